@@ -1,0 +1,34 @@
+# bv_folder(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
+#
+# One static library bv_<name> from the .cpp files of the calling folder, and,
+# when tests/ holds .cpp files, one test program bv_<name>_tests registered with
+# CTest. A new folder under src/ needs only a CMakeLists.txt calling this.
+
+set(BV_PCH_HEADERS
+    <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QDateTime>
+    <QtCore/QVariant> <QtCore/QObject> <memory> <string> <vector> <mutex> <functional>)
+
+function(bv_folder name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  set(target bv_${name})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${_src})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${target} PRIVATE ${BV_PCH_HEADERS})
+
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  if(_tests)
+    bv_test_program(${target}_tests SOURCES ${_tests} DEPS ${target} ${ARG_TEST_DEPS})
+  endif()
+endfunction()
+
+# bv_test_program(<target> SOURCES ... DEPS ...): a GoogleTest program whose cases CTest finds when it runs.
+function(bv_test_program target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_testsupport)
+  target_precompile_headers(${target} PRIVATE ${BV_PCH_HEADERS} <gtest/gtest.h>)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,30 @@
+# Compiler cache, fast linker and warnings, set once for every target.
+
+find_program(BV_CCACHE ccache)
+if(BV_CCACHE)
+  # Paths relative to the source root, so a fresh clone in another folder hits the cache.
+  set(_bv_launcher ${CMAKE_COMMAND} -E env
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${BV_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_bv_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_bv_launcher})
+  add_compile_options(-fpch-preprocess)
+endif()
+
+find_program(BV_MOLD mold)
+find_program(BV_LLD ld.lld)
+if(BV_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(BV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+
+option(BV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(BV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
