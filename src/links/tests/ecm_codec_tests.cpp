@@ -1,0 +1,152 @@
+// The Ethernet terminal link's wire records: scrambler, message splitting, registration,
+// module records.
+
+#include "links/byte_scrambler.h"
+#include "links/ecm_frame.h"
+#include "links/ecm_record.h"
+
+#include "platform/text8.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <cstring>
+
+using namespace bv;
+
+TEST(ByteScrambler, RoundTripsAndDependsOnKey)
+{
+    QByteArray plain("tesvo           sale block \x00\x01\xff", 30);
+    for (quint16 key : {quint16(1), quint16(0x2E71), quint16(0xFFFF)}) {
+        QByteArray b = plain;
+        ScrambleBuffer(b.data(), size_t(b.size()), key, 0x6D1B, 0x3F47);
+        EXPECT_NE(b, plain);
+        QByteArray other = plain;
+        ScrambleBuffer(other.data(), size_t(other.size()), quint16(key + 1), 0x6D1B, 0x3F47);
+        EXPECT_NE(b, other);
+        UnscrambleBuffer(b.data(), size_t(b.size()), key, 0x6D1B, 0x3F47);
+        EXPECT_EQ(b, plain);
+    }
+}
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> v)
+{
+    QByteArray b;
+    for (int x : v)
+        b.append(char(x));
+    return b;
+}
+
+} // namespace
+
+TEST(EcmSplit, LengthsByType)
+{
+    struct Case {
+        QByteArray input;
+        EcmInMessage::Status status;
+        int bodyLength;
+        int consumed;
+    } cases[] = {
+        {Bytes({13}), EcmInMessage::Complete, 0, 1},
+        {Bytes({4, 7, 0, 1, 0}), EcmInMessage::Complete, 4, 5},
+        {Bytes({4, 7, 0}), EcmInMessage::Incomplete, 4, 0},
+        {Bytes({7, 0, 0, 0, 0, 6}), EcmInMessage::Complete, 5, 6},
+        {Bytes({6}), EcmInMessage::Incomplete, 0, 0},
+        {Bytes({6, 1}), EcmInMessage::Incomplete, 0, 0},          // one length byte: wait, never guess
+        {Bytes({6, 1, 0, 7, 0, 0, 0, 83}), EcmInMessage::Complete, 5, 8},
+        {Bytes({6, 0, 0}), EcmInMessage::Incomplete, 260, 0},     // length 0 means 256
+        {Bytes({6, 41, 1}), EcmInMessage::Oversize, 301, 3},      // 297 + 4
+        {Bytes({17, 0, 0}), EcmInMessage::Complete, 0, 3},
+        {Bytes({17, 76, 0}), EcmInMessage::Oversize, 304, 3},
+        {Bytes({18, 45, 0}), EcmInMessage::Incomplete, 45, 0},
+        {Bytes({200, 6}), EcmInMessage::Complete, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const EcmInMessage m = SplitEcmMessage(c.input);
+        SCOPED_TRACE(c.input.toHex().toStdString());
+        EXPECT_EQ(m.status, c.status);
+        if (c.status != EcmInMessage::Incomplete || c.bodyLength) {
+            EXPECT_EQ(m.BodyLength, c.bodyLength);
+        }
+        if (c.status != EcmInMessage::Incomplete) {
+            EXPECT_EQ(m.Consumed, c.consumed);
+        }
+    }
+    QByteArray full = Bytes({6, 0, 0, 9, 0, 0, 0});
+    full.append(QByteArray(256, 'x'));
+    const EcmInMessage m = SplitEcmMessage(full + Bytes({13}));
+    ASSERT_EQ(m.status, EcmInMessage::Complete);
+    EXPECT_EQ(m.Body.size(), 260);
+    EXPECT_EQ(m.Consumed, 263);
+}
+
+TEST(EcmRegistrationRecord, ShortExtendedBodiesAreRefusedAndFieldsRead)
+{
+    EcmRegistration reg;
+    QString why;
+    EXPECT_FALSE(ReadRegistration(EcmRegisterExtended, QByteArray(44, '\1'), reg, why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(ReadRegistration(EcmRegister, QByteArray(42, '\1'), reg, why));
+
+    EcmRegistration src;
+    std::memset(&src, 0, sizeof src);
+    src.Version = 213;
+    src.ModuleID = 0x01020304;
+    std::memcpy(src.Name, "Bar module", 10);
+    src.ScrambleKey = 0x1234;
+    src.SiteNumber = 3;
+    const QByteArray raw(reinterpret_cast<const char*>(&src), sizeof src);
+
+    ASSERT_TRUE(ReadRegistration(EcmRegister, raw.left(43), reg, why));
+    EXPECT_EQ(reg.ModuleID, 0x01020304u);
+    EXPECT_EQ(reg.ScrambleKey, 0); // not part of a plain registration
+    ASSERT_TRUE(ReadRegistration(EcmRegisterExtended, raw.left(45), reg, why));
+    EXPECT_EQ(reg.ScrambleKey, 0x1234);
+    EXPECT_EQ(reg.SiteNumber, 0);
+    ASSERT_TRUE(ReadRegistration(EcmRegisterExtended, raw, reg, why));
+    EXPECT_EQ(reg.SiteNumber, 3);
+    EXPECT_EQ(ReadField(reg.Name, sizeof reg.Name), QStringLiteral("Bar module"));
+}
+
+TEST(EcmFrame, LayoutOfAFrame)
+{
+    const char payload[] = {19, 81, 2};
+    const QByteArray f = BuildEcmFrame(EcmFramePlain, 0x0102, payload, 3);
+    EXPECT_EQ(f, Bytes({9, 2, 1, 0, 0, 3, 0, 19, 81, 2}));
+}
+
+TEST(EthernetModuleTable, DefaultsAddAndCapacity)
+{
+    ECMStruct r;
+    InitECMRecord(r, QStringLiteral("tesvo"));
+    EXPECT_EQ(r.ModuleID, 1u);
+    EXPECT_EQ(ReadField(r.Name), QStringLiteral("ECM"));
+    EXPECT_EQ(r.Allow, 1);
+    EXPECT_EQ(r.DHCP, 1);
+    EXPECT_EQ(r.Broadcast, 1);
+    EXPECT_EQ(r.Port, 8884u);
+    EXPECT_EQ(ReadField(r.Password), QStringLiteral("tesvo"));
+    const auto* raw = reinterpret_cast<const quint8*>(&r);
+    EXPECT_EQ(raw[22], 1); // allow at 22
+    EXPECT_EQ(raw[340], 0xB4); // 8884 = 0x22B4 at 340
+    EXPECT_EQ(raw[341], 0x22);
+
+    TEthernetModuleTable table;
+    int written = 0;
+    table.WriteThrough = [&](const ECMStruct&) { ++written; };
+    for (quint32 id = 1; id <= TEthernetModuleTable::Capacity; ++id) {
+        r.ModuleID = id;
+        ASSERT_TRUE(table.AddRecord(r));
+    }
+    r.ModuleID = 5000;
+    EXPECT_FALSE(table.AddRecord(r));
+    r.ModuleID = 7;
+    r.Allow = 0;
+    EXPECT_TRUE(table.AddRecord(r)); // replaces
+    EXPECT_EQ(table.Count(), TEthernetModuleTable::Capacity);
+    EXPECT_EQ(table.FindRecordById(7)->Allow, 0);
+    EXPECT_EQ(table.FindRecordById(5000), nullptr);
+    EXPECT_EQ(written, TEthernetModuleTable::Capacity + 1);
+}
