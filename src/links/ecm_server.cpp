@@ -65,62 +65,14 @@ qint64 LinkTick()
 
 // ---------------------------------------------------------------------------------------
 
-void EcmSendQueue::Push(EcmQueuedMsg msg, int priority)
-{
-    std::lock_guard lock(mutex_);
-    lists_[qBound(0, priority, 2)].push_back(std::move(msg));
-}
-
-bool EcmSendQueue::Pop(EcmQueuedMsg& out)
-{
-    std::lock_guard lock(mutex_);
-    for (int p = 2; p >= 0; --p) {
-        if (!lists_[p].empty()) {
-            out = std::move(lists_[p].front());
-            lists_[p].pop_front();
-            return true;
-        }
-    }
-    return false;
-}
-
-int EcmSendQueue::Count() const
-{
-    std::lock_guard lock(mutex_);
-    return int(lists_[0].size() + lists_[1].size() + lists_[2].size());
-}
-
-int EcmSendQueue::Remove(qint32 tillId, const qint32* type)
-{
-    std::lock_guard lock(mutex_);
-    int removed = 0;
-    for (auto& list : lists_) {
-        for (auto it = list.begin(); it != list.end();) {
-            if (it->TillID == tillId && (!type || it->Type == *type)) {
-                it = list.erase(it);
-                ++removed;
-            } else {
-                ++it;
-            }
-        }
-    }
-    return removed;
-}
-
-void EcmSendQueue::Clear()
-{
-    std::lock_guard lock(mutex_);
-    for (auto& list : lists_)
-        list.clear();
-}
-
 // ---------------------------------------------------------------------------------------
 
 TTcpECMClient::TTcpECMClient(TEcmServer* server, QTcpSocket* socket, quint32 number)
-    : server_(server), socket_(socket), number_(number), ackTimer_(new QTimer(this))
+    : QObject(server), server_(server), socket_(socket), number_(number), ackTimer_(new QTimer(this))
 {
     socket_->setParent(this);
     peer_ = PeerText(socket_->peerAddress());
+    link_ = std::make_shared<TTcpLinkQueues>(TTcpLinkQueues::Link::EthernetTerminal, peer_);
     IdleLimit = server->Settings.IdleLimit;
     AckInterval = server->Settings.AckIntervalNew;
     ackTimer_->setSingleShot(true);
@@ -131,8 +83,8 @@ TTcpECMClient::~TTcpECMClient() = default;
 
 // ---------------------------------------------------------------------------------------
 
-TEcmServer::TEcmServer(TEthernetModuleTable& table, QObject* parent)
-    : QObject(parent), table_(table), listener_(new QTcpServer(this))
+TEcmServer::TEcmServer(TSendQueue& sends, TEthernetModuleTable& table, QObject* parent)
+    : QObject(parent), sends_(sends), table_(table), listener_(new QTcpServer(this))
 {
     clock_.start();
     connect(listener_, &QTcpServer::newConnection, this, &TEcmServer::ClientConnect);
@@ -183,7 +135,7 @@ void TEcmServer::Refresh()
 void TEcmServer::CloseClient(TTcpECMClient* c)
 {
     // The disconnected signal runs the closed handler.
-    c->Tag = 1;
+    c->link_->Tag = 1;
     c->socket_->close();
     if (c->socket_->state() != QAbstractSocket::UnconnectedState)
         c->socket_->abort();
@@ -195,15 +147,18 @@ void TEcmServer::ClientConnect()
 {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
         auto* c = new TTcpECMClient(this, socket, nextNumber_++);
-        {
-            std::lock_guard lock(mutex_);
-            clients_.append(c);
-        }
+        clients_.append(c);
+        // Called under the send-queue lock on the sender's thread: the send starts later,
+        // in the main thread, and is dropped with the connection if that goes first.
+        c->link_->OnQueued = [this, c] {
+            QMetaObject::invokeMethod(c, [this, c] { SendNextECMMessage(c); }, Qt::QueuedConnection);
+        };
+        sends_.AddConnection(c->link_);
         connect(socket, &QTcpSocket::readyRead, c, [this, c] { DataAvailable(c); });
         connect(socket, &QTcpSocket::bytesWritten, c, [this, c] { DataSent(c); });
         connect(socket, &QTcpSocket::disconnected, c, [this, c] { Disconnected(c); });
         connect(socket, &QTcpSocket::errorOccurred, c, [this, c](QAbstractSocket::SocketError e) {
-            if (e == QAbstractSocket::RemoteHostClosedError || c->Tag)
+            if (e == QAbstractSocket::RemoteHostClosedError || c->Closing())
                 return;
             Log(QStringLiteral("Winsock error: %1").arg(int(e)));
             c->socket_->abort();
@@ -214,9 +169,9 @@ void TEcmServer::ClientConnect()
             const int held = ConnectionCount();
             for (int i = clients_.size() - 1; i >= 0; --i) {
                 TTcpECMClient* old = clients_[i];
-                if (old == c || old->Tag != 0 || old->peer_ != c->peer_)
+                if (old == c || old->Closing() || old->peer_ != c->peer_)
                     continue;
-                old->Tag = 1;
+                old->link_->Tag = 1;
                 Log(QStringLiteral("Ignoring existing Ethernet connection{ECM} (DUP connection): %1, Addresses {New}%2, {Old}%3")
                         .arg(c->peer_).arg(c->number_).arg(old->number_));
                 CloseClient(old);
@@ -242,17 +197,15 @@ void TEcmServer::Disconnected(TTcpECMClient* c)
     if (!clients_.contains(c))
         return;
     c->ackTimer_->stop();
-    if (Hooks.ClientDisconnect) {
+    if (Hooks.ClientDisconnect)
         Hooks.ClientDisconnect(c);
-        c->Tag = 1;
-    } else {
+    else
         Log(QStringLiteral("Ethernet offline ") + c->peer_);
-        c->Tag = 1;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        clients_.removeOne(c);
-    }
+    c->link_->Tag = 1;
+    // Once out of the send queue no sender reaches the connection (removal waits for the lock).
+    sends_.RemoveConnection(c->link_);
+    c->link_->OnQueued = nullptr;
+    clients_.removeOne(c);
     Refresh();
     c->deleteLater();
 }
@@ -266,7 +219,6 @@ QList<quint32> TEcmServer::CloseConnectionsFrom(const QString& address, const QS
             continue;
         Log(logPrefix + address + QStringLiteral(", {Old}") + QString::number(c->number_));
         closed.append(c->number_);
-        c->Tag = 1;
         CloseClient(c);
     }
     return closed;
@@ -276,7 +228,7 @@ QList<quint32> TEcmServer::CloseConnectionsFrom(const QString& address, const QS
 
 void TEcmServer::DataAvailable(TTcpECMClient* c)
 {
-    if (c->Tag)
+    if (c->Closing())
         return;
     const bool began = c->recv_.isEmpty();
     c->recv_.append(c->socket_->readAll());
@@ -285,7 +237,7 @@ void TEcmServer::DataAvailable(TTcpECMClient* c)
         c->IdleTicks = 0;
     }
     // Everything whole is acted on now; a partial message waits for the next data event.
-    while (!c->recv_.isEmpty() && !c->Tag) {
+    while (!c->recv_.isEmpty() && !c->Closing()) {
         const EcmInMessage m = SplitEcmMessage(c->recv_);
         if (m.status == EcmInMessage::Incomplete)
             return;
@@ -317,10 +269,10 @@ void TEcmServer::Act(TTcpECMClient* c, quint8 type, const QByteArray& body)
     switch (type) {
     case EcmDeviceUp: {
         const quint32 word = quint32(I32(body, 0));
-        if (c->SiteID == 0)
-            c->SiteID = qint32(word);
+        if (c->SiteID() == 0)
+            c->link_->SiteID = qint32(word);
         if (Hooks.DeviceUp)
-            Hooks.DeviceUp(Port, quint16(word & 0xFFFF), 1, c->peer_, c->SiteID);
+            Hooks.DeviceUp(Port, quint16(word & 0xFFFF), 1, c->peer_, c->SiteID());
         break;
     }
     case EcmDeviceDown:
@@ -398,7 +350,7 @@ void TEcmServer::StoreCurrentAddress(TTcpECMClient* c, ECMStruct& record)
 
 void TEcmServer::QueueAcceptance(TTcpECMClient* c, qint32 site)
 {
-    if (c->Tag)
+    if (c->Closing())
         return; // closed above: nobody to accept
     static const quint8 accept[2] = {10, 1};
     KDMStruct entry;
@@ -407,10 +359,7 @@ void TEcmServer::QueueAcceptance(TTcpECMClient* c, qint32 site)
     entry.Ethernet.Host = c->peer_;
     entry.Ethernet.Port = 1;
     entry.Ethernet.SiteID = site;
-    if (Hooks.PushMsgToQueue)
-        Hooks.PushMsgToQueue(19, 0, 0, 0, 2, accept, entry, 0, 1);
-    else
-        PushMessage(19, 0, 0, 0, 2, accept, entry, 0);
+    sends_.PushMsgToQueue(19, 0, 0, 0, 2, accept, &entry, 0, 1);
 }
 
 void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
@@ -426,8 +375,8 @@ void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
     const bool extended = type == EcmRegisterExtended;
     if (extended) {
         c->SiteNumber = body.size() > 45 ? reg.SiteNumber : 0;
-        if (c->SiteID == 0)
-            c->SiteID = qint32(quint32(c->SiteNumber) * 65536u + reg.ModuleID);
+        if (c->SiteID() == 0)
+            c->link_->SiteID = qint32(quint32(c->SiteNumber) * 65536u + reg.ModuleID);
         c->ScrambleKey = reg.ScrambleKey;
         if (c->ScrambleKey)
             Debug(QString::number(LinkTick()) + QStringLiteral("ECMDEBUG: Encrypted ECM, ID: ") +
@@ -448,9 +397,9 @@ void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
         const int held = ConnectionCount();
         for (int i = clients_.size() - 1; i >= 0; --i) {
             TTcpECMClient* old = clients_[i];
-            if (old == c || old->Tag != 0 || old->SiteID == 0 || old->SiteID != c->SiteID)
+            if (old == c || old->Closing() || old->SiteID() == 0 || old->SiteID() != c->SiteID())
                 continue;
-            old->Tag = 1;
+            old->link_->Tag = 1;
             Log(QStringLiteral("Ignoring existing Ethernet connection{Ethernet Device} (DUP ID connection): %1, Addresses {New}%2, {Old}%3")
                     .arg(c->peer_).arg(c->number_).arg(old->number_));
             CloseClient(old);
@@ -473,95 +422,21 @@ void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
     if (!extended)
         QueueAcceptance(c, 0);
     else if (c->SiteNumber == 0)
-        QueueAcceptance(c, c->SiteID);
+        QueueAcceptance(c, c->SiteID());
 }
 
 // Sending ---------------------------------------------------------------------------------
 
-bool TEcmServer::PushMessage(int type, int count, int dbTag, quint16 tillId, quint16 length, const quint8* data,
-                             const KDMStruct& terminal, int priority)
-{
-    QPointer<TTcpECMClient> target;
-    {
-        std::lock_guard lock(mutex_);
-        for (int i = clients_.size() - 1; i >= 0; --i) {
-            TTcpECMClient* c = clients_[i];
-            if (c->Tag != 0 || c->peer_ != terminal.Ethernet.Host)
-                continue;
-            if (Settings.Mode == EthernetByID && c->SiteID != terminal.Ethernet.SiteID)
-                continue;
-            EcmQueuedMsg msg;
-            msg.Count = count;
-            msg.DBTag = dbTag;
-            msg.Type = type;
-            msg.TillID = tillId;
-            msg.Data = QByteArray(reinterpret_cast<const char*>(data), qMin<int>(length, EcmMaxPayload));
-            c->queue_.Push(std::move(msg), priority);
-            target = c;
-            break;
-        }
-    }
-    if (!target)
-        return false;
-    if (IsMainThread()) {
-        SendNextECMMessage(target);
-    } else {
-        QPointer<TEcmServer> self(this);
-        PostToMainThread([self, target] {
-            if (self && target && !target->Tag)
-                self->SendNextECMMessage(target);
-        });
-    }
-    return true;
-}
-
-void TEcmServer::DropQueued(const KDMStruct& terminal, quint16 tillId, const qint32* type)
-{
-    std::lock_guard lock(mutex_);
-    for (int i = clients_.size() - 1; i >= 0; --i) {
-        TTcpECMClient* c = clients_[i];
-        if (c->peer_ != terminal.Ethernet.Host)
-            continue;
-        if (Settings.Mode == EthernetByID && c->SiteID != terminal.Ethernet.SiteID)
-            continue;
-        c->queue_.Remove(tillId, type);
-        return;
-    }
-}
-
-void TEcmServer::ClearAllQueues()
-{
-    std::lock_guard lock(mutex_);
-    for (auto* c : clients_)
-        c->queue_.Clear();
-}
-
-int TEcmServer::QueuedFor(const QString& peer, qint32 siteId, int* liveConnections) const
-{
-    int queued = 0, live = 0;
-    for (auto* c : clients_) {
-        if (c->peer_ != peer || (Settings.Mode == EthernetByID && c->SiteID != siteId))
-            continue;
-        if (c->Tag == 0) {
-            ++live;
-            queued += c->queue_.Count();
-        }
-    }
-    if (liveConnections)
-        *liveConnections = live;
-    return queued;
-}
-
 bool TEcmServer::WriteAll(TTcpECMClient* c, const QByteArray& bytes)
 {
-    if (c->Tag || c->socket_->state() != QAbstractSocket::ConnectedState)
+    if (c->Closing() || c->socket_->state() != QAbstractSocket::ConnectedState)
         return false;
     return c->socket_->write(bytes) == bytes.size();
 }
 
 void TEcmServer::SendNextECMMessage(TTcpECMClient* c)
 {
-    while (c->ReadyToSend && !c->Tag) {
+    while (c->ReadyToSend && !c->Closing()) {
         if (SendECMMessage(c))
             return;
     }
@@ -569,22 +444,22 @@ void TEcmServer::SendNextECMMessage(TTcpECMClient* c)
 
 bool TEcmServer::SendECMMessage(TTcpECMClient* c)
 {
-    EcmQueuedMsg msg;
-    if (!c->queue_.Pop(msg))
+    TcpRecord msg;
+    if (c->link_->Queues.empty() || c->link_->Queues[0]->Pop(msg) == 0 || !msg)
         return true;
     try {
-        const int length = qMin<int>(msg.Data.size(), EcmMaxPayload);
+        const int length = qMin<int>(msg->Length, EcmMaxPayload);
         c->ResendCount = 0;
         c->BufferFullWaits = 0;
         c->ReadyToSend = false;
         c->IdleLimit = Settings.IdleLimit;
-        const quint8 b = length > 0 ? quint8(msg.Data[0]) : 0;
-        c->AckExpected = msg.TillID != 0 && !NoAckTypes.contains(int(b));
-        c->SentTag = quint32(msg.Count);
-        c->SentDBTag = quint32(msg.DBTag);
-        c->SentTypeTag = quint32(msg.Type);
-        c->SentTillID = msg.TillID;
-        QByteArray payload = msg.Data.left(length);
+        const quint8 b = length > 0 ? msg->Data[0] : 0;
+        c->AckExpected = msg->TillID != 0 && !NoAckTypes.contains(int(b));
+        c->SentTag = quint32(msg->Count);
+        c->SentDBTag = quint32(msg->DBTag);
+        c->SentTypeTag = quint32(msg->Type);
+        c->SentTillID = qint32(msg->TillID);
+        QByteArray payload(reinterpret_cast<const char*>(msg->Data), length);
         c->SentLength = length;
         c->SentTick = LinkTick();
         if (b == 0) {
@@ -597,14 +472,19 @@ bool TEcmServer::SendECMMessage(TTcpECMClient* c)
         } else {
             c->ResendAllowed = true;
         }
-        c->SentType = b;
-        c->SentSubtype = length > 1 ? quint8(msg.Data[1]) : 0;
-        quint8 kind = EcmFramePlain;
-        if (c->ScrambleKey) {
-            kind = EcmFrameScrambled;
-            ScrambleBuffer(payload.data(), size_t(length), c->ScrambleKey, Settings.ScrambleC1, Settings.ScrambleC2);
+        quint8 kind = msg->Kind;
+        if (kind == kTcpKindMessage) {
+            c->SentType = b;
+            c->SentSubtype = length > 1 ? msg->Data[1] : 0;
+            if (c->ScrambleKey) {
+                kind = EcmFrameScrambled;
+                ScrambleBuffer(payload.data(), size_t(length), c->ScrambleKey, Settings.ScrambleC1,
+                               Settings.ScrambleC2);
+            }
+        } else {
+            c->SentType = c->SentSubtype = -1;
         }
-        c->SendFrame = BuildEcmFrame(kind, msg.TillID, payload.constData(), length);
+        c->SendFrame = BuildEcmFrame(kind, c->SentTillID, payload.constData(), length);
         c->framePending_ = true;
         const bool whole = WriteAll(c, c->SendFrame);
         Refresh();
@@ -612,7 +492,7 @@ bool TEcmServer::SendECMMessage(TTcpECMClient* c)
             return true;
         // A frame the socket did not take whole never reaches the terminal: report it.
         c->framePending_ = false;
-        Log(QStringLiteral("Error: Ethernet frame not sent whole, Terminal#:%1, %2").arg(msg.TillID).arg(c->peer_));
+        Log(QStringLiteral("Error: Ethernet frame not sent whole, Terminal#:%1, %2").arg(c->SentTillID).arg(c->peer_));
         ReportFailed(c, sfTimeout, {});
         c->ReadyToSend = true;
         return false;
@@ -654,7 +534,7 @@ void TEcmServer::ReportSent(TTcpECMClient* c)
 {
     if (Hooks.MessageSent)
         Hooks.MessageSent(Port, c->SentTag, c->SentDBTag, c->SentTypeTag, quint16(c->SentTillID & 0xFFFF), 0,
-                          quint32(LinkTick() - c->SentTick), 0, c->peer_, c->SiteID);
+                          quint32(LinkTick() - c->SentTick), 0, c->peer_, c->SiteID());
 }
 
 void TEcmServer::ReportFailed(TTcpECMClient* c, int reason, const QString& text)
@@ -667,7 +547,7 @@ void TEcmServer::ReportFailed(TTcpECMClient* c, int reason, const QString& text)
 void TEcmServer::PassOn(TTcpECMClient* c, qint32 tillId, const QByteArray& msg)
 {
     if (Hooks.ReceiveTerminalMessage)
-        Hooks.ReceiveTerminalMessage(Port, tillId, msg, 1, c->peer_, c->SiteID);
+        Hooks.ReceiveTerminalMessage(Port, tillId, msg, 1, c->peer_, c->SiteID());
 }
 
 void TEcmServer::Match(TTcpECMClient* c, qint32 tillId, QByteArray msg)
@@ -782,7 +662,7 @@ void TEcmServer::OnLinkTimer()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const auto clients = clients_;
     for (auto* c : clients) {
-        if (c->Tag)
+        if (c->Closing())
             continue;
         if (c->IdleTicks > Settings.IdleCheckTicks) {
             if (c->LastTraffic != 0 && c->LastTraffic + qint64(c->IdleLimit) * 1000 < now) {
@@ -791,7 +671,7 @@ void TEcmServer::OnLinkTimer()
                 CloseClient(c);
                 continue;
             }
-            if (c->queue_.Count() == 0 && !WriteAll(c, QByteArray(1, char(EcmSyncByte)))) {
+            if (c->link_->QueuedCount() == 0 && !WriteAll(c, QByteArray(1, char(EcmSyncByte)))) {
                 Log(QStringLiteral("Closing Ethernet connection (Not responding to sync byte): ") + c->peer_);
                 CloseClient(c);
                 continue;

@@ -1,9 +1,10 @@
 #pragma once
 // The Ethernet terminal link: the listener the modules connect to, their registration,
 // the framing of what they send, and the sending of one acknowledged frame at a time.
-// Main thread only, except PushMessage and the queue drops, which any thread may call.
+// Main thread only; other threads reach a connection through the send queue.
 
 #include "links/ecm_settings.h"
+#include "links/send_queue.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -11,10 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <atomic>
-#include <deque>
 #include <functional>
-#include <mutex>
 
 class QTcpServer;
 class QTcpSocket;
@@ -27,31 +25,6 @@ struct EcmRegistration;
 struct KDMStruct;
 class TEthernetModuleTable;
 class TTcpECMClient;
-
-// One message queued for a terminal behind an Ethernet module.
-struct EcmQueuedMsg {
-    qint32 Count = 0;
-    qint32 DBTag = 0;
-    qint32 Type = 0;
-    qint32 TillID = 0;
-    QByteArray Data;  // at most 256 bytes
-};
-
-// Three lists by priority (0, 1, 2 and above); the highest non-empty list goes first,
-// oldest first within it. Thread-safe.
-class EcmSendQueue {
-public:
-    void Push(EcmQueuedMsg msg, int priority);
-    bool Pop(EcmQueuedMsg& out);
-    int Count() const;
-    // Drops the messages of one terminal (of one type when `type` is not null).
-    int Remove(qint32 tillId, const qint32* type);
-    void Clear();
-
-private:
-    mutable std::mutex mutex_;
-    std::deque<EcmQueuedMsg> lists_[3];
-};
 
 // Failure reasons this link reports (numbering of the port events).
 enum EcmSendFail : int { sfBufferFull = 0, sfTimeout = 4, sfNoHighAck = 6, sfBadHighAck = 7 };
@@ -69,10 +42,6 @@ struct EcmLinkHooks {
     std::function<void(int port, quint32 tag, quint32 dbTag, quint32 typeTag, quint16 deviceId, int reason,
                        const QString& text)>
         MessageSendFailed;
-    // The send queue's entry point; without it the acceptance goes straight onto the connection.
-    std::function<bool(int type, int count, int dbTag, quint16 tillId, quint16 length, const quint8* data,
-                       const KDMStruct& terminal, int priority, quint16 flag)>
-        PushMsgToQueue;
     // The shared connection-closed handler; without it only "Ethernet offline" is logged.
     std::function<void(TTcpECMClient* client)> ClientDisconnect;
     std::function<void(int port)> RefreshPortWindow;
@@ -92,10 +61,11 @@ public:
     QString Peer() const { return peer_; }
     quint32 Number() const { return number_; }
     QTcpSocket* Socket() const { return socket_; }
-    EcmSendQueue& Queue() { return queue_; }
-
-    std::atomic<int> Tag{0};        // 1: superseded or closing
-    std::atomic<qint32> SiteID{0};
+    // The connection's queue as the send queue sees it; its Tag (1: superseded or
+    // closing) and SiteID are the connection's.
+    const TcpLinkHandle& Link() const { return link_; }
+    qint32 SiteID() const { return link_->SiteID.load(); }
+    bool Closing() const { return link_->Tag.load() != 0; }
     quint32 ModuleID = 0;
     int IdleTicks = 0;
     int SiteNumber = 1;
@@ -121,7 +91,7 @@ private:
     QTcpSocket* socket_;
     quint32 number_;
     QString peer_;
-    EcmSendQueue queue_;
+    TcpLinkHandle link_;
     QTimer* ackTimer_;
     QByteArray recv_;           // what arrived and is not yet a whole message
     bool framePending_ = false; // the frame written last waits for its data-sent event
@@ -130,7 +100,7 @@ private:
 class TEcmServer : public QObject {
     Q_OBJECT
 public:
-    TEcmServer(TEthernetModuleTable& table, QObject* parent = nullptr);
+    TEcmServer(TSendQueue& sends, TEthernetModuleTable& table, QObject* parent = nullptr);
     ~TEcmServer() override;
 
     EcmSettings Settings;
@@ -149,17 +119,6 @@ public:
 
     int ConnectionCount() const;
     QList<TTcpECMClient*> Connections() const { return clients_; }
-
-    // The Ethernet terminal half of the TCP push: queues on the connection serving the
-    // terminal entry and starts sending when it is free. Any thread.
-    bool PushMessage(int type, int count, int dbTag, quint16 tillId, quint16 length, const quint8* data,
-                     const KDMStruct& terminal, int priority);
-    // Drops queued messages of a terminal from the connection serving the entry (of one
-    // type when `type` is not null). Any thread.
-    void DropQueued(const KDMStruct& terminal, quint16 tillId, const qint32* type);
-    void ClearAllQueues();
-    // Queued messages of the connections that match an address (and site in mode 2).
-    int QueuedFor(const QString& peer, qint32 siteId, int* liveConnections) const;
 
     // The Ethernet part of the link timer's run (every 500 ms).
     void OnLinkTimer();
@@ -191,10 +150,10 @@ private:
     bool WriteAll(TTcpECMClient* c, const QByteArray& bytes);
     void Refresh();
 
+    TSendQueue& sends_;
     TEthernetModuleTable& table_;
     QTcpServer* listener_;
-    QList<TTcpECMClient*> clients_; // list order; changed in the main thread under mutex_
-    mutable std::mutex mutex_;
+    QList<TTcpECMClient*> clients_; // list order
     quint32 nextNumber_ = 1;
     QElapsedTimer clock_;
 };

@@ -73,7 +73,8 @@ protected:
     {
         Journal().clear();
         table.Clear();
-        server = std::make_unique<TEcmServer>(table);
+        sends.SetEthernetSlot(3);
+        server = std::make_unique<TEcmServer>(sends, table);
         server->Port = 3;
         server->Settings.AckInterval = 200;
         server->Settings.AckIntervalNew = 400;
@@ -114,8 +115,9 @@ protected:
     bool Push(quint16 till, const QByteArray& payload, int count = 0, int type = 19,
               const QString& host = QStringLiteral("127.0.0.1"))
     {
-        return server->PushMessage(type, count, 0, till, quint16(payload.size()),
-                                   reinterpret_cast<const quint8*>(payload.constData()), Entry(till, host), 0);
+        const KDMStruct entry = Entry(till, host);
+        return sends.PushMsgToQueue(type, count, 0, till, payload.size(),
+                                    reinterpret_cast<const quint8*>(payload.constData()), &entry, 0, 1);
     }
 
     // Connects and registers a module and waits for its acceptance frame.
@@ -129,6 +131,7 @@ protected:
         return m;
     }
 
+    TSendQueue sends;
     TEthernetModuleTable table;
     std::unique_ptr<TEcmServer> server;
     std::unique_ptr<TEcmDiscoveryResponder> responder;
@@ -383,7 +386,7 @@ TEST_F(EcmLink, ExtendedRegistrationWithASiteIsNotAnswered)
     m.Register(true, 0, 2);
     SpinUntil([] { return false; }, 300);
     EXPECT_TRUE(m.Frames.isEmpty());
-    EXPECT_EQ(server->Connections().value(0)->SiteID.load(), 2 * 65536 + 16);
+    EXPECT_EQ(server->Connections().value(0)->SiteID(), 2 * 65536 + 16);
     // A body too short for its fields is ignored with a journal line.
     m.SendRaw(Bytes({18, 20, 0}) + QByteArray(20, '\0'));
     SpinUntil([] { return false; }, 200);
@@ -433,6 +436,7 @@ TEST_F(EcmLink, ShortWriteIsReportedAsAFailedSend)
     QObject::disconnect(c->Socket(), &QTcpSocket::disconnected, nullptr, nullptr);
     c->Socket()->abort();
     ASSERT_TRUE(Push(7, Bytes({80, 1}), 4, 6));
+    ASSERT_TRUE(SpinUntil([&] { return !reports.empty(); }, 2000));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reports[0].sent);
     EXPECT_EQ(reports[0].reason, sfTimeout);
