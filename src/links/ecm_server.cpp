@@ -5,6 +5,7 @@
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
+#include "links/site_link.h"
 #include "platform/exception.h"
 #include "platform/text8.h"
 #include "platform/threads.h"
@@ -29,13 +30,6 @@ void Log(const QString& text)
 void Debug(const QString& text)
 {
     LogActivity(text, 0, 0, 0);
-}
-
-QString PeerText(const QHostAddress& address)
-{
-    bool ok = false;
-    const quint32 v4 = address.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4).toString() : address.toString();
 }
 
 qint32 I32(const QByteArray& b, int at)
@@ -71,7 +65,7 @@ TTcpECMClient::TTcpECMClient(TEcmServer* server, QTcpSocket* socket, quint32 num
     : QObject(server), server_(server), socket_(socket), number_(number), ackTimer_(new QTimer(this))
 {
     socket_->setParent(this);
-    peer_ = PeerText(socket_->peerAddress());
+    peer_ = PeerText(socket_);
     link_ = std::make_shared<TTcpLinkQueues>(TTcpLinkQueues::Link::EthernetTerminal, peer_);
     IdleLimit = server->Settings.IdleLimit;
     AckInterval = server->Settings.AckIntervalNew;
@@ -95,11 +89,11 @@ TEcmServer::~TEcmServer()
     Close();
 }
 
-void TEcmServer::Listen(quint16 port)
+void TEcmServer::Listen(quint16 port, const QHostAddress& address)
 {
     if (listener_->isListening())
         listener_->close();
-    if (!listener_->listen(QHostAddress::AnyIPv4, port))
+    if (!listener_->listen(address, port))
         throw Exception(listener_->errorString());
 }
 
@@ -146,6 +140,13 @@ void TEcmServer::CloseClient(TTcpECMClient* c)
 void TEcmServer::ClientConnect()
 {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
+        if (Hooks.AllowPeer && !Hooks.AllowPeer(socket->peerAddress())) {
+            Log(QStringLiteral("Connection refused from %1: address not allowed on the Ethernet terminal link")
+                    .arg(PeerText(socket)));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto* c = new TTcpECMClient(this, socket, nextNumber_++);
         clients_.append(c);
         // Called under the send-queue lock on the sender's thread: the send starts later,

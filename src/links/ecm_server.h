@@ -4,10 +4,12 @@
 // Main thread only; other threads reach a connection through the send queue.
 
 #include "links/ecm_settings.h"
+#include "links/send_fail.h"
 #include "links/send_queue.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -26,9 +28,6 @@ struct KDMStruct;
 class TEthernetModuleTable;
 class TTcpECMClient;
 
-// Failure reasons this link reports (numbering of the port events).
-enum EcmSendFail : int { sfBufferFull = 0, sfTimeout = 4, sfNoHighAck = 6, sfBadHighAck = 7 };
-
 // What the link reports to the rest of the links; every hook may be left empty.
 struct EcmLinkHooks {
     std::function<void(int port, qint32 tillId, const QByteArray& msg, quint8 socketNum, const QString& peer,
@@ -45,6 +44,8 @@ struct EcmLinkHooks {
     // The shared connection-closed handler; without it only "Ethernet offline" is logged.
     std::function<void(TTcpECMClient* client)> ClientDisconnect;
     std::function<void(int port)> RefreshPortWindow;
+    // Which peers may connect or ask by UDP; every peer when unset.
+    std::function<bool(const QHostAddress& peer)> AllowPeer;
     std::function<void(const ECMStruct& record)> UpdateEthernetModule;
     std::function<void()> RefreshEthernetGrid;
 };
@@ -109,8 +110,8 @@ public:
     // Message types that never wait for an acknowledgement.
     QList<int> NoAckTypes{4, 10, 57, 65, 66, 81, 129, 138};
 
-    // Listens on 0.0.0.0 (`port` 0 picks a free one). Throws bv::Exception on failure.
-    void Listen(quint16 port);
+    // Listens (`port` 0 picks a free one). Throws bv::Exception on failure.
+    void Listen(quint16 port, const QHostAddress& address);
     bool IsListening() const;
     // The listener's port: the bound one while listening, else the configured one.
     quint16 ListeningPort() const;

@@ -30,12 +30,12 @@ TEcmDiscoveryResponder::TEcmDiscoveryResponder(TEcmServer& server, TEthernetModu
     connect(socket_, &QUdpSocket::readyRead, this, &TEcmDiscoveryResponder::DataAvailable);
 }
 
-void TEcmDiscoveryResponder::Listen(quint16 port)
+void TEcmDiscoveryResponder::Listen(quint16 port, const QHostAddress& address)
 {
     Close();
     // Looked up once here: a name look-up may block, and the answer is needed per datagram.
     serverAddress_ = HostNameAddress();
-    if (!socket_->bind(QHostAddress::AnyIPv4, port))
+    if (!socket_->bind(address, port))
         throw Exception(socket_->errorString());
 }
 
@@ -60,6 +60,8 @@ void TEcmDiscoveryResponder::DataAvailable()
         const QNetworkDatagram d = socket_->receiveDatagram(1024);
         if (!d.isValid())
             continue;
+        if (server_.Hooks.AllowPeer && !server_.Hooks.AllowPeer(d.senderAddress()))
+            continue; // not a peer of ours: no answer, no line per datagram
         const QByteArray reply = Answer(d.data(), d.senderAddress());
         if (!reply.isEmpty())
             socket_->writeDatagram(reply, d.senderAddress(), quint16(d.senderPort()));

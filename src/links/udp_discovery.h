@@ -18,8 +18,8 @@ class TEcmDiscoveryResponder : public QObject {
 public:
     TEcmDiscoveryResponder(TEcmServer& server, TEthernetModuleTable& table, QObject* parent = nullptr);
 
-    // Binds 0.0.0.0:`port` (0 picks a free one). Throws bv::Exception on failure.
-    void Listen(quint16 port);
+    // Binds (`port` 0 picks a free one). Throws bv::Exception on failure.
+    void Listen(quint16 port, const QHostAddress& address);
     void Close();
     bool IsListening() const;
     quint16 BoundPort() const;

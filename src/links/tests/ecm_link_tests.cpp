@@ -90,9 +90,9 @@ protected:
                                                  const QString& text) {
             reports.push_back({false, tag, type, dev, reason, text});
         };
-        server->Listen(0);
+        server->Listen(0, QHostAddress::AnyIPv4);
         responder = std::make_unique<TEcmDiscoveryResponder>(*server, table);
-        responder->Listen(0);
+        responder->Listen(0, QHostAddress::AnyIPv4);
     }
 
     void TearDown() override
