@@ -147,6 +147,8 @@ void TEcmServer::ClientConnect()
             socket->deleteLater();
             continue;
         }
+        // Frames are small and each waits for its answer: send them at once.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto* c = new TTcpECMClient(this, socket, nextNumber_++);
         clients_.append(c);
         // Called under the send-queue lock on the sender's thread: the send starts later,

@@ -31,7 +31,7 @@ int ReadSetting(const char* name, int def)
 } // namespace
 
 TEthernetLinks::TEthernetLinks(TLinksHost& host, TEthernetModuleTable& table, QObject* parent)
-    : QObject(parent ? parent : &host),
+    : QObject(parent),
       WECMServer(new TEcmServer(host.Sends, table, this)),
       BroadcastSocketServer(new TEcmDiscoveryResponder(*WECMServer, table, this)),
       host_(host)
@@ -166,6 +166,7 @@ void TEthernetLinks::OpenCommunications(const TLinkPortBlocks& ports, const EcmS
         host_.Sends.SetEthernetSlot(n);
         WECMServer->Port = n;
         WECMServer->Settings = settings;
+        host_.Sends.EthernetMode = settings.Mode;
 
         // 7: the site link.
         if (host_.WTCPIPServer) {

@@ -41,6 +41,8 @@ struct TStatusPanelSpec {
     int Slot = -1;     // the port slot it shows, or -1
 };
 
+// Lives next to the links host and goes before it: its connections are in the host's
+// send queue. At shutdown: CloseCommunications, then the host's Stop.
 class TEthernetLinks : public QObject {
     Q_OBJECT
 public:

@@ -82,7 +82,10 @@ bool EcmSimModule::Connect(quint16 port, int timeoutMs)
     socket_->abort();
     socket_->bind(local_, 0);
     socket_->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    return SpinUntil([this] { return socket_->state() == QAbstractSocket::ConnectedState; }, timeoutMs);
+    const bool up = SpinUntil([this] { return socket_->state() == QAbstractSocket::ConnectedState; }, timeoutMs);
+    if (up)
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return up;
 }
 
 void EcmSimModule::Disconnect()
