@@ -33,8 +33,9 @@ TEST(Numbers, ScaledQuantities)
         int32_t amount = 700;
         EXPECT_EQ(DoubleToScaledValue(c.quantity, &amount), c.scaled);
         EXPECT_EQ(amount, 700);
-        if (c.quantity != 1.0625)
+        if (c.quantity != 1.0625) { // rounded at three places
             EXPECT_DOUBLE_EQ(ScaledValueToDouble(c.scaled, amount), c.quantity);
+        }
     }
     // A negative quantity moves its sign to the amount.
     int32_t amount = 700;
