@@ -120,7 +120,8 @@ TEST(Program, JournalsStartAndShutdownAndUnloadsLibrariesInReverse)
     const QRegularExpression startup(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Brenvault Startup\r$"),
                                      QRegularExpression::MultilineOption);
     ASSERT_TRUE(test::WaitUntil([&] { return Journal(home).contains(startup); })) << Journal(home).toStdString();
-    EXPECT_TRUE(program.Output().contains(QLatin1String("] Brenvault Startup"))); // headless: also on standard output
+    // Headless: the same lines on standard output.
+    EXPECT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("] Brenvault Startup")); }));
 
     program.process.terminate(); // SIGTERM
     ASSERT_TRUE(program.process.waitForFinished(10000));
