@@ -92,10 +92,10 @@ bool TLinksHost::Start(const TLinksOptions& options)
         Sends.SetEthernetSlot(options.EthernetSlot);
     SetSendQueue(&Sends);
 
-    if (!ProcessMsgThread) {
+    if (!ProcessMsgThread)
         ProcessMsgThread = std::make_unique<TThreadProcessMsg>([this](Process_Struct* r) { return ProcessTillMessage(r); });
-        ProcessMsgThread->Start();
-    }
+    if (options.RunProcessThread)
+        ProcessMsgThread->Resume();
 
     if (!Timer2) {
         Timer2 = new QTimer(this);
@@ -125,7 +125,8 @@ void TLinksHost::Stop()
         Timer2->stop();
     if (ProcessMsgThread) {
         ProcessMsgThread->Terminate();
-        ProcessMsgThread->WaitFor();
+        if (ProcessMsgThread->Running())
+            ProcessMsgThread->WaitFor();
         ProcessMsgThread.reset(); // frees what is still queued, undispatched
     }
     if (WTCPIPServer)

@@ -98,6 +98,14 @@ TThreadProcessMsg::TThreadProcessMsg(Dispatcher dispatcher)
 
 TThreadProcessMsg::~TThreadProcessMsg() = default;
 
+void TThreadProcessMsg::Resume()
+{
+    if (running_)
+        return;
+    running_ = true;
+    Start();
+}
+
 void TThreadProcessMsg::LogState()
 {
     LogActivity(Status);
