@@ -2,29 +2,12 @@
 // down, and the delivery reports that close the update bookkeeping.
 
 #include "core/activity_log.h"
+#include "links/link_log.h"
 #include "links/links_host.h"
 #include "links/send_fail.h"
 
-#include <QElapsedTimer>
 
 namespace bv {
-
-namespace {
-
-qint32 Ticks()
-{
-    static QElapsedTimer since;
-    static std::once_flag started;
-    std::call_once(started, [] { since.start(); });
-    return static_cast<qint32>(since.elapsed());
-}
-
-void LogShown(const QString& text)
-{
-    LogActivity(text, 0, 1, 1, 0);
-}
-
-} // namespace
 
 void TLinksHost::PortOnline(int slot)
 {
@@ -55,7 +38,7 @@ void TLinksHost::DeviceUp(int Port, quint16 DeviceID, quint8 SocketSlot, const Q
 {
     if (DeviceID == 0)
         return;
-    LogActivity(QStringLiteral("%1 Device Up, Port %2, %3, Device %4").arg(Ticks()).arg(Peer).arg(SocketSlot).arg(DeviceID));
+    LogActivity(QStringLiteral("%1 Device Up, Port %2, %3, Device %4").arg(TickCount()).arg(Peer).arg(SocketSlot).arg(DeviceID));
     KDMStruct entry;
     TillsOnline.SetOnline(entry, DeviceID, static_cast<qint16>(Port), false, SocketSlot, Peer, SiteID);
     TTerminalFields rec;

@@ -1,32 +1,19 @@
 #include "links/links_host.h"
 
 #include "core/activity_log.h"
+#include "links/link_log.h"
 #include "links/site_link.h"
 #include "platform/exception.h"
 #include "platform/registry.h"
 
-#include <QElapsedTimer>
-#include <cstring>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <cstring>
 
 namespace bv {
 
 namespace {
-
-qint32 Ticks()
-{
-    static QElapsedTimer since;
-    static std::once_flag started;
-    std::call_once(started, [] { since.start(); });
-    return static_cast<qint32>(since.elapsed());
-}
-
-void LogShown(const QString& text)
-{
-    LogActivity(text, 0, 1, 1, 0);
-}
 
 bool IsCardCode(quint16 code)
 {
@@ -92,10 +79,10 @@ bool TLinksHost::Start(const TLinksOptions& options)
         Sends.SetEthernetSlot(options.EthernetSlot);
     SetSendQueue(&Sends);
 
-    if (!ProcessMsgThread) {
+    if (!ProcessMsgThread)
         ProcessMsgThread = std::make_unique<TThreadProcessMsg>([this](Process_Struct* r) { return ProcessTillMessage(r); });
-        ProcessMsgThread->Start();
-    }
+    if (options.RunProcessThread)
+        ProcessMsgThread->Resume();
 
     if (!Timer2) {
         Timer2 = new QTimer(this);
@@ -125,7 +112,8 @@ void TLinksHost::Stop()
         Timer2->stop();
     if (ProcessMsgThread) {
         ProcessMsgThread->Terminate();
-        ProcessMsgThread->WaitFor();
+        if (ProcessMsgThread->Running())
+            ProcessMsgThread->WaitFor();
         ProcessMsgThread.reset(); // frees what is still queued, undispatched
     }
     if (WTCPIPServer)
@@ -180,7 +168,7 @@ void TLinksHost::ReceiveTerminalMessage(qint32 PortNum, qint32 TillID, const qui
     Process_Struct& r = *record;
 
     if (r.Msg[0] == 'S')
-        LogActivity(QString::number(Ticks()) + QStringLiteral("Push Sale %1 Sale ID %2, RawItems %3, RawItems %4")
+        LogActivity(QString::number(TickCount()) + QStringLiteral("Push Sale %1 Sale ID %2, RawItems %3, RawItems %4")
                                                    .arg(TillID)
                                                    .arg(r.Word(1))
                                                    .arg(r.Word(3))
@@ -192,7 +180,7 @@ void TLinksHost::ReceiveTerminalMessage(qint32 PortNum, qint32 TillID, const qui
         const quint16 code = r.Word(1);
         priority = code >= 0xF000 && code <= 0xF100 ? 2 : 1;
         if (priority == 2)
-            LogActivity(QString::number(Ticks()) + QStringLiteral(" Push CC Msg"));
+            LogActivity(QString::number(TickCount()) + QStringLiteral(" Push CC Msg"));
     }
     if (r.Msg[0] == 'S' && Services.SalesIntakeOn && !Services.SalesIntakeOn())
         return; // sales intake switched off: dropped unanswered
@@ -416,7 +404,7 @@ bool TLinksHost::DispatchSecondStage(TDispatchContext& ctx)
             return Services.HandleSaleBlock(r.RequestBlock(), ctx.TerminalName, ctx.LocationID, ctx.LocationName,
                                             ctx.Sender, false);
         } catch (const std::exception&) {
-            LogActivity(QStringLiteral("Exception in Store Sales %1").arg(Ticks()));
+            LogActivity(QStringLiteral("Exception in Store Sales %1").arg(TickCount()));
             return true;
         }
     }
@@ -425,7 +413,7 @@ bool TLinksHost::DispatchSecondStage(TDispatchContext& ctx)
         return true;
     case 'h': {
         if (r.Msg[1] != 0) {
-            LogActivity(QStringLiteral("%1 Still has sale, To %2").arg(Ticks()).arg(r.TillID));
+            LogActivity(QStringLiteral("%1 Still has sale, To %2").arg(TickCount()).arg(r.TillID));
             return true;
         }
         if (!Services.RecoverLostSale) {
@@ -433,14 +421,14 @@ bool TLinksHost::DispatchSecondStage(TDispatchContext& ctx)
             return true;
         }
         if (Services.RecoverLostSale(terminal, ctx.TerminalName, ctx.LocationID, ctx.LocationName)) {
-            LogActivity(QStringLiteral("%1 Cleared sale buffer, Terminal %2").arg(Ticks()).arg(r.TillID));
+            LogActivity(QStringLiteral("%1 Cleared sale buffer, Terminal %2").arg(TickCount()).arg(r.TillID));
             TTerminalFields rec;
             if (Terminals && Terminals->Load(terminal, rec) && rec.TillNum != 0) {
                 rec.SaleReceived = 0;
                 Terminals->Store(rec);
             }
         } else {
-            LogActivity(QStringLiteral("%1 Failed: Clearing sale buffer, Terminal %2").arg(Ticks()).arg(r.TillID));
+            LogActivity(QStringLiteral("%1 Failed: Clearing sale buffer, Terminal %2").arg(TickCount()).arg(r.TillID));
         }
         return true;
     }

@@ -33,6 +33,7 @@ struct TLinksOptions {
     int Timer2Interval = 500;  // ms
     int DrainPerTick = 500;    // messages per site-link connection per tick
     int EthernetSlot = 0;      // slot index of the Ethernet slot until the links are opened
+    bool RunProcessThread = true; // off: records stay queued (tests look at the queue)
 };
 
 class TLinksHost : public QObject {

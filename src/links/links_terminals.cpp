@@ -1,16 +1,12 @@
 // Terminal check, update counters and boot reports of the links host.
 
 #include "core/activity_log.h"
+#include "links/link_log.h"
 #include "links/links_host.h"
 
 namespace bv {
 
 namespace {
-
-void LogShown(const QString& text)
-{
-    LogActivity(text, 0, 1, 1, 0);
-}
 
 quint16 Word(const quint8* msg, int at)
 {

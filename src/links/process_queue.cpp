@@ -1,23 +1,11 @@
 #include "links/process_queue.h"
 
 #include "core/activity_log.h"
+#include "links/link_log.h"
 #include "platform/exception.h"
 
-#include <QElapsedTimer>
 
 namespace bv {
-
-namespace {
-
-qint32 TickCount()
-{
-    static QElapsedTimer since;
-    static std::once_flag started;
-    std::call_once(started, [] { since.start(); });
-    return static_cast<qint32>(since.elapsed());
-}
-
-} // namespace
 
 TProcessQueue::TProcessQueue() = default;
 
@@ -97,6 +85,14 @@ TThreadProcessMsg::TThreadProcessMsg(Dispatcher dispatcher)
 }
 
 TThreadProcessMsg::~TThreadProcessMsg() = default;
+
+void TThreadProcessMsg::Resume()
+{
+    if (running_)
+        return;
+    running_ = true;
+    Start();
+}
 
 void TThreadProcessMsg::LogState()
 {

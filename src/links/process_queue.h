@@ -50,6 +50,9 @@ public:
     ~TThreadProcessMsg() override;
 
     TProcessQueue* Queue() { return queue_.get(); }
+    // Starts the loop (the thread is created suspended).
+    void Resume();
+    bool Running() const { return running_; }
     void LogState();
 
     QString Status;
@@ -63,6 +66,7 @@ private:
 
     Dispatcher dispatcher_;
     std::unique_ptr<TProcessQueue> queue_;
+    bool running_ = false;
 };
 
 } // namespace bv

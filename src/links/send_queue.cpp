@@ -1,8 +1,8 @@
 #include "links/send_queue.h"
 
 #include "core/activity_log.h"
+#include "links/link_log.h"
 
-#include <QElapsedTimer>
 #include <cstring>
 
 namespace bv {
@@ -11,20 +11,6 @@ namespace {
 
 std::atomic<TSendQueue*> g_sendQueue{nullptr};
 std::atomic<quint64> g_nextLinkId{1};
-
-qint32 Ticks()
-{
-    static QElapsedTimer since;
-    static std::once_flag started;
-    std::call_once(started, [] { since.start(); });
-    return static_cast<qint32>(since.elapsed());
-}
-
-// Lines shown in the activity window, replacing an untimed last line.
-void LogShown(const QString& text)
-{
-    LogActivity(text, 0, 1, 1, 0);
-}
 
 QString Values(quint16 tillID, qint32 type, qint32 count, qint32 dbTag)
 {
@@ -173,7 +159,7 @@ bool TSendQueue::PushMsgToQueue(qint32 type, qint32 count, qint32 dbTag, quint16
             return false;
         }
         if (length >= 4 && data[0] == 65)
-            LogActivity(QString::number(Ticks()) + QStringLiteral("Send sale delete %1 Sale ID %2, Items %3")
+            LogActivity(QString::number(TickCount()) + QStringLiteral("Send sale delete %1 Sale ID %2, Items %3")
                                                        .arg(tillID)
                                                        .arg(data[1] | (data[2] << 8))
                                                        .arg(data[3]));

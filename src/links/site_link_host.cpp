@@ -2,6 +2,7 @@
 // the connection-closed handling, and the drain of their queues on Timer2.
 
 #include "core/activity_log.h"
+#include "links/link_log.h"
 #include "links/links_host.h"
 #include "links/site_link.h"
 
@@ -13,11 +14,6 @@
 namespace bv {
 
 namespace {
-
-void LogShown(const QString& text)
-{
-    LogActivity(text, 0, 1, 1, 0);
-}
 
 quint32 U32(const quint8* p)
 {

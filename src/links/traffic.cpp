@@ -1,6 +1,6 @@
 #include "links/traffic.h"
 
-#include <QElapsedTimer>
+#include "links/link_log.h"
 
 namespace bv {
 
@@ -8,10 +8,7 @@ namespace {
 
 quint32 NowTicks()
 {
-    static QElapsedTimer since;
-    static std::once_flag started;
-    std::call_once(started, [] { since.start(); });
-    return static_cast<quint32>(since.elapsed()) + 1; // never 0, which means "none yet"
+    return static_cast<quint32>(TickCount()) + 1; // never 0, which means "none yet"
 }
 
 QString Line(const QString& key, const TrafficData& d)
