@@ -1,67 +1,34 @@
 #include "links/ecm_record.h"
 
-#include "platform/text8.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
 
 #include <QHostAddress>
-#include <cstring>
 
 namespace bv {
 
-void InitECMRecord(ECMStruct& record, const QString& password)
+TEthernetModuleTable::TEthernetModuleTable(ListStruct* const* table) : table_(table) {}
+
+ListStruct* TEthernetModuleTable::Table() const
 {
-    std::memset(&record, 0, sizeof record);
-    record.ModuleID = 1;
-    WriteField(record.Name, QStringLiteral("ECM"));
-    record.Allow = 1;
-    record.Broadcast = 1;
-    record.DHCP = 1;
-    WriteField(record.Password, password);
-    record.Port = 8884;
+    return table_ ? *table_ : Tables().ECMs;
 }
 
-TEthernetModuleTable::TEthernetModuleTable()
+ECMStruct* TEthernetModuleTable::FindRecordById(quint32 id) const
 {
-    records_.reserve(Capacity);
-}
-
-ECMStruct* TEthernetModuleTable::FindRecordById(quint32 id)
-{
-    for (auto& r : records_)
-        if (r.ModuleID == id)
-            return &r;
-    return nullptr;
+    return reinterpret_cast<ECMStruct*>(bv::FindRecordById(Table(), id));
 }
 
 bool TEthernetModuleTable::AddRecord(const ECMStruct& record)
 {
-    ECMStruct* slot = FindRecordById(record.ModuleID);
-    if (!slot) {
-        if (int(records_.size()) >= Capacity)
-            return false;
-        records_.push_back(record);
-        slot = &records_.back();
-    } else {
-        *slot = record;
-    }
-    if (WriteThrough)
-        WriteThrough(*slot);
-    return true;
+    ListStruct* t = Table();
+    return t && t->AddRecord(&record, true);
 }
 
 int TEthernetModuleTable::Count() const
 {
-    return int(records_.size());
-}
-
-void TEthernetModuleTable::Clear()
-{
-    records_.clear();
-}
-
-TEthernetModuleTable& EthernetModuleTable()
-{
-    static TEthernetModuleTable table;
-    return table;
+    ListStruct* t = Table();
+    return t ? int(t->Count()) : 0;
 }
 
 QString AddressText(const quint8 (&o)[4])

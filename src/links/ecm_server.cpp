@@ -1,6 +1,7 @@
 #include "links/ecm_server.h"
 
 #include "core/activity_log.h"
+#include "core/record_defaults.h"
 #include "core/till_map.h"
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
@@ -325,8 +326,8 @@ ECMStruct* TEcmServer::AdmitModule(TTcpECMClient* c, quint32 moduleId)
         return nullptr;
     }
     ECMStruct fresh;
-    InitECMRecord(fresh, Settings.DefaultPassword);
-    fresh.ModuleID = moduleId;
+    InitECMRecord(fresh);
+    fresh.ID = moduleId;
     table_.AddRecord(fresh);
     return table_.FindRecordById(moduleId);
 }
@@ -336,17 +337,17 @@ void TEcmServer::CopyRegistration(ECMStruct& r, const EcmRegistration& reg)
     r.Version = reg.Version;
     std::memcpy(r.Address, reg.Address, 4);
     r.DHCP = (reg.Address[0] | reg.Address[1] | reg.Address[2] | reg.Address[3]) == 0 ? 1 : 0;
-    std::memcpy(r.SubnetMask, reg.SubnetMask, 4);
+    std::memcpy(r.Subnet, reg.SubnetMask, 4);
     std::memcpy(r.Gateway, reg.Gateway, 4);
-    std::memcpy(r.HostAddress, reg.HostAddress, 4);
-    std::memcpy(r.HostAddress2, reg.HostAddress2, 4);
+    std::memcpy(r.Host, reg.HostAddress, 4);
+    std::memcpy(r.SecondaryHost, reg.HostAddress2, 4);
     r.Broadcast = reg.Broadcast;
     WriteField(r.Name, ReadField(reg.Name, sizeof reg.Name));
 }
 
 void TEcmServer::StoreCurrentAddress(TTcpECMClient* c, ECMStruct& record)
 {
-    ParseAddress(c->peer_, record.CurrentAddress);
+    ParseAddress(c->peer_, record.Current);
     if (Hooks.UpdateEthernetModule)
         Hooks.UpdateEthernetModule(record);
 }

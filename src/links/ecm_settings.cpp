@@ -24,7 +24,6 @@ EcmSettings EcmSettings::Read()
     s.ScrambleC1 = quint16(i("SystemECMScrambleC1", s.ScrambleC1));
     s.ScrambleC2 = quint16(i("SystemECMScrambleC2", s.ScrambleC2));
     s.DiscoveryKey = quint16(i("SystemECMDiscoveryKey", s.DiscoveryKey));
-    s.DefaultPassword = reg.ReadString(QStringLiteral("SystemECMDefaultPassword"), s.DefaultPassword);
     s.AckInterval = qMax(1, i("SystemECMAckInterval", s.AckInterval));
     s.AckIntervalNew = qMax(1, i("SystemECMAckIntervalNew", s.AckIntervalNew));
     s.IdleLimit = qMax(1, i("SystemECMIdleLimit", s.IdleLimit));

@@ -19,7 +19,6 @@ struct EcmSettings {
     quint16 ScrambleC1 = 0x6D1B;      // "SystemECMScrambleC1"
     quint16 ScrambleC2 = 0x3F47;      // "SystemECMScrambleC2"
     quint16 DiscoveryKey = 0x2E71;    // "SystemECMDiscoveryKey"
-    QString DefaultPassword = QStringLiteral("tesvo"); // "SystemECMDefaultPassword", for new module records
 
     // Acknowledgement waits and supervision.
     int AckInterval = 2000;           // "SystemECMAckInterval", ms, once the module registered

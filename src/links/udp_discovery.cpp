@@ -1,6 +1,7 @@
 #include "links/udp_discovery.h"
 
 #include "core/activity_log.h"
+#include "core/record_defaults.h"
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
@@ -111,8 +112,8 @@ QByteArray TEcmDiscoveryResponder::Answer(const QByteArray& request, const QHost
 
     if (!record) {
         ECMStruct fresh;
-        InitECMRecord(fresh, s.DefaultPassword);
-        fresh.ModuleID = id;
+        InitECMRecord(fresh);
+        fresh.ID = id;
         table_.AddRecord(fresh);
         record = table_.FindRecordById(id);
         if (!record)

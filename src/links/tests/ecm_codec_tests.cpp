@@ -4,6 +4,9 @@
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
+#include "core/list_struct.h"
+#include "core/record_defaults.h"
+#include "support/temp_home.h"
 
 #include "platform/text8.h"
 
@@ -117,36 +120,31 @@ TEST(EcmFrame, LayoutOfAFrame)
     EXPECT_EQ(f, Bytes({9, 2, 1, 0, 0, 3, 0, 19, 81, 2}));
 }
 
-TEST(EthernetModuleTable, DefaultsAddAndCapacity)
+TEST(EthernetModuleTable, AddedRecordsReachTheFileAndReplaceByModuleId)
 {
-    ECMStruct r;
-    InitECMRecord(r, QStringLiteral("tesvo"));
-    EXPECT_EQ(r.ModuleID, 1u);
-    EXPECT_EQ(ReadField(r.Name), QStringLiteral("ECM"));
-    EXPECT_EQ(r.Allow, 1);
-    EXPECT_EQ(r.DHCP, 1);
-    EXPECT_EQ(r.Broadcast, 1);
-    EXPECT_EQ(r.Port, 8884u);
-    EXPECT_EQ(ReadField(r.Password), QStringLiteral("tesvo"));
-    const auto* raw = reinterpret_cast<const quint8*>(&r);
-    EXPECT_EQ(raw[22], 1); // allow at 22
-    EXPECT_EQ(raw[340], 0xB4); // 8884 = 0x22B4 at 340
-    EXPECT_EQ(raw[341], 0x22);
-
-    TEthernetModuleTable table;
-    int written = 0;
-    table.WriteThrough = [&](const ECMStruct&) { ++written; };
-    for (quint32 id = 1; id <= TEthernetModuleTable::Capacity; ++id) {
-        r.ModuleID = id;
+    test::TempHome home;
+    const QString file = home.File(QStringLiteral("site.ecm"));
+    const ListKey key{0, 4};
+    {
+        ListStruct ecms(QStringLiteral("KS_ecm.tmp"), 1000, sizeof(ECMStruct), 0, file, false, key);
+        ListStruct* live = &ecms;
+        TEthernetModuleTable table(&live);
+        ECMStruct r;
+        InitECMRecord(r);
+        r.ID = 4711;
         ASSERT_TRUE(table.AddRecord(r));
+        r.ID = 12;
+        ASSERT_TRUE(table.AddRecord(r));
+        r.ID = 4711;
+        r.Allow = 0;
+        ASSERT_TRUE(table.AddRecord(r)); // replaces the record with its id
+        EXPECT_EQ(table.Count(), 2);
     }
-    r.ModuleID = 5000;
-    EXPECT_FALSE(table.AddRecord(r));
-    r.ModuleID = 7;
-    r.Allow = 0;
-    EXPECT_TRUE(table.AddRecord(r)); // replaces
-    EXPECT_EQ(table.Count(), TEthernetModuleTable::Capacity);
-    EXPECT_EQ(table.FindRecordById(7)->Allow, 0);
-    EXPECT_EQ(table.FindRecordById(5000), nullptr);
-    EXPECT_EQ(written, TEthernetModuleTable::Capacity + 1);
+    ListStruct reread(QStringLiteral("KS_ecm.tmp"), 1000, sizeof(ECMStruct), 0, file, false, key);
+    ListStruct* live = &reread;
+    TEthernetModuleTable table(&live);
+    ASSERT_NE(table.FindRecordById(4711), nullptr);
+    EXPECT_EQ(table.FindRecordById(4711)->Allow, 0);
+    EXPECT_EQ(ReadField(table.FindRecordById(12)->Password), QStringLiteral("tesvo"));
+    EXPECT_EQ(table.FindRecordById(5), nullptr);
 }

@@ -7,6 +7,8 @@
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
+#include "core/list_struct.h"
+#include "core/record_defaults.h"
 #include "links/ecm_server.h"
 #include "links/udp_discovery.h"
 #include "platform/text8.h"
@@ -72,7 +74,6 @@ protected:
     void SetUp() override
     {
         Journal().clear();
-        table.Clear();
         sends.SetEthernetSlot(3);
         server = std::make_unique<TEcmServer>(sends, table);
         server->Port = 3;
@@ -132,7 +133,9 @@ protected:
     }
 
     TSendQueue sends;
-    TEthernetModuleTable table;
+    ListStruct ecms{1000, sizeof(ECMStruct), 0, false, ListKey{0, 4}};
+    ListStruct* ecmsLive = &ecms;
+    TEthernetModuleTable table{&ecmsLive};
     std::unique_ptr<TEcmServer> server;
     std::unique_ptr<TEcmDiscoveryResponder> responder;
     std::vector<Received> received;
@@ -167,7 +170,7 @@ TEST_F(EcmLink, DiscoveryThenRegistrationIsAccepted)
     const ECMStruct* r = table.FindRecordById(4711);
     EXPECT_EQ(r->Version, 213u);
     EXPECT_EQ(ReadField(r->Name), QStringLiteral("SimECM"));
-    EXPECT_EQ(AddressText(r->CurrentAddress), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(AddressText(r->Current), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(r->DHCP, 1);
 }
 
@@ -180,8 +183,9 @@ TEST_F(EcmLink, DiscoveryRefusalsAndShortRequests)
     EXPECT_EQ(table.Count(), 0);
 
     ECMStruct r;
-    InitECMRecord(r, QStringLiteral("a-very-long-password-text"));
-    r.ModuleID = 99;
+    InitECMRecord(r);
+    WriteField(r.Password, QStringLiteral("a-very-long-password-text"));
+    r.ID = 99;
     r.Allow = 0;
     table.AddRecord(r);
     EXPECT_TRUE(m.Discover(responder->BoundPort(), 300).isEmpty());
@@ -230,8 +234,8 @@ TEST_F(EcmLink, UnknownModuleWithoutAdmissionIsClosed)
 TEST_F(EcmLink, ModuleFlaggedNotAcceptedIsClosedAndNotAccepted)
 {
     ECMStruct r;
-    InitECMRecord(r, QStringLiteral("tesvo"));
-    r.ModuleID = 77;
+    InitECMRecord(r);
+    r.ID = 77;
     r.Allow = 0;
     table.AddRecord(r);
     EcmSimModule m(77, server->Settings);

@@ -5,6 +5,7 @@
 #include "core/activity_log.h"
 #include "ecm_sim_module.h"
 #include "links/ecm_record.h"
+#include "core/list_struct.h"
 #include "links/ecm_server.h"
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
@@ -53,7 +54,6 @@ protected:
     void SetUp() override
     {
         Log().clear();
-        table.Clear();
         options.SiteLinkPort = 0;
         options.BindAddress = QHostAddress::LocalHost;
         options.Timer2Interval = 20;
@@ -83,7 +83,9 @@ protected:
     test::TempHome home;
     TLinksOptions options;
     TLinksHost host;
-    TEthernetModuleTable table;
+    ListStruct ecms{1000, sizeof(ECMStruct), 0, false, ListKey{0, 4}};
+    ListStruct* ecmsLive = &ecms;
+    TEthernetModuleTable table{&ecmsLive};
     EcmSettings settings;
     std::unique_ptr<TEthernetLinks> eth;
     int sales = 0;
