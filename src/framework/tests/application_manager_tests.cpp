@@ -2,6 +2,7 @@
 #include "framework/module_interface.h"
 #include "platform/exception.h"
 #include "platform/message_service.h"
+#include "scripted_messages.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -13,12 +14,6 @@
 using namespace bv;
 
 namespace {
-struct Scripted {
-    Scripted() : service(std::make_shared<ScriptedMessageService>()), previous(SetMessageService(service)) {}
-    ~Scripted() { SetMessageService(previous); }
-    std::shared_ptr<ScriptedMessageService> service;
-    std::shared_ptr<MessageService> previous;
-};
 
 // Frees AppMgr and the start procedure whatever a test leaves behind.
 struct CleanAppMgr {
@@ -73,7 +68,7 @@ TEST(ApplicationManager, EditionsAndTheAreasTheyShow)
 
 TEST(ApplicationManager, VersionHelpAndLogFiles)
 {
-    Scripted scripted;
+    test::ScriptedMessages scripted;
     test::TempHome home;
     TApplicationManager manager;
     const QString version = manager.Version().VersionAsString();

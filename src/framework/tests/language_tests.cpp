@@ -2,6 +2,7 @@
 #include "framework/language.h"
 #include "platform/exception.h"
 #include "platform/message_service.h"
+#include "scripted_messages.h"
 #include "support/temp_home.h"
 
 #include <QComboBox>
@@ -14,16 +15,14 @@ using namespace bv;
 
 namespace {
 struct LanguageFixture : ::testing::Test {
-    LanguageFixture() : service(std::make_shared<ScriptedMessageService>()), previous(SetMessageService(service)) {}
     ~LanguageFixture() override
     {
         SetLanguageTranslator({});
         FreeAppMgr();
-        SetMessageService(previous);
     }
     test::TempHome home;
-    std::shared_ptr<ScriptedMessageService> service;
-    std::shared_ptr<MessageService> previous;
+    test::ScriptedMessages scripted;
+    std::shared_ptr<ScriptedMessageService>& service = scripted.service;
 };
 
 // A small dictionary that counts its look-ups.

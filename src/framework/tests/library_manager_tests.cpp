@@ -1,6 +1,7 @@
 #include "framework/application_manager.h"
 #include "framework/library_manager.h"
 #include "platform/message_service.h"
+#include "scripted_messages.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ void Install(const test::TempHome& home, const char* built, const char* as)
 }
 
 struct LauncherFixture : ::testing::Test {
-    LauncherFixture() : service(std::make_shared<ScriptedMessageService>()), previous(SetMessageService(service))
+    LauncherFixture()
     {
         ReleaseModuleLaunchers();
     }
@@ -26,7 +27,6 @@ struct LauncherFixture : ::testing::Test {
     {
         ReleaseModuleLaunchers();
         FreeAppMgr();
-        SetMessageService(previous);
     }
     QStringList Shown() const
     {
@@ -38,8 +38,8 @@ struct LauncherFixture : ::testing::Test {
         return texts;
     }
     test::TempHome home;
-    std::shared_ptr<ScriptedMessageService> service;
-    std::shared_ptr<MessageService> previous;
+    test::ScriptedMessages scripted;
+    std::shared_ptr<ScriptedMessageService>& service = scripted.service;
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "framework/message_form.h"
 #include "framework/message_manager.h"
 #include "platform/message_service.h"
+#include "scripted_messages.h"
 #include "support/temp_home.h"
 
 #include <QTimer>
@@ -12,17 +13,11 @@ using namespace bv;
 
 namespace {
 // Installs a scripted platform service for the life of the object.
-struct Scripted {
-    Scripted() : service(std::make_shared<ScriptedMessageService>()), previous(SetMessageService(service)) {}
-    ~Scripted() { SetMessageService(previous); }
-    std::shared_ptr<ScriptedMessageService> service;
-    std::shared_ptr<MessageService> previous;
-};
 } // namespace
 
 TEST(MessageManager, OutputProcedureTakesUnforcedMessagesOnly)
 {
-    Scripted scripted;
+    test::ScriptedMessages scripted;
     TVemraMessageManager messages;
     QList<QStringList> taken;
     messages.SetOutputProcedure([&](const QStringList& lines) { taken << lines; });
@@ -53,7 +48,7 @@ TEST(MessageManager, OutputProcedureTakesUnforcedMessagesOnly)
 
 TEST(MessageManager, QuestionsAnswerThroughThePlatformService)
 {
-    Scripted scripted;
+    test::ScriptedMessages scripted;
     TVemraMessageManager messages;
     const struct {
         std::function<bool()> ask;
@@ -81,7 +76,7 @@ TEST(MessageManager, QuestionsAnswerThroughThePlatformService)
 
 TEST(MessageManager, UsesTheManagerOfAppMgrWhileItExists)
 {
-    Scripted scripted;
+    test::ScriptedMessages scripted;
     test::TempHome home;
     CreateAppMgr();
     QStringList taken;
