@@ -36,6 +36,9 @@ TEST(ApplicationManager, EditionsAndTheAreasTheyShow)
     for (const auto& f : fromInteger) {
         manager.ApplicationTypeSetFromInteger(f.n);
         EXPECT_EQ(manager.GetApplicationType(), f.type) << f.n;
+        TApplicationManager again;
+        again.ApplicationTypeSetFromInteger(manager.ApplicationTypeAsInteger());
+        EXPECT_EQ(again.GetApplicationType(), f.type); // round trip through a module entry
         EXPECT_TRUE(manager.Help().HelpFile().endsWith(ApplicationTypeName(f.type) + QStringLiteral(".chm")));
     }
 

@@ -72,17 +72,17 @@ TEST_F(LauncherFixture, LaunchersPassTheirArgumentsAndTheEdition)
     Install(home, "FwDialogModules.so", "Quorrel.so");
     Install(home, "FwDialogModules.so", "Brackwen.so");
     Install(home, "FwDialogModules.so", "Pelbrisk.so");
-    CreateAppMgr().ApplicationTypeSetFromInteger(5); // atBrenvault = 4
+    CreateAppMgr().ApplicationTypeSetFromInteger(5); // atBrenvault, passed on as 5 again
 
-    EXPECT_EQ(InvokeModuleLocation(7, 3, 2), 7000 + 300 + 20 + 4);
-    EXPECT_EQ(InvokeModuleLocation(7, 0, 1), 7000 + 0 + 10 + 4); // a new location
-    EXPECT_EQ(InvokeModule(8, 5, 1), 8000 + 500 + 10 + 4);
-    EXPECT_EQ(InvokeModuleKeypad(9, 4, 3, 1), 90000 + 4000 + 300 + 10 + 4);
+    EXPECT_EQ(InvokeModuleLocation(7, 3, 2), 7000 + 300 + 20 + 5);
+    EXPECT_EQ(InvokeModuleLocation(7, 0, 1), 7000 + 0 + 10 + 5); // a new location
+    EXPECT_EQ(InvokeModule(8, 5, 1), 8000 + 500 + 10 + 5);
+    EXPECT_EQ(InvokeModuleKeypad(9, 4, 3, 1), 90000 + 4000 + 300 + 10 + 5);
     EXPECT_TRUE(Shown().isEmpty());
 
     // Kept until exit: a library removed from disk meanwhile still answers.
     QFile::remove(home.File(QStringLiteral("Quorrel.so")));
-    EXPECT_EQ(InvokeModuleLocation(1, 1, 1), 1000 + 100 + 10 + 4);
+    EXPECT_EQ(InvokeModuleLocation(1, 1, 1), 1000 + 100 + 10 + 5);
 }
 
 TEST_F(LauncherFixture, MissingLibraryMissingEntryAndAFailingCallEachSayWhy)
