@@ -6,7 +6,9 @@
 #include "scripted_messages.h"
 #include "support/temp_home.h"
 
+#include <QThread>
 #include <QTimer>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace bv;
@@ -120,6 +122,21 @@ TEST(MessageForms, ModelessFormsStackAtTheLowestFreeIndexAndCloseThemselves)
     EXPECT_EQ(display->Forms().back()->StackIndex(), 0);
     for (TfrmVemraMessage* f : display->Forms())
         f->Press(IDOK);
+    ASSERT_TRUE(test::WaitUntil([&] { return display->Forms().empty(); }));
+}
+
+TEST(MessageForms, AWorkerThreadsMessageOpensInTheMainThread)
+{
+    auto display = std::make_shared<QtMessageDisplay>();
+    TVemraMessageManager messages;
+    messages.SetDisplay(display);
+    std::thread worker([&] { messages.Show(QStringLiteral("from a worker"), vmkError); });
+    worker.join();
+    ASSERT_TRUE(test::WaitUntil([&] { return display->Forms().size() == 1; }));
+    TfrmVemraMessage* form = display->Forms()[0];
+    EXPECT_EQ(form->thread(), QThread::currentThread());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Error"));
+    form->Press(IDOK);
     ASSERT_TRUE(test::WaitUntil([&] { return display->Forms().empty(); }));
 }
 
