@@ -2,6 +2,7 @@
 #include "framework/common.h"
 #include "framework/message_form.h"
 #include "framework/message_manager.h"
+#include "core/message_box.h"
 #include "platform/message_service.h"
 #include "scripted_messages.h"
 #include "support/temp_home.h"
@@ -71,9 +72,40 @@ TEST(MessageManager, QuestionsAnswerThroughThePlatformService)
         EXPECT_EQ(c.ask(), c.expected);
         EXPECT_EQ(scripted.service->Boxes().back().flags & MB_TYPEMASK, c.buttons);
     }
-    scripted.service->Answer(IDRETRY);
-    EXPECT_EQ(VemraMessageBox(QStringLiteral("box"), QStringLiteral("Caption"), MB_RETRYCANCEL), IDRETRY);
-    EXPECT_EQ(scripted.service->Boxes().back().caption, QStringLiteral("Caption"));
+}
+
+TEST(MessageManager, OlderLayerBoxesAnswerAsTheirCallersTest)
+{
+    test::ScriptedMessages scripted;
+    test::TempHome home;
+    const struct {
+        unsigned flags;
+        int press;
+        int answer;
+        unsigned shownButtons;
+    } cases[] = {
+        {MB_OKCANCEL | MB_ICONQUESTION, IDOK, IDOK, MB_OKCANCEL},
+        {MB_OKCANCEL, IDCANCEL, 0, MB_OKCANCEL},
+        {MB_YESNO | MB_ICONWARNING, IDYES, IDYES, MB_YESNO},
+        {MB_YESNO, IDNO, 0, MB_YESNO},
+        {MB_YESNOCANCEL, IDYES, IDYES, MB_YESNO},
+        {MB_YESNOCANCEL, IDNO, 0, MB_YESNO},
+        {MB_OK | MB_ICONERROR, IDOK, IDOK, MB_OK},
+        {MB_RETRYCANCEL, IDOK, IDOK, MB_OK},
+    };
+    CreateAppMgr();
+    for (const auto& c : cases) {
+        scripted.service->Answer(c.press);
+        // through the older layer's own entry, as its callers reach it
+        EXPECT_EQ(ShowMessageBox(QStringLiteral("box"), QStringLiteral("Caption"), c.flags), c.answer) << c.flags;
+        const auto shown = scripted.service->Boxes().back();
+        EXPECT_EQ(shown.flags & MB_TYPEMASK, c.shownButtons);
+        EXPECT_EQ(shown.flags & MB_ICONMASK, c.flags & MB_ICONMASK);
+        EXPECT_EQ(shown.caption, QStringLiteral("Caption"));
+    }
+    FreeAppMgr();
+    scripted.service->Answer(IDRETRY); // back to the platform box and its own answers
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("box"), QStringLiteral("Caption"), MB_RETRYCANCEL), IDRETRY);
 }
 
 TEST(MessageManager, UsesTheManagerOfAppMgrWhileItExists)
