@@ -8,6 +8,7 @@
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "support/temp_home.h"
+#include "file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 
 namespace bv {
 namespace {
+
+using test::ReadFile;
+using test::WriteFile;
 
 #pragma pack(push, 1)
 struct Rec {
@@ -32,19 +36,6 @@ Rec Make(quint16 id, const char* name)
     r.ID = id;
     std::strncpy(r.Name, name, sizeof r.Name - 1);
     return r;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 bool LogHas(const QString& part)
@@ -311,7 +302,7 @@ TEST_F(ListStructTest, DamagedFilesAreReportedAndKeptUntilTheNextSave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(file, c.bytes);
+        ASSERT_TRUE(WriteFile(file, c.bytes));
         ActivityWindowQueue().TakeAll();
         ListStruct table(QString(), 10, sizeof(Rec), 0, file, true);
         EXPECT_TRUE(table.LoadFailed());
@@ -380,10 +371,10 @@ TEST_F(MasterTablesTest, DamagedFileIsLoggedTheRestOpenAndExitDoesNotOverwriteIt
 
     const QString products = DataFilePath(QStringLiteral(".prd"));
     const QString terminals = DataFilePath(QStringLiteral(".trm"));
-    WriteFile(products, QByteArray("not a table"));
+    ASSERT_TRUE(WriteFile(products, QByteArray("not a table")));
     QByteArray trm = ReadFile(terminals);
     trm[0] = '#';
-    WriteFile(terminals, trm);
+    ASSERT_TRUE(WriteFile(terminals, trm));
     OpenMasterTables();
     EXPECT_TRUE(LogHas(QStringLiteral(".prd")));
     EXPECT_TRUE(Tables().Products->LoadFailed());
