@@ -58,7 +58,33 @@ quint32 TodayOrpheusDate()
     return quint32(QDate(1600, 1, 1).daysTo(QDate::currentDate()));
 }
 
+void ClearText50(quint8* list)
+{
+    std::memset(list, 0, 50);
+}
+
+void SetAllFlags50(quint8* list)
+{
+    list[0] = 0;
+    std::memset(list + 1, 1, 49);
+}
+
+QString FormatModifierName(unsigned number)
+{
+    return WordAndNumber(QStringLiteral("Modifier"), number);
+}
+
 // ---- Products ----
+
+bool FirstProduct(quint32& cursor, ProdStruct& product, const ListStruct* products)
+{
+    return FirstKeyedRecord(cursor, &product, products);
+}
+
+bool NextProduct(quint32& cursor, ProdStruct& product, const ListStruct* products)
+{
+    return NextKeyedRecord(cursor, &product, products);
+}
 
 void ProdStruct::Reset()
 {

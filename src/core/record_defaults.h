@@ -23,6 +23,16 @@ bool TestFlagBit32(const quint8* bitmap, int bit);
 qint32 TodayDayNumber();
 quint32 TodayOrpheusDate();
 
+// 50-byte flag lists: all clear; byte 0 clear and bytes 1-49 set.
+void ClearText50(quint8* list);
+void SetAllFlags50(quint8* list);
+// "Modifier n" with the translated word.
+QString FormatModifierName(unsigned number);
+
+// Walks over the products with a non-zero id, copying each.
+bool FirstProduct(quint32& cursor, ProdStruct& product, const ListStruct* products);
+bool NextProduct(quint32& cursor, ProdStruct& product, const ListStruct* products);
+
 void ResetCategoryRecord(CategoryStruct& record);
 void InitNewCategoryRecord(CategoryStruct& record, const ListStruct* table);
 
