@@ -154,7 +154,9 @@ private:
     Record& MakeSlot(quint32 id);        // keyed only
     char* NewRecord() const;
     void Load();
-    bool WriteThrough(const char* record);
+    // Writes a record at the file place of `key` (its slot id, or a plain record's key),
+    // appending when the file does not hold it yet.
+    bool WriteThrough(quint32 key, const char* record);
     ListFileHeader MakeHeader(quint32 count) const;
 
     QString tempName_;

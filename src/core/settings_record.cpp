@@ -434,10 +434,9 @@ StartupSettingsHooks& StartupHooks()
     return hooks;
 }
 
-void ApplyStartupSettings(qint32 siteSwitches)
+void ApplyStartupSettings(const SystemSettingsStruct& settings)
 {
-    SystemSettings().SiteSwitches = siteSwitches;
-    const bool databaseMode = IsDatabaseMode();
+    const bool databaseMode = settings.DataMode != 0;
     if (databaseMode) {
         SetAllMasterTablesMemoryOnly(true);
         if (StartupHooks().StartDatabaseMode)
@@ -445,7 +444,7 @@ void ApplyStartupSettings(qint32 siteSwitches)
         SaveSettingsFile();
     }
     if (StartupHooks().ApplyMenus)
-        StartupHooks().ApplyMenus(databaseMode, SiteType());
+        StartupHooks().ApplyMenus(databaseMode, settings.SiteType);
 }
 
 QString GetLanguageName()

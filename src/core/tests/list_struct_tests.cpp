@@ -222,12 +222,19 @@ TEST_F(ListStructTest, WriteThroughAppendsAndUpdatesInPlace)
         ASSERT_TRUE(table.PutRecord(6, &b, 0, 0, true));
         std::strcpy(a.Name, "FIVE");
         ASSERT_TRUE(table.PutRecord(5, &a, 0, 0, true));
+        Rec c = Make(7, "seven");
+        ASSERT_TRUE(table.PutRecord(7, &c, 0, 0, true));
+        c.ID = 0; // deleted in a form and written through
+        ASSERT_TRUE(table.PutRecord(7, &c, 0, 0, true));
     }
-    EXPECT_EQ(ReadFile(file).size(), 150 + 2 * int(sizeof(Rec)));
+    EXPECT_EQ(ReadFile(file).size(), 150 + 3 * int(sizeof(Rec)));
     ListStruct reloaded(QString(), 100, sizeof(Rec), 0, file, true);
     ASSERT_FALSE(reloaded.LoadFailed());
     EXPECT_STREQ(reinterpret_cast<Rec*>(reloaded.FindRecord(5))->Name, "FIVE");
     EXPECT_STREQ(reinterpret_cast<Rec*>(reloaded.FindRecord(6))->Name, "six");
+    EXPECT_EQ(reloaded.FindRecord(7), nullptr);
+    ASSERT_TRUE(reloaded.SaveToFile());
+    EXPECT_EQ(ReadFile(file).size(), 150 + 2 * int(sizeof(Rec))) << "the save drops it";
 }
 
 TEST_F(ListStructTest, MemoryOnlyTableNeverTouchesItsFile)
@@ -394,7 +401,7 @@ TEST_F(MasterTablesTest, DatabaseModeKeepsEveryTableInMemory)
     SystemSettings().DataMode = 1;
     bool started = false;
     StartupHooks().StartDatabaseMode = [&] { started = true; };
-    ApplyStartupSettings(0);
+    ApplyStartupSettings(SystemSettings());
     StartupHooks() = {};
     EXPECT_TRUE(started);
     int count = 0;
