@@ -515,7 +515,7 @@ bool ListStruct::WriteThrough(quint32 key, const char* record)
 
 bool ListStruct::SaveToFile()
 {
-    if (MemoryOnly || dataFile_.isEmpty())
+    if (MemoryOnly || Hold || dataFile_.isEmpty())
         return true;
     QSaveFile file(dataFile_);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -551,7 +551,7 @@ bool ListStruct::SaveToFile()
 
 bool ListStruct::SaveChangedRecords()
 {
-    if (MemoryOnly || dataFile_.isEmpty())
+    if (MemoryOnly || Hold || dataFile_.isEmpty())
         return true;
     if (loadFailed_ || disk_.End < qint64(kHeaderSize))
         return SaveToFile();

@@ -112,7 +112,7 @@ public:
 
     quint8 MemoryOnly = 0; // while set nothing reaches the file
     quint8 Changed = 0;
-    quint8 Hold = 0;       // master files not written while the newer layer holds the data
+    quint8 Hold = 0;       // like MemoryOnly, set while the newer layer holds the data
     double LastRebuild = -1.0;
     double ChangeStamps[2] = {-1.0, -1.0};
 
