@@ -468,6 +468,18 @@ void InitNewDataNameRecord(DataNameStruct& record, const ListStruct* table)
     WriteField(record.Description, WordAndNumber(QStringLiteral("Data name"), record.ID));
 }
 
+void ResetMessageRecord(DataNameStruct& record)
+{
+    Clear(record);
+}
+
+void InitNewMessageRecord(DataNameStruct& record, const ListStruct* table)
+{
+    ResetMessageRecord(record);
+    record.ID = FreeId(table);
+    WriteField(record.Description, WordAndNumber(QStringLiteral("Message"), record.ID));
+}
+
 void InitNewInterfaceRecord(MemberRangeStruct& record, const ListStruct* table)
 {
     Clear(record);

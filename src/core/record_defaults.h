@@ -78,6 +78,9 @@ void InitNewPLUPromoRecord(PLUPromoRecord& record, const ListStruct* table);
 void InitNewConditionRecord(LoyaltyConditionStruct& record, const ListStruct* table);
 void InitNewFontRecord(TerminalFontStruct& record, const ListStruct* table);
 void InitNewDataNameRecord(DataNameStruct& record, const ListStruct* table);
+// Extra messages share the layout of the terminal data names.
+void ResetMessageRecord(DataNameStruct& record);
+void InitNewMessageRecord(DataNameStruct& record, const ListStruct* table);
 void InitNewInterfaceRecord(MemberRangeStruct& record, const ListStruct* table);
 // A new module record; its password is the "ECMDefaultPassword" setting ("tesvo").
 void InitECMRecord(ECMStruct& record);
