@@ -399,7 +399,7 @@ bool ListStruct::PutRecord(quint32 id, const void* bytes, quint32 offset, quint3
     }
     std::memmove(record + offset, bytes, length);
     if (writeThrough)
-        WriteThrough(record);
+        WriteThrough(id, record);
     return true;
 }
 
@@ -478,11 +478,10 @@ bool ListStruct::SwapRecords(quint32 idA, quint32 idB)
     return true;
 }
 
-bool ListStruct::WriteThrough(const char* record)
+bool ListStruct::WriteThrough(quint32 key, const char* record)
 {
     if (MemoryOnly || Hold || loadFailed_ || dataFile_.isEmpty())
         return true;
-    const quint32 key = KeyOf(record);
     QFile file(dataFile_);
     if (!file.open(QIODevice::ReadWrite)) {
         LogActivity(QStringLiteral("Error: unable to write master table file %1: %2").arg(dataFile_, file.errorString()));
@@ -516,7 +515,7 @@ bool ListStruct::WriteThrough(const char* record)
 
 bool ListStruct::SaveToFile()
 {
-    if (MemoryOnly || dataFile_.isEmpty())
+    if (MemoryOnly || Hold || dataFile_.isEmpty())
         return true;
     QSaveFile file(dataFile_);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -524,19 +523,19 @@ bool ListStruct::SaveToFile()
         return false;
     }
     const quint32 size = StoredSize();
-    std::vector<const char*> records;
+    std::vector<std::pair<quint32, const char*>> records; // file key, record
     for (quint32 cursor = 0; const char* record = GetNextPtr(cursor);) {
-        if (KeyOf(record) != 0)
-            records.push_back(record);
+        if (const quint32 key = KeyOf(record))
+            records.emplace_back(keyed_ ? cursor : key, record);
     }
     const ListFileHeader header = MakeHeader(quint32(records.size()));
     bool ok = file.write(reinterpret_cast<const char*>(&header), kHeaderSize) == kHeaderSize;
     DiskStruct disk;
     qint64 offset = kHeaderSize;
-    for (const char* record : records) {
+    for (const auto& [key, record] : records) {
         ok = ok && file.write(record, size) == qint64(size);
-        if (disk.Offset(KeyOf(record)) < 0)
-            disk.Set(KeyOf(record), offset);
+        if (disk.Offset(key) < 0)
+            disk.Set(key, offset);
         offset += size;
     }
     disk.End = offset;
@@ -552,14 +551,14 @@ bool ListStruct::SaveToFile()
 
 bool ListStruct::SaveChangedRecords()
 {
-    if (MemoryOnly || dataFile_.isEmpty())
+    if (MemoryOnly || Hold || dataFile_.isEmpty())
         return true;
     if (loadFailed_ || disk_.End < qint64(kHeaderSize))
         return SaveToFile();
     bool ok = true;
     for (quint32 cursor = 0; const char* record = GetNextPtr(cursor);) {
         if (record[2] != 0 && KeyOf(record) != 0)
-            ok = WriteThrough(record) && ok;
+            ok = WriteThrough(keyed_ ? cursor : KeyOf(record), record) && ok;
     }
     return ok;
 }

@@ -112,7 +112,7 @@ public:
 
     quint8 MemoryOnly = 0; // while set nothing reaches the file
     quint8 Changed = 0;
-    quint8 Hold = 0;       // master files not written while the newer layer holds the data
+    quint8 Hold = 0;       // like MemoryOnly, set while the newer layer holds the data
     double LastRebuild = -1.0;
     double ChangeStamps[2] = {-1.0, -1.0};
 
@@ -154,7 +154,9 @@ private:
     Record& MakeSlot(quint32 id);        // keyed only
     char* NewRecord() const;
     void Load();
-    bool WriteThrough(const char* record);
+    // Writes a record at the file place of `key` (its slot id, or a plain record's key),
+    // appending when the file does not hold it yet.
+    bool WriteThrough(quint32 key, const char* record);
     ListFileHeader MakeHeader(quint32 count) const;
 
     QString tempName_;

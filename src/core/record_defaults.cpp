@@ -58,7 +58,33 @@ quint32 TodayOrpheusDate()
     return quint32(QDate(1600, 1, 1).daysTo(QDate::currentDate()));
 }
 
+void ClearText50(quint8* list)
+{
+    std::memset(list, 0, 50);
+}
+
+void SetAllFlags50(quint8* list)
+{
+    list[0] = 0;
+    std::memset(list + 1, 1, 49);
+}
+
+QString FormatModifierName(unsigned number)
+{
+    return WordAndNumber(QStringLiteral("Modifier"), number);
+}
+
 // ---- Products ----
+
+bool FirstProduct(quint32& cursor, ProdStruct& product, const ListStruct* products)
+{
+    return FirstKeyedRecord(cursor, &product, products);
+}
+
+bool NextProduct(quint32& cursor, ProdStruct& product, const ListStruct* products)
+{
+    return NextKeyedRecord(cursor, &product, products);
+}
 
 void ProdStruct::Reset()
 {
@@ -440,6 +466,18 @@ void InitNewDataNameRecord(DataNameStruct& record, const ListStruct* table)
     Clear(record);
     record.ID = FreeId(table);
     WriteField(record.Description, WordAndNumber(QStringLiteral("Data name"), record.ID));
+}
+
+void ResetMessageRecord(DataNameStruct& record)
+{
+    Clear(record);
+}
+
+void InitNewMessageRecord(DataNameStruct& record, const ListStruct* table)
+{
+    ResetMessageRecord(record);
+    record.ID = FreeId(table);
+    WriteField(record.Description, WordAndNumber(QStringLiteral("Message"), record.ID));
 }
 
 void InitNewInterfaceRecord(MemberRangeStruct& record, const ListStruct* table)

@@ -23,6 +23,16 @@ bool TestFlagBit32(const quint8* bitmap, int bit);
 qint32 TodayDayNumber();
 quint32 TodayOrpheusDate();
 
+// 50-byte flag lists: all clear; byte 0 clear and bytes 1-49 set.
+void ClearText50(quint8* list);
+void SetAllFlags50(quint8* list);
+// "Modifier n" with the translated word.
+QString FormatModifierName(unsigned number);
+
+// Walks over the products with a non-zero id, copying each.
+bool FirstProduct(quint32& cursor, ProdStruct& product, const ListStruct* products);
+bool NextProduct(quint32& cursor, ProdStruct& product, const ListStruct* products);
+
 void ResetCategoryRecord(CategoryStruct& record);
 void InitNewCategoryRecord(CategoryStruct& record, const ListStruct* table);
 
@@ -68,6 +78,9 @@ void InitNewPLUPromoRecord(PLUPromoRecord& record, const ListStruct* table);
 void InitNewConditionRecord(LoyaltyConditionStruct& record, const ListStruct* table);
 void InitNewFontRecord(TerminalFontStruct& record, const ListStruct* table);
 void InitNewDataNameRecord(DataNameStruct& record, const ListStruct* table);
+// Extra messages share the layout of the terminal data names.
+void ResetMessageRecord(DataNameStruct& record);
+void InitNewMessageRecord(DataNameStruct& record, const ListStruct* table);
 void InitNewInterfaceRecord(MemberRangeStruct& record, const ListStruct* table);
 // A new module record; its password is the "ECMDefaultPassword" setting ("tesvo").
 void InitECMRecord(ECMStruct& record);

@@ -62,8 +62,9 @@ StartupSettingsHooks& StartupHooks();
 
 // The start-up settings routine: in database mode marks every master table memory-only
 // and starts the data-access layer (through the hooks), saves the settings file; the
-// menus follow the data mode in both modes. `siteSwitches` is the block from byte 1864.
-void ApplyStartupSettings(qint32 siteSwitches);
+// menus follow the data mode in both modes. Reads the switches of the given record (the
+// program's record at start-up).
+void ApplyStartupSettings(const SystemSettingsStruct& settings);
 
 // The system language: file mode the name at 1758; database mode the system option
 // when set; else "English".

@@ -9,6 +9,7 @@
 #include "core/small_files.h"
 #include "platform/text8.h"
 #include "support/temp_home.h"
+#include "file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,8 @@
 namespace bv {
 namespace {
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadFile;
+using test::WriteFile;
 
 class JournalTest : public ::testing::Test {
 protected:

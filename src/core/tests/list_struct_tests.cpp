@@ -8,6 +8,7 @@
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "support/temp_home.h"
+#include "file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 
 namespace bv {
 namespace {
+
+using test::ReadFile;
+using test::WriteFile;
 
 #pragma pack(push, 1)
 struct Rec {
@@ -32,19 +36,6 @@ Rec Make(quint16 id, const char* name)
     r.ID = id;
     std::strncpy(r.Name, name, sizeof r.Name - 1);
     return r;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 bool LogHas(const QString& part)
@@ -231,12 +222,19 @@ TEST_F(ListStructTest, WriteThroughAppendsAndUpdatesInPlace)
         ASSERT_TRUE(table.PutRecord(6, &b, 0, 0, true));
         std::strcpy(a.Name, "FIVE");
         ASSERT_TRUE(table.PutRecord(5, &a, 0, 0, true));
+        Rec c = Make(7, "seven");
+        ASSERT_TRUE(table.PutRecord(7, &c, 0, 0, true));
+        c.ID = 0; // deleted in a form and written through
+        ASSERT_TRUE(table.PutRecord(7, &c, 0, 0, true));
     }
-    EXPECT_EQ(ReadFile(file).size(), 150 + 2 * int(sizeof(Rec)));
+    EXPECT_EQ(ReadFile(file).size(), 150 + 3 * int(sizeof(Rec)));
     ListStruct reloaded(QString(), 100, sizeof(Rec), 0, file, true);
     ASSERT_FALSE(reloaded.LoadFailed());
     EXPECT_STREQ(reinterpret_cast<Rec*>(reloaded.FindRecord(5))->Name, "FIVE");
     EXPECT_STREQ(reinterpret_cast<Rec*>(reloaded.FindRecord(6))->Name, "six");
+    EXPECT_EQ(reloaded.FindRecord(7), nullptr);
+    ASSERT_TRUE(reloaded.SaveToFile());
+    EXPECT_EQ(ReadFile(file).size(), 150 + 2 * int(sizeof(Rec))) << "the save drops it";
 }
 
 TEST_F(ListStructTest, MemoryOnlyTableNeverTouchesItsFile)
@@ -311,7 +309,7 @@ TEST_F(ListStructTest, DamagedFilesAreReportedAndKeptUntilTheNextSave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(file, c.bytes);
+        ASSERT_TRUE(WriteFile(file, c.bytes));
         ActivityWindowQueue().TakeAll();
         ListStruct table(QString(), 10, sizeof(Rec), 0, file, true);
         EXPECT_TRUE(table.LoadFailed());
@@ -380,10 +378,10 @@ TEST_F(MasterTablesTest, DamagedFileIsLoggedTheRestOpenAndExitDoesNotOverwriteIt
 
     const QString products = DataFilePath(QStringLiteral(".prd"));
     const QString terminals = DataFilePath(QStringLiteral(".trm"));
-    WriteFile(products, QByteArray("not a table"));
+    ASSERT_TRUE(WriteFile(products, QByteArray("not a table")));
     QByteArray trm = ReadFile(terminals);
     trm[0] = '#';
-    WriteFile(terminals, trm);
+    ASSERT_TRUE(WriteFile(terminals, trm));
     OpenMasterTables();
     EXPECT_TRUE(LogHas(QStringLiteral(".prd")));
     EXPECT_TRUE(Tables().Products->LoadFailed());
@@ -403,7 +401,7 @@ TEST_F(MasterTablesTest, DatabaseModeKeepsEveryTableInMemory)
     SystemSettings().DataMode = 1;
     bool started = false;
     StartupHooks().StartDatabaseMode = [&] { started = true; };
-    ApplyStartupSettings(0);
+    ApplyStartupSettings(SystemSettings());
     StartupHooks() = {};
     EXPECT_TRUE(started);
     int count = 0;

@@ -212,6 +212,30 @@ TEST(RecordDefaults, SmallerRecords)
     EXPECT_EQ(level.Changed, 0);
 }
 
+TEST(RecordDefaults, ProductWalkAndFlagLists)
+{
+    ListStruct products(20000, sizeof(ProdStruct), 6, true);
+    ProdStruct product;
+    for (quint16 id : {3, 12000}) {
+        product.Reset();
+        product.ID = id;
+        products.AddRecord(&product);
+    }
+    std::vector<quint16> ids;
+    quint32 cursor = 0;
+    for (bool more = FirstProduct(cursor, product, &products); more; more = NextProduct(cursor, product, &products))
+        ids.push_back(product.ID);
+    EXPECT_EQ(ids, (std::vector<quint16>{3, 12000}));
+
+    quint8 list[50];
+    SetAllFlags50(list);
+    EXPECT_EQ(list[0], 0);
+    EXPECT_EQ(list[49], 1);
+    ClearText50(list);
+    EXPECT_EQ(list[49], 0);
+    EXPECT_EQ(FormatModifierName(4), QStringLiteral("Modifier 4"));
+}
+
 TEST(RecordDefaults, ModulePasswordIsASetting)
 {
     test::TempHome home;

@@ -5,6 +5,7 @@
 #include "core/settings_record.h"
 #include "platform/text8.h"
 #include "support/temp_home.h"
+#include "file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,8 @@
 namespace bv {
 namespace {
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using test::ReadFile;
+using test::WriteFile;
 
 QByteArray Bytes(const SystemSettingsStruct& s)
 {
@@ -88,7 +79,7 @@ TEST_F(SettingsRecordTest, MissingFileIsCreatedWithDefaults)
 TEST_F(SettingsRecordTest, FullFileIsReadAsStored)
 {
     const QByteArray original = DistinctRecord();
-    WriteFile(path, original);
+    ASSERT_TRUE(WriteFile(path, original));
     EXPECT_EQ(LoadSettingsFile(), SettingsLoad::Read);
     EXPECT_EQ(Bytes(SystemSettings()), original);
     EXPECT_EQ(ReadFile(path), original);
@@ -102,7 +93,7 @@ TEST_F(SettingsRecordTest, ShorterFilesKeepTheirPrefixAndTakeDefaultsForTheRest)
     for (int cut : {1874, 4000}) {
         SCOPED_TRACE(cut);
         const QByteArray original = DistinctRecord();
-        WriteFile(path, original.left(cut));
+        ASSERT_TRUE(WriteFile(path, original.left(cut)));
         EXPECT_EQ(LoadSettingsFile(), SettingsLoad::Upgraded);
         const QByteArray stored = ReadFile(path);
         ASSERT_EQ(stored.size(), 4680);
@@ -111,7 +102,7 @@ TEST_F(SettingsRecordTest, ShorterFilesKeepTheirPrefixAndTakeDefaultsForTheRest)
         EXPECT_EQ(Bytes(SystemSettings()), stored);
     }
     // Cut at 1874 the data-mode byte is missing: file mode.
-    WriteFile(path, DistinctRecord().left(1874));
+    ASSERT_TRUE(WriteFile(path, DistinctRecord().left(1874)));
     LoadSettingsFile();
     EXPECT_FALSE(IsDatabaseMode());
     EXPECT_EQ(SystemSettings().ApprovalDelay, 30);
@@ -121,7 +112,7 @@ TEST_F(SettingsRecordTest, FieldCutByTheOldEndTakesItsDefaultWhole)
 {
     const QByteArray original = DistinctRecord();
     // 2302 falls inside the 32-bit approval delay at 2300.
-    WriteFile(path, original.left(2302));
+    ASSERT_TRUE(WriteFile(path, original.left(2302)));
     LoadSettingsFile();
     EXPECT_EQ(SystemSettings().ApprovalDelay, 30);
     EXPECT_EQ(Bytes(SystemSettings()).left(2300), original.left(2300));
@@ -130,7 +121,7 @@ TEST_F(SettingsRecordTest, FieldCutByTheOldEndTakesItsDefaultWhole)
 TEST_F(SettingsRecordTest, LongerFileIsCutToTheRecord)
 {
     QByteArray original = DistinctRecord();
-    WriteFile(path, original + QByteArray(100, 'x'));
+    ASSERT_TRUE(WriteFile(path, original + QByteArray(100, 'x')));
     LoadSettingsFile();
     EXPECT_EQ(ReadFile(path), original);
 }
@@ -138,7 +129,7 @@ TEST_F(SettingsRecordTest, LongerFileIsCutToTheRecord)
 TEST_F(SettingsRecordTest, FileHeldByAnotherOpenerIsReportedAndUntouched)
 {
     const QByteArray original = DistinctRecord();
-    WriteFile(path, original);
+    ASSERT_TRUE(WriteFile(path, original));
     int holder = OpenSettingsFile(O_RDWR, ShareMode::DenyReadWrite);
     ASSERT_GE(holder, 0);
     EXPECT_EQ(LoadSettingsFile(), SettingsLoad::Failed);

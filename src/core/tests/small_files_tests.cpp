@@ -7,6 +7,7 @@
 #include "core/small_files.h"
 #include "platform/text8.h"
 #include "support/temp_home.h"
+#include "file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,8 @@
 namespace bv {
 namespace {
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using test::ReadFile;
+using test::WriteFile;
 
 TEST(TerminalTexts, CreatedWithDefaultsAndShortFilesCompleted)
 {
@@ -46,7 +37,7 @@ TEST(TerminalTexts, CreatedWithDefaultsAndShortFilesCompleted)
     EXPECT_EQ(stored.mid(4 * 16, 16), DefaultTerminalTexts().mid(4 * 16, 16));
     EXPECT_EQ(ReadTerminalText(3), QStringLiteral("SIXTEEN-CHARS-XY"));
 
-    WriteFile(path, stored.left(10 * 16));
+    ASSERT_TRUE(WriteFile(path, stored.left(10 * 16)));
     ASSERT_TRUE(EnsureTerminalTextTable());
     const QByteArray completed = ReadFile(path);
     EXPECT_EQ(completed.left(10 * 16), stored.left(10 * 16));
@@ -127,7 +118,7 @@ TEST(ButtonFile, RemoveFileRecordRewritesTheFileAndMovesTerminalPositions)
         QByteArray bytes;
         for (const ButtonStruct& entry : fixture)
             bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
-        WriteFile(path, bytes);
+        ASSERT_TRUE(WriteFile(path, bytes));
         // 0xFFEF matches entries of number 8 here.
         const quint32 key = c.kind == 0xFFEF ? 8 : 7;
         ListStruct terminals(2000, sizeof(TillStruct), 0, false);
