@@ -144,6 +144,14 @@ void TLinksHost::LogUnhandled(const char* what, const Process_Struct& record)
                     .arg(record.TillID));
 }
 
+bool TLinksHost::RunHandler(const DispatchHandler& handler, const char* what, TDispatchContext& ctx)
+{
+    if (handler)
+        return handler(ctx);
+    LogUnhandled(what, ctx.Record);
+    return true;
+}
+
 // ---- Hand-off ----
 
 void TLinksHost::ReceiveTerminalMessage(qint32 PortNum, qint32 TillID, const quint8* Data, qint32 Length,
@@ -322,12 +330,7 @@ bool TLinksHost::ProcessTillMessage(Process_Struct* record)
         TillsOnline.SetOnline(ctx.Sender, terminal, static_cast<qint16>(r.PortNum), true, r.SocketNum,
                               r.PeerAddr.ToString(), r.SiteID);
 
-    auto seam = [&](const DispatchHandler& handler, const char* what) {
-        if (handler)
-            return handler(ctx);
-        LogUnhandled(what, r);
-        return true;
-    };
+    auto seam = [&](const DispatchHandler& handler, const char* what) { return RunHandler(handler, what, ctx); };
 
     switch (r.Msg[0]) {
     case 0: return seam(Services.TypeZero, "type-0 message");
@@ -351,12 +354,7 @@ bool TLinksHost::DispatchSecondStage(TDispatchContext& ctx)
 {
     Process_Struct& r = ctx.Record;
     const quint16 terminal = r.Terminal();
-    auto seam = [&](const DispatchHandler& handler, const char* what) {
-        if (handler)
-            return handler(ctx);
-        LogUnhandled(what, r);
-        return true;
-    };
+    auto seam = [&](const DispatchHandler& handler, const char* what) { return RunHandler(handler, what, ctx); };
 
     switch (r.Msg[0]) {
     case '/':

@@ -190,9 +190,11 @@ TEST_F(LinksHostTest, ColdBootMarksEveryUpdateKindPending)
     EXPECT_TRUE(LogHas(log, QStringLiteral("ResetTillFlags - all_f, Terminal 4")));
     TTerminalFields deck;
     ASSERT_TRUE(table->Load(4, deck));
-    for (int k = 0; k <= 15; ++k)
-        if (k != 1 && k != 14)
+    for (int k = 0; k <= 15; ++k) {
+        if (k != 1 && k != 14) {
             EXPECT_EQ(deck.Counters[k], 1) << k;
+        }
+    }
     EXPECT_EQ(deck.Counters[21], 1);
     EXPECT_EQ(deck.PendingLists[plProducts][0], -1);
     EXPECT_EQ(deck.FirmwareLow, 300);
