@@ -38,6 +38,10 @@ TLinksHost::TLinksHost(QObject* parent)
     };
     hooks.SendInfoRequest = [](quint16 n, const KDMStruct& entry) { SendInfoRequest(n, &entry, 1); };
     hooks.MatchSiteID = [this] { return Sends.EthernetMode.load() == 2; };
+    hooks.ReportDataPacket = [this](const QString& packet) {
+        if (DatabaseMode() && Services.TillOnlinePacket)
+            Services.TillOnlinePacket(packet);
+    };
     hooks.Changed = [this] {
         QMetaObject::invokeMethod(this, [this] { ShowTerminalsOnline(); }, Qt::QueuedConnection);
     };

@@ -4,6 +4,7 @@
 #include "links/links_host.h"
 #include "links/site_link.h"
 #include "links_test_support.h"
+#include "platform/exception.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -224,6 +225,20 @@ TEST_F(LinksHostTest, NoiseOnOneConnectionLeavesAnotherInStep)
     ASSERT_TRUE(WaitUntil([&] { return !sales.empty(); }));
     EXPECT_EQ(sales.back().block.mid(4, 30), SaleBlock(30));
     EXPECT_EQ(healthy.Receive(23).size(), 23);
+}
+
+TEST_F(LinksHostTest, FailureWhileActingOnAFrameKeepsTheStreamInStep)
+{
+    host.Services.DatabaseMode = [] { return true; };
+    host.Services.RequestPendingTillUpdates = [] { throw Exception(QStringLiteral("database gone")); };
+    RelayDouble relay;
+    ASSERT_TRUE(Connect(relay));
+    // The failing frame and the next one arrive in one segment.
+    relay.Send(QByteArray(1, 14) + SiteFrames::DeviceUp(0x10000u + 7, 0));
+    KDMStruct e;
+    ASSERT_TRUE(WaitUntil([&] { return host.TillsOnline.Find(7, e); }));
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Exception in ClientDataAvailable: database gone")));
+    EXPECT_EQ(host.SiteLinkClients().size(), 1);
 }
 
 TEST_F(LinksHostTest, NewConnectionFromTheSameAddressSupersedesTheOld)
