@@ -155,8 +155,10 @@ int TActiveTills::SetOffline(const QString& host, qint32 siteID)
 {
     const bool byID = hooks_.MatchSiteID && hooks_.MatchSiteID();
     // The packet goes also when nothing matched.
-    return TakeOffline([&](const KDMStruct& e) { return e.Ethernet.Host == host && (!byID || e.Ethernet.SiteID == siteID); },
-                       false, true);
+    auto match = [&](const KDMStruct& e) {
+        return e.Ethernet.Host == host && (!byID || e.Ethernet.SiteID == siteID);
+    };
+    return TakeOffline(match, false, true);
 }
 
 int TActiveTills::RemovePort(qint16 portNum)

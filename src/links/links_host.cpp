@@ -105,7 +105,8 @@ bool TLinksHost::Start(const TLinksOptions& options)
     SetSendQueue(&Sends);
 
     if (!ProcessMsgThread)
-        ProcessMsgThread = std::make_unique<TThreadProcessMsg>([this](Process_Struct* r) { return ProcessTillMessage(r); });
+        ProcessMsgThread =
+            std::make_unique<TThreadProcessMsg>([this](Process_Struct* r) { return ProcessTillMessage(r); });
     if (options.RunProcessThread)
         ProcessMsgThread->Resume();
 
