@@ -124,32 +124,7 @@ void TActiveTills::SetOnlineFromRecord(quint16 tillNum)
     NotifyChanged();
 }
 
-int TActiveTills::SetOffline(const QString& host, qint32 siteID)
-{
-    int removed = 0;
-    {
-        std::lock_guard lock(mutex_);
-        const bool byID = hooks_.MatchSiteID && hooks_.MatchSiteID();
-        QString elements;
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            const KDMStruct& e = **it;
-            if (e.Ethernet.Host == host && (!byID || e.Ethernet.SiteID == siteID)) {
-                elements += OfflineElement(e.TillNum);
-                if (lastKnown_)
-                    lastKnown_->Store(e);
-                it = entries_.erase(it);
-                ++removed;
-            } else {
-                ++it;
-            }
-        }
-        Report(elements); // sent also when nothing matched
-    }
-    NotifyChanged();
-    return removed;
-}
-
-int TActiveTills::RemovePort(qint16 portNum)
+int TActiveTills::TakeOffline(const std::function<bool(const KDMStruct&)>& match, bool logPort, bool reportEmpty)
 {
     int removed = 0;
     {
@@ -157,55 +132,68 @@ int TActiveTills::RemovePort(qint16 portNum)
         QString elements;
         for (auto it = entries_.begin(); it != entries_.end();) {
             const KDMStruct& e = **it;
-            if (e.PortNum == portNum) {
-                LogActivity(QStringLiteral("Remove Port %1, Terminal %2").arg(portNum).arg(e.TillNum));
-                elements += OfflineElement(e.TillNum);
-                if (lastKnown_)
-                    lastKnown_->Store(e);
-                it = entries_.erase(it);
-                ++removed;
-            } else {
+            if (!match(e)) {
                 ++it;
+                continue;
             }
+            if (logPort)
+                LogActivity(QStringLiteral("Remove Port %1, Terminal %2").arg(e.PortNum).arg(e.TillNum));
+            elements += OfflineElement(e.TillNum);
+            if (lastKnown_)
+                lastKnown_->Store(e);
+            it = entries_.erase(it);
+            ++removed;
         }
-        if (removed)
+        if (removed || reportEmpty)
             Report(elements);
     }
     NotifyChanged();
     return removed;
 }
 
+int TActiveTills::SetOffline(const QString& host, qint32 siteID)
+{
+    const bool byID = hooks_.MatchSiteID && hooks_.MatchSiteID();
+    // The packet goes also when nothing matched.
+    auto match = [&](const KDMStruct& e) {
+        return e.Ethernet.Host == host && (!byID || e.Ethernet.SiteID == siteID);
+    };
+    return TakeOffline(match, false, true);
+}
+
+int TActiveTills::RemovePort(qint16 portNum)
+{
+    return TakeOffline([&](const KDMStruct& e) { return e.PortNum == portNum; }, true, false);
+}
+
+KDMStruct* TActiveTills::Locate(quint16 tillNum) const
+{
+    auto it = LowerBound(tillNum);
+    return tillNum != 0 && it != entries_.end() && (*it)->TillNum == tillNum ? it->get() : nullptr;
+}
+
 bool TActiveTills::Find(quint16 tillNum, KDMStruct& entry) const
 {
-    if (tillNum == 0)
-        return false;
     std::lock_guard lock(mutex_);
-    auto it = LowerBound(tillNum);
-    if (it == entries_.end() || (*it)->TillNum != tillNum)
-        return false;
-    entry = **it;
-    return true;
+    const KDMStruct* stored = Locate(tillNum);
+    if (stored)
+        entry = *stored;
+    return stored != nullptr;
 }
 
 KDMStruct* TActiveTills::FindEntry(quint16 tillNum)
 {
-    if (tillNum == 0)
-        return nullptr;
     std::lock_guard lock(mutex_);
-    auto it = LowerBound(tillNum);
-    return it != entries_.end() && (*it)->TillNum == tillNum ? it->get() : nullptr;
+    return Locate(tillNum);
 }
 
 bool TActiveTills::Modify(quint16 tillNum, const std::function<void(KDMStruct&)>& change)
 {
-    if (tillNum == 0)
-        return false;
     std::lock_guard lock(mutex_);
-    auto it = LowerBound(tillNum);
-    if (it == entries_.end() || (*it)->TillNum != tillNum)
-        return false;
-    change(**it);
-    return true;
+    KDMStruct* stored = Locate(tillNum);
+    if (stored)
+        change(*stored);
+    return stored != nullptr;
 }
 
 bool TActiveTills::GetNext(int& index, KDMStruct& entry) const

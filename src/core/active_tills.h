@@ -69,6 +69,8 @@ private:
     using Entries = std::vector<std::unique_ptr<KDMStruct>>;
     Entries::iterator LowerBound(quint16 tillNum);
     Entries::const_iterator LowerBound(quint16 tillNum) const;
+    KDMStruct* Locate(quint16 tillNum) const; // caller holds the lock
+    int TakeOffline(const std::function<bool(const KDMStruct&)>& match, bool logPort, bool reportEmpty);
     void Report(const QString& elements);
     void NotifyChanged();
 

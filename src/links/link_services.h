@@ -72,6 +72,8 @@ struct TLinkServices {
     std::function<void(quint32 dbTag, bool done)> FinishUpdateRequest;
     std::function<void()> RequestPendingTillUpdates;
     std::function<void(quint16 till, const QStringList& texts)> TillInformationSet;
+    // Database mode: the TILLONLINEDATA packets of the tills on line.
+    std::function<void(const QString& packet)> TillOnlinePacket;
     std::function<void()> RequestUpdates; // the main window's "Request Updates" action
     // Starts the code download for a till (code id, record, entry); the thread copies what it needs.
     std::function<void(qint32 codeID, quint16 till, const KDMStruct& entry)> StartCodeDownload;

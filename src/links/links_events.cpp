@@ -38,7 +38,11 @@ void TLinksHost::DeviceUp(int Port, quint16 DeviceID, quint8 SocketSlot, const Q
 {
     if (DeviceID == 0)
         return;
-    LogActivity(QStringLiteral("%1 Device Up, Port %2, %3, Device %4").arg(TickCount()).arg(Peer).arg(SocketSlot).arg(DeviceID));
+    LogActivity(QStringLiteral("%1 Device Up, Port %2, %3, Device %4")
+                    .arg(TickCount())
+                    .arg(Peer)
+                    .arg(SocketSlot)
+                    .arg(DeviceID));
     KDMStruct entry;
     TillsOnline.SetOnline(entry, DeviceID, static_cast<qint16>(Port), false, SocketSlot, Peer, SiteID);
     TTerminalFields rec;

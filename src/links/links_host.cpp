@@ -4,7 +4,8 @@
 #include "links/link_log.h"
 #include "links/site_link.h"
 #include "platform/exception.h"
-#include "platform/registry.h"
+#include "core/module_libraries.h"
+#include "core/registry_helpers.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -38,11 +39,34 @@ TLinksHost::TLinksHost(QObject* parent)
     };
     hooks.SendInfoRequest = [](quint16 n, const KDMStruct& entry) { SendInfoRequest(n, &entry, 1); };
     hooks.MatchSiteID = [this] { return Sends.EthernetMode.load() == 2; };
+    hooks.ReportDataPacket = [this](const QString& packet) {
+        if (DatabaseMode() && Services.TillOnlinePacket)
+            Services.TillOnlinePacket(packet);
+    };
     hooks.Changed = [this] {
         QMetaObject::invokeMethod(this, [this] { ShowTerminalsOnline(); }, Qt::QueuedConnection);
     };
     TillsOnline.SetHooks(hooks);
     Sends.DatabaseMode = [this] { return DatabaseMode(); };
+
+    // The data-access and banquet modules; each call does nothing while its library is absent.
+    Services.AddTillUpdate = [](quint16 till, int kind, bool priority, const QString& data) {
+        CallAddTillUpdate(till, kind, priority, data, false);
+    };
+    Services.SetTillUpdate2 = [](quint16 till, int kind, const QString& data, bool priority) {
+        CallSetTillUpdate2(till, kind, data, priority);
+    };
+    Services.FinishUpdateRequest = [](quint32 dbTag, bool done) {
+        CallUpdateClose2(static_cast<int32_t>(dbTag), done ? 1 : 0);
+    };
+    Services.RequestPendingTillUpdates = [] { bv::RequestPendingTillUpdates(); };
+    Services.TillInformationSet = [](quint16 till, const QStringList& texts) { CallTillInformationSet(till, texts); };
+    Services.TillOnlinePacket = [](const QString& packet) { CallXMLTillOnline(packet); };
+    Services.BanquetTillNotify = [](quint16 till) { BanquetTillNotify(till, true); };
+    Services.BanquetMessage = [](TDispatchContext& ctx) {
+        BanquetMessageReceived(ctx.Record.TillID, ctx.Record.Msg, std::min<qint32>(ctx.Record.Length, kProcessMsgSize));
+        return true;
+    };
     Sends.RefreshPortWindow = [this](int slot) {
         QMetaObject::invokeMethod(this, [this, slot] { UpdatePortStatus(slot); }, Qt::QueuedConnection);
     };
@@ -56,17 +80,18 @@ TLinksHost::~TLinksHost()
 TLinksOptions TLinksHost::ReadOptions()
 {
     TLinksOptions o;
-    Registry reg(RegistryHive::Machine);
-    if (!reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings")))
-        return o;
-    o.EthernetMode = reg.ReadInteger(QStringLiteral("SystemSupportECMs"), 1);
-    o.SiteLinkPort = static_cast<quint16>(reg.ReadInteger(QStringLiteral("SiteLinkPort"), 8885));
-    const QString bind = reg.ReadString(QStringLiteral("LinkBindAddress"), QStringLiteral("0.0.0.0"));
-    if (!o.BindAddress.setAddress(bind)) {
+    const QString& key = SystemSettingsKey();
+    o.EthernetMode = RegReadInteger(QStringLiteral("SystemSupportECMs"), key, RegistryHive::Machine, 1);
+    o.SiteLinkPort =
+        static_cast<quint16>(RegReadInteger(QStringLiteral("SiteLinkPort"), key, RegistryHive::Machine, 8885));
+    const QString bind = RegReadString(QStringLiteral("LinkBindAddress"), key, RegistryHive::Machine);
+    if (!bind.isEmpty() && !o.BindAddress.setAddress(bind)) {
         LogShown(QStringLiteral("LinkBindAddress \"%1\" is not an address, using 0.0.0.0").arg(bind));
         o.BindAddress = QHostAddress::AnyIPv4;
     }
-    o.AllowedPeers = reg.ReadString(QStringLiteral("LinkAllowedPeers"), TPeerFilter::DefaultList());
+    const QString peers = RegReadString(QStringLiteral("LinkAllowedPeers"), key, RegistryHive::Machine);
+    if (!peers.isEmpty())
+        o.AllowedPeers = peers;
     return o;
 }
 
@@ -80,7 +105,8 @@ bool TLinksHost::Start(const TLinksOptions& options)
     SetSendQueue(&Sends);
 
     if (!ProcessMsgThread)
-        ProcessMsgThread = std::make_unique<TThreadProcessMsg>([this](Process_Struct* r) { return ProcessTillMessage(r); });
+        ProcessMsgThread =
+            std::make_unique<TThreadProcessMsg>([this](Process_Struct* r) { return ProcessTillMessage(r); });
     if (options.RunProcessThread)
         ProcessMsgThread->Resume();
 
@@ -142,6 +168,14 @@ void TLinksHost::LogUnhandled(const char* what, const Process_Struct& record)
                     .arg(record.Msg[0])
                     .arg(record.Length)
                     .arg(record.TillID));
+}
+
+bool TLinksHost::RunHandler(const DispatchHandler& handler, const char* what, TDispatchContext& ctx)
+{
+    if (handler)
+        return handler(ctx);
+    LogUnhandled(what, ctx.Record);
+    return true;
 }
 
 // ---- Hand-off ----
@@ -322,12 +356,7 @@ bool TLinksHost::ProcessTillMessage(Process_Struct* record)
         TillsOnline.SetOnline(ctx.Sender, terminal, static_cast<qint16>(r.PortNum), true, r.SocketNum,
                               r.PeerAddr.ToString(), r.SiteID);
 
-    auto seam = [&](const DispatchHandler& handler, const char* what) {
-        if (handler)
-            return handler(ctx);
-        LogUnhandled(what, r);
-        return true;
-    };
+    auto seam = [&](const DispatchHandler& handler, const char* what) { return RunHandler(handler, what, ctx); };
 
     switch (r.Msg[0]) {
     case 0: return seam(Services.TypeZero, "type-0 message");
@@ -351,12 +380,7 @@ bool TLinksHost::DispatchSecondStage(TDispatchContext& ctx)
 {
     Process_Struct& r = ctx.Record;
     const quint16 terminal = r.Terminal();
-    auto seam = [&](const DispatchHandler& handler, const char* what) {
-        if (handler)
-            return handler(ctx);
-        LogUnhandled(what, r);
-        return true;
-    };
+    auto seam = [&](const DispatchHandler& handler, const char* what) { return RunHandler(handler, what, ctx); };
 
     switch (r.Msg[0]) {
     case '/':

@@ -110,6 +110,7 @@ private:
     bool DatabaseMode() const { return Services.DatabaseMode && Services.DatabaseMode(); }
     int EthernetPort() const { return Sends.EthernetSlotIndex(); }
     void LogUnhandled(const char* what, const Process_Struct& record);
+    bool RunHandler(const DispatchHandler& handler, const char* what, TDispatchContext& ctx);
     bool HandOffImmediate(ProcessRecord& record, const KDMStruct& entry, bool online);
     void ColdBootAnswer(Process_Struct& record);
     bool BootReport(Process_Struct& record);

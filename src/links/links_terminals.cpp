@@ -193,7 +193,9 @@ bool TLinksHost::BootReport(Process_Struct& r)
     const quint16 terminal = r.Terminal();
     QString name, locationName;
     quint16 locationID = 0;
-    auto firmware = [&](quint16 low, quint16 high) { return Terminals ? Terminals->FirmwareText(low, high) : QString(); };
+    auto firmware = [&](quint16 low, quint16 high) {
+        return Terminals ? Terminals->FirmwareText(low, high) : QString();
+    };
 
     switch (r.Msg[0]) {
     case 'R':
@@ -228,7 +230,8 @@ bool TLinksHost::BootReport(Process_Struct& r)
         SyncTerminalUpdateFlags(terminal);
         if (checked)
             LogShown(QStringLiteral("%1 %2 (v%3)")
-                         .arg(QStringLiteral("cold boot"), name, firmware(checked->FirmwareLow, checked->FirmwareHigh)));
+                         .arg(QStringLiteral("cold boot"), name,
+                              firmware(checked->FirmwareLow, checked->FirmwareHigh)));
         else
             LogShown(QStringLiteral("%1 %2").arg(QStringLiteral("cold boot"), name));
         return true;

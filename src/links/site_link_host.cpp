@@ -51,7 +51,8 @@ void TLinksHost::WTCPIPServerClientConnect(TTcpSrvClient* client)
             if (old->Peer() != peer || old->Queues->Tag.load() != 0)
                 continue;
             old->Queues->Tag = 1;
-            LogShown(QStringLiteral("Ignoring existing Ethernet connection{TCP} (DUP connection): %1, Addresses {New}%2, {Old}%3")
+            LogShown(QStringLiteral("Ignoring existing Ethernet connection{TCP} (DUP connection): %1, "
+                                    "Addresses {New}%2, {Old}%3")
                          .arg(peer)
                          .arg(client->Number())
                          .arg(old->Number()));
@@ -126,10 +127,12 @@ void TLinksHost::ActOnSiteMessage(TTcpSrvClient* client)
             if (Sends.EthernetMode.load() == 2 && link.SiteID.load() != 0) {
                 for (int i = siteClients_.size() - 1; i >= 0; --i) {
                     TTcpSrvClient* old = siteClients_[i];
-                    if (old == client || old->Queues->Tag.load() != 0 || old->Queues->SiteID.load() != link.SiteID.load())
+                    if (old == client || old->Queues->Tag.load() != 0 ||
+                        old->Queues->SiteID.load() != link.SiteID.load())
                         continue;
                     old->Queues->Tag = 1;
-                    LogShown(QStringLiteral("Ignoring existing ROVIzuvuz connection (DUP ID connection): %1, Addresses {New}%2, {Old}%3")
+                    LogShown(QStringLiteral("Ignoring existing ROVIzuvuz connection (DUP ID connection): %1, "
+                                            "Addresses {New}%2, {Old}%3")
                                  .arg(client->Peer())
                                  .arg(client->Number())
                                  .arg(old->Number()));

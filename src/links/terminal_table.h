@@ -59,7 +59,10 @@ public:
     void Store(const TTerminalFields& record) override;
     TTerminalFields Defaults(quint16 tillNum) override;
     void SetTillType(TTerminalFields& record, quint8 type) override { record.Type = type; }
-    QString LocationName(quint16 locationID) override { return Locations.count(locationID) ? Locations[locationID] : QString(); }
+    QString LocationName(quint16 locationID) override
+    {
+        return Locations.count(locationID) ? Locations[locationID] : QString();
+    }
     QString FirmwareText(quint16 low, quint16 high) override;
     bool NeedsCodeUpgrade(const TTerminalFields& record) override { return UpgradeNeeded.count(record.TillNum) > 0; }
 

@@ -4,6 +4,7 @@
 #include "links/links_host.h"
 #include "links/site_link.h"
 #include "links_test_support.h"
+#include "platform/exception.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -190,9 +191,11 @@ TEST_F(LinksHostTest, ColdBootMarksEveryUpdateKindPending)
     EXPECT_TRUE(LogHas(log, QStringLiteral("ResetTillFlags - all_f, Terminal 4")));
     TTerminalFields deck;
     ASSERT_TRUE(table->Load(4, deck));
-    for (int k = 0; k <= 15; ++k)
-        if (k != 1 && k != 14)
+    for (int k = 0; k <= 15; ++k) {
+        if (k != 1 && k != 14) {
             EXPECT_EQ(deck.Counters[k], 1) << k;
+        }
+    }
     EXPECT_EQ(deck.Counters[21], 1);
     EXPECT_EQ(deck.PendingLists[plProducts][0], -1);
     EXPECT_EQ(deck.FirmwareLow, 300);
@@ -222,6 +225,20 @@ TEST_F(LinksHostTest, NoiseOnOneConnectionLeavesAnotherInStep)
     ASSERT_TRUE(WaitUntil([&] { return !sales.empty(); }));
     EXPECT_EQ(sales.back().block.mid(4, 30), SaleBlock(30));
     EXPECT_EQ(healthy.Receive(23).size(), 23);
+}
+
+TEST_F(LinksHostTest, FailureWhileActingOnAFrameKeepsTheStreamInStep)
+{
+    host.Services.DatabaseMode = [] { return true; };
+    host.Services.RequestPendingTillUpdates = [] { throw Exception(QStringLiteral("database gone")); };
+    RelayDouble relay;
+    ASSERT_TRUE(Connect(relay));
+    // The failing frame and the next one arrive in one segment.
+    relay.Send(QByteArray(1, 14) + SiteFrames::DeviceUp(0x10000u + 7, 0));
+    KDMStruct e;
+    ASSERT_TRUE(WaitUntil([&] { return host.TillsOnline.Find(7, e); }));
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Exception in ClientDataAvailable: database gone")));
+    EXPECT_EQ(host.SiteLinkClients().size(), 1);
 }
 
 TEST_F(LinksHostTest, NewConnectionFromTheSameAddressSupersedesTheOld)
@@ -491,4 +508,114 @@ TEST_F(HandOffTest, DeviceUpOfAnUnknownTillQueuesInfoAndVersionRequests)
     KDMStruct e;
     EXPECT_FALSE(host.TillsOnline.Find(77, e));
     EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Device Down 77")));
+}
+
+TEST_F(HandOffTest, BootReports)
+{
+    auto* table = static_cast<TMemoryTerminalTable*>(host.Terminals);
+    QList<quint16> km, banquet, downloads;
+    host.Services.KMTillNotify = [&](quint16 till, quint16, quint8, const QString&) { km << till; };
+    host.Services.BanquetTillNotify = [&](quint16 till) { banquet << till; };
+    host.Services.StartCodeDownload = [&](qint32, quint16 till, const KDMStruct&) { downloads << till; };
+    auto boot = [&](quint8 type, qint32 till, int length, quint8 tillType = 1) {
+        Process_Struct r;
+        r.Length = length;
+        r.TillID = till;
+        r.Msg[0] = type;
+        r.Msg[1] = 0x2C;
+        r.Msg[2] = 0x01;
+        r.Msg[8] = tillType;
+        r.Msg[9] = 0x77; // past the report when the length is short
+        r.Msg[15] = 0x55;
+        host.ProcessTillMessage(&r);
+        return r;
+    };
+
+    // A 10-byte report reads its high word and bytes 11-18 as 0.
+    Process_Struct r = boot('R', 7, 10);
+    EXPECT_EQ(r.Word(9), 0);
+    EXPECT_EQ(r.Msg[15], 0);
+    EXPECT_FALSE(LogHas(TakeLog(), QStringLiteral("power up")));
+
+    boot('T', 7, 12);
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("power up Terminal 7 (v")));
+
+    // 192 of a type-14 till with no pending code: both libraries told.
+    TTerminalFields t14 = table->Defaults(8);
+    t14.Type = 14;
+    table->Store(t14);
+    boot(192, 8, 12, 14);
+    EXPECT_EQ(km, QList<quint16>{8});
+    EXPECT_EQ(banquet, QList<quint16>{8});
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("cold boot 8 (v")));
+    // With a pending code id the kitchen monitor is not told.
+    table->Load(8, t14);
+    t14.PendingCodeID = 12;
+    table->Store(t14);
+    boot(192, 8, 12, 14);
+    EXPECT_EQ(km.size(), 1);
+
+    // 'U' of a till on line with a pending code: the download starts, nothing is marked pending.
+    TTerminalFields u = table->Defaults(7);
+    u.PendingCodeID = 33;
+    table->Store(u);
+    boot('U', 7, 12);
+    EXPECT_EQ(downloads, QList<quint16>{7});
+    table->Load(7, u);
+    EXPECT_EQ(u.Counters[0], 0);
+    EXPECT_EQ(u.PendingCodeID, 0);
+    // Without a code download waiting, a cold boot marks every kind pending.
+    boot('U', 7, 12);
+    EXPECT_EQ(downloads.size(), 1);
+    table->Load(7, u);
+    EXPECT_EQ(u.Counters[0], 1);
+    EXPECT_EQ(u.Counters[21], 1);
+}
+
+TEST_F(HandOffTest, DeliveryReportEdges)
+{
+    auto* table = static_cast<TMemoryTerminalTable*>(host.Terminals);
+    TTerminalFields t = table->Defaults(7);
+    t.Name = QStringLiteral("Bar");
+    t.Counters[1] = 1;
+    t.Counters[13] = 1;
+    t.Counters[9] = 2;
+    t.Counters[21] = 2;
+    t.PendingLists[plProducts][1] = 55;
+    t.PendingCodeID = 9;
+    table->Store(t);
+    TakeLog();
+
+    host.MessageSendFailed(1, 10000, 0, 1, 7, 7, QString());
+    QStringList log = TakeLog();
+    EXPECT_TRUE(LogHas(log, QStringLiteral("Error #7-Sale(s) active in terminal, Terminal:Bar(#7) Type:#1-Code upgrade")));
+    EXPECT_TRUE(LogHas(log, QStringLiteral("ERROR: No Code upgrade to Bar(#7)")));
+    table->Load(7, t);
+    EXPECT_EQ(t.Counters[14], 0) << "reason 7 does not ask for a code reset";
+    EXPECT_EQ(t.Counters[1], 0);
+    EXPECT_EQ(t.PendingCodeID, 0);
+
+    host.MessageSent(1, 499, 0, 13, 7, 0, 0);
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("PLC(plv  Open) to Bar(#7)")));
+    host.MessageSent(1, 0, 0, 13, 7, 0, 0);
+    EXPECT_TRUE(TakeLog().filter(QStringLiteral("PLC")).isEmpty());
+    table->Load(7, t);
+    EXPECT_EQ(t.Counters[13], 1) << "a counter of exactly 1 stays";
+
+    host.MessageSent(1, 0, 0, 9, 7, 0, 0);
+    log = TakeLog();
+    EXPECT_TRUE(LogHas(log, QStringLiteral("PLU update to Bar(#7)")));
+    EXPECT_TRUE(LogHas(log, QStringLiteral("Reset all_f flag in PLU, Terminal 7")));
+    table->Load(7, t);
+    EXPECT_EQ(t.Counters[9], 0);
+    EXPECT_EQ(t.Counters[21], 0);
+    EXPECT_EQ(t.PendingLists[plProducts][1], 0);
+
+    // Kinds 14 and 15 and replies change nothing.
+    const int stores = table->Stores;
+    host.MessageSent(1, 0, 0, 14, 7, 0, 0);
+    host.MessageSent(1, 0, 0, 19, 7, 0, 0);
+    host.MessageSendFailed(1, 0, 0, 19, 7, 4, QString());
+    EXPECT_EQ(table->Stores, stores);
+    EXPECT_TRUE(TakeLog().isEmpty());
 }
