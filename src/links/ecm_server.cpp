@@ -83,6 +83,9 @@ TEcmServer::TEcmServer(TSendQueue& sends, TEthernetModuleTable& table, QObject* 
 {
     clock_.start();
     connect(listener_, &QTcpServer::newConnection, this, &TEcmServer::ClientConnect);
+    connect(listener_, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        Log(QStringLiteral("Server exception occured: QTcpServer: ") + listener_->errorString());
+    });
 }
 
 TEcmServer::~TEcmServer()

@@ -1,21 +1,15 @@
 #include "links/ecm_settings.h"
 
-#include "platform/registry.h"
+#include "core/registry_helpers.h"
 
 namespace bv {
-
-QString SystemSettingsKey()
-{
-    return QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings");
-}
 
 EcmSettings EcmSettings::Read()
 {
     EcmSettings s;
-    Registry reg(RegistryHive::Machine);
-    if (!reg.OpenKeyReadOnly(SystemSettingsKey()))
-        return s;
-    auto i = [&](const char* name, int def) { return reg.ReadInteger(QLatin1String(name), def); };
+    auto i = [](const char* name, int def) {
+        return RegReadInteger(QLatin1String(name), SystemSettingsKey(), RegistryHive::Machine, def);
+    };
     s.Mode = i("SystemSupportECMs", s.Mode);
     s.MaxConnections = i("SystemECMCount", s.MaxConnections);
     s.AllowNewModules = i("SystemAllowNewECMs", 1) != 0;

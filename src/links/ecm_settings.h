@@ -30,7 +30,4 @@ struct EcmSettings {
     static EcmSettings Read();
 };
 
-// The key every setting above lives in.
-QString SystemSettingsKey();
-
 } // namespace bv

@@ -1,6 +1,7 @@
 #include "links/ethernet_links.h"
 
 #include "core/activity_log.h"
+#include "core/registry_helpers.h"
 #include "links/ecm_record.h"
 #include "links/ecm_server.h"
 #include "links/links_host.h"
@@ -22,10 +23,7 @@ void Shown(const QString& text)
 
 int ReadSetting(const char* name, int def)
 {
-    Registry reg(RegistryHive::Machine);
-    if (!reg.OpenKeyReadOnly(SystemSettingsKey()))
-        return def;
-    return reg.ReadInteger(QLatin1String(name), def);
+    return RegReadInteger(QLatin1String(name), SystemSettingsKey(), RegistryHive::Machine, def);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
+#include "links/ecm_settings.h"
+#include "platform/registry.h"
 #include "core/list_struct.h"
 #include "core/record_defaults.h"
 #include "support/temp_home.h"
@@ -147,4 +149,33 @@ TEST(EthernetModuleTable, AddedRecordsReachTheFileAndReplaceByModuleId)
     EXPECT_EQ(table.FindRecordById(4711)->Allow, 0);
     EXPECT_EQ(ReadField(table.FindRecordById(12)->Password), QStringLiteral("tesvo"));
     EXPECT_EQ(table.FindRecordById(5), nullptr);
+}
+
+TEST(EcmSettingsRead, DefaultsAndRegistryValues)
+{
+    test::TempHome home;
+    const EcmSettings d = EcmSettings::Read();
+    EXPECT_EQ(d.Mode, EthernetByIP);
+    EXPECT_EQ(d.MaxConnections, 10);
+    EXPECT_TRUE(d.AllowNewModules);
+    EXPECT_EQ(d.ConnectPort, 8884);
+    EXPECT_EQ(d.UdpPort, 8890);
+    EXPECT_EQ(d.AckInterval, 2000);
+    EXPECT_EQ(d.AckIntervalNew, 4000);
+    EXPECT_EQ(d.IdleLimit, 31);
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 2);
+        reg.WriteInteger(QStringLiteral("SystemAllowNewECMs"), 0);
+        reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), 9884);
+        reg.WriteInteger(QStringLiteral("SystemECMDiscoveryKey"), 0x1234);
+        reg.WriteInteger(QStringLiteral("SystemECMIdleLimit"), 0); // never below a second
+    }
+    const EcmSettings s = EcmSettings::Read();
+    EXPECT_EQ(s.Mode, EthernetByID);
+    EXPECT_FALSE(s.AllowNewModules);
+    EXPECT_EQ(s.ConnectPort, 9884);
+    EXPECT_EQ(s.DiscoveryKey, 0x1234);
+    EXPECT_EQ(s.IdleLimit, 1);
 }
