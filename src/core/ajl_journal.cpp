@@ -1,10 +1,10 @@
 #include "core/ajl_journal.h"
 
+#include "core/dates.h"
 #include "core/file_helpers.h"
 #include "core/list_struct.h"
-#include "core/record_layouts.h"
-#include "core/dates.h"
 #include "core/program_context.h"
+#include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "core/small_files.h"
 #include "platform/program_folder.h"
@@ -59,9 +59,8 @@ bool OpenAJLFiles(const QTime& time, const QDate& date, AJLHandles& handles, con
     const QString name = Switches().Maud
                              ? MaudJournalFileName(DateOf(journalDate), locationName, UseYearFirstDates())
                              : MakeDateFileName(DateOf(journalDate), QStringLiteral("ajl"));
-    bool ok = true;
     handles[0] = OpenJournal(ProgramFile(name));
-    ok = handles[0] >= 0;
+    bool ok = handles[0] >= 0;
     for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, locations);) {
         const auto* location = reinterpret_cast<const AJLStruct*>(r);
         if (location->ID == 0 || location->ID >= handles.size())
