@@ -1,9 +1,10 @@
 #include "core/ajl_journal.h"
 
-#include "core/data_file_io.h"
+#include "core/dates.h"
+#include "core/file_helpers.h"
 #include "core/list_struct.h"
+#include "core/program_context.h"
 #include "core/record_layouts.h"
-#include "core/sale_files.h"
 #include "core/settings_record.h"
 #include "core/small_files.h"
 #include "platform/program_folder.h"
@@ -18,14 +19,14 @@ namespace bv {
 
 namespace {
 
-TerminalDate DateOf(const QDate& date)
+DateRecord DateOf(const QDate& date)
 {
     return {quint16(date.day()), quint16(date.month()), quint16(date.year())};
 }
 
 int OpenJournal(const QString& path)
 {
-    return OpenSharedFile(path, O_RDWR | O_CREAT, ShareMode::DenyReadWrite);
+    return OpenFile(path, O_RDWR | O_CREAT, ShareMode::DenyReadWrite, 0644);
 }
 
 QByteArray Line(const QString& text)
@@ -46,7 +47,7 @@ AJLHandles& OpenJournals()
 }
 
 bool OpenAJLFiles(const QTime& time, const QDate& date, AJLHandles& handles, const QString& locationName,
-                  const ListStruct* locations, bool perLocation)
+                  const ListStruct* locations)
 {
     handles.fill(-1);
     if (!locations)
@@ -55,19 +56,11 @@ bool OpenAJLFiles(const QTime& time, const QDate& date, AJLHandles& handles, con
     const QTime dayStart(std::min<int>(trading.DayStartHour, 23), std::min<int>(trading.DayStartMinute, 59),
                          std::min<int>(trading.DayStartSecond, 59));
     const QDate journalDate = time < dayStart ? date.addDays(-1) : date;
-    QString name;
-    if (perLocation) {
-        auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-        const QString dayMonth = two(journalDate.day()) + two(journalDate.month());
-        const QString year = two(journalDate.year() % 100);
-        name = (UseYearFirstDates() ? year + two(journalDate.month()) + two(journalDate.day()) : dayMonth + year)
-               + locationName.left(2) + QStringLiteral(".ajl");
-    } else {
-        name = MakeDateFileName(DateOf(journalDate), QStringLiteral("ajl"));
-    }
-    bool ok = true;
+    const QString name = Switches().Maud
+                             ? MaudJournalFileName(DateOf(journalDate), locationName, UseYearFirstDates())
+                             : MakeDateFileName(DateOf(journalDate), QStringLiteral("ajl"));
     handles[0] = OpenJournal(ProgramFile(name));
-    ok = handles[0] >= 0;
+    bool ok = handles[0] >= 0;
     for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, locations);) {
         const auto* location = reinterpret_cast<const AJLStruct*>(r);
         if (location->ID == 0 || location->ID >= handles.size())
@@ -94,14 +87,10 @@ bool SeekAll12(AJLHandles& handles, qint64 offset, int origin)
 bool WriteAll12(AJLHandles& handles, const QByteArray& text)
 {
     bool ok = true;
-    for (int handle : handles) {
+    for (int& handle : handles) {
         if (handle < 0)
             continue;
-        const off_t at = ::lseek(handle, 0, SEEK_CUR);
-        const bool written = at >= 0 && WriteAt(handle, at, text.constData(), text.size());
-        if (written)
-            ::lseek(handle, at + text.size(), SEEK_SET);
-        ok = written && ok;
+        ok = WriteExact(handle, text.constData(), std::size_t(text.size())) && ok; // a failed journal is closed
     }
     return ok;
 }
@@ -109,7 +98,7 @@ bool WriteAll12(AJLHandles& handles, const QByteArray& text)
 void CloseAll12(AJLHandles& handles)
 {
     for (int& handle : handles)
-        CloseHandle(handle);
+        CloseFile(handle);
 }
 
 bool WriteAJLEntry(quint16 terminal, quint16 location, quint32 number, qint32 value)

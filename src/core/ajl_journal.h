@@ -18,11 +18,11 @@ using AJLHandles = std::array<int, 12>; // slot 0 the day's journal, slot n the 
 AJLHandles& OpenJournals();
 
 // Opens the journals of `date`: none when there is no journal-location table (true).
-// The day's journal takes the day before while `time` is before the day start; with
-// `perLocation` ("/maud") its name carries the first two characters of `locationName`.
-// A journal that cannot be opened leaves its slot -1 and makes the result false.
+// The day's journal takes the day before while `time` is before the day start; under
+// "/maud" its name carries the first two characters of `locationName`. A journal that
+// cannot be opened leaves its slot -1 and makes the result false.
 bool OpenAJLFiles(const QTime& time, const QDate& date, AJLHandles& handles, const QString& locationName,
-                  const ListStruct* locations, bool perLocation = false);
+                  const ListStruct* locations);
 bool SeekAll12(AJLHandles& handles, qint64 offset, int origin);
 // Writes `text` to every open journal; false when any write fell short (the rest still written).
 bool WriteAll12(AJLHandles& handles, const QByteArray& text);

@@ -1,7 +1,8 @@
 #include "core/record_defaults.h"
 
+#include "core/bits.h"
 #include "core/list_struct.h"
-#include "core/record_text.h"
+#include "core/message_box.h"
 #include "platform/registry.h"
 #include "platform/text8.h"
 
@@ -38,14 +39,12 @@ void FillBitmap255(quint8* bitmap)
 
 } // namespace
 
-void SetFlagBit32(quint8* bitmap, int bit)
+QString NumberedName(const QString& word, unsigned number, int cut)
 {
-    bitmap[bit / 8] |= quint8(128 >> (bit % 8));
-}
-
-bool TestFlagBit32(const quint8* bitmap, int bit)
-{
-    return (bitmap[bit / 8] & (128 >> (bit % 8))) != 0;
+    QString text = TranslateText(word);
+    if (cut > 0)
+        text.truncate(cut);
+    return text + QLatin1Char(' ') + QString::number(number);
 }
 
 qint32 TodayDayNumber()
@@ -61,12 +60,6 @@ quint32 TodayOrpheusDate()
 void ClearText50(quint8* list)
 {
     std::memset(list, 0, 50);
-}
-
-void SetAllFlags50(quint8* list)
-{
-    list[0] = 0;
-    std::memset(list + 1, 1, 49);
 }
 
 QString FormatModifierName(unsigned number)
@@ -90,7 +83,7 @@ void ProdStruct::Reset()
 {
     Clear(*this);
     Changed = 1;
-    WriteField(Name, RecordWord(QStringLiteral("PLU")));
+    WriteField(Name, TranslateText(QStringLiteral("PLU")));
     std::fill(std::begin(Prices), std::end(Prices), kPriceDisabled);
 }
 
@@ -98,7 +91,7 @@ void ProdStruct::InitNew(const ListStruct* table)
 {
     Reset();
     ID = FreeId(table);
-    WriteField(Name, ID ? WordAndNumber(QStringLiteral("PLU"), ID) : RecordWord(QStringLiteral("PLU")));
+    WriteField(Name, ID ? WordAndNumber(QStringLiteral("PLU"), ID) : TranslateText(QStringLiteral("PLU")));
 }
 
 // ---- Categories ----
@@ -124,7 +117,7 @@ void ResetCustomerRecord(CustomerStruct& record)
 {
     Clear(record);
     record.Changed = 1;
-    WriteField(record.Name, RecordWord(QStringLiteral("Customer")));
+    WriteField(record.Name, TranslateText(QStringLiteral("Customer")));
     WriteField(record.Address, QStringLiteral(" <None>"));
     record.Byte192 = 255;
     record.Date224 = record.Date264 = TodayDayNumber();
@@ -244,7 +237,7 @@ void ClearKeypadKeys(KeypadStruct& record)
 
 QString MakeUniqueKeypadName(const ListStruct* table)
 {
-    const QString word = RecordWord(QStringLiteral("Keypad"));
+    const QString word = TranslateText(QStringLiteral("Keypad"));
     if (!table)
         return word;
     for (unsigned n = 1;; ++n) {
@@ -297,11 +290,11 @@ void ResetPriceLevelChangeRecord(TaxStruct& record)
     record.Changed = 1;
     record.Type = 1;  // VAT
     record.Style = 1; // net
-    WriteField(record.Name, RecordWord(QStringLiteral("Tax")));
+    WriteField(record.Name, TranslateText(QStringLiteral("Tax")));
     record.DisplayVAT = 1;
-    SetFlagBit32(record.Categories, 0); // all categories
+    SetFlagBit(0, record.Categories); // all categories
     for (int level = 1; level <= 7; ++level)
-        SetFlagBit32(record.PriceLevels, level);
+        SetFlagBit(level, record.PriceLevels);
 }
 
 void InitNewGroupRecord(GroupStruct& record, const ListStruct* table)
@@ -423,7 +416,7 @@ void InitNewUpsizeRecord(UpsizeStruct& record, const ListStruct* table)
     ResetUpsizeRecord(record);
     record.Changed = 1;
     record.ID = FreeId(table);
-    WriteField(record.Name, RecordWord(QStringLiteral("Upsize ")) + QStringLiteral(" ") + QString::number(record.ID));
+    WriteField(record.Name, TranslateText(QStringLiteral("Upsize ")) + QStringLiteral(" ") + QString::number(record.ID));
 }
 
 void InitNewPLUPromoRecord(PLUPromoRecord& record, const ListStruct* table)
@@ -509,7 +502,7 @@ void InitNewModemDialRecord(ModemDialStruct& record, const ListStruct* table)
     Clear(record);
     record.ID = FreeId(table);
     record.Changed = 1;
-    WriteField(record.Name, record.ID ? WordAndNumber(QStringLiteral("Dialup"), record.ID) : RecordWord(QStringLiteral("Dialup")));
+    WriteField(record.Name, record.ID ? WordAndNumber(QStringLiteral("Dialup"), record.ID) : TranslateText(QStringLiteral("Dialup")));
     record.Timeout = 60;
 }
 
@@ -518,7 +511,7 @@ void InitNewFTPRecord(FTPStruct& record, const ListStruct* table)
     Clear(record);
     record.ID = FreeId(table);
     record.Changed = 1;
-    WriteField(record.Name, record.ID ? WordAndNumber(QStringLiteral("FTP"), record.ID) : RecordWord(QStringLiteral("FTP")));
+    WriteField(record.Name, record.ID ? WordAndNumber(QStringLiteral("FTP"), record.ID) : TranslateText(QStringLiteral("FTP")));
     record.PollingRate = 1;
 }
 

@@ -15,17 +15,15 @@ constexpr qint32 kPriceDisabled = 100000000;
 constexpr qint32 kPriceOpen = 100000100;    // and above: open price
 constexpr qint32 kPriceString = -100000100; // and below: string price
 
-// Bitmaps of 32 bytes: bit n is mask 128 >> (n mod 8) of byte n / 8.
-void SetFlagBit32(quint8* bitmap, int bit);
-bool TestFlagBit32(const quint8* bitmap, int bit);
+// "%.13s %hu": the translated word cut to `cut` characters (0: not cut), a blank and the number.
+QString NumberedName(const QString& word, unsigned number, int cut = 13);
 
 // Date helpers of the records: whole days since 1899-12-30 and since 1600-01-01.
 qint32 TodayDayNumber();
 quint32 TodayOrpheusDate();
 
-// 50-byte flag lists: all clear; byte 0 clear and bytes 1-49 set.
+// A 50-byte flag list all clear (SetAllFlags50 of bits.h sets it).
 void ClearText50(quint8* list);
-void SetAllFlags50(quint8* list);
 // "Modifier n" with the translated word.
 QString FormatModifierName(unsigned number);
 

@@ -2,8 +2,9 @@
 
 #include "core/activity_log.h"
 #include "core/master_tables.h"
+#include "core/module_libraries.h"
 #include "core/program_context.h"
-#include "core/record_text.h"
+#include "core/message_box.h"
 #include "platform/text8.h"
 
 #include <QFile>
@@ -64,6 +65,9 @@ SystemSettingsStruct& SystemSettings()
     static SystemSettingsStruct settings = [] {
         SystemSettingsStruct s;
         ResetSystemSettings(s);
+        // The dated names and the till-update requests read their switches from here.
+        SetYearFirstDatesSource([] { return SystemSettings().YearFirstFileDates != 0; });
+        SetSelectiveUpdatesSource([] { return SystemSettings().UpdateSwitch != 0; });
         return s;
     }();
     return settings;
@@ -84,7 +88,7 @@ void ResetCommPort(CommPortStruct& port, int portNumber)
     std::memset(&port, 0, sizeof port);
     port.Byte8 = 7;
     SetPortTimingDefaults(port, false);
-    WriteField(port.Description, QStringLiteral("%1 %2").arg(RecordWord(QStringLiteral("Port"))).arg(portNumber));
+    WriteField(port.Description, QStringLiteral("%1 %2").arg(TranslateText(QStringLiteral("Port"))).arg(portNumber));
 }
 
 void ResetSystemSettings(SystemSettingsStruct& s)
@@ -119,21 +123,21 @@ void UpgradeSettingsRecord(SystemSettingsStruct& settings, const QByteArray& sto
 
 int OpenSettingsFile(int openFlags, ShareMode share, int permission)
 {
-    return OpenSharedFile(DataFilePath(QStringLiteral(".sys")), openFlags, share, permission);
+    return OpenFile(SettingsFileName(), openFlags, share, permission);
 }
 
-bool WriteSettingsRecord(const SystemSettingsStruct& settings, int handle)
+bool WriteSettingsRecord(const SystemSettingsStruct& settings, int& handle)
 {
     if (handle < 0)
         return false;
-    return WriteAt(handle, 0, &settings, kSettingsRecordSize);
+    return ::lseek(handle, 0, SEEK_SET) == 0 && WriteExact(handle, &settings, kSettingsRecordSize);
 }
 
 bool SaveSettingsFile()
 {
     SystemSettingsStruct& settings = SystemSettings();
-    if (IsDatabaseMode() && StartupHooks().UpdateState)
-        StartupHooks().UpdateState(settings.UpdateSwitch);
+    if (IsDatabaseMode())
+        CallUpdateState(settings.UpdateSwitch != 0, 0);
     int handle = OpenSettingsFile(O_RDWR | O_CREAT, ShareMode::DenyReadWrite);
     if (handle < 0) {
         LogActivity(QStringLiteral("Error: unable to open the settings file %1: %2")
@@ -141,7 +145,7 @@ bool SaveSettingsFile()
         return false;
     }
     bool ok = WriteSettingsRecord(settings, handle) && ::ftruncate(handle, kSettingsRecordSize) == 0;
-    CloseHandle(handle);
+    CloseFile(handle);
     if (!ok)
         LogActivity(QStringLiteral("Error: unable to write the settings file %1").arg(DataFilePath(QStringLiteral(".sys"))));
     return ok;
@@ -187,7 +191,7 @@ SettingsLoad LoadSettingsFile()
         }
     }
     bool ok = WriteSettingsRecord(settings, handle) && ::ftruncate(handle, kSettingsRecordSize) == 0;
-    CloseHandle(handle);
+    CloseFile(handle);
     if (!ok) {
         LogActivity(QStringLiteral("Error: unable to write the settings file %1").arg(path));
         return SettingsLoad::Failed;
@@ -210,11 +214,6 @@ bool ClerkLogonRequired()
     return SystemSettings().ClerkLogon != 0;
 }
 
-bool UseYearFirstDates()
-{
-    return SystemSettings().YearFirstFileDates != 0;
-}
-
 StartupSettingsHooks& StartupHooks()
 {
     static StartupSettingsHooks hooks;
@@ -228,7 +227,8 @@ void ApplyStartupSettings(const SystemSettingsStruct& settings)
         SetAllMasterTablesMemoryOnly(true);
         if (StartupHooks().StartDatabaseMode)
             StartupHooks().StartDatabaseMode();
-        SaveSettingsFile();
+        CallSetUpdateInformation();
+        SaveSettingsFile(); // passes the update state first
     }
     if (StartupHooks().ApplyMenus)
         StartupHooks().ApplyMenus(databaseMode, settings.SiteType);

@@ -2,7 +2,7 @@
 // The settings record: one program-wide record held for the whole run, read whole from
 // the settings file (stem + ".sys") at start-up and written back whole at offset 0.
 
-#include "core/data_file_io.h"
+#include "core/file_helpers.h"
 #include "core/settings_layout.h"
 
 #include <QString>
@@ -30,10 +30,11 @@ void UpgradeSettingsRecord(SystemSettingsStruct& settings, const QByteArray& sto
 // Opens the settings file; -1 when it cannot be opened (errno set).
 int OpenSettingsFile(int openFlags, ShareMode share, int permission = 0644);
 // Writes the whole record at offset 0 of an open settings file; false (and nothing
-// written) when the handle is -1 or the write fell short. The caller closes.
-bool WriteSettingsRecord(const SystemSettingsStruct& settings, int handle);
+// written) when the handle is -1. A short write closes the file and sets -1; otherwise
+// the caller closes.
+bool WriteSettingsRecord(const SystemSettingsStruct& settings, int& handle);
 // Open, write, close. In database mode the selective-update state goes to the
-// data-access layer first.
+// data-access module first.
 bool SaveSettingsFile();
 
 enum class SettingsLoad { Read, Created, Upgraded, Failed };
@@ -45,24 +46,22 @@ SettingsLoad LoadSettingsFile();
 bool IsDatabaseMode();
 quint8 SiteType();
 bool ClerkLogonRequired();
-bool UseYearFirstDates();
 
 // What the start-up settings routine hands to the higher layers in database mode.
 struct StartupSettingsHooks {
-    // Loads the data-access module and registers the till-update procedure.
+    // Registers the till-update procedure and starts the newer layer's data access.
     std::function<void()> StartDatabaseMode;
     // Enables the menu items that depend on the data mode and site type.
     std::function<void(bool databaseMode, quint8 siteType)> ApplyMenus;
-    // Passes the selective-update mask to the data-access layer before a save.
-    std::function<void(quint16 updateSwitch)> UpdateState;
     // System option 145 (language) when the data-access layer is up; empty otherwise.
     std::function<QString()> DatabaseLanguageName;
 };
 StartupSettingsHooks& StartupHooks();
 
-// The start-up settings routine: in database mode marks every master table memory-only
-// and starts the data-access layer (through the hooks), saves the settings file; the
-// menus follow the data mode in both modes. Reads the switches of the given record (the
+// The start-up settings routine: in database mode marks every master table memory-only,
+// starts the data access (hook), passes the update information and state to the
+// data-access module and saves the settings file; the menus follow the data mode in
+// both modes. Reads the switches of the given record (the
 // program's record at start-up).
 void ApplyStartupSettings(const SystemSettingsStruct& settings);
 

@@ -1,7 +1,7 @@
 #include "core/small_files.h"
 
 #include "core/activity_log.h"
-#include "core/data_file_io.h"
+#include "core/file_helpers.h"
 #include "core/list_struct.h"
 #include "core/program_context.h"
 #include "core/record_layouts.h"
@@ -34,7 +34,7 @@ QByteArray ReadSmallFile(const QString& path)
 // taken from `defaults`. False when it cannot be opened or written.
 bool EnsureSmallFile(const QString& path, const QByteArray& defaults)
 {
-    int handle = OpenSharedFile(path, O_RDWR | O_CREAT, ShareMode::DenyReadWrite);
+    int handle = OpenFile(path, O_RDWR | O_CREAT, ShareMode::DenyReadWrite, 0644);
     if (handle < 0) {
         LogActivity(QStringLiteral("Error: unable to open or create %1").arg(path));
         return false;
@@ -42,8 +42,8 @@ bool EnsureSmallFile(const QString& path, const QByteArray& defaults)
     const off_t size = ::lseek(handle, 0, SEEK_END);
     bool ok = true;
     if (size >= 0 && size < defaults.size())
-        ok = WriteAt(handle, size, defaults.constData() + size, defaults.size() - size);
-    CloseHandle(handle);
+        ok = WriteExact(handle, defaults.constData() + size, std::size_t(defaults.size() - size));
+    CloseFile(handle);
     if (!ok)
         LogActivity(QStringLiteral("Error: unable to write %1").arg(path));
     return ok;
@@ -51,9 +51,9 @@ bool EnsureSmallFile(const QString& path, const QByteArray& defaults)
 
 bool WriteSmallRecord(const QString& path, qint64 offset, const void* bytes, qint64 n)
 {
-    int handle = OpenSharedFile(path, O_RDWR | O_CREAT, ShareMode::DenyReadWrite);
-    const bool ok = handle >= 0 && WriteAt(handle, offset, bytes, n);
-    CloseHandle(handle);
+    int handle = OpenFile(path, O_RDWR | O_CREAT, ShareMode::DenyReadWrite, 0644);
+    const bool ok = handle >= 0 && ::lseek(handle, offset, SEEK_SET) == offset && WriteExact(handle, bytes, std::size_t(n));
+    CloseFile(handle);
     if (!ok)
         LogActivity(QStringLiteral("Error: unable to write %1").arg(path));
     return ok;
@@ -188,10 +188,10 @@ bool RemoveFileRecord(quint32 key, quint16 kind, quint16 count, ListStruct* term
     const QString path = DataFile(".cnb");
     const QString work = ProgramFile(QStringLiteral("cnbrmv.tmp"));
     if (fileHandle)
-        CloseHandle(*fileHandle);
+        CloseFile(*fileHandle);
     auto reopen = [&] {
         if (fileHandle)
-            *fileHandle = OpenSharedFile(path, O_RDWR | O_CREAT, ShareMode::DenyReadWrite);
+            *fileHandle = OpenFile(path, O_RDWR | O_CREAT, ShareMode::DenyReadWrite, 0644);
     };
 
     const QByteArray stored = ReadSmallFile(path);

@@ -3,7 +3,8 @@
 #include "core/activity_log.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
-#include "core/record_text.h"
+#include "core/module_libraries.h"
+#include "core/record_defaults.h"
 #include "core/settings_record.h"
 #include "platform/text8.h"
 
@@ -412,10 +413,8 @@ void FlagLocationTillsForKeypadChange(const KeypadChangeStruct& schedule, qint32
 void FlagTillsForSalesUpdate(ListStruct* terminals)
 {
     if (IsDatabaseMode()) {
-        if (TerminalHooks().SetTillUpdate)
-            TerminalHooks().SetTillUpdate(0, kFlagSales, QString());
-        if (TerminalHooks().RequestPendingTillUpdates)
-            TerminalHooks().RequestPendingTillUpdates();
+        CallSetTillUpdate(0, kFlagSales, QString());
+        RequestPendingTillUpdates();
         return;
     }
     SetFlagOnAll(terminals, kFlagSales);

@@ -43,11 +43,8 @@ enum TillFlag : int {
 constexpr int kUpdateFlagCount = 17;
 constexpr qint32 kPendingAll = -1;
 
-// Calls into the higher layers (database-mode updates, the links' queues), registered
-// by their owners at start-up; unset hooks do nothing.
+// Calls into the links, registered by them at start-up; unset hooks do nothing.
 struct TerminalRecordHooks {
-    std::function<void(quint16 terminal, int updateKind, const QString& data)> SetTillUpdate;
-    std::function<void()> RequestPendingTillUpdates;
     // Drops the messages queued for a terminal and refreshes its port window.
     std::function<void(quint16 terminal)> DropTillMessages;
 };
@@ -112,7 +109,7 @@ void FlagLocationTillsForPriceLevel(const PriceLevelChangeStruct& schedule, qint
                                     const ListStruct* areas);
 // Terminals of the schedule's area whose keypad changes get it (below 1: cleared) and flag 16.
 void FlagLocationTillsForKeypadChange(const KeypadChangeStruct& schedule, qint32 keypad, ListStruct* terminals);
-// File mode: flag 15; database mode: the data-access layer's till update.
+// File mode: flag 15; database mode: the data-access module's till update for all tills.
 void FlagTillsForSalesUpdate(ListStruct* terminals);
 // Exclusive-update word of every terminal (type 0) or of one type.
 void FlagTillsOfType(ListStruct* terminals, quint8 type);

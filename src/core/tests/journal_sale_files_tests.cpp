@@ -1,15 +1,16 @@
 // Transaction journals and the sale-file readers.
 
 #include "core/ajl_journal.h"
-#include "core/data_file_io.h"
+#include "core/file_helpers.h"
 #include "core/list_struct.h"
+#include "core/program_context.h"
 #include "core/record_layouts.h"
 #include "core/sale_files.h"
 #include "core/settings_record.h"
 #include "core/small_files.h"
 #include "platform/text8.h"
 #include "support/temp_home.h"
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,17 @@ TEST_F(JournalTest, JournalNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SystemSettings().YearFirstFileDates = c.yearFirst;
+        CommandLineSwitches switches;
+        switches.Maud = c.perLocation;
+        SetCommandLineSwitches(switches);
         AJLHandles handles;
-        ASSERT_TRUE(OpenAJLFiles(c.time, QDate(2026, 3, 4), handles, QStringLiteral("Bar"), &locations, c.perLocation));
+        ASSERT_TRUE(OpenAJLFiles(c.time, QDate(2026, 3, 4), handles, QStringLiteral("Bar"), &locations));
         EXPECT_GE(handles[0], 0);
         EXPECT_TRUE(QFile::exists(home.File(QString::fromLatin1(c.file))));
         CloseAll12(handles);
         QFile::remove(home.File(QString::fromLatin1(c.file)));
     }
+    SetCommandLineSwitches({});
 }
 
 TEST_F(JournalTest, ExtraJournalsAndAnUnopenableOne)
@@ -127,66 +132,6 @@ TEST_F(JournalTest, ExclusiveJournalCannotBeOpenedTwice)
     CloseAll12(first);
 }
 
-TEST(SaleFiles, DateTimeEntries)
-{
-    auto entry = [](quint8 s, quint8 m, quint8 h, quint8 d, quint8 mo, quint8 y, quint32& w1, quint32& w2) {
-        w1 = 0xFFF5u | quint32(s) << 16 | quint32(m) << 24;
-        w2 = quint32(h) | quint32(d) << 8 | quint32(mo) << 16 | quint32(y) << 24;
-    };
-    struct Case {
-        quint8 s, m, h, d, mo, y;
-        TerminalTime time;
-        TerminalDate date;
-    } cases[] = {
-        {5, 6, 7, 8, 9, 126, {5, 6, 7}, {8, 9, 2026}},
-        {99, 99, 30, 0, 0, 89, {59, 59, 24}, {1, 1, 2089}},
-        {0, 0, 0, 40, 13, 90, {0, 0, 0}, {31, 12, 1990}},
-    };
-    for (const Case& c : cases) {
-        quint32 w1, w2;
-        entry(c.s, c.m, c.h, c.d, c.mo, c.y, w1, w2);
-        TerminalTime time;
-        TerminalDate date;
-        UnpackTerminalDateTime(time, date, w1, w2);
-        EXPECT_EQ(time.Second, c.time.Second);
-        EXPECT_EQ(time.Minute, c.time.Minute);
-        EXPECT_EQ(time.Hour, c.time.Hour);
-        EXPECT_EQ(date.Day, c.date.Day);
-        EXPECT_EQ(date.Month, c.date.Month);
-        EXPECT_EQ(date.Year, c.date.Year);
-    }
-    TerminalTime time;
-    TerminalDate date;
-    UnpackTerminalDateTime(time, date, 0xFFF3, 0);
-    EXPECT_EQ(date.Year, QDate::currentDate().year()) << "another entry gives now";
-
-    ResetSystemSettings(SystemSettings());
-    quint32 w1, w2;
-    entry(0, 0, 0, 8, 9, 126, w1, w2);
-    EXPECT_EQ(DatedFileNameFromTerminalDate(w1, w2), QStringLiteral("08092026.sls"));
-    EXPECT_EQ(SaleFileName(42), QStringLiteral("42.sls"));
-    EXPECT_EQ(DaySaleFileName(QDate(2026, 12, 1)), QStringLiteral("01122026.sls"));
-    SystemSettings().YearFirstFileDates = 1;
-    EXPECT_EQ(DaySaleFileName(QDate(2026, 12, 1)), QStringLiteral("20261201.sls"));
-    ResetSystemSettings(SystemSettings());
-}
-
-TEST(SaleFiles, PrevDayStepsTheWayTheSearchDoes)
-{
-    ResetSystemSettings(SystemSettings());
-    TerminalDate date{1, 3, 2026};
-    QString name;
-    ASSERT_TRUE(PrevDayFileName(date, {1, 1, 2026}, name, QStringLiteral("sls")));
-    EXPECT_EQ(name, QStringLiteral("31022026.sls")) << "not calendar-exact";
-    date = {1, 1, 2026};
-    ASSERT_TRUE(PrevDayFileName(date, {1, 12, 2025}, name, QStringLiteral("sls")));
-    EXPECT_EQ(name, QStringLiteral("31122025.sls"));
-    date = {2, 1, 2026};
-    name.clear();
-    EXPECT_TRUE(PrevDayFileName(date, {1, 1, 2026}, name, QStringLiteral("sls")));
-    EXPECT_FALSE(PrevDayFileName(date, {1, 1, 2026}, name, QStringLiteral("sls")));
-}
-
 TEST(SaleFiles, MarkerSeekAndBufferedEntries)
 {
     test::TempHome home;
@@ -205,7 +150,7 @@ TEST(SaleFiles, MarkerSeekAndBufferedEntries)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    int handle = OpenSharedFile(path, O_RDONLY, ShareMode::DenyNone);
+    int handle = OpenFile(path, O_RDONLY, ShareMode::DenyNone);
     ASSERT_GE(handle, 0);
     char entry[8];
     ASSERT_TRUE(SeekSaleMarker(entry, handle));
@@ -222,7 +167,7 @@ TEST(SaleFiles, MarkerSeekAndBufferedEntries)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(index, 0);
     EXPECT_FALSE(SeekSaleMarker(entry, handle));
-    CloseHandle(handle);
+    CloseFile(handle);
 }
 
 } // namespace

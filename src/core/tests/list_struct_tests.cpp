@@ -8,7 +8,7 @@
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "support/temp_home.h"
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 

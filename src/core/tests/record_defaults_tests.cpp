@@ -1,8 +1,9 @@
 // Defaults of new and reset records, and the first-free-id rule.
 
+#include "core/bits.h"
 #include "core/list_struct.h"
 #include "core/record_defaults.h"
-#include "core/record_text.h"
+#include "core/message_box.h"
 #include "platform/registry.h"
 #include "platform/text8.h"
 #include "support/temp_home.h"
@@ -46,7 +47,7 @@ TEST(RecordDefaults, NewLocation)
     for (qint32 level : first->MemberPriceLevels)
         ASSERT_EQ(level, -1);
     for (int bit = 0; bit < 256; ++bit)
-        ASSERT_EQ(TestFlagBit32(first->Categories, bit), bit < 255) << bit;
+        ASSERT_EQ(TestFlagBit(bit, first->Categories), bit < 255) << bit;
     const quint8 levels[10] = {1, 2, 3, 4, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(first->PriceLevels, levels, 10), 0);
     EXPECT_EQ(first->Byte2794, 0);
@@ -56,9 +57,9 @@ TEST(RecordDefaults, NewLocation)
     InitNewLocationRecord(*second, &areas);
     EXPECT_EQ(second->ID, 2);
 
-    SetRecordTranslator([](const QString& word) { return word == QStringLiteral("Location") ? QStringLiteral("Emplacement-long") : word; });
+    SetTranslateHook([](const QString& word) { return word == QStringLiteral("Location") ? QStringLiteral("Emplacement-long") : word; });
     FormatLocationName(*second);
-    SetRecordTranslator({});
+    SetTranslateHook({});
     EXPECT_EQ(ReadField(second->Name), QStringLiteral("Emplacement-l 2")) << "the word cut to 13 characters";
 }
 

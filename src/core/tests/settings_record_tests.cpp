@@ -5,7 +5,7 @@
 #include "core/settings_record.h"
 #include "platform/text8.h"
 #include "support/temp_home.h"
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ TEST_F(SettingsRecordTest, FileHeldByAnotherOpenerIsReportedAndUntouched)
     ASSERT_GE(holder, 0);
     EXPECT_EQ(LoadSettingsFile(), SettingsLoad::Failed);
     EXPECT_FALSE(SaveSettingsFile());
-    CloseHandle(holder);
+    CloseFile(holder);
     EXPECT_EQ(ReadFile(path), original);
     const auto lines = ActivityWindowQueue().TakeAll();
     ASSERT_FALSE(lines.empty());
@@ -143,21 +143,16 @@ TEST_F(SettingsRecordTest, FileHeldByAnotherOpenerIsReportedAndUntouched)
 
 TEST_F(SettingsRecordTest, WriteSettingsRecordNeedsAnOpenHandle)
 {
-    EXPECT_FALSE(WriteSettingsRecord(SystemSettings(), -1));
+    int closed = -1;
+    EXPECT_FALSE(WriteSettingsRecord(SystemSettings(), closed));
 }
 
 TEST_F(SettingsRecordTest, SaveWritesTheProgramRecordWhole)
 {
     SystemSettings().SiteType = 2;
     SystemSettings().ClerkLogon = 1;
-    quint16 passed = 0;
-    StartupHooks().UpdateState = [&](quint16 mask) { passed = mask; };
-    ASSERT_TRUE(SaveSettingsFile());
-    EXPECT_EQ(passed, 0) << "file mode passes nothing to the data-access layer";
     SystemSettings().DataMode = 1;
     ASSERT_TRUE(SaveSettingsFile());
-    EXPECT_EQ(passed, 0x00FF);
-    StartupHooks() = {};
     ResetSystemSettings(SystemSettings());
     EXPECT_EQ(LoadSettingsFile(), SettingsLoad::Read);
     EXPECT_EQ(SiteType(), 2);

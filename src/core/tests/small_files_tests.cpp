@@ -1,13 +1,13 @@
 // The terminal-text table, trading times, levies and the button file.
 
-#include "core/data_file_io.h"
+#include "core/file_helpers.h"
 #include "core/list_struct.h"
 #include "core/program_context.h"
 #include "core/record_layouts.h"
 #include "core/small_files.h"
 #include "platform/text8.h"
 #include "support/temp_home.h"
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -130,11 +130,11 @@ TEST(ButtonFile, RemoveFileRecordRewritesTheFileAndMovesTerminalPositions)
         till.ButtonCounter = 0;
         terminals.AddRecord(&till);
 
-        int handle = OpenSharedFile(path, O_RDWR, ShareMode::DenyReadWrite);
+        int handle = OpenFile(path, O_RDWR, ShareMode::DenyReadWrite);
         ASSERT_GE(handle, 0);
         const bool removed = RemoveFileRecord(key, c.kind, c.count, &terminals, &handle, c.matchCount);
         EXPECT_GE(handle, 0) << "reopened for the caller";
-        CloseHandle(handle);
+        CloseFile(handle);
         EXPECT_FALSE(QFile::exists(home.File(QStringLiteral("cnbrmv.tmp"))));
         QByteArray expected;
         for (int index : c.kept)

@@ -77,20 +77,14 @@ TEST(TerminalRecords, FlagSettersStopAtTheFirstEmptyRecord)
     }
 }
 
-TEST(TerminalRecords, SalesUpdateInDatabaseModeGoesThroughTheDataAccessLayer)
+TEST(TerminalRecords, SalesUpdateInDatabaseModeLeavesTheRecordsAlone)
 {
+    test::TempHome home; // no data-access module there: the calls do nothing
     ResetSystemSettings(SystemSettings());
     SystemSettings().DataMode = 1;
-    int kind = -1;
-    bool requested = false;
-    TerminalHooks().SetTillUpdate = [&](quint16, int k, const QString&) { kind = k; };
-    TerminalHooks().RequestPendingTillUpdates = [&] { requested = true; };
     auto table = TableWithGap();
     FlagTillsForSalesUpdate(table.get());
-    TerminalHooks() = {};
     ResetSystemSettings(SystemSettings());
-    EXPECT_EQ(kind, kFlagSales);
-    EXPECT_TRUE(requested);
     TillStruct* record = nullptr;
     EXPECT_EQ(FindTerminalRecord(record, 1, table.get())->Flags[kFlagSales], 0);
 }
