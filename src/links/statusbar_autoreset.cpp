@@ -1,32 +1,25 @@
 #include "links/statusbar_autoreset.h"
 
+#include "core/message_box.h"
+
 #include <QApplication>
 
 namespace bv {
-
-void BringWindowToFront(QWidget* window)
-{
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 void TStatusBarAutoReset::Autoreset1Click()
 {
     const bool modal = QApplication::activeModalWidget() != nullptr;
     if (!modal && !dialog_ && CreateDialog) {
         dialog_ = CreateDialog();
-        BringWindowToFront(dialog_);
+        if (dialog_) {
+            BringWindowToFront(dialog_);
+            dialog_->show(); // modeless
+        }
         return;
     }
     if (modal)
         BringWindowToFront(MainWindow);
-    else
+    else if (dialog_)
         BringWindowToFront(dialog_);
 }
 

@@ -21,7 +21,4 @@ private:
     QPointer<QWidget> dialog_; // cleared when the dialog frees itself
 };
 
-// Shows a window, restores it when minimised, raises it and gives it the focus.
-void BringWindowToFront(QWidget* window);
-
 } // namespace bv
