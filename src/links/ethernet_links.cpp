@@ -225,39 +225,8 @@ void TEthernetLinks::OpenCommunications(const TLinkPortBlocks& ports, const EcmS
 
 void TEthernetLinks::EthernetConnectionClosed(TTcpECMClient* client)
 {
-    const QString peer = client->Peer();
-    const qint32 siteID = client->SiteID();
-    Shown(QStringLiteral("Ethernet offline ") + peer);
     client->Link()->Tag = 1;
-    const bool byID = host_.Sends.EthernetMode.load() == EthernetByID;
-    int live = 0, queued = 0, siteMatches = 0, terminalMatches = 0;
-    for (TTcpSrvClient* c : host_.SiteLinkClients()) {
-        if (c->Peer() != peer || (byID && c->Queues->SiteID.load() != siteID))
-            continue;
-        ++siteMatches;
-        if (c->Queues->Tag.load() == 0) {
-            ++live;
-            queued += c->Queues->QueuedCount();
-        }
-    }
-    if (siteMatches == 1)
-        host_.TillsOnline.SetOffline(peer, siteID);
-    for (const TcpLinkHandle& c : host_.Sends.Connections(TTcpLinkQueues::Link::EthernetTerminal)) {
-        if (c->Peer != peer || (byID && c->SiteID.load() != siteID))
-            continue;
-        ++terminalMatches;
-        if (c->Tag.load() == 0) {
-            ++live;
-            queued += c->QueuedCount();
-        }
-    }
-    const int eth = host_.Sends.EthernetSlotIndex();
-    if (eth >= 0)
-        emit host_.PortStatusChanged(eth, live ? QStringLiteral("Ethernet - %1:%2").arg(live).arg(queued)
-                                                : QStringLiteral("Ethernet - %1").arg(live));
-    if (terminalMatches < 2)
-        host_.TillsOnline.SetOffline(peer, siteID);
-    emit host_.TerminalListChanged();
+    host_.TcpConnectionClosed(client->Peer(), client->SiteID());
 }
 
 } // namespace bv

@@ -80,6 +80,9 @@ public:
 
     // Site link.
     void Timer2Timer();
+    // The connection-closed handler shared by the site link and the Ethernet terminal
+    // link, run for a connection already marked closing (Tag 1).
+    void TcpConnectionClosed(const QString& peer, qint32 siteID);
     bool SendTCPClientQueue(TTcpSrvClient* client);
     QList<TTcpSrvClient*> SiteLinkClients() const { return siteClients_; }
 

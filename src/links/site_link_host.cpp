@@ -178,10 +178,14 @@ void TLinksHost::WTCPIPServerClientDisconnect(TTcpSrvClient* client)
 {
     if (!siteClients_.contains(client))
         return;
-    const QString peer = client->Peer();
-    const qint32 siteID = client->Queues->SiteID.load();
-    LogShown(QStringLiteral("Ethernet offline ") + peer);
     client->Queues->Tag = 1;
+    TcpConnectionClosed(client->Peer(), client->Queues->SiteID.load());
+    CloseClient(client);
+}
+
+void TLinksHost::TcpConnectionClosed(const QString& peer, qint32 siteID)
+{
+    LogShown(QStringLiteral("Ethernet offline ") + peer);
     const bool byID = Sends.EthernetMode.load() == 2;
 
     int live = 0;
@@ -215,7 +219,6 @@ void TLinksHost::WTCPIPServerClientDisconnect(TTcpSrvClient* client)
     if (terminalMatches < 2)
         TillsOnline.SetOffline(peer, siteID);
     emit TerminalListChanged();
-    CloseClient(client);
 }
 
 void TLinksHost::CloseClient(TTcpSrvClient* client)
