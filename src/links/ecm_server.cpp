@@ -172,23 +172,10 @@ void TEcmServer::ClientConnect()
         });
         connect(c->ackTimer_, &QTimer::timeout, c, [this, c] { AckTimeout(c, sfNoHighAck); });
 
-        if (Settings.Mode == EthernetByIP) {
-            const int held = ConnectionCount();
-            for (int i = clients_.size() - 1; i >= 0; --i) {
-                TTcpECMClient* old = clients_[i];
-                if (old == c || old->Closing() || old->peer_ != c->peer_)
-                    continue;
-                old->link_->Tag = 1;
-                Log(QStringLiteral("Ignoring existing Ethernet connection{ECM} (DUP connection): %1, Addresses {New}%2, {Old}%3")
-                        .arg(c->peer_).arg(c->number_).arg(old->number_));
-                CloseClient(old);
-            }
-            if (held > Settings.MaxConnections) {
-                Log(QStringLiteral("Closing existing Ethernet connection (Too many ECM connections): ") + c->peer_);
-                CloseClient(c);
-                continue;
-            }
-        }
+        if (Settings.Mode == EthernetByIP &&
+            !SupersedeOlder(c, [c](const TTcpECMClient* old) { return old->peer_ == c->peer_; },
+                            QStringLiteral("Ignoring existing Ethernet connection{ECM} (DUP connection): %1, Addresses {New}%2, {Old}%3")))
+            continue;
         Debug(QStringLiteral("Ethernet online %1, Address %2").arg(c->peer_).arg(c->number_));
         Log(QStringLiteral("Ethernet online ") + c->peer_);
         Refresh();
@@ -215,6 +202,25 @@ void TEcmServer::Disconnected(TTcpECMClient* c)
     clients_.removeOne(c);
     Refresh();
     c->deleteLater();
+}
+
+bool TEcmServer::SupersedeOlder(TTcpECMClient* c, const std::function<bool(const TTcpECMClient*)>& same,
+                                const QString& dupLine)
+{
+    const int held = ConnectionCount(); // the ones closed below still count
+    for (int i = clients_.size() - 1; i >= 0; --i) {
+        TTcpECMClient* old = clients_[i];
+        if (old == c || old->Closing() || !same(old))
+            continue;
+        old->link_->Tag = 1;
+        Log(dupLine.arg(c->peer_).arg(c->number_).arg(old->number_));
+        CloseClient(old);
+    }
+    if (held <= Settings.MaxConnections)
+        return true;
+    Log(QStringLiteral("Closing existing Ethernet connection (Too many ECM connections): ") + c->peer_);
+    CloseClient(c);
+    return false;
 }
 
 QList<quint32> TEcmServer::CloseConnectionsFrom(const QString& address, const QString& logPrefix)
@@ -401,21 +407,10 @@ void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
         Log(QStringLiteral("Closing existing Ethernet connection (Flagged not to be accepted): ") + c->peer_);
         CloseClient(c);
     } else if (extended && Settings.Mode == EthernetByID) {
-        const int held = ConnectionCount();
-        for (int i = clients_.size() - 1; i >= 0; --i) {
-            TTcpECMClient* old = clients_[i];
-            if (old == c || old->Closing() || old->SiteID() == 0 || old->SiteID() != c->SiteID())
-                continue;
-            old->link_->Tag = 1;
-            Log(QStringLiteral("Ignoring existing Ethernet connection{Ethernet Device} (DUP ID connection): %1, Addresses {New}%2, {Old}%3")
-                    .arg(c->peer_).arg(c->number_).arg(old->number_));
-            CloseClient(old);
-        }
-        if (held > Settings.MaxConnections) {
-            Log(QStringLiteral("Closing existing Ethernet connection (Too many ECM connections): ") + c->peer_);
-            CloseClient(c);
+        const auto sameSite = [c](const TTcpECMClient* old) { return old->SiteID() != 0 && old->SiteID() == c->SiteID(); };
+        if (!SupersedeOlder(c, sameSite,
+                            QStringLiteral("Ignoring existing Ethernet connection{Ethernet Device} (DUP ID connection): %1, Addresses {New}%2, {Old}%3")))
             return;
-        }
     } else if (ConnectionCount() > Settings.MaxConnections) {
         bool sameAddress = false;
         for (auto* other : clients_)

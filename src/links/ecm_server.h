@@ -148,6 +148,10 @@ private:
     void ReportSent(TTcpECMClient* c);
     void ReportFailed(TTcpECMClient* c, int reason, const QString& text);
     void CloseClient(TTcpECMClient* c);
+    // Closes the older connections `same` picks, then `c` itself when the listener holds
+    // more connections than allowed. False when `c` was closed.
+    bool SupersedeOlder(TTcpECMClient* c, const std::function<bool(const TTcpECMClient*)>& same,
+                        const QString& dupLine);
     bool WriteAll(TTcpECMClient* c, const QByteArray& bytes);
     void Refresh();
 

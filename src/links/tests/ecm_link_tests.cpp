@@ -4,6 +4,7 @@
 #include "core/activity_log.h"
 #include "core/till_map.h"
 #include "ecm_sim_module.h"
+#include "ecm_test_support.h"
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
@@ -25,34 +26,11 @@
 #include <vector>
 
 using namespace bv;
+using namespace bv::test;
 using bv::sim::EcmSimModule;
 using bv::sim::SpinUntil;
 
 namespace {
-
-QStringList& Journal()
-{
-    static QStringList lines;
-    for (auto& l : ActivityWindowQueue().TakeAll())
-        lines.append(l.Text);
-    return lines;
-}
-
-bool Logged(const QString& part)
-{
-    for (const QString& l : Journal())
-        if (l.contains(part))
-            return true;
-    return false;
-}
-
-QByteArray Bytes(std::initializer_list<int> v)
-{
-    QByteArray b;
-    for (int x : v)
-        b.append(char(x));
-    return b;
-}
 
 struct Received {
     qint32 till;
@@ -73,7 +51,7 @@ class EcmLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Journal().clear();
+        ClearSeenLog();
         sends.SetEthernetSlot(3);
         server = std::make_unique<TEcmServer>(sends, table);
         server->Port = 3;
@@ -158,7 +136,7 @@ TEST_F(EcmLink, DiscoveryThenRegistrationIsAccepted)
     EXPECT_EQ(m.ReplyPassword(reply), QStringLiteral("tesvo           ")); // space-padded
     EXPECT_NE(reply.mid(7, 16), QByteArray("tesvo           "));          // never in the clear
     ASSERT_NE(table.FindRecordById(4711), nullptr);
-    for (const QString& l : Journal())
+    for (const QString& l : SeenLog())
         EXPECT_FALSE(l.contains(QStringLiteral("tesvo")));
 
     ASSERT_TRUE(m.Connect(qFromLittleEndian<quint16>(reply.constData() + 1)));

@@ -4,6 +4,7 @@
 
 #include "core/activity_log.h"
 #include "ecm_sim_module.h"
+#include "ecm_test_support.h"
 #include "links/ecm_record.h"
 #include "core/list_struct.h"
 #include "links/ecm_server.h"
@@ -20,26 +21,11 @@
 #include <QtEndian>
 
 using namespace bv;
+using namespace bv::test;
 using bv::sim::EcmSimModule;
 using bv::sim::SpinUntil;
 
 namespace {
-
-QStringList& Log()
-{
-    static QStringList lines;
-    for (auto& l : ActivityWindowQueue().TakeAll())
-        lines.append(l.Text);
-    return lines;
-}
-
-bool Logged(const QString& part)
-{
-    for (const QString& l : Log())
-        if (l.contains(part))
-            return true;
-    return false;
-}
 
 QStringList PanelNames(const TEthernetLinks& eth)
 {
@@ -53,7 +39,7 @@ class EthernetLinksTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Log().clear();
+        ClearSeenLog();
         options.SiteLinkPort = 0;
         options.BindAddress = QHostAddress::LocalHost;
         options.Timer2Interval = 20;
