@@ -132,11 +132,15 @@ void TEcmServer::Refresh()
 
 void TEcmServer::CloseClient(TTcpECMClient* c)
 {
-    // The disconnected signal runs the closed handler.
+    // The disconnected signal runs the closed handler; a socket that is down already
+    // sends none, so the handler runs here.
     c->link_->Tag = 1;
+    const bool wasUp = c->socket_->state() != QAbstractSocket::UnconnectedState;
     c->socket_->close();
     if (c->socket_->state() != QAbstractSocket::UnconnectedState)
         c->socket_->abort();
+    if (!wasUp)
+        Disconnected(c);
 }
 
 // Connect ---------------------------------------------------------------------------------
