@@ -3,6 +3,7 @@
 // Reports round trips per second and the round-trip latency (message out to answer in)
 // with 1, 10 and 50 modules.
 
+#include "core/list_struct.h"
 #include "core/till_map.h"
 #include "ecm_sim_module.h"
 #include "links/ecm_record.h"
@@ -27,7 +28,9 @@ void BM_EthernetRoundTrip(benchmark::State& state)
     const int modules = int(state.range(0));
     bv::TSendQueue sends;
     sends.SetEthernetSlot(0);
-    bv::TEthernetModuleTable table;
+    bv::ListStruct ecms(1000, sizeof(bv::ECMStruct), 0, false, bv::ListKey{0, 4});
+    bv::ListStruct* ecmsLive = &ecms;
+    bv::TEthernetModuleTable table(&ecmsLive);
     bv::TEcmServer server(sends, table);
     server.Settings.MaxConnections = 1000;
     server.Hooks.ReceiveTerminalMessage = [&](int, qint32 till, const QByteArray& msg, quint8, const QString& peer,
@@ -54,7 +57,10 @@ void BM_EthernetRoundTrip(benchmark::State& state)
             return;
         }
         m->Register();
-        SpinUntil([&] { return !m->Frames.isEmpty(); }, 3000);
+        if (!SpinUntil([&] { return !m->Frames.isEmpty(); }, 3000)) {
+            state.SkipWithError("module not accepted");
+            return;
+        }
         m->DeviceUp(1);
         m->OnFrame = [&, i](const bv::sim::SimFrame& f) {
             if (f.TillID == 0)
