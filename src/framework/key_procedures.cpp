@@ -133,13 +133,13 @@ void RegisterFrameworkProcedures()
             return 1;
         });
 
-        // right() and left() of the original's server; PostgreSQL has its own.
-        r.RegisterScalarFunction("right", 2, [](const QVariantList& a) -> QVariant {
+        // right() and left() of the original's server (SQLite takes the names for joins); PostgreSQL has its own.
+        r.RegisterScalarFunction("bv_right", 2, [](const QVariantList& a) -> QVariant {
             if (a[0].isNull())
                 return {};
             return a[0].toString().right(std::max<qlonglong>(0, a[1].toLongLong()));
         });
-        r.RegisterScalarFunction("left", 2, [](const QVariantList& a) -> QVariant {
+        r.RegisterScalarFunction("bv_left", 2, [](const QVariantList& a) -> QVariant {
             if (a[0].isNull())
                 return {};
             return a[0].toString().left(std::max<qlonglong>(0, a[1].toLongLong()));

@@ -237,6 +237,9 @@ QString SqlDialect::Render(const QString& sql) const
             tok.text = "length";
         } else if (!IsPostgreSQL() && call && IsWord(tok, "substring")) {
             tok.text = "substr";
+        } else if (!IsPostgreSQL() && call && (IsWord(tok, "right") || IsWord(tok, "left"))) {
+            // Keywords of SQLite's joins; the functions are ours under another name.
+            tok.text = "bv_" + tok.text.toLower();
         } else if (IsPostgreSQL() && IsWord(tok, "like")) {
             tok.text = "ILIKE";
         } else if (IsPostgreSQL() && call && IsWord(tok, "round")) {

@@ -24,7 +24,7 @@ public:
     //   "(NOLOCK)" / "with (nolock)" and "dbo." dropped; "select top n" -> "... LIMIT n";
     //   ISNULL -> COALESCE; getdate() -> the server's local time; [x] -> "x";
     //   '+' next to a text literal -> '||'; LEN -> length;
-    //   SQLite: SUBSTRING -> substr;  PostgreSQL: LIKE -> ILIKE (the original compared
+    //   SQLite: SUBSTRING -> substr, right/left -> bv_right/bv_left (registered functions);  PostgreSQL: LIKE -> ILIKE (the original compared
     //   without regard to case), round(x, n) -> round(CAST(x AS numeric), n).
     QString Render(const QString& sql) const;
 
