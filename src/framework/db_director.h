@@ -95,7 +95,11 @@ private:
 // The named set of directors the application manager holds.
 class TDatasourceDirector {
 public:
+    static constexpr const char* GlobalCode = "GLOBAL"; // the site database, the only one in use
+
     TDatabaseDirector& Add(const QString& code, const TDatabaseSettings& settings);
+    // The site database as the settings in the registry describe it.
+    TDatabaseDirector& AddGlobal() { return Add(QString::fromLatin1(GlobalCode), TDatabaseSettings::FromRegistry()); }
     // The director registered under the code (any case); raises bv::Exception when none.
     TDatabaseDirector& DatabaseDirector(const QString& code) const;
     bool Contains(const QString& code) const;

@@ -292,9 +292,28 @@ TEST(DatasourceDirector, FindsDirectorsByCodeInAnyCase)
     TDatasourceDirector set;
     TDatabaseSettings s;
     s.File = home.File("x.db");
-    TDatabaseDirector& global = set.Add("GLOBAL", s);
+    TDatabaseDirector& global = set.Add(TDatasourceDirector::GlobalCode, s);
     EXPECT_EQ(&set.DatabaseDirector("global"), &global);
     EXPECT_THROW(set.DatabaseDirector("LOCAL"), Exception);
+}
+
+TEST(DatabaseDirector, ADatabaseThatCannotBeOpenedIsReportedNotThrown)
+{
+    bv::test::TempHome home;
+    auto messages = std::make_shared<ScriptedMessageService>();
+    auto previous = SetMessageService(messages);
+    TDatabaseSettings s;
+    s.File = home.File("no/such/folder/x.db");
+    TDatabaseDirector director("GLOBAL", s);
+    QString error;
+    EXPECT_FALSE(director.Open(&error));
+    EXPECT_FALSE(error.isEmpty());
+    auto q = director.CreateQuery("unreachable");
+    q->Add("select 1");
+    EXPECT_FALSE(director.ExecuteQuery(*q));
+    EXPECT_EQ(q->State(), qsErrorSQL);
+    EXPECT_EQ(messages->Boxes().size(), 1u);
+    SetMessageService(previous);
 }
 
 TEST(DatabaseSettings, SQLiteInTheProgramFolderByDefault)
