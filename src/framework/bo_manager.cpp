@@ -5,6 +5,7 @@
 #include "framework/bo_object_gui.h"
 #include "core/activity_log.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <algorithm>
 
@@ -102,9 +103,7 @@ void TBASEObjectManager::Load()
             return;
         db_->SetNew();
     } else if (ReferenceFlag) {
-        LogActivity(QStringLiteral("TBASEObjectManager::Load"),
-                    QStringLiteral("Could not find VemraMemoryManager_1_5_0_150.dll. "
-                                   "This will cause speed and memory performance to be reduced."));
+        WarnNoSharedCache();
         ReferenceFlag = false;
     }
     if (db_->IsLoaded())
@@ -310,7 +309,7 @@ void TManagerThread::Execute()
     try {
         manager_->Load();
     } catch (const std::exception& e) {
-        LogActivity(QStringLiteral("TManagerThread::Execute"), QString::fromUtf8(e.what()));
+        LogActivity(QStringLiteral("TManagerThread::Execute : ") + QString::fromUtf8(e.what()));
     }
     db->LoaderThread = nullptr;
 }

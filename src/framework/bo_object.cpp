@@ -9,17 +9,13 @@
 
 namespace bv {
 
-namespace {
-// No shared cache of reference things is built: the first reference load says so once.
 void WarnNoSharedCache()
 {
     static std::atomic<bool> warned{false};
     if (!warned.exchange(true))
-        LogActivity(QStringLiteral("TBASEObject::Load"),
-                    QStringLiteral("Could not find VemraMemoryManager_1_5_0_150.dll. "
+        LogActivity(QStringLiteral("Could not find VemraMemoryManager_1_5_0_150.dll. "
                                    "This will cause speed and memory performance to be reduced."));
 }
-} // namespace
 
 TBASEObject::TBASEObject() = default;
 

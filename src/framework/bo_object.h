@@ -101,6 +101,9 @@ private:
     std::unique_ptr<TBASEObjectGUI> gui_;
 };
 
+// No shared cache of reference things is built: the first reference load says so, once.
+void WarnNoSharedCache();
+
 // True when `id` is one of the comma-separated numbers; entries that are not numbers >= 0 are skipped.
 bool IDInIDList(int id, const QString& idList);
 

@@ -39,10 +39,15 @@ TDatabaseDirector* BoDirector()
 }
 void SetBoDirector(TDatabaseDirector* director) { boDirector = director; }
 
-BoQueryPtr BoRun(const QString& label, const BoSql& sql, bool silent)
+BoQueryPtr BoRun(const QString& label, const BoSql& sql)
 {
     TDatabaseDirector* director = BoDirector();
-    return director ? BoRunOn(*director, label, sql, silent) : nullptr;
+    return director ? BoRunOn(*director, label, sql) : nullptr;
+}
+
+BoQueryPtr BoRunOn(TDatabaseDirector& director, const QString& label, const BoSql& sql)
+{
+    return RunQuery(director, label, sql.Lines(), sql.Values());
 }
 
 BoQueryPtr BoExecuteOn(TDatabaseDirector& director, const QString& label, const BoSql& sql)
@@ -50,19 +55,6 @@ BoQueryPtr BoExecuteOn(TDatabaseDirector& director, const QString& label, const 
     auto query = BoRunOn(director, label, sql);
     if (!query->IsSuccessful())
         throw Exception(label + QStringLiteral(" : ") + query->ErrorText());
-    return query;
-}
-
-BoQueryPtr BoRunOn(TDatabaseDirector& director, const QString& label, const BoSql& sql, bool silent)
-{
-    auto query = director.CreateQuery(label);
-    query->Silent = silent;
-    for (const auto& line : sql.Lines())
-        query->Add(line);
-    for (const auto& value : sql.Values())
-        query->Bind(value);
-    director.ConnectQuery(*query);
-    director.ExecuteQuery(*query);
     return query;
 }
 

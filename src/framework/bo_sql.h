@@ -47,9 +47,9 @@ void SetBoDirector(TDatabaseDirector* director);
 using BoQueryPtr = std::unique_ptr<TBASEQuery>;
 // Runs the statement on "GLOBAL"; the query tells the outcome and holds the rows.
 // nullptr only when there is no director.
-BoQueryPtr BoRun(const QString& label, const BoSql& sql, bool silent = false);
+BoQueryPtr BoRun(const QString& label, const BoSql& sql);
 // The same on a given director (procedures run on their caller's director).
-BoQueryPtr BoRunOn(TDatabaseDirector& director, const QString& label, const BoSql& sql, bool silent = false);
+BoQueryPtr BoRunOn(TDatabaseDirector& director, const QString& label, const BoSql& sql);
 // Runs on the given director; throws bv::Exception with the label and the cause when it fails.
 BoQueryPtr BoExecuteOn(TDatabaseDirector& director, const QString& label, const BoSql& sql);
 // The named column of the first row (invalid when no row or the statement failed).

@@ -157,7 +157,7 @@ TEST_P(BoManager, LoaderThreadHandsEachObjectToTheMainThread)
     EXPECT_EQ(stopped.GetCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, BoManager, ::testing::ValuesIn(BoEngines()), BoEngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, BoManager, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
 } // namespace bv::test

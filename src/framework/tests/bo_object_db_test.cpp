@@ -98,7 +98,7 @@ TEST_P(BoObjectDB, InsertedValuesComeBackAsStored)
     thing.Active = false;
     thing.Save();
 
-    TBoThing loaded;
+    TBoThing loaded(true);
     loaded.ID = thing.ID;
     loaded.Load();
     ASSERT_TRUE(loaded.DB()->IsLoaded());
@@ -139,6 +139,7 @@ TEST_P(BoObjectDB, KeyClashesRenewTheTableKeyOnce)
 {
     for (int id = 1; id <= 6; ++id)
         Exec("insert into tblBoThing (ID, Code, Name) values (?, ?, 'seed')", {id, QString("S%1").arg(id)});
+    Exec("insert into tblKeyAllocator (TableName, LastID) values ('tblBoThing', 0)"); // behind the table
 
     TBoThing thing;
     static_cast<TBoThingDB*>(thing.DB())->keyMode = itTwoPartKey;
@@ -149,10 +150,12 @@ TEST_P(BoObjectDB, KeyClashesRenewTheTableKeyOnce)
     ASSERT_TRUE(thing.DB()->IsLoaded());
     EXPECT_EQ(thing.ID, 7);
     EXPECT_EQ(NameOf(7), "after clashes");
-    const QStringList messages = TakeMessages();
-    EXPECT_EQ(messages.size(), 4);
-    for (const auto& m : messages)
-        EXPECT_TRUE(m.startsWith("Attempting to generate new primary key ( tblBoThing ID:")) << m.toStdString();
+    QStringList clashes;
+    for (const auto& line : LogLines())
+        if (line.contains("Attempting to generate new primary key ( tblBoThing ID:"))
+            clashes << line;
+    EXPECT_EQ(clashes.size(), 4) << clashes.join('\n').toStdString();
+    EXPECT_EQ(Scalar("select LastID from tblKeyAllocator where TableName = 'tblBoThing'").toInt(), 7);
 }
 
 TEST_P(BoObjectDB, UpdateCountMessages)
@@ -272,7 +275,7 @@ TEST_P(BoObjectDB, ChildListCreatedLoadedSavedAndRemoved)
     thing.Save();
     EXPECT_EQ(Count("tblBoThingItem", "ThingID = ?", {thing.ID}), 2);
 
-    TBoThing loaded;
+    TBoThing loaded(true);
     loaded.ID = thing.ID;
     loaded.Load();
     ASSERT_TRUE(loaded.Items);
@@ -301,7 +304,7 @@ TEST_P(BoObjectDB, HelperQueries)
     EXPECT_EQ(codes, (QStringList{"A", "B"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, BoObjectDB, ::testing::ValuesIn(BoEngines()), BoEngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, BoObjectDB, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
 } // namespace bv::test

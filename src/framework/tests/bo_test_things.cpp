@@ -45,6 +45,11 @@ TmgrBoItem::TmgrBoItem()
 
 TBoThing::TBoThing() { SetParts(std::make_unique<TBoThingDB>(this), std::make_unique<TBASEObjectGUI>(this)); }
 
+TBoThing::TBoThing(bool withSubjects) : TBASEObject(withSubjects)
+{
+    SetParts(std::make_unique<TBoThingDB>(this), std::make_unique<TBASEObjectGUI>(this));
+}
+
 void TBoThing::Clear()
 {
     TBASEObject::Clear();

@@ -48,6 +48,8 @@ public:
 class TBoThing : public TBASEObject {
 public:
     TBoThing();
+    // Child list uncreated: the first load creates and loads it.
+    explicit TBoThing(bool withSubjects);
     std::unique_ptr<TBASEObject> Create() const override { return std::make_unique<TBoThing>(); }
     void Clear() override;
     void Assign(const TBASEObject* source) override;

@@ -211,7 +211,7 @@ TEST_P(Gateway, TableStatesAndEncryption)
     EXPECT_DOUBLE_EQ(TdsdDozurIdoager::SaleCurrencyShift(1234), 12.34);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Gateway, ::testing::ValuesIn(BoEngines()), BoEngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Gateway, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
 } // namespace bv::test
