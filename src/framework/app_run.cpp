@@ -68,7 +68,7 @@ bool RunApplication(TApplicationManager& app)
 {
     if (!app.DatasourceDirector()) {
         auto sources = std::make_shared<TDatasourceDirector>();
-        sources->Add(QStringLiteral("GLOBAL"), TDatabaseSettings::FromRegistry());
+        sources->AddGlobal();
         app.SetDatasourceDirector(sources);
     }
     if (!app.DataServicesDirector())

@@ -79,8 +79,9 @@ TEST_P(BoManager, ObjectByIDSortedAndUnsorted)
         TmgrBoThing list;
         list.SortedByID = sorted;
         list.Load();
-        if (sorted)
+        if (sorted) {
             EXPECT_EQ(list.GetIDList(), "2,4,5,9");
+        }
         for (int id : {2, 4, 5, 9})
             ASSERT_NE(list.ObjectByID(id), nullptr) << id;
         EXPECT_EQ(list.ObjectByID(9)->DisplayString(), "charlie");
