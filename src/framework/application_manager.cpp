@@ -2,6 +2,7 @@
 
 #include "framework/common.h"
 #include "framework/language.h"
+#include "core/message_box.h"
 #include "platform/program_folder.h"
 
 #include <QDesktopServices>
@@ -179,6 +180,7 @@ TApplicationManager& CreateAppMgr()
     if (!AppMgr) {
         AppMgr = new TApplicationManager;
         ResetTranslatedConstants();
+        SetMessageBoxHook(&VemraMessageBox); // the older layer's boxes go through the newer layer now
     }
     return *AppMgr;
 }
@@ -188,6 +190,7 @@ void FreeAppMgr()
     // Cleared first so that nothing freed with it reaches it through AppMgr.
     TApplicationManager* manager = AppMgr;
     AppMgr = nullptr;
+    SetMessageBoxHook({});
     delete manager;
     ResetTranslatedConstants();
 }

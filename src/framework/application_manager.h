@@ -84,6 +84,8 @@ public:
     void ApplicationTypeSetFromInteger(int n);
     void SetApplicationType(TApplicationType type);
     TApplicationType GetApplicationType() const { return type_; }
+    // The edition as module entries take it, the inverse of ApplicationTypeSetFromInteger (0 for Orbisane, else ordinal + 1).
+    int ApplicationTypeAsInteger() const { return type_ == atOrbisane ? 0 : static_cast<int>(type_) + 1; }
 
     // Areas each edition shows.
     bool ShowEvents() const { return type_ == atOrbisane; }

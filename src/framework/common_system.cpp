@@ -21,12 +21,6 @@
 
 namespace bv {
 
-TCommon& Common()
-{
-    static TCommon common;
-    return common;
-}
-
 QString TCommonSystem::WindowsUserName()
 {
     for (const char* name : {"USER", "LOGNAME"}) {

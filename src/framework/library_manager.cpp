@@ -64,7 +64,7 @@ std::shared_ptr<TDynamicDLLManager> Launcher(const QString& library)
 
 int ApplicationTypeAsInteger()
 {
-    return AppMgr ? static_cast<int>(AppMgr->GetApplicationType()) : 0;
+    return AppMgr ? AppMgr->ApplicationTypeAsInteger() : 0;
 }
 
 void Fail(const QString& text, bool modal)

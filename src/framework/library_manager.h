@@ -46,7 +46,8 @@ private:
 // Opens the maker's dialogs: the location, till and keypad modify modules. Each library is
 // loaded on first use and kept until exit. Failures show "Could not find <library>",
 // "Error finding procedure <entry>" or "Error calling <entry>" as errors (the keypad's modally)
-// and give 0; otherwise the entry's own result. The application type of AppMgr is passed along.
+// and give 0; otherwise the entry's own result. AppMgr's edition is passed in the form the module
+// entries read back with ApplicationTypeSetFromInteger.
 int InvokeModuleLocation(quintptr window, int locationID, int clerkLogicalID);
 int InvokeModule(quintptr window, int tillID, int clerkLogicalID);
 int InvokeModuleKeypad(quintptr window, int keypadID, int value, int organisationID);

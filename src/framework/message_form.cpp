@@ -13,20 +13,6 @@
 namespace bv {
 
 namespace {
-QString ButtonCaption(int id)
-{
-    switch (id) {
-    case IDOK: return QStringLiteral("OK");
-    case IDCANCEL: return QStringLiteral("Cancel");
-    case IDABORT: return QStringLiteral("Abort");
-    case IDRETRY: return QStringLiteral("Retry");
-    case IDIGNORE: return QStringLiteral("Ignore");
-    case IDYES: return QStringLiteral("Yes");
-    case IDNO: return QStringLiteral("No");
-    }
-    return QString::number(id);
-}
-
 bool IsBlue(TVemraMessageStyle style)
 {
     return style != TVemraMessageStyle::Message;
@@ -54,7 +40,7 @@ TfrmVemraMessage::TfrmVemraMessage(const VemraMessage& message, int stackIndex, 
     }
     auto* box = new QDialogButtonBox(this);
     for (int id : MessageBoxButtons(message.flags)) {
-        QPushButton* b = box->addButton(ButtonCaption(id), QDialogButtonBox::ActionRole);
+        QPushButton* b = box->addButton(MessageBoxButtonName(id), QDialogButtonBox::ActionRole);
         b->setProperty("answer", id);
         if (id == answer_)
             b->setDefault(true);

@@ -1,6 +1,7 @@
 #include "framework/message_manager.h"
 
 #include "framework/application_manager.h"
+#include "core/message_box.h"
 #include "platform/message_service.h"
 
 #include <QRegularExpression>
@@ -138,8 +139,23 @@ int TVemraMessageManager::MessageBox(const QString& text, const QString& caption
     VemraMessage m;
     m.text = text;
     m.caption = caption;
-    m.flags = flags;
-    return Display()->ShowModal(m);
+    const unsigned rest = flags & (MB_ICONMASK | MB_DEFMASK);
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        m.flags = MB_OKCANCEL | rest;
+        m.style = TVemraMessageStyle::Confirm;
+        return NewerLayerAnswer(flags, Display()->ShowModal(m) == IDOK);
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+        m.flags = MB_YESNO | (flags & MB_ICONMASK) | ((flags & MB_DEFMASK) == MB_DEFBUTTON2 ? unsigned(MB_DEFBUTTON2) : 0u);
+        m.style = TVemraMessageStyle::ConfirmYesNo;
+        return NewerLayerAnswer(flags, Display()->ShowModal(m) == IDYES);
+    default:
+        m.flags = MB_OK | (flags & MB_ICONMASK);
+        m.style = TVemraMessageStyle::Okay;
+        Display()->ShowModal(m);
+        return NewerLayerAnswer(flags, true);
+    }
 }
 
 TVemraMessageManager& VemraMessages()

@@ -65,7 +65,9 @@ public:
     void ShowOkay(const QString& text);          // OK only
     bool ShowErrorConfirm(const QString& text);  // OK / Cancel on an error, true for OK
 
-    // A message box with the flags of the platform service; what ShowMessageBox uses in database mode.
+    // The older layer's message box in database mode: OK/Cancel and Yes/No (also Yes/No/Cancel) boxes
+    // become the confirm forms, any other box an OK notice; the answer as NewerLayerAnswer maps it
+    // (IDOK or IDYES when confirmed, else 0; a notice gives IDOK).
     int MessageBox(const QString& text, const QString& caption, unsigned flags);
 
 private:
@@ -79,7 +81,7 @@ private:
 // The message manager of AppMgr while it exists, else the program's own.
 TVemraMessageManager& VemraMessages();
 
-// For ShowMessageBox's database-mode hook: same arguments and answer as the platform's ShowMessage.
+// ShowMessageBox's database-mode hook (VemraMessages().MessageBox); AppMgr installs it while it exists.
 int VemraMessageBox(const QString& text, const QString& caption, unsigned flags);
 
 // The caption of a message of a kind: "Information", "Confirm", "Warning", "Error".

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace bv {
 
 TBASEStringListThread::TBASEStringListThread()
@@ -48,6 +52,8 @@ void TBASEStringListThread::ProcessXML(const QString&) {}
 
 void TBASEStringListThread::Execute()
 {
+    // Background work: below the threads that serve the tills.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
     for (;;) {
         QString text;
         {

@@ -1,6 +1,11 @@
 #include "framework/common.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -347,4 +352,38 @@ TEST(CommonSystem, MachineFacts)
     EXPECT_EQ(ip.count(QLatin1Char('.')), 3) << ip.toStdString();
     EXPECT_TRUE(TCommonSystem::GetModulePath().endsWith(S("bv_framework_tests")));
     EXPECT_EQ(&Common(), &Common());
+}
+
+TEST(CommonGUI, ControlsAreDisabledOrMadeReadOnlyAndCombosClearOnBackspace)
+{
+    QWidget panel;
+    auto* edit = new QLineEdit(&panel);
+    auto* memo = new QPlainTextEdit(&panel);
+    auto* inner = new QWidget(&panel);
+    auto* deep = new QLineEdit(inner);
+
+    TCommonGUI::ControlSetEnabled(memo, false);
+    EXPECT_TRUE(memo->isEnabled());
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->palette().color(QPalette::Base), QApplication::palette(memo).color(QPalette::Button));
+    TCommonGUI::ControlSetEnabled(memo, false, true);
+    EXPECT_FALSE(memo->isEnabled());
+
+    TCommonGUI::ControlSetEnabledRecursive(&panel, false);
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(deep->isEnabled());
+    TCommonGUI::ControlSetEnabledRecursive(&panel, true, true);
+    EXPECT_TRUE(deep->isEnabled());
+    EXPECT_EQ(deep->palette().color(QPalette::Base), QApplication::palette(deep).color(QPalette::Base));
+
+    QComboBox combo;
+    combo.addItems({S("a"), S("b")});
+    combo.setCurrentIndex(1);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    EXPECT_FALSE(TCommon::OnKeyPressBackspaceClearCombo(&combo, &other));
+    EXPECT_EQ(combo.currentIndex(), 1);
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_TRUE(TCommon::OnKeyPressBackspaceClearCombo(&combo, &backspace));
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_FALSE(TCommon::OnKeyPressBackspaceClearCombo(edit, &backspace));
 }
