@@ -111,7 +111,8 @@ bool TBASEObject::Save()
     if (!db_)
         return false;
     db_->Save();
-    if (SubjectsExist())
+    // Child rows of a row that could not be written would point at nothing.
+    if (SubjectsExist() && db_->PersistentState() != psLoadErr)
         SaveSubjects();
     return true;
 }
