@@ -288,6 +288,17 @@ TEST_P(BoObjectDB, ChildListCreatedLoadedSavedAndRemoved)
     loaded.Save();
     EXPECT_EQ(Count("tblBoThing"), 0);
     EXPECT_EQ(Count("tblBoThingItem"), 0);
+
+    // A parent whose insert fails keeps its children unwritten.
+    TBoThing orphan;
+    static_cast<TBoThingDB*>(orphan.DB())->table = "tblNoSuchThing";
+    static_cast<TBoThingDB*>(orphan.DB())->validate = false;
+    orphan.ActivateSubjects(true, false);
+    static_cast<TBoItem*>(orphan.Items->Add())->Description = "lost";
+    orphan.Items->SetChanged();
+    orphan.Save();
+    EXPECT_EQ(orphan.DB()->PersistentState(), psLoadErr);
+    EXPECT_EQ(Count("tblBoThingItem"), 0);
 }
 
 TEST_P(BoObjectDB, HelperQueries)
