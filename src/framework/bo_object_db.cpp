@@ -130,8 +130,10 @@ TBASEObject* TBASEObjectDB::NextObject(const TBASEQuery& query)
     if (!manager_)
         return nullptr;
     TBASEObject* object = manager_->Add();
-    if (object->DB())
+    if (object->DB()) {
+        object->DB()->LoaderLabel = LoaderLabel;
         object->DB()->LoadObject(query);
+    }
     return object;
 }
 
