@@ -177,17 +177,19 @@ bool TBASEObject::ObjectMatch(const TBASEObject* other, const QString& key) cons
 
 bool TBASEObject::IDExistsInIDList(const QString& idList) const { return IDInIDList(ID, idList); }
 
-bool IDInIDList(int id, const QString& idList)
+QList<int> ParseIDList(const QString& idList)
 {
-    const auto parts = QStringView(idList).split(QLatin1Char(','));
-    for (const auto& part : parts) {
+    QList<int> ids;
+    for (const auto& part : QStringView(idList).split(QLatin1Char(','))) {
         bool ok = false;
         const int value = part.trimmed().toInt(&ok);
-        if (ok && value >= 0 && value == id)
-            return true;
+        if (ok && value >= 0)
+            ids << value;
     }
-    return false;
+    return ids;
 }
+
+bool IDInIDList(int id, const QString& idList) { return ParseIDList(idList).contains(id); }
 
 void TBASEObject::ActivateSubjects(bool create, bool force)
 {

@@ -2,6 +2,7 @@
 // The base business object: an ID, its change state, its child lists (subjects), and the
 // mapper (TBASEObjectDB) and helper (TBASEObjectGUI) that a thing's constructor creates.
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -104,7 +105,9 @@ private:
 // No shared cache of reference things is built: the first reference load says so, once.
 void WarnNoSharedCache();
 
-// True when `id` is one of the comma-separated numbers; entries that are not numbers >= 0 are skipped.
+// The numbers of a comma-separated list; entries that are not numbers >= 0 are skipped.
+QList<int> ParseIDList(const QString& idList);
+// True when `id` is one of them.
 bool IDInIDList(int id, const QString& idList);
 
 } // namespace bv

@@ -15,6 +15,8 @@ namespace {
 std::atomic<TDatabaseDirector*> boDirector{nullptr};
 }
 
+QString BoMarks(int count) { return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")); }
+
 BoSql FormatWhere(const BoSql& conditions)
 {
     TWhereSQLStrings where;

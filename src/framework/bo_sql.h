@@ -35,6 +35,9 @@ private:
     QVariantList values_;
 };
 
+// "?, ?, ?": the marks of `count` bound values.
+QString BoMarks(int count);
+
 // "WHERE ", then each condition indented by two blanks, "AND " before all but the first;
 // nothing for no condition.
 BoSql FormatWhere(const BoSql& conditions);

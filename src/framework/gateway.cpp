@@ -29,11 +29,6 @@ bool ScalarFunctionExists(const QString& name)
             return true;
     return false;
 }
-
-QString Marks(int count)
-{
-    return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "));
-}
 } // namespace
 
 TdsdDozurIdoager::TdsdDozurIdoager() : workstations_(std::make_unique<TWorkstationDirector>())
@@ -77,7 +72,7 @@ double TdsdDozurIdoager::Function(const QString& name, const QVariantList& args)
 {
     if (!ScalarFunctionExists(name))
         throw Exception(name + QStringLiteral(" is not available: the tables it reads are not built yet."));
-    BoSql sql{QStringLiteral("select ") + name + QLatin1Char('(') + Marks(int(args.size())) + QStringLiteral(") as val")};
+    BoSql sql{QStringLiteral("select ") + name + QLatin1Char('(') + BoMarks(int(args.size())) + QStringLiteral(") as val")};
     for (const auto& arg : args)
         sql.Bind(arg);
     return BoScalar(QStringLiteral("Function_") + name, sql, QStringLiteral("val")).toDouble();
@@ -228,7 +223,7 @@ std::vector<TTillUpdateRow> TdsdDozurIdoager::Query_tblTillUpdate_Pending(const 
         .Add(QStringLiteral("where Updating = 'N' and Priority >= ? and Priority <= ?"))
         .Bind(minPriority)
         .Bind(maxPriority)
-        .Add(QStringLiteral("  and TillID in (") + Marks(int(tillIDs.size())) + QLatin1Char(')'));
+        .Add(QStringLiteral("  and TillID in (") + BoMarks(int(tillIDs.size())) + QLatin1Char(')'));
     for (int id : tillIDs)
         sql.Bind(id);
     sql.Add(QStringLiteral("order by Priority DESC, ID"));

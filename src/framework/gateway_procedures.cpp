@@ -6,6 +6,7 @@
 
 #include "framework/gateway.h"
 
+#include "framework/bo_object.h"
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
 #include "platform/exception.h"
@@ -15,21 +16,6 @@
 namespace bv {
 
 namespace {
-
-QString Marks(int count) { return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")); }
-
-// The IDs of a comma-separated list; entries that are not numbers >= 0 are skipped.
-QList<int> IDsOf(const QString& list)
-{
-    QList<int> ids;
-    for (const auto& part : QStringView(list).split(QLatin1Char(','))) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok && id >= 0)
-            ids << id;
-    }
-    return ids;
-}
 
 int RowsOf(TDatabaseDirector& director, const QString& label, const BoSql& sql)
 {
@@ -69,7 +55,7 @@ QVariant SetUpdating(TDatabaseDirector& director, const QString& label, const QL
 {
     if (ids.isEmpty())
         return 0;
-    BoSql sql{QStringLiteral("update tblTillUpdate set Updating = ? where ID in (") + Marks(int(ids.size())) + QLatin1Char(')')};
+    BoSql sql{QStringLiteral("update tblTillUpdate set Updating = ? where ID in (") + BoMarks(int(ids.size())) + QLatin1Char(')')};
     sql.Bind(state);
     for (int id : ids)
         sql.Bind(id);
@@ -108,7 +94,7 @@ void Register()
                                    .Bind(a[0].toInt())));
     });
     r.Register(QStringLiteral("sp_tblTillUpdate_Updating"), 1, [](TDatabaseDirector& d, const QVariantList& a) {
-        return SetUpdating(d, QStringLiteral("sp_tblTillUpdate_Updating"), IDsOf(a[0].toString()), QStringLiteral("Y"));
+        return SetUpdating(d, QStringLiteral("sp_tblTillUpdate_Updating"), ParseIDList(a[0].toString()), QStringLiteral("Y"));
     });
     r.Register(QStringLiteral("sp_tblTillUpdate_UpdatedPass"), 1, [](TDatabaseDirector& d, const QVariantList& a) {
         return QVariant(RowsOf(d, QStringLiteral("sp_tblTillUpdate_UpdatedPass"),
@@ -118,7 +104,7 @@ void Register()
         return SetUpdating(d, QStringLiteral("sp_tblTillUpdate_UpdatedFail"), {a[0].toInt()}, QStringLiteral("F"));
     });
     r.Register(QStringLiteral("sp_tblTillUpdate_UpdatedFailList"), 1, [](TDatabaseDirector& d, const QVariantList& a) {
-        return SetUpdating(d, QStringLiteral("sp_tblTillUpdate_UpdatedFailList"), IDsOf(a[0].toString()),
+        return SetUpdating(d, QStringLiteral("sp_tblTillUpdate_UpdatedFailList"), ParseIDList(a[0].toString()),
                            QStringLiteral("F"));
     });
 
