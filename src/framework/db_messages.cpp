@@ -1,11 +1,11 @@
 #include "framework/db_messages.h"
 
 #include "core/activity_log.h"
+#include "framework/application_manager.h"
 #include "platform/message_service.h"
 #include "platform/program_folder.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <mutex>
 
 namespace bv {
@@ -65,11 +65,8 @@ QString QueryErrorFile(const QDate& day)
 void LogQueryError(const QString& line)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    std::lock_guard lock(g_fileMutex);
-    QFile file(QueryErrorFile(now.date()));
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return;
-    file.write((now.toString(QStringLiteral("[hh:mm:ss] ")) + line + '\n').toUtf8());
+    std::lock_guard lock(g_fileMutex); // whole lines from concurrent threads
+    TApplicationManager::LogStringAndClose(QueryErrorFile(now.date()), now.toString(QStringLiteral("[hh:mm:ss] ")) + line);
 }
 
 } // namespace bv
