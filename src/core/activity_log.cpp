@@ -1,8 +1,19 @@
 #include "core/activity_log.h"
 
+#include "core/dates.h"
+#include "core/file_helpers.h"
+#include "platform/log_sink.h"
+
 #include <QTime>
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
 
 namespace bv {
+
+namespace {
+std::atomic<bool> g_echo{false};
+} // namespace
 
 void TActivityWindowQueue::Add(ZAD_Struct line)
 {
@@ -20,10 +31,26 @@ std::vector<ZAD_Struct> TActivityWindowQueue::TakeAll()
     return out;
 }
 
+bool TActivityWindowQueue::TakeFirst(ZAD_Struct& line)
+{
+    std::lock_guard lock(mutex_);
+    if (lines_.empty())
+        return false;
+    line = std::move(lines_.front());
+    lines_.pop_front();
+    return true;
+}
+
 std::size_t TActivityWindowQueue::Count() const
 {
     std::lock_guard lock(mutex_);
     return lines_.size();
+}
+
+void TActivityWindowQueue::Clear()
+{
+    std::lock_guard lock(mutex_);
+    lines_.clear();
 }
 
 TActivityWindowQueue& ActivityWindowQueue()
@@ -50,6 +77,57 @@ void LogActivity(const QString& text, quint8 transient, quint8 replaceLast, quin
     line.Show = show;
     line.SaleLine = saleLine;
     ActivityWindowQueue().Add(std::move(line));
+}
+
+QString ActivityJournalName()
+{
+    DateRecord today;
+    GetDateNow(today);
+    return MakeDateFileName(today, QStringLiteral("zad"));
+}
+
+void FlushActivityQueue(const ShowActivityLines& show)
+{
+    TActivityWindowQueue& queue = ActivityWindowQueue();
+    std::lock_guard lock(queue.Mutex());
+    if (queue.Lines().empty())
+        return;
+    if (show)
+        show(queue.Lines());
+
+    const QString name = ActivityJournalName();
+    int journal = OpenDataFile(name, O_WRONLY | O_APPEND, ShareMode::DenyReadWrite);
+    if (journal < 0 && errno == ENOENT)
+        journal = OpenDataFile(name, O_WRONLY | O_APPEND | O_CREAT, ShareMode::DenyReadWrite, 0600);
+    if (journal < 0)
+        LogActivity(QStringLiteral("Unable to open Activity Window Journal!"));
+
+    const bool echo = g_echo.load();
+    ZAD_Struct line;
+    while (queue.TakeFirst(line)) {
+        if (line.Transient)
+            continue;
+        const QByteArray bytes = line.Text.toUtf8();
+        if (journal >= 0) {
+            const QByteArray record = bytes + "\r\n";
+            WriteExact(journal, record.constData(), std::size_t(record.size())); // closes on a short write
+        }
+        if (echo)
+            std::fprintf(stdout, "%s\n", bytes.constData());
+    }
+    if (echo)
+        std::fflush(stdout);
+    CloseFile(journal);
+}
+
+void SetActivityEcho(bool on)
+{
+    g_echo.store(on);
+}
+
+void InstallPlatformLogSink()
+{
+    SetPlatformLogSink([](const QString& line) { LogActivity(line); });
 }
 
 } // namespace bv

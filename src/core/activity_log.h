@@ -1,9 +1,10 @@
 #pragma once
 // The one way to log: any thread queues a line; the main thread drains the queue
-// into the activity window and the day's journal.
+// into the activity window and the day's journal ("DDMMYYYY.zad" in the program folder).
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -24,9 +25,16 @@ public:
     // Takes every queued line in order. The lock is re-entrant, so a LogActivity
     // made while draining (a failed journal open) joins the same drain.
     std::vector<ZAD_Struct> TakeAll();
+    // Takes the oldest line; false when the queue is empty.
+    bool TakeFirst(ZAD_Struct& line);
     std::size_t Count() const;
+    // Drops every queued line (freeing the queue at exit).
+    void Clear();
 
+    // Held by a flush for its whole length; the same thread may lock it again.
     std::recursive_mutex& Mutex() { return mutex_; }
+    // The queued lines; only while holding Mutex().
+    const std::deque<ZAD_Struct>& Lines() const { return lines_; }
 
 private:
     mutable std::recursive_mutex mutex_;
@@ -39,5 +47,28 @@ TActivityWindowQueue& ActivityWindowQueue();
 // Queues `text`: unless transient it gets "[hh:mm:ss] " in front and is journaled.
 void LogActivity(const QString& text, quint8 transient = 0, quint8 replaceLast = 0, quint8 show = 0,
                  quint8 saleLine = 0);
+// The same, all four flags given.
+inline void LogActivityEx(const QString& text, quint8 transient, quint8 replaceLast, quint8 show, quint8 saleLine)
+{
+    LogActivity(text, transient, replaceLast, show, saleLine);
+}
+
+// Shows the queued lines (the activity window's part); called under the queue's lock
+// with every line still queued, in order.
+using ShowActivityLines = std::function<void(const std::deque<ZAD_Struct>& lines)>;
+
+// Main thread: locks the queue for the whole flush, lets `show` display the lines,
+// appends every non-transient line to the day's journal (named by the date of the
+// write) and empties the queue. Lines logged by this thread during the flush join it.
+void FlushActivityQueue(const ShowActivityLines& show = {});
+
+// The journal of a day: its file name in the program folder.
+QString ActivityJournalName();
+
+// Headless: the journaled lines also go to standard output.
+void SetActivityEcho(bool on);
+
+// Platform lines (library loader, message service) become journal lines.
+void InstallPlatformLogSink();
 
 } // namespace bv
