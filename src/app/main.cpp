@@ -1,8 +1,9 @@
 // Brenvault: the site server and back-office workstation.
 
 #include "core/program_entry.h"
+#include "shell/shell_run.h"
 
 int main(int argc, char** argv)
 {
-    return bv::ProgramMain(argc, argv);
+    return bv::ProgramMain(argc, argv, [](bool headless) { return bv::RunMainWindow({}, headless); });
 }

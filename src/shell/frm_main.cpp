@@ -1,13 +1,15 @@
 #include "shell/frm_main.h"
 
 #include "core/activity_log.h"
+#include "core/file_helpers.h"
+#include "core/message_box.h"
+#include "core/module_libraries.h"
+#include "core/registry_helpers.h"
 #include "core/program_context.h"
-#include "platform/message_service.h"
 #include "platform/program_folder.h"
-#include "platform/registry.h"
-#include "shell/activity_journal.h"
 #include "shell/activity_lines.h"
 #include "shell/language.h"
+#include "shell/module_calls.h"
 #include "shell/sale_stats.h"
 #include "shell/shell_clock.h"
 #include "shell/till_runtime.h"
@@ -32,57 +34,33 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
 
 namespace bv {
 
 namespace {
 
-const QString RegistryRoot = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\");
 const QString SystemSettings = QStringLiteral("System Settings");
 
-// Registry reads take a default and never fail; writes that fail are skipped.
 qint32 ReadInt(const QString& key, const QString& name, qint32 def, RegistryHive hive = RegistryHive::Machine)
 {
-    Registry reg(hive);
-    if (!reg.OpenKeyReadOnly(RegistryRoot + key))
-        return def;
-    return reg.ReadInteger(name, def);
+    return RegReadInteger(name, key, hive, def);
 }
 
-double ReadFloat(const QString& key, const QString& name, double def)
+void WriteInt(const QString& name, qint32 value, const QString& key = SystemSettings,
+              RegistryHive hive = RegistryHive::Machine)
 {
-    Registry reg(RegistryHive::Machine);
-    if (!reg.OpenKeyReadOnly(RegistryRoot + key))
-        return def;
-    return reg.ReadFloat(name, def);
-}
-
-std::unique_ptr<Registry> OpenForWrite(const QString& key, RegistryHive hive = RegistryHive::Machine)
-{
-    auto reg = std::make_unique<Registry>(hive);
-    if (!reg->OpenKey(RegistryRoot + key, true))
-        return nullptr;
-    return reg;
+    RegWriteInteger(name, value, key, hive);
 }
 
 QString Tr(const QString& text)
 {
-    return LanguageText(text);
+    return TranslateText(text);
 }
 
 std::unique_ptr<TProgramLocks> g_locks;
-bool g_echo = false;
-
-void Echo(const QString& text)
-{
-    if (!g_echo)
-        return;
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 QWidget* Panel(const QString& name, QWidget* child)
 {
@@ -137,11 +115,6 @@ int ClampActivityPanelSize(int align, int size, int hostSize, bool* save)
     return result;
 }
 
-void TfrmMain::SetEchoToStdout(bool on)
-{
-    g_echo = on;
-}
-
 TfrmMain::TfrmMain(TShellServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services))
 {
@@ -152,10 +125,12 @@ TfrmMain::TfrmMain(TShellServices services, QWidget* parent)
     LastReset = QDateTime();
     MenuItem(QStringLiteral("NoResetTills1"))->setChecked(ReadInt(SystemSettings, QStringLiteral("SystemNoTillResets"), 0) != 0);
     MenuItem(QStringLiteral("NoRAMUpdates1"))->setChecked(ReadInt(SystemSettings, QStringLiteral("SystemNoRAMUpdates"), 0) != 0);
-    TimeAttendanceInterval = static_cast<qint32>(ReadFloat(QStringLiteral("TimeAttendance"), QStringLiteral("M_Interval"), 0));
+    TimeAttendanceInterval = static_cast<qint32>(
+        RegReadFloat(QStringLiteral("M_Interval"), QStringLiteral("TimeAttendance"), RegistryHive::Machine, 0));
 
     Language().MainWindow = this;
     Language().DatabaseMode = [this] { return DatabaseMode(); };
+    SetTranslateHook(LanguageText);
 }
 
 TfrmMain::~TfrmMain()
@@ -164,6 +139,7 @@ TfrmMain::~TfrmMain()
     if (Language().MainWindow == this) {
         Language().MainWindow = nullptr;
         Language().DatabaseMode = [] { return false; };
+        SetTranslateHook({});
     }
 }
 
@@ -256,7 +232,7 @@ void TfrmMain::FormCreate()
     for (int code : {4, 10, 57, 65, 66, 81, 129, 138})
         NoWaitMessageCodes[code / 8] |= static_cast<quint8>(1u << (code % 8));
 
-    QString hint = DataFileStem() + QStringLiteral(" v1.5.60");
+    QString hint = DataFileStem() + QStringLiteral(" v") + ProgramVersionText();
     if (settings.DatabaseMode)
         hint += QStringLiteral(".150");
     TrayHint = hint;
@@ -292,13 +268,7 @@ void TfrmMain::FormCreate()
 void TfrmMain::OpenLocalStore()
 {
     // The local store of file mode: one SQLite file in its own folder.
-    bool alternate = false;
-    for (const QString& arg : QCoreApplication::arguments()) {
-        const QString lower = arg.toLower();
-        if (lower == QLatin1String("/maud") || lower == QLatin1String("/novel"))
-            alternate = true;
-    }
-    const QString folder = ProgramFile(alternate ? QStringLiteral("BVDB") : QStringLiteral("Kestrum32DB"));
+    const QString folder = ProgramFile(LocalStoreFolderName());
     QDir().mkpath(folder);
     localStoreConnection_ = QStringLiteral("Kestrum32DB");
     QSqlDatabase db = QSqlDatabase::contains(localStoreConnection_)
@@ -339,8 +309,7 @@ void TfrmMain::PrepareStartup()
     MenuItem(QStringLiteral("Sales2"))->setChecked(settings.SalesIntakeEnabled);
     MenuItem(QStringLiteral("Detail1"))->setChecked(settings.ActivityDetail);
 
-    if (tovalex_.CheckVersion())
-        tovalex_.Init();
+    displayLibrary_ = StartDisplayLibrary();
 
     StartServices();
 }
@@ -368,13 +337,9 @@ void TfrmMain::StartServices()
 
     ResetTime = ReadInt(SystemSettings, QStringLiteral("SystemStatusbarResetTime"), 0);
     if (ResetTime != 0) {
-        Registry reg(RegistryHive::Machine);
-        if (reg.OpenKeyReadOnly(RegistryRoot + SystemSettings)) {
-            const QDateTime last = reg.ReadDateTime(QStringLiteral("SystemStatusbarLastReset"));
-            LastReset = last;
-            saleStats_->Restore(reg.ReadInteger(QStringLiteral("SystemSaleStatsSales"), 0),
-                                reg.ReadFloat(QStringLiteral("SystemSaleStatsSaleTotal"), 0));
-        }
+        LastReset = RegReadDateTime(QStringLiteral("SystemStatusbarLastReset"), SystemSettings, RegistryHive::Machine, {});
+        saleStats_->Restore(ReadInt(SystemSettings, QStringLiteral("SystemSaleStatsSales"), 0),
+                            RegReadFloat(QStringLiteral("SystemSaleStatsSaleTotal"), SystemSettings, RegistryHive::Machine));
     }
 
     if (services_.ApplyDueSchedules)
@@ -418,7 +383,9 @@ void TfrmMain::LogonClerk()
 
 void TfrmMain::ShowWindowForLogon()
 {
-    if (isVisible() || ReadInt(SystemSettings, QStringLiteral("SystemTrayEnabled"), 0) != 0)
+    // Headless there is no one to show the window to.
+    if (isVisible() || ReadInt(SystemSettings, QStringLiteral("SystemTrayEnabled"), 0) != 0 ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     show();
     BringWindowToFront(this);
@@ -448,39 +415,15 @@ void TfrmMain::ScrollToEnd(QListView* view, bool follows)
         view->scrollTo(view->model()->index(rows - 1, 0), QAbstractItemView::PositionAtBottom);
 }
 
-QString TfrmMain::JournalPath() const
-{
-    return ProgramFile(JournalFileName(Clock().Now().date(), Settings().YearFirstDates));
-}
-
 void TfrmMain::FlushActivityQueue(bool show)
 {
-    TActivityWindowQueue& queue = ActivityWindowQueue();
-    std::lock_guard lock(queue.Mutex());
-    if (queue.Count() == 0)
-        return;
-    const std::vector<ZAD_Struct> lines = queue.TakeAll();
     if (show)
-        ShowQueuedActivity(lines);
-
-    QStringList journal;
-    for (const ZAD_Struct& line : lines) {
-        if (!line.Transient || line.Show)
-            Echo(line.Text);
-        if (!line.Transient)
-            journal << line.Text;
-    }
-    if (journal.isEmpty())
-        return;
-    if (AppendJournalLines(JournalPath(), journal) == JournalWrite::CannotOpen) {
-        LogActivity(QStringLiteral("Unable to open Activity Window Journal!"));
-        // That line joins this flush and goes with it: there is no journal to write it to.
-        for (const ZAD_Struct& dropped : queue.TakeAll())
-            Echo(dropped.Text);
-    }
+        bv::FlushActivityQueue([this](const std::deque<ZAD_Struct>& lines) { ShowQueuedActivity(lines); });
+    else
+        bv::FlushActivityQueue();
 }
 
-void TfrmMain::ShowQueuedActivity(const std::vector<ZAD_Struct>& lines)
+void TfrmMain::ShowQueuedActivity(const std::deque<ZAD_Struct>& lines)
 {
     const bool split = Split();
     const bool mainFollows = Follows(lstZAD_);
@@ -517,9 +460,17 @@ void TfrmMain::AddUpdateActivityLine(const QString& text, bool transient, bool r
     }
     if (transient)
         return;
-    Echo(text);
-    if (AppendJournalLines(JournalPath(), {text}) == JournalWrite::CannotOpen)
+    const QString name = ActivityJournalName();
+    int journal = OpenDataFile(name, O_WRONLY | O_APPEND, ShareMode::DenyReadWrite);
+    if (journal < 0 && errno == ENOENT)
+        journal = OpenDataFile(name, O_WRONLY | O_APPEND | O_CREAT, ShareMode::DenyReadWrite, 0600);
+    if (journal < 0) {
         LogActivity(QStringLiteral("Unable to open Activity Window Journal!"));
+        return;
+    }
+    const QByteArray record = text.toUtf8() + "\r\n";
+    WriteExact(journal, record.constData(), std::size_t(record.size()));
+    CloseFile(journal);
 }
 
 void TfrmMain::ArrangeActivityPanels()
@@ -586,13 +537,12 @@ void TfrmMain::PlaceActivitySplitter(QWidget* panel)
     sizes[other] = std::max(sizes[index] + sizes[other] - size, 0);
     sizes[index] = size;
     sptZAD_->setSizes(sizes);
-    if (save)
-        if (auto reg = OpenForWrite(SystemSettings)) {
-            const bool zad = panel == pnlZAD_;
-            const QString name = vertical ? (zad ? QStringLiteral("ZADPanelHeight") : QStringLiteral("ZADUpdatePanelHeight"))
-                                          : (zad ? QStringLiteral("ZADPanelWidth") : QStringLiteral("ZADUpdatePanelWidth"));
-            reg->WriteInteger(name, size);
-        }
+    if (save) {
+        const bool zad = panel == pnlZAD_;
+        WriteInt(vertical ? (zad ? QStringLiteral("ZADPanelHeight") : QStringLiteral("ZADUpdatePanelHeight"))
+                          : (zad ? QStringLiteral("ZADPanelWidth") : QStringLiteral("ZADUpdatePanelWidth")),
+                 size);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -675,14 +625,12 @@ void TfrmMain::BuildStatusBar()
     pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
     auto* layout = new QHBoxLayout(pnlStatus_);
     layout->setContentsMargins(2, 0, 2, 0);
-    Registry widths(RegistryHive::User);
-    const bool haveWidths = widths.OpenKeyReadOnly(RegistryRoot + QStringLiteral("StatusBar"));
     auto label = [&](const QString& name, const QString& hint, int width) {
         auto* l = new QLabel(pnlStatus_);
         l->setObjectName(name);
         l->setToolTip(Tr(hint));
         l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(haveWidths ? widths.ReadInteger(name, width) : width);
+        l->setMinimumWidth(ReadInt(QStringLiteral("StatusBar"), name, width, RegistryHive::User));
         layout->addWidget(l);
         return l;
     };
@@ -734,7 +682,13 @@ void TfrmMain::SetStatusIcon(int index)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (destroyed_ || FormCloseQuery()) {
+    // Only the window's own close button asks; a close that the program makes (an exit
+    // already confirmed, or a signal ending the program) goes through as it is.
+    if (!event->spontaneous() || destroyed_) {
+        event->accept();
+        return;
+    }
+    if (FormCloseQuery()) {
         event->accept();
         QCoreApplication::quit();
     } else {
@@ -745,10 +699,10 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 bool TfrmMain::FormCloseQuery()
 {
     if (!CloseModuleDialogs()) {
-        ShowMessage(Tr(QStringLiteral("Close all Modify dialods before exiting!")), Tr(QStringLiteral("Warning")), MB_OK);
+        ShowMessageBox(Tr(QStringLiteral("Close all Modify dialods before exiting!")), Tr(QStringLiteral("Warning")), MB_OK);
         return false;
     }
-    if (ShowMessage(Tr(QStringLiteral("Are you sure you wish to exit?")), Tr(QStringLiteral("Confirm")),
+    if (ShowMessageBox(Tr(QStringLiteral("Are you sure you wish to exit?")), Tr(QStringLiteral("Confirm")),
                     MB_YESNO | MB_ICONQUESTION) == IDYES)
         return true;
     LogonClerk();
@@ -758,10 +712,10 @@ bool TfrmMain::FormCloseQuery()
 bool TfrmMain::Exit12Click()
 {
     if (!CloseModuleDialogs()) {
-        ShowMessage(Tr(QStringLiteral("Close all Modify dialods before exiting!")), Tr(QStringLiteral("Warning")), MB_OK);
+        ShowMessageBox(Tr(QStringLiteral("Close all Modify dialods before exiting!")), Tr(QStringLiteral("Warning")), MB_OK);
         return false;
     }
-    if (ShowMessage(Tr(QStringLiteral("Are you sure you wish to exit?")), Tr(QStringLiteral("Confirm")),
+    if (ShowMessageBox(Tr(QStringLiteral("Are you sure you wish to exit?")), Tr(QStringLiteral("Confirm")),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     QCoreApplication::quit();
@@ -778,7 +732,7 @@ void TfrmMain::Exit2Click()
 void TfrmMain::btnLogoffClick()
 {
     if (!CloseModuleDialogs()) {
-        ShowMessage(Tr(QStringLiteral("Close all Modify dialods before logging off!")), Tr(QStringLiteral("Warning")), MB_OK);
+        ShowMessageBox(Tr(QStringLiteral("Close all Modify dialods before logging off!")), Tr(QStringLiteral("Warning")), MB_OK);
         return;
     }
     LogonClerk();
@@ -809,10 +763,10 @@ void TfrmMain::LaunchDialogCommand(int command, int flag)
     }
     if (command == 9) {
         if (!CloseModuleDialogs() || modal) {
-            ShowMessage(Tr(QStringLiteral("Close all dialogs before exiting!")), Tr(QStringLiteral("Warning")), MB_OK);
+            ShowMessageBox(Tr(QStringLiteral("Close all dialogs before exiting!")), Tr(QStringLiteral("Warning")), MB_OK);
             return;
         }
-        if (flag == 0 && ShowMessage(Tr(QStringLiteral("Are you sure you wish to exit?")), Tr(QStringLiteral("Confirm")),
+        if (flag == 0 && ShowMessageBox(Tr(QStringLiteral("Are you sure you wish to exit?")), Tr(QStringLiteral("Confirm")),
                                      MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         QCoreApplication::processEvents();
@@ -851,20 +805,18 @@ void TfrmMain::FormDestroy()
         services_.ClosePortSlots();
 
     WriteShutdownSettings();
-    tovalex_.Finit();
+    TovalexFinit();
     LogActivity(DataFileStem() + QStringLiteral(" Shutdown"));
     FlushActivityQueue(false);
 
-    if (auto reg = OpenForWrite(SystemSettings)) {
-        reg->WriteInteger(QStringLiteral("ZADPanelHeight"), pnlZAD_->height());
-        reg->WriteInteger(QStringLiteral("ZADPanelWidth"), pnlZAD_->width());
-        reg->WriteInteger(QStringLiteral("ZADPanelAlign"), zadAlign_);
-        reg->WriteInteger(QStringLiteral("ZADUpdatePanelHeight"), pnlUpdateZAD_->height());
-        reg->WriteInteger(QStringLiteral("ZADUpdatePanelWidth"), pnlUpdateZAD_->width());
-        reg->WriteInteger(QStringLiteral("ZADUpdatePanelAlign"), updateZadAlign_);
-        reg->WriteInteger(QStringLiteral("SystemNoTillResets"), MenuItem(QStringLiteral("NoResetTills1"))->isChecked() ? 1 : 0);
-        reg->WriteInteger(QStringLiteral("SystemNoRAMUpdates"), MenuItem(QStringLiteral("NoRAMUpdates1"))->isChecked() ? 1 : 0);
-    }
+    WriteInt(QStringLiteral("ZADPanelHeight"), pnlZAD_->height());
+    WriteInt(QStringLiteral("ZADPanelWidth"), pnlZAD_->width());
+    WriteInt(QStringLiteral("ZADPanelAlign"), zadAlign_);
+    WriteInt(QStringLiteral("ZADUpdatePanelHeight"), pnlUpdateZAD_->height());
+    WriteInt(QStringLiteral("ZADUpdatePanelWidth"), pnlUpdateZAD_->width());
+    WriteInt(QStringLiteral("ZADUpdatePanelAlign"), updateZadAlign_);
+    WriteInt(QStringLiteral("SystemNoTillResets"), MenuItem(QStringLiteral("NoResetTills1"))->isChecked() ? 1 : 0);
+    WriteInt(QStringLiteral("SystemNoRAMUpdates"), MenuItem(QStringLiteral("NoRAMUpdates1"))->isChecked() ? 1 : 0);
 
     g_locks.reset();
     saleStats_.reset();
@@ -878,17 +830,15 @@ void TfrmMain::FormDestroy()
 void TfrmMain::WriteShutdownSettings()
 {
     if (pnlStatus_)
-        if (auto user = OpenForWrite(QStringLiteral("StatusBar"), RegistryHive::User))
-            for (QWidget* child : pnlStatus_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                if (!child->objectName().isEmpty())
-                    user->WriteInteger(child->objectName(), child->width());
-    if (auto reg = OpenForWrite(SystemSettings)) {
-        reg->WriteInteger(QStringLiteral("SystemStatusbarResetTime"), ResetTime);
-        if (ResetTime != 0 && saleStats_) {
-            reg->WriteDateTime(QStringLiteral("SystemStatusbarLastReset"), LastReset);
-            reg->WriteFloat(QStringLiteral("SystemSaleStatsSaleTotal"), saleStats_->SaleTotal());
-            reg->WriteInteger(QStringLiteral("SystemSaleStatsSales"), saleStats_->Sales());
-        }
+        for (QWidget* child : pnlStatus_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!child->objectName().isEmpty())
+                WriteInt(child->objectName(), child->width(), QStringLiteral("StatusBar"), RegistryHive::User);
+    WriteInt(QStringLiteral("SystemStatusbarResetTime"), ResetTime);
+    if (ResetTime != 0 && saleStats_) {
+        RegWriteDateTime(QStringLiteral("SystemStatusbarLastReset"), LastReset, SystemSettings, RegistryHive::Machine);
+        RegWriteFloat(QStringLiteral("SystemSaleStatsSaleTotal"), saleStats_->SaleTotal(), SystemSettings,
+                      RegistryHive::Machine);
+        WriteInt(QStringLiteral("SystemSaleStatsSales"), saleStats_->Sales());
     }
 }
 

@@ -3,12 +3,12 @@
 // the ordered shutdown. Non-visual owners (links, threads, data access) are reached
 // through TShellServices, so the same window runs headless on the offscreen platform.
 
-#include "shell/module_calls.h"
 #include "shell/shell_services.h"
 
 #include <QDateTime>
 #include <QMainWindow>
 #include <array>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -83,15 +83,12 @@ public:
     void WMLaunchDialog(int wParam, int lParam);
     void SyncSelectiveUpdateMenu();
 
-    // Headless: every journaled or shown line also goes to standard output.
-    static void SetEchoToStdout(bool on);
-
     TShellSettings Settings() const;
     const TShellServices& Services() const { return services_; }
     TSaleStats* SaleStats() const { return saleStats_.get(); }
     TActivityLines* MainActivityLines() const { return mainLines_; }
     TActivityLines* UpdateActivityLines() const { return updateLines_; }
-    TovalexLibrary& Tovalex() { return tovalex_; }
+    bool DisplayLibraryInUse() const { return displayLibrary_; }
     QTimer* Timer1() const { return timer1_; }
     QAction* MenuItem(const QString& objectName) const;
     bool DatabaseMode() const { return Settings().DatabaseMode; }
@@ -114,7 +111,7 @@ protected:
 
 private:
     void BuildWindow();
-    void ShowQueuedActivity(const std::vector<ZAD_Struct>& lines);
+    void ShowQueuedActivity(const std::deque<ZAD_Struct>& lines);
     bool Split() const;
     bool Follows(QListView* view) const;
     void ScrollToEnd(QListView* view, bool follows);
@@ -122,7 +119,6 @@ private:
     void OpenLocalStore();
     void CloseLocalStore();
     void WriteShutdownSettings();
-    QString JournalPath() const;
 
     TShellServices services_;
     bool created_ = false;
@@ -154,7 +150,7 @@ private:
     QDate minuteDate_; // the date the minute routine last saw
 
     std::unique_ptr<TSaleStats> saleStats_;
-    TovalexLibrary tovalex_;
+    bool displayLibrary_ = false;
     QString localStoreConnection_;
 };
 

@@ -1,7 +1,8 @@
 #include "shell/language.h"
 
 #include "core/activity_log.h"
-#include "platform/module_loader.h"
+#include "core/library_binding.h"
+#include "platform/program_folder.h"
 #include "platform/text8.h"
 
 #include <exception>
@@ -41,7 +42,7 @@ void* Bind(Binding& b)
     std::lock_guard lock(State().mutex);
     if (!b.attempted) {
         b.attempted = true;
-        b.entry = Modules().Resolve(QString::fromLatin1(b.library), QString::fromLatin1(b.function)).function;
+        b.entry = LoadDLLFunction(QString::fromLatin1(b.function), ProgramFile(QString::fromLatin1(b.library)), true);
     }
     return b.entry;
 }

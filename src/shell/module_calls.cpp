@@ -1,24 +1,19 @@
 #include "shell/module_calls.h"
 
-#include "core/activity_log.h"
-#include "platform/module_loader.h"
+#include "core/library_binding.h"
+#include "core/module_libraries.h"
+#include "platform/program_folder.h"
 
 namespace bv {
 
 namespace {
 
 using ByteFn = unsigned char (*)();
-using VoidFn = void (*)();
-using VersionFn = int (*)();
-
-const QString TovalexName = QStringLiteral("Tovalex.dll");
 
 int CallByteFunction(const QString& library, const char* function)
 {
-    const ModuleResult r = Modules().Resolve(library, QString::fromLatin1(function));
-    if (!r.ok())
-        return 2;
-    return reinterpret_cast<ByteFn>(r.function)();
+    auto fn = LoadDLLFunctionAs<ByteFn>(QString::fromLatin1(function), library, true);
+    return fn ? fn() : 2;
 }
 
 } // namespace
@@ -36,8 +31,8 @@ int CallDialogClose(const QString& library)
 bool CloseModuleDialogs()
 {
     // The list is read again on each pass: a module may load another while asked.
-    for (int i = 0; i < Modules().LoadedNames().size(); ++i) {
-        const QString name = Modules().LoadedNames().value(i);
+    for (int i = 0; i < LoadedLibraries().size(); ++i) {
+        const QString name = LoadedLibraries().value(i);
         try {
             const int ready = CallDialogUnloadReady(name);
             if (ready == 0)
@@ -51,44 +46,16 @@ bool CloseModuleDialogs()
     return true;
 }
 
-bool TovalexLibrary::CheckVersion()
+bool StartDisplayLibrary()
 {
-    if (checked_)
-        return inUse_;
-    checked_ = true;
-    if (ModuleLoader::FindLibrary(TovalexName).isEmpty())
+    const QString path = ProgramFile(QStringLiteral("Tovalex.dll"));
+    int code = DLL_LIBRARY_MISSING;
+    auto version = LoadDLLFunctionAs<int32_t (*)()>(QStringLiteral("version"), path, true, &code);
+    TovalexCheckVersion(); // reports an old library
+    if (code == DLL_LIBRARY_MISSING || !version || version() < TovalexRequiredVersion)
         return false;
-    const ModuleResult r = Modules().Resolve(TovalexName, QStringLiteral("version"));
-    const int version = r.ok() ? reinterpret_cast<VersionFn>(r.function)() : 0;
-    if (version < RequiredVersion) {
-        LogActivity(QStringLiteral("Tovalex version ") + QStringLiteral("4.0.0.1") + QStringLiteral("+ required."), 0, 1, 1, 0);
-        return false;
-    }
-    inUse_ = true;
+    TovalexInit();
     return true;
-}
-
-void TovalexLibrary::Init()
-{
-    if (!inUse_ || initialised_)
-        return;
-    const ModuleResult r = Modules().Resolve(TovalexName, QStringLiteral("init"));
-    if (!r.ok()) {
-        LogActivity(QStringLiteral("Unable to load function init from DLL ") + TovalexName);
-        inUse_ = false;
-        return;
-    }
-    reinterpret_cast<VoidFn>(r.function)();
-    initialised_ = true;
-}
-
-void TovalexLibrary::Finit()
-{
-    if (!initialised_)
-        return;
-    initialised_ = false;
-    if (void* fn = Modules().ResolveLoaded(TovalexName, QStringLiteral("finit")))
-        reinterpret_cast<VoidFn>(fn)();
 }
 
 } // namespace bv

@@ -1,6 +1,6 @@
 #pragma once
 // Calls into module libraries that the main window makes: the exit check of every
-// loaded module, and the display library's start and end.
+// loaded module, and the display library's start.
 
 #include <QString>
 
@@ -15,22 +15,9 @@ int CallDialogClose(const QString& library);
 // are told to close their main dialog. False at the first library with a dialog open.
 bool CloseModuleDialogs();
 
-// The display library "Tovalex.dll". Check binds "version": a library without it or older
-// than 1000004 is reported in the activity window and not used. A missing library is no
-// error and logs nothing. Init and Finit do nothing when the library is not in use.
-class TovalexLibrary {
-public:
-    static constexpr int RequiredVersion = 1000004;
-
-    bool CheckVersion();
-    void Init();
-    void Finit();
-    bool InUse() const { return inUse_; }
-
-private:
-    bool checked_ = false;
-    bool inUse_ = false;
-    bool initialised_ = false;
-};
+// Checks the display library's version and starts it: a library without "version" or
+// older than required is reported in the activity window and not started, so none of
+// its entries is ever called. A missing library is no error. True when started.
+bool StartDisplayLibrary();
 
 } // namespace bv

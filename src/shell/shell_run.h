@@ -6,7 +6,7 @@
 
 namespace bv {
 
-// Returns the event loop's exit code. `headless` echoes the activity lines to standard output.
+// Returns the event loop's exit code; the program entry echoes the journal when headless.
 int RunMainWindow(TShellServices services, bool headless);
 
 } // namespace bv

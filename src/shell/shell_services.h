@@ -24,7 +24,6 @@ struct TShellSettings {
     bool SalesIntakeEnabled = true;   // byte 630
     bool ActivityDetail = false;      // byte 270
     quint16 SelectiveUpdateMask = 255; // 16-bit at 252
-    bool YearFirstDates = false;      // journal names start with the year
 };
 
 struct TShellServices {

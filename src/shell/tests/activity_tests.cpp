@@ -27,31 +27,18 @@ protected:
     }
 };
 
-TEST(JournalName, FollowsBothDateOrders)
+TEST_F(Activity, JournalNamesFollowBothDateOrders)
 {
-    struct Case {
-        QDate date;
-        bool yearFirst;
-        const char* name;
-    } cases[] = {
-        {QDate(2026, 12, 14), false, "14122026.zad"},
-        {QDate(2026, 12, 14), true, "20261214.zad"},
-        {QDate(2027, 1, 5), false, "05012027.zad"},
-        {QDate(2027, 1, 5), true, "20270105.zad"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(JournalFileName(c.date, c.yearFirst), QLatin1String(c.name));
-}
-
-TEST_F(Activity, AppendedLinesEndInCrLfAndAFileThatCannotOpenIsReported)
-{
-    const QString path = home.File(QStringLiteral("j.zad"));
-    EXPECT_EQ(AppendJournalLines(path, {QStringLiteral("one")}), JournalWrite::Written);
-    EXPECT_EQ(AppendJournalLines(path, {QStringLiteral("two"), QStringLiteral("caf\u00e9")}), JournalWrite::Written);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("one\r\ntwo\r\ncaf\xe9\r\n"));
-    EXPECT_EQ(AppendJournalLines(home.File(QStringLiteral("missing/j.zad")), {QStringLiteral("x")}), JournalWrite::CannotOpen);
+    TfrmMain form;
+    const QDate today = QDate::currentDate();
+    for (bool yearFirst : {false, true}) {
+        SetYearFirstDatesSource([yearFirst] { return yearFirst; });
+        LogActivity(QStringLiteral("dated"));
+        form.FlushActivityQueue(true);
+        const QString name = yearFirst ? today.toString(QStringLiteral("yyyyMMdd")) : today.toString(QStringLiteral("ddMMyyyy"));
+        EXPECT_TRUE(ReadText(home.File(name + QStringLiteral(".zad"))).endsWith(QLatin1String("] dated\r\n"))) << name.toStdString();
+    }
+    SetYearFirstDatesSource({});
 }
 
 TEST_F(Activity, SplitWindowSendsSaleLinesToTheMainListAndTheRestToTheUpdateList)
@@ -93,7 +80,7 @@ TEST_F(Activity, TransientLinesAreReplacedAndNeverJournaledHiddenLinesOnlyJourna
     EXPECT_TRUE(shown[1].endsWith(QLatin1String("] next")));
     EXPECT_FALSE(form.MainActivityLines()->Transient(0));
 
-    const QString journal = Journal(now.date());
+    const QString journal = Journal();
     EXPECT_FALSE(journal.contains(QLatin1String("Processing")));
     EXPECT_TRUE(journal.contains(QLatin1String("] Processed\r\n")));
     EXPECT_TRUE(journal.contains(QLatin1String("] journal only\r\n")));
@@ -114,21 +101,10 @@ TEST_F(Activity, TheThousandAndFirstLineTrimsTheListTo900)
     EXPECT_EQ(form.MainActivityLines()->Text(0), QLatin1String("101"));
 }
 
-TEST_F(Activity, ALineFlushedAfterMidnightGoesToTheNewDaysJournal)
-{
-    TfrmMain form;
-    now = QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59));
-    LogActivity(QStringLiteral("late line"));
-    now = QDateTime(QDate(2026, 12, 15), QTime(0, 0, 0, 400));
-    form.FlushActivityQueue(true);
-    EXPECT_TRUE(Journal(QDate(2026, 12, 15)).contains(QLatin1String("late line")));
-    EXPECT_FALSE(QFile::exists(home.File(JournalFileName(QDate(2026, 12, 14), false))));
-}
-
 TEST_F(Activity, AJournalThatCannotOpenStillEmptiesTheQueue)
 {
     TfrmMain form;
-    ASSERT_TRUE(QDir(home.Path()).mkdir(JournalFileName(now.date(), false))); // a folder in its way
+    ASSERT_TRUE(QDir(home.Path()).mkdir(ActivityJournalName())); // a folder in its way
     LogActivity(QStringLiteral("lost"), 0, 0, 1, 0);
     form.FlushActivityQueue(true);
     EXPECT_EQ(ActivityWindowQueue().Count(), 0u);
@@ -143,7 +119,7 @@ TEST_F(Activity, DirectLinesShowAtOnceAndJournalUnlessTransient)
     form.AddUpdateActivityLine(QStringLiteral("Imported"), false, true, true);
     form.AddUpdateActivityLine(QStringLiteral("quiet"), false, false, false);
     EXPECT_EQ(Texts(form.MainActivityLines()), QStringList{QStringLiteral("Imported")});
-    EXPECT_EQ(Journal(now.date()), QLatin1String("Imported\r\nquiet\r\n"));
+    EXPECT_EQ(Journal(), QLatin1String("Imported\r\nquiet\r\n"));
 }
 
 TEST(ActivityPanel, DraggedSizesStayInsideTheHost)

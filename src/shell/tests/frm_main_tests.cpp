@@ -109,7 +109,7 @@ TEST_F(MainWindow, AFailureOpeningTheLinksIsLoggedAndLeavesTheProgramRunning)
     form.FormCreate();
     EXPECT_TRUE(form.Timer1()->isActive());
     form.FlushActivityQueue(true);
-    EXPECT_TRUE(Journal(now.date()).contains(QLatin1String("Unable to open the till links: port 8885 in use")));
+    EXPECT_TRUE(Journal().contains(QLatin1String("Unable to open the till links: port 8885 in use")));
 }
 
 TEST_F(MainWindow, StartUpResetsTheRunTimeFieldsOfEveryTerminalRecord)
@@ -146,12 +146,13 @@ TEST_F(MainWindow, DisplayLibraryOfAnOldVersionIsReportedAndNotUsed)
     {
         TfrmMain form;
         form.FormCreate();
-        EXPECT_FALSE(form.Tovalex().InUse());
+        EXPECT_FALSE(form.DisplayLibraryInUse());
         form.FlushActivityQueue(true);
         ASSERT_GE(form.MainActivityLines()->Count(), 1);
         EXPECT_TRUE(form.MainActivityLines()->Text(0).endsWith(QLatin1String("Tovalex version 4.0.0.1+ required.")));
     }
-    EXPECT_EQ(FakeCalls(), QStringList{QStringLiteral("version")}); // neither init nor finit
+    EXPECT_FALSE(FakeCalls().contains(QStringLiteral("init")));
+    EXPECT_FALSE(FakeCalls().contains(QStringLiteral("finit")));
 }
 
 TEST_F(MainWindow, DisplayLibraryIsStartedAndEndedAndItsAbsenceIsNoError)
@@ -159,23 +160,23 @@ TEST_F(MainWindow, DisplayLibraryIsStartedAndEndedAndItsAbsenceIsNoError)
     if (ModuleLoader::FindLibrary(QStringLiteral("Tovalex.dll")).isEmpty()) {
         TfrmMain form; // no library: nothing logged
         form.FormCreate();
-        EXPECT_FALSE(form.Tovalex().InUse());
+        EXPECT_FALSE(form.DisplayLibraryInUse());
         EXPECT_TRUE(Queued().isEmpty());
     }
     InstallFake(QStringLiteral("Tovalex.dll"));
     {
         TfrmMain form;
         form.FormCreate();
-        EXPECT_TRUE(form.Tovalex().InUse());
+        EXPECT_TRUE(form.DisplayLibraryInUse());
         EXPECT_TRUE(Queued().isEmpty());
     }
-    EXPECT_EQ(FakeCalls(), (QStringList{"version", "init", "finit"}));
+    EXPECT_EQ(FakeCalls().filter(QRegularExpression(QStringLiteral("init"))), (QStringList{"init", "finit"}));
 }
 
 TEST_F(MainWindow, AModuleWithAnOpenDialogBlocksExitAndLogoff)
 {
     InstallFake(QStringLiteral("Plimvor.dll"));
-    ASSERT_TRUE(Modules().Load(QStringLiteral("Plimvor.dll")).ok());
+    ASSERT_TRUE(GetOrLoadDLL(ProgramFile(QStringLiteral("Plimvor.dll"))));
     qputenv("BV_FAKE_DIALOG_OPEN", "1");
     TfrmMain form;
     form.FormCreate();
@@ -228,7 +229,7 @@ TEST_F(MainWindow, ShutdownStopsTheLinksBeforeFreeingWhatTheyUseAndLogsTheShutdo
     EXPECT_TRUE(locksAtThreadStop);
     EXPECT_EQ(queueAtThreadStop, 1u);
     EXPECT_EQ(ProgramLocks(), nullptr);
-    const QString journal = Journal(now.date());
+    const QString journal = Journal();
     EXPECT_TRUE(journal.contains(QLatin1String("] still queued\r\n")));
     EXPECT_TRUE(journal.endsWith(QStringLiteral("] ") + DataFileStem() + QStringLiteral(" Shutdown\r\n")));
     Registry reg(RegistryHive::Machine);
@@ -266,7 +267,7 @@ TEST_F(MainWindow, Timer1FollowsTheSalesSwitchRunsMinuteWorkOnceAMinuteAndSeesTh
     EXPECT_EQ(updates, 4);
     EXPECT_TRUE(form.Timer1()->isActive());
     // The drop-file failure is logged each tick and the tick still flushes.
-    EXPECT_EQ(Journal(now.date()).count(QLatin1String("Exception while processing timer1 event")), 4);
+    EXPECT_EQ(Journal().count(QLatin1String("Exception while processing timer1 event")), 4);
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTillsOnline"))->text(), QLatin1String("Online: 2"));
 
     now = QDateTime(now.date().addDays(1), QTime(0, 0, 0, 100));

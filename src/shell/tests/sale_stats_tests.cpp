@@ -1,6 +1,6 @@
 // Sale figures of the status bar and their automatic reset.
 
-#include "platform/registry.h"
+#include "core/registry_helpers.h"
 #include "shell/frm_main.h"
 #include "shell/sale_stats.h"
 #include "shell_fixture.h"
@@ -81,14 +81,12 @@ class StatusBar : public test::ShellTest {};
 
 TEST_F(StatusBar, SixOClockResetStoresAndResetsOnceADay)
 {
-    {
-        Registry reg(RegistryHive::Machine);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
-        reg.WriteInteger(QStringLiteral("SystemStatusbarResetTime"), ResetTimeFromTime(QTime(6, 0)));
-        reg.WriteInteger(QStringLiteral("SystemSaleStatsSales"), 7);
-        reg.WriteFloat(QStringLiteral("SystemSaleStatsSaleTotal"), 12.345678);
-        reg.WriteDateTime(QStringLiteral("SystemStatusbarLastReset"), QDateTime(QDate(2026, 12, 14), QTime(6, 0, 5)));
-    }
+    const auto machine = RegistryHive::Machine;
+    RegWriteInteger(QStringLiteral("SystemStatusbarResetTime"), ResetTimeFromTime(QTime(6, 0)), SystemSettingsKey(), machine);
+    RegWriteInteger(QStringLiteral("SystemSaleStatsSales"), 7, SystemSettingsKey(), machine);
+    RegWriteFloat(QStringLiteral("SystemSaleStatsSaleTotal"), 12.345678, SystemSettingsKey(), machine);
+    RegWriteDateTime(QStringLiteral("SystemStatusbarLastReset"), QDateTime(QDate(2026, 12, 14), QTime(6, 0, 5)),
+                     SystemSettingsKey(), machine);
     now = QDateTime(QDate(2026, 12, 15), QTime(5, 59, 0));
     {
         TfrmMain form;
@@ -110,21 +108,16 @@ TEST_F(StatusBar, SixOClockResetStoresAndResetsOnceADay)
         EXPECT_EQ(form.SaleStats()->Sales(), 1);
         form.FormDestroy();
     }
-    Registry reg(RegistryHive::Machine);
-    ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings")));
-    EXPECT_EQ(reg.ReadInteger(QStringLiteral("SystemStatusbarResetTime")), 901);
-    EXPECT_EQ(reg.ReadInteger(QStringLiteral("SystemSaleStatsSales")), 1);
-    EXPECT_DOUBLE_EQ(reg.ReadFloat(QStringLiteral("SystemSaleStatsSaleTotal")), 5.0);
-    EXPECT_EQ(reg.ReadDateTime(QStringLiteral("SystemStatusbarLastReset")), QDateTime(QDate(2026, 12, 15), QTime(6, 0, 1)));
+    EXPECT_EQ(RegReadInteger(QStringLiteral("SystemStatusbarResetTime"), SystemSettingsKey(), machine, 0), 901);
+    EXPECT_EQ(RegReadInteger(QStringLiteral("SystemSaleStatsSales"), SystemSettingsKey(), machine, 0), 1);
+    EXPECT_DOUBLE_EQ(RegReadFloat(QStringLiteral("SystemSaleStatsSaleTotal"), SystemSettingsKey(), machine), 5.0);
+    EXPECT_EQ(RegReadDateTime(QStringLiteral("SystemStatusbarLastReset"), SystemSettingsKey(), machine, {}),
+              QDateTime(QDate(2026, 12, 15), QTime(6, 0, 1)));
 }
 
 TEST_F(StatusBar, WithTheResetOffTheFiguresStartFromZeroAndAreNotSaved)
 {
-    {
-        Registry reg(RegistryHive::Machine);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
-        reg.WriteInteger(QStringLiteral("SystemSaleStatsSales"), 7);
-    }
+    RegWriteInteger(QStringLiteral("SystemSaleStatsSales"), 7, SystemSettingsKey(), RegistryHive::Machine);
     TfrmMain form;
     form.FormCreate();
     EXPECT_EQ(form.SaleStats()->Sales(), 0);

@@ -3,11 +3,12 @@
 // library, for the main window's tests.
 
 #include "core/activity_log.h"
+#include "core/library_binding.h"
+#include "core/module_libraries.h"
 #include "core/program_context.h"
 #include "platform/message_service.h"
 #include "platform/module_loader.h"
 #include "platform/program_folder.h"
-#include "shell/activity_journal.h"
 #include "shell/language.h"
 #include "shell/shell_clock.h"
 #include "support/temp_home.h"
@@ -25,14 +26,16 @@ protected:
         Clock().Now = [this] { return now; };
         Clock().Ticks = [this] { return ticks; };
         qputenv("BV_FAKE_LOG", home.File(QStringLiteral("fake.log")).toLocal8Bit());
-        Modules().UnloadAll();
+        UnloadAllLibraries();
+        ResetModuleBindings();
         ResetLanguageBinding();
         ActivityWindowQueue().TakeAll();
     }
     void TearDown() override
     {
         ActivityWindowQueue().TakeAll();
-        Modules().UnloadAll();
+        UnloadAllLibraries();
+        ResetModuleBindings();
         ResetLanguageBinding();
         ResetClock();
         SetMessageService(previousBoxes_);
@@ -52,10 +55,8 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
-    QString Journal(const QDate& date, bool yearFirst = false) const
-    {
-        return ReadText(home.File(JournalFileName(date, yearFirst)));
-    }
+    // Today's journal (the journal is named by the date of the write).
+    QString Journal() const { return ReadText(home.File(ActivityJournalName())); }
     // Texts of the lines still queued.
     static QStringList Queued()
     {
