@@ -2,7 +2,11 @@
 
 #include "support/temp_home.h"
 
+#include <QDate>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace bv;
@@ -11,15 +15,18 @@ namespace {
 
 class Program {
 public:
-    explicit Program(const QString& home)
+    explicit Program(const QString& home, const QString& program = QStringLiteral(BV_PROGRAM),
+                     const QString& moduleLog = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("BRENVAULT_HOME"), home);
+        if (!moduleLog.isEmpty())
+            env.insert(QStringLiteral("BV_MODULE_LOG"), moduleLog);
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(env);
-        process.setProgram(QStringLiteral(BV_PROGRAM));
+        process.setProgram(program);
     }
     ~Program()
     {
@@ -43,6 +50,26 @@ public:
     QString out;
 };
 
+QString ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Today's activity journal of a program folder.
+QString Journal(const test::TempHome& home)
+{
+    return ReadAll(home.File(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".zad")));
+}
+
+// The events the test module library recorded, without their times.
+QStringList ModuleEvents(const QString& log)
+{
+    QStringList out;
+    for (const QString& line : ReadAll(log).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << line.left(line.lastIndexOf(QLatin1Char(' ')));
+    return out;
+}
 } // namespace
 
 TEST(Program, SingleInstanceHeadlessAndCleanExitOnSigterm)
@@ -79,4 +106,52 @@ TEST(Program, StartsAgainAfterACrash)
     again.process.terminate();
     ASSERT_TRUE(again.process.waitForFinished(10000));
     EXPECT_EQ(again.process.exitCode(), 0);
+}
+
+TEST(Program, JournalsStartAndShutdownAndUnloadsLibrariesInReverse)
+{
+    test::TempHome home;
+    for (const char* name : {"Tovalex.so", "Quillfen.so"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BV_CORE_MODULE), home.File(QString::fromLatin1(name))));
+    const QString moduleLog = home.File(QStringLiteral("module.log"));
+    Program program(home.Path(), QStringLiteral(BV_PROGRAM), moduleLog);
+    ASSERT_TRUE(program.StartAndWaitRunning()) << program.Output().toStdString();
+
+    const QRegularExpression startup(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Brenvault Startup\r$"),
+                                     QRegularExpression::MultilineOption);
+    ASSERT_TRUE(test::WaitUntil([&] { return Journal(home).contains(startup); })) << Journal(home).toStdString();
+    EXPECT_TRUE(program.Output().contains(QLatin1String("] Brenvault Startup"))); // headless: also on standard output
+
+    program.process.terminate(); // SIGTERM
+    ASSERT_TRUE(program.process.waitForFinished(10000));
+    EXPECT_EQ(program.process.exitCode(), 0);
+    EXPECT_TRUE(Journal(home).contains(QRegularExpression(QStringLiteral("\\] Brenvault Shutdown\r\n$"))))
+        << Journal(home).toStdString();
+    EXPECT_EQ(ModuleEvents(moduleLog), (QStringList{QStringLiteral("Tovalex.so init"), QStringLiteral("Tovalex.so finit"),
+                                                    QStringLiteral("Quillfen.so unload"),
+                                                    QStringLiteral("Tovalex.so unload")}));
+}
+
+TEST(Program, MirrorCopyRunsBesideTheProgramWithTheSameStem)
+{
+    test::TempHome home;
+    QTemporaryDir bin;
+    const QString mirror = bin.filePath(QStringLiteral("BrenvaultMIRROR"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_PROGRAM), mirror));
+
+    Program first(home.Path());
+    ASSERT_TRUE(first.StartAndWaitRunning()) << first.Output().toStdString();
+    Program copy(home.Path(), mirror);
+    ASSERT_TRUE(copy.StartAndWaitRunning()) << copy.Output().toStdString();
+    ASSERT_TRUE(test::WaitUntil([&] { return copy.Output().contains(QLatin1String("] Brenvault Startup")); }))
+        << copy.Output().toStdString();
+    EXPECT_FALSE(copy.Output().contains(QLatin1String("MIRROR Startup")));
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+
+    copy.process.terminate();
+    first.process.terminate();
+    ASSERT_TRUE(copy.process.waitForFinished(10000));
+    ASSERT_TRUE(first.process.waitForFinished(10000));
+    EXPECT_TRUE(copy.Output().contains(QLatin1String("] Brenvault Shutdown")));
+    EXPECT_EQ(Journal(home).count(QLatin1String("] Brenvault Shutdown")), 2);
 }

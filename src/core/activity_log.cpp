@@ -6,6 +6,9 @@
 
 #include <QTime>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <fcntl.h>
 
@@ -13,6 +16,20 @@ namespace bv {
 
 namespace {
 std::atomic<bool> g_echo{false};
+
+// Opens the day's journal for appending, exclusively, creating it when missing. Another
+// process (the mirror copy) holds it only for one flush, so a held lock is waited for briefly.
+int OpenJournal(const QString& name)
+{
+    for (int attempt = 0;; ++attempt) {
+        int fd = OpenDataFile(name, O_WRONLY | O_APPEND, ShareMode::DenyReadWrite);
+        if (fd < 0 && errno == ENOENT)
+            fd = OpenDataFile(name, O_WRONLY | O_APPEND | O_CREAT, ShareMode::DenyReadWrite, 0600);
+        if (fd >= 0 || errno != EWOULDBLOCK || attempt == 100)
+            return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 } // namespace
 
 void TActivityWindowQueue::Add(ZAD_Struct line)
@@ -95,10 +112,7 @@ void FlushActivityQueue(const ShowActivityLines& show)
     if (show)
         show(queue.Lines());
 
-    const QString name = ActivityJournalName();
-    int journal = OpenDataFile(name, O_WRONLY | O_APPEND, ShareMode::DenyReadWrite);
-    if (journal < 0 && errno == ENOENT)
-        journal = OpenDataFile(name, O_WRONLY | O_APPEND | O_CREAT, ShareMode::DenyReadWrite, 0600);
+    int journal = OpenJournal(ActivityJournalName());
     if (journal < 0)
         LogActivity(QStringLiteral("Unable to open Activity Window Journal!"));
 
