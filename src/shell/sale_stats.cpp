@@ -1,8 +1,8 @@
 #include "shell/sale_stats.h"
 
+#include "core/numbers.h"
 #include "shell/shell_clock.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace bv {
@@ -86,7 +86,7 @@ bool AutoResetDue(qint32 resetTime, const QDateTime& now, const QDateTime& lastR
 
 QString SaleTotalText(double total)
 {
-    return QLocale::system().toCurrencyString(total, QLocale::system().currencySymbol(), 2);
+    return CurrencyText(total);
 }
 
 } // namespace bv
