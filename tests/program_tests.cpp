@@ -120,16 +120,19 @@ TEST(Program, JournalsStartAndShutdownAndUnloadsLibrariesInReverse)
     const QRegularExpression startup(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Brenvault Startup\r$"),
                                      QRegularExpression::MultilineOption);
     ASSERT_TRUE(test::WaitUntil([&] { return Journal(home).contains(startup); })) << Journal(home).toStdString();
-    EXPECT_TRUE(program.Output().contains(QLatin1String("] Brenvault Startup"))); // headless: also on standard output
+    // Headless: also on standard output (written just after the journal).
+    EXPECT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("] Brenvault Startup")); }));
 
     program.process.terminate(); // SIGTERM
     ASSERT_TRUE(program.process.waitForFinished(10000));
     EXPECT_EQ(program.process.exitCode(), 0);
     EXPECT_TRUE(Journal(home).contains(QRegularExpression(QStringLiteral("\\] Brenvault Shutdown\r\n$"))))
         << Journal(home).toStdString();
+    // The main window binds the kitchen monitor before it checks the display library,
+    // so the display library, loaded last, goes first.
     EXPECT_EQ(ModuleEvents(moduleLog), (QStringList{QStringLiteral("Tovalex.so init"), QStringLiteral("Tovalex.so finit"),
-                                                    QStringLiteral("Quillfen.so unload"),
-                                                    QStringLiteral("Tovalex.so unload")}));
+                                                    QStringLiteral("Tovalex.so unload"),
+                                                    QStringLiteral("Quillfen.so unload")}));
 }
 
 TEST(Program, MirrorCopyRunsBesideTheProgramWithTheSameStem)
