@@ -120,7 +120,7 @@ TEST(Program, JournalsStartAndShutdownAndUnloadsLibrariesInReverse)
     const QRegularExpression startup(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Brenvault Startup\r$"),
                                      QRegularExpression::MultilineOption);
     ASSERT_TRUE(test::WaitUntil([&] { return Journal(home).contains(startup); })) << Journal(home).toStdString();
-    // Headless: also on standard output (written just after the journal).
+    // Headless: the same lines on standard output.
     EXPECT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("] Brenvault Startup")); }));
 
     program.process.terminate(); // SIGTERM

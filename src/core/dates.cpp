@@ -3,6 +3,7 @@
 #include "core/program_context.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 
 namespace bv {
@@ -161,6 +162,31 @@ bool PrevDayFileName(DateRecord& date, const DateRecord& limit, QString& name, c
         return false;
     name = MakeDateFileName(date, ext);
     return true;
+}
+
+void UnpackTerminalDateTime(TimeRecord& time, DateRecord& date, uint32_t word1, uint32_t word2)
+{
+    if ((word1 & 0xFFFF) != 0xFFF5) {
+        GetTimeNow(time);
+        GetDateNow(date);
+        return;
+    }
+    const auto byte = [](uint32_t w, int n) { return uint16_t((w >> (8 * n)) & 0xFF); };
+    time.Second = std::min<uint16_t>(byte(word1, 2), 59);
+    time.Minute = std::min<uint16_t>(byte(word1, 3), 59);
+    time.Hour = std::min<uint16_t>(byte(word2, 0), 24);
+    date.Day = std::clamp<uint16_t>(byte(word2, 1), 1, 31);
+    date.Month = std::clamp<uint16_t>(byte(word2, 2), 1, 12);
+    const uint16_t year = byte(word2, 3);
+    date.Year = uint16_t(year < 90 ? 2000 + year : 1900 + year);
+}
+
+QString DatedFileNameFromTerminalDate(uint32_t word1, uint32_t word2)
+{
+    TimeRecord time;
+    DateRecord date;
+    UnpackTerminalDateTime(time, date, word1, word2);
+    return DaySaleFileName(date);
 }
 
 double DateTimeToDouble(const QDateTime& dateTime)

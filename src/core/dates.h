@@ -63,6 +63,14 @@ QString MaudJournalFileName(const DateRecord& date, const QString& locationName,
 // writes its name with `ext` and returns true.
 bool PrevDayFileName(DateRecord& date, const DateRecord& limit, QString& name, const QString& ext);
 
+// An 8-byte date entry of a sales file (two little-endian words; code 0xFFF5 in the
+// first word's low half): byte 2 second, 3 minute (each at most 59), 4 hour (at most 24),
+// 5 day and 6 month (0 read as 1, at most 31 and 12), 7 year (below 90: 2000 onwards,
+// else 1900 onwards). Any other code gives now and today.
+void UnpackTerminalDateTime(TimeRecord& time, DateRecord& date, uint32_t word1, uint32_t word2);
+// The day sale file of such an entry's date (today for any other entry).
+QString DatedFileNameFromTerminalDate(uint32_t word1, uint32_t word2);
+
 // Date-times held as doubles.
 double DateTimeToDouble(const QDateTime& dateTime);
 QDateTime DoubleToDateTime(double value);

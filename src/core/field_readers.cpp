@@ -188,7 +188,10 @@ bool ParseAmountField(int32_t& out, FieldCursor& cursor)
     return true;
 }
 
-bool ParseTextField(QByteArray& out, FieldCursor& cursor, int max)
+namespace {
+// A quoted field. A single-line text fails at a comma or the line's end inside the quotes;
+// a long text may hold commas and line breaks and fails only at the text's end or 0xFF.
+bool ReadQuoted(QByteArray& out, FieldCursor& cursor, int max, bool longText)
 {
     if (!StartField(cursor))
         return true;
@@ -200,38 +203,27 @@ bool ParseTextField(QByteArray& out, FieldCursor& cursor, int max)
         const unsigned char c = At(cursor);
         if (c == '"')
             break;
-        if (c == ',' || IsLineEnd(c))
+        if (longText ? (c == 0 || c == 0xFF) : (c == ',' || IsLineEnd(c)))
             return false;
         if (text.size() < max)
             text += char(c);
     }
     ++cursor;
-    if (At(cursor) == '"')
+    if (!longText && At(cursor) == '"')
         ++cursor;
     out = text;
     return true;
 }
+} // namespace
+
+bool ParseTextField(QByteArray& out, FieldCursor& cursor, int max)
+{
+    return ReadQuoted(out, cursor, max, false);
+}
 
 bool ParseQuotedTextField(QByteArray& out, FieldCursor& cursor, int max)
 {
-    if (!StartField(cursor))
-        return true;
-    if (At(cursor) != '"')
-        return SkipToNextField(cursor);
-    ++cursor;
-    QByteArray text;
-    for (;; ++cursor) {
-        const unsigned char c = At(cursor);
-        if (c == '"')
-            break;
-        if (c == 0 || c == 0xFF)
-            return false;
-        if (text.size() < max)
-            text += char(c);
-    }
-    ++cursor;
-    out = text;
-    return true;
+    return ReadQuoted(out, cursor, max, true);
 }
 
 bool ParseRawField(QByteArray& out, FieldCursor& cursor, int max)

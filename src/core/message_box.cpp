@@ -1,5 +1,9 @@
 #include "core/message_box.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
 #include <mutex>
 
 namespace bv {
@@ -53,6 +57,22 @@ void SetTranslateHook(TranslateHook hook)
 {
     std::lock_guard lock(g_mutex);
     g_translate = std::move(hook);
+}
+
+int ShowHtmlHelp(void* /*window*/, const QString& file, int command, const QString& /*data*/)
+{
+    if (command == HH_CLOSE_ALL || file.isEmpty() || !QFileInfo(file).isFile())
+        return 0;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file)) ? 1 : 0;
+}
+
+bool BringWindowToFront(QWidget* window)
+{
+    if (!window)
+        return false;
+    window->raise();
+    window->activateWindow();
+    return window->isActiveWindow();
 }
 
 } // namespace bv

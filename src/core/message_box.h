@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace bv {
 
 // Shows a box (flags as MB_ values) and returns the button pressed (IDOK, IDCANCEL, IDYES, ...).
@@ -27,5 +29,15 @@ int NewerLayerAnswer(unsigned flags, bool confirmed);
 QString TranslateText(const QString& text);
 using TranslateHook = std::function<QString(const QString& text)>;
 void SetTranslateHook(TranslateHook hook);
+
+// Opens the help file with the desktop's viewer. Command 2 asks for the index at the
+// keyword `data` (the viewer opens the file; it has no index to go to). HH_CLOSE_ALL with
+// no file closes nothing here. 0 when no viewer or no file is there, else 1.
+constexpr int HH_DISPLAY_INDEX = 2;
+constexpr int HH_CLOSE_ALL = 0x12;
+int ShowHtmlHelp(void* window, const QString& file, int command, const QString& data);
+
+// Raises and activates the window; true when it is the active window afterwards.
+bool BringWindowToFront(QWidget* window);
 
 } // namespace bv

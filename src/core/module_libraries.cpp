@@ -147,6 +147,13 @@ void CallSetReceiptDetailed(bool detailed)
         f(detailed);
 }
 
+int32_t CallRequestSaleReceipt2(int32_t till, int32_t clerk, int32_t saleNumber, int32_t printingTill,
+                                const QString& reference)
+{
+    auto f = DataAccess<dataaccess::RequestSaleReceipt2Fn>("RequestSaleReceipt2");
+    return f ? f(till, clerk, saleNumber, printingTill, ToWin1252(reference).constData()) : 0;
+}
+
 int32_t CallConsolidatedTillReport(int32_t clerk, double dateTime, int32_t clerkNumber, int32_t terminal, int32_t kind)
 {
     auto f = DataAccess<dataaccess::ConsolidatedTillReportFn>("ConsolidatedTillReport");

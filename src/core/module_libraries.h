@@ -28,6 +28,8 @@ using UpdateStateFn = void (*)(bool on, int32_t value);
 using SetReceiptDetailedFn = void (*)(bool detailed);
 using ConsolidatedTillReportFn = int32_t (*)(int32_t clerk, double dateTime, int32_t clerkNumber, int32_t terminal,
                                              int32_t kind);
+using RequestSaleReceipt2Fn = int32_t (*)(int32_t till, int32_t clerk, int32_t saleNumber, int32_t printingTill,
+                                          const char* reference);
 using RequestLoyaltyCentralServerTillUpdateFn = int32_t (*)(int32_t terminal, int32_t kind, const char* ids);
 using RequestVemraSQLExchangeTillUpdateFn = void (*)(int32_t terminal, int32_t kind);
 } // namespace dataaccess
@@ -49,6 +51,9 @@ void CallSetUpdateProcedure3(void* procedure);
 void CallSetUpdateInformation();
 void CallUpdateState(bool on, int32_t value);
 void CallSetReceiptDetailed(bool detailed);
+// 0 when unbound.
+int32_t CallRequestSaleReceipt2(int32_t till, int32_t clerk, int32_t saleNumber, int32_t printingTill,
+                                const QString& reference);
 int32_t CallConsolidatedTillReport(int32_t clerk, double dateTime, int32_t clerkNumber, int32_t terminal, int32_t kind);
 bool CallRequestLoyaltyCentralServerTillUpdate(int32_t terminal, int32_t kind, const QString& ids);
 void CallRequestVemraSQLExchangeTillUpdate(int32_t terminal, int32_t kind);

@@ -68,7 +68,6 @@ int ProgramMain(int argc, char** argv, const MainWindowRunner& runMainWindow)
     SingleInstance instance(ProgramBaseName());
     if (!instance.TryAcquire()) {
         ShowMessageBox(QStringLiteral("Application is already running"), ProgramBaseName(), MB_OK | MB_ICONERROR);
-        std::fprintf(stderr, "Application is already running\n");
         return 1;
     }
     QApplication::setApplicationDisplayName(DataFileStem());

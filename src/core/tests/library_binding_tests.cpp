@@ -148,6 +148,7 @@ TEST(LibraryBinding, MissingMakersLibrariesAreTheNormalCase)
     ModuleHome m({});
     CallAddTillUpdate(1, 37, true, QStringLiteral("text"), false);
     EXPECT_EQ(CallConsolidatedTillReport(1, 0, 1, 1, 1), 0);
+    EXPECT_EQ(CallRequestSaleReceipt2(1, 2, 3, 4, QStringLiteral("ref")), 0);
     EXPECT_FALSE(CallRequestLoyaltyCentralServerTillUpdate(1, 1, QStringLiteral("1,2")));
     RequestPendingTillUpdates();
     TovalexCheckVersion();

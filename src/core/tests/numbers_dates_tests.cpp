@@ -33,8 +33,9 @@ TEST(Numbers, ScaledQuantities)
         int32_t amount = 700;
         EXPECT_EQ(DoubleToScaledValue(c.quantity, &amount), c.scaled);
         EXPECT_EQ(amount, 700);
-        if (c.quantity != 1.0625)
+        if (c.quantity != 1.0625) { // rounded at three places
             EXPECT_DOUBLE_EQ(ScaledValueToDouble(c.scaled, amount), c.quantity);
+        }
     }
     // A negative quantity moves its sign to the amount.
     int32_t amount = 700;
@@ -142,4 +143,35 @@ TEST(Dates, DateTimeDoubles)
         EXPECT_DOUBLE_EQ(DateTimeToDouble(dt), value) << dt.toString().toStdString();
         EXPECT_EQ(DoubleToDateTime(value), dt);
     }
+}
+
+TEST(Dates, TerminalDateEntries)
+{
+    // Bytes 0-1 code 0xFFF5, 2 second, 3 minute | 4 hour, 5 day, 6 month, 7 year.
+    const auto words = [](uint8_t s, uint8_t mi, uint8_t h, uint8_t d, uint8_t mo, uint8_t y) {
+        return std::pair<uint32_t, uint32_t>{0xFFF5u | uint32_t(s) << 16 | uint32_t(mi) << 24,
+                                             uint32_t(h) | uint32_t(d) << 8 | uint32_t(mo) << 16 | uint32_t(y) << 24};
+    };
+    struct Case {
+        std::pair<uint32_t, uint32_t> entry;
+        TimeRecord time;
+        DateRecord date;
+    };
+    const Case cases[] = {
+        {words(5, 30, 18, 14, 12, 26), {5, 30, 18}, {14, 12, 2026}},
+        {words(99, 99, 99, 99, 99, 89), {59, 59, 24}, {31, 12, 2089}},
+        {words(0, 0, 0, 0, 0, 90), {0, 0, 0}, {1, 1, 1990}},
+    };
+    for (const Case& c : cases) {
+        TimeRecord t;
+        DateRecord d;
+        UnpackTerminalDateTime(t, d, c.entry.first, c.entry.second);
+        EXPECT_TRUE(t.Second == c.time.Second && t.Minute == c.time.Minute && t.Hour == c.time.Hour);
+        EXPECT_TRUE(d.Day == c.date.Day && d.Month == c.date.Month && d.Year == c.date.Year)
+            << d.Day << "/" << d.Month << "/" << d.Year;
+    }
+    EXPECT_EQ(DatedFileNameFromTerminalDate(cases[0].entry.first, cases[0].entry.second), QStringLiteral("14122026.sls"));
+    DateRecord today;
+    GetDateNow(today);
+    EXPECT_EQ(DatedFileNameFromTerminalDate(0x1234, 0), DaySaleFileName(today));
 }

@@ -89,3 +89,12 @@ TEST(MessageBox, TranslationSeam)
     EXPECT_EQ(TranslateText(QStringLiteral("Port")), QStringLiteral("Anschluss"));
     SetTranslateHook({});
 }
+
+TEST(MessageBox, HelpWithoutAFileOrViewerIsZero)
+{
+    EXPECT_EQ(ShowHtmlHelp(nullptr, QString(), HH_CLOSE_ALL, QString()), 0);
+    EXPECT_EQ(ShowHtmlHelp(nullptr, QStringLiteral("/nonexistent/MorvessaHelp.chm"), HH_DISPLAY_INDEX,
+                           QStringLiteral("Ports")),
+              0);
+    EXPECT_FALSE(BringWindowToFront(nullptr));
+}
