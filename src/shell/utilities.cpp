@@ -9,20 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QWidget>
 
 namespace bv {
-
-bool BringWindowToFront(QWidget* window)
-{
-    if (!window)
-        return false;
-    if (window->isMinimized())
-        window->showNormal();
-    window->raise();
-    window->activateWindow();
-    return window->isActiveWindow();
-}
 
 TLaunchedPrograms::TLaunchedPrograms() = default;
 

@@ -1,7 +1,6 @@
 #pragma once
-// Small routines of the main window shared by other parts of the program: raising a
-// window, the programs started from the toolbar, saved rectangles, and the card
-// terminal's daily debug log.
+// Small routines of the main window shared by other parts of the program: programs
+// started from the toolbar, saved rectangles, and the card terminal's daily debug log.
 
 #include <QDate>
 #include <QRect>
@@ -11,14 +10,10 @@
 #include <vector>
 
 class QProcess;
-class QWidget;
 
 namespace bv {
 
 class Registry;
-
-// Raises and activates the window; true when it became the active window.
-bool BringWindowToFront(QWidget* window);
 
 // Programs started from the main window, each with an argument list and never through a
 // shell. An item whose program has ended is dropped when it is next looked up.
