@@ -2,10 +2,14 @@
 
 #include "core/registry_helpers.h"
 #include "shell/frm_main.h"
+#include "shell/frm_sb_config.h"
 #include "shell/sale_stats.h"
 #include "shell_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
 
 using namespace bv;
 
@@ -142,6 +146,35 @@ TEST_F(StatusBar, ShowsTotalCountAndRate)
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTransactions"))->text(), QLatin1String("5"));
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTransactionsPSec"))->text(), QLatin1String("2"));
     EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("stxtSales"))->text().contains(QLatin1String("62")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(StatusbarConfiguration, EditsTheResetTime)
+{
+    qint32 resetTime = 0;
+    auto* dialog = new TfrmSBConfig(resetTime);
+    EXPECT_FALSE(dialog->chkAutoReset->isChecked());
+    EXPECT_FALSE(dialog->dteResetTime->isEnabled());
+    dialog->chkAutoReset->setChecked(true);
+    EXPECT_TRUE(dialog->dteResetTime->isEnabled());
+    dialog->dteResetTime->setTime(QTime(6, 0));
+    dialog->cmbOK->click();
+    EXPECT_EQ(resetTime, 901);
+
+    dialog = new TfrmSBConfig(resetTime); // shows 06:00 again
+    EXPECT_TRUE(dialog->chkAutoReset->isChecked());
+    EXPECT_EQ(dialog->dteResetTime->time(), QTime(6, 0));
+    dialog->dteResetTime->setTime(QTime(0, 0));
+    dialog->cmbOK->click();
+    EXPECT_EQ(resetTime, 1); // midnight is still on
+
+    dialog = new TfrmSBConfig(resetTime);
+    dialog->chkAutoReset->setChecked(false);
+    dialog->cmbOK->click();
+    EXPECT_EQ(resetTime, 0);
 }
 
 } // namespace
