@@ -23,6 +23,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
@@ -33,6 +35,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 #include <cerrno>
 #include <exception>
@@ -257,6 +260,7 @@ void TfrmMain::FormCreate()
         PrepareStartup();
         MenuItem(QStringLiteral("SplitZAD1"))->setChecked(ReadInt(SystemSettings, QStringLiteral("SplitZAD"), 0) != 0);
         ArrangeActivityPanels();
+        OpenLaunchServer();
         timer1_->start();
     } catch (const std::exception& e) {
         LogActivity(QStringLiteral("Start-up stopped: ") + QString::fromLocal8Bit(e.what()), 0, 1, 1, 0);
@@ -785,6 +789,36 @@ void TfrmMain::WMLaunchDialog(int wParam, int lParam)
                 0, 0, 1, 0);
 }
 
+QString TfrmMain::LaunchSocketName() const
+{
+    return ProgramFile(DataFileStem() + QStringLiteral(".launch"));
+}
+
+void TfrmMain::OpenLaunchServer()
+{
+    launchServer_ = new QLocalServer(this);
+    launchServer_->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(LaunchSocketName()); // left behind by a program that crashed
+    if (!launchServer_->listen(LaunchSocketName())) {
+        LogActivity(QStringLiteral("Unable to open the launch socket: ") + launchServer_->errorString());
+        return;
+    }
+    connect(launchServer_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = launchServer_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                while (socket->bytesAvailable() >= 8) {
+                    const QByteArray bytes = socket->read(8);
+                    const qint32 command = qFromLittleEndian<qint32>(bytes.constData());
+                    const qint32 flag = qFromLittleEndian<qint32>(bytes.constData() + 4);
+                    // Another program may ask to exit, but the exit is always confirmed here.
+                    WMLaunchDialog(command, command == 9 ? 0 : flag);
+                }
+            });
+        }
+    });
+}
+
 // ---------------------------------------------------------------------------------------
 // Shutdown
 
@@ -795,6 +829,8 @@ void TfrmMain::FormDestroy()
     destroyed_ = true;
 
     timer1_->stop();
+    if (launchServer_)
+        launchServer_->close();
     if (services_.CloseListeners)
         services_.CloseListeners();
     // The process-queue thread uses the locks, the queues and the port slots: it has

@@ -15,6 +15,7 @@
 class QAction;
 class QLabel;
 class QListView;
+class QLocalServer;
 class QSplitter;
 class QTabWidget;
 class QTimer;
@@ -81,6 +82,9 @@ public:
     void btnLogoffClick();
     void LaunchDialogCommand(int command, int flag);
     void WMLaunchDialog(int wParam, int lParam);
+    // Where other programs of this user send (command, flag) as two 32-bit little-endian
+    // integers: a socket in the program folder that only this user may open.
+    QString LaunchSocketName() const;
     void SyncSelectiveUpdateMenu();
 
     TShellSettings Settings() const;
@@ -152,6 +156,9 @@ private:
     std::unique_ptr<TSaleStats> saleStats_;
     bool displayLibrary_ = false;
     QString localStoreConnection_;
+    QLocalServer* launchServer_ = nullptr;
+
+    void OpenLaunchServer();
 };
 
 } // namespace bv

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QListView>
+#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtEndian>
@@ -322,6 +323,34 @@ TEST_F(MainWindow, ShowsTimeStampedActivityAndTheStatusBar)
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTillsOnline"))->text(), QLatin1String("Online: 3"));
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTransactions"))->text(), QLatin1String("1"));
     EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("stxtTransactions"))->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindow, OtherProgramsLaunchCommandsThroughTheUserSocketAndAnExitIsAlwaysConfirmed)
+{
+    TfrmMain form;
+    form.FormCreate();
+    QLocalSocket client;
+    client.connectToServer(form.LaunchSocketName());
+    ASSERT_TRUE(client.waitForConnected(3000));
+    EXPECT_EQ(QFile(form.LaunchSocketName()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup), 0);
+    auto send = [&](qint32 command, qint32 flag) {
+        char bytes[8];
+        qToLittleEndian(command, bytes);
+        qToLittleEndian(flag, bytes + 4);
+        client.write(bytes, 8);
+        client.flush();
+    };
+    boxes->Answer(IDNO);
+    send(9, 1); // exit without asking: asked all the same
+    ASSERT_TRUE(test::WaitUntil([&] { return !boxes->Boxes().empty(); }));
+    EXPECT_EQ(boxes->Boxes()[0].text, QLatin1String("Are you sure you wish to exit?"));
+    send(42, 7);
+    ASSERT_TRUE(test::WaitUntil([&] { return !Queued().isEmpty(); }));
+    EXPECT_TRUE(Queued().last().endsWith(QLatin1String("Invalid Launch Dialog Command, 42 ,7")));
 }
 
 } // namespace
