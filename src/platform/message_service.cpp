@@ -14,7 +14,9 @@ namespace {
 std::mutex g_serviceMutex;
 std::shared_ptr<MessageService> g_service = std::make_shared<HeadlessMessageService>();
 
-QString ButtonName(int id)
+} // namespace
+
+QString MessageBoxButtonName(int id)
 {
     switch (id) {
     case IDOK: return QStringLiteral("OK");
@@ -27,8 +29,6 @@ QString ButtonName(int id)
     }
     return QString::number(id);
 }
-
-} // namespace
 
 std::vector<int> MessageBoxButtons(unsigned flags)
 {
@@ -65,7 +65,7 @@ int QtMessageService::Show(const QString& text, const QString& caption, unsigned
         }
         std::vector<std::pair<QAbstractButton*, int>> buttons;
         for (int id : MessageBoxButtons(flags)) {
-            QPushButton* b = box.addButton(ButtonName(id), QMessageBox::ActionRole);
+            QPushButton* b = box.addButton(MessageBoxButtonName(id), QMessageBox::ActionRole);
             buttons.emplace_back(b, id);
             if (id == answer)
                 box.setDefaultButton(b);
@@ -81,7 +81,7 @@ int QtMessageService::Show(const QString& text, const QString& caption, unsigned
 int HeadlessMessageService::Show(const QString& text, const QString& caption, unsigned flags)
 {
     const int answer = DefaultMessageBoxAnswer(flags);
-    PlatformLog(QStringLiteral("Message box \"%1\": %2 [answered %3]").arg(caption, text, ButtonName(answer)));
+    PlatformLog(QStringLiteral("Message box \"%1\": %2 [answered %3]").arg(caption, text, MessageBoxButtonName(answer)));
     return answer;
 }
 

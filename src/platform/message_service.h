@@ -24,6 +24,8 @@ enum MessageBoxResult : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, 
 // The buttons a box with these flags shows, in order, and the one Enter presses.
 std::vector<int> MessageBoxButtons(unsigned flags);
 int DefaultMessageBoxAnswer(unsigned flags);
+// The caption of a button ("OK", "Cancel", "Yes" ...).
+QString MessageBoxButtonName(int id);
 
 class MessageService {
 public:
