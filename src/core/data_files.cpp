@@ -1,16 +1,28 @@
 #include "core/data_files.h"
 
-// Placeholder until the settings record and master tables exist.
+#include "core/master_tables.h"
+#include "core/settings_record.h"
+#include "core/small_files.h"
 
 namespace bv {
 
 bool OpenSettingsFiles()
 {
-    return true;
+    const bool texts = EnsureTerminalTextTable();
+    const bool settings = LoadSettingsFile() != SettingsLoad::Failed;
+    return texts && settings;
 }
 
-void OpenMasterTables() {}
+void OpenMasterTables()
+{
+    OpenAllMasterTables();
+    LoadTradingTimes();
+    EnsureLevyFile();
+}
 
-void CloseMasterTables() {}
+void CloseMasterTables()
+{
+    CloseAllMasterTables();
+}
 
 } // namespace bv

@@ -1,0 +1,44 @@
+#pragma once
+// The symmetric key of the encrypted columns (card numbers, clerk security data): kept in
+// the database by name as a salt and a check value, opened with its password, then
+// encrypting and decrypting values bound to an authenticator (the row's own ID as text),
+// AES-256-GCM. A value moved to another row, or altered, does not decrypt.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace bv {
+
+class TDatabaseDirector;
+
+extern const char* const ClerkKeyName; // the key of clerk and card data
+
+class TSymmetricKey {
+public:
+    ~TSymmetricKey();
+
+    // Opens the named key with the password, creating it on first use. False (and closed)
+    // when the password does not open it or the database cannot be read.
+    bool Open(TDatabaseDirector& director, const QString& name, const QString& password);
+    void Close();
+    bool IsOpen() const { return !key_.isEmpty(); }
+
+    // Empty when the key is not open.
+    QByteArray Encrypt(const QByteArray& plain, const QString& authenticator) const;
+    QByteArray EncryptText(const QString& plain, const QString& authenticator) const
+    {
+        return Encrypt(plain.toUtf8(), authenticator);
+    }
+    // Nothing when the key is not open, or the value was not made by it for this authenticator.
+    std::optional<QByteArray> Decrypt(const QByteArray& value, const QString& authenticator) const;
+    std::optional<QString> DecryptText(const QByteArray& value, const QString& authenticator) const;
+
+    // Whether the named key exists in the database.
+    static bool Exists(TDatabaseDirector& director, const QString& name);
+
+private:
+    QByteArray key_;
+};
+
+} // namespace bv
