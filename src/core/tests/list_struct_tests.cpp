@@ -407,8 +407,9 @@ TEST_F(MasterTablesTest, DatabaseModeKeepsEveryTableInMemory)
     int count = 0;
     const MasterTableInfo* catalog = MasterTableCatalog(count);
     for (int n = 0; n < count; ++n) {
-        if (ListStruct* table = Tables().*catalog[n].Table)
+        if (ListStruct* table = Tables().*catalog[n].Table) {
             EXPECT_EQ(table->MemoryOnly, 1) << catalog[n].Extension;
+        }
     }
     ProdStruct product{};
     product.ID = 8;

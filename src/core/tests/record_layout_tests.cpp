@@ -671,8 +671,9 @@ TEST(RecordLayout, SettingsRecordGolden)
     for (int n = 1; n <= 12; ++n) {
         const int block = 692 + 88 * (n - 1);
         EXPECT_EQ(qint8(b[block + 1]), (n - 1) % 3) << n;
-        if (n <= 11)
+        if (n <= 11) {
             EXPECT_EQ(qint8(b[605 + 88 * n]), (n - 1) % 3) << "605 + 88n reading, n = " << n;
+        }
         EXPECT_EQ(At<qint32>(b, block + 4), 256 + n - 1) << n;
         EXPECT_EQ(At<qint32>(b, block + 84), 100 + n - 1) << n;
     }

@@ -344,8 +344,9 @@ TEST(TerminalRecords, TypePredicates)
     for (int type = 0; type < 256; ++type) {
         SCOPED_TRACE(type);
         EXPECT_EQ(IsTouchOrHandheldType(type), IsTouchKeypadType(type) || IsHandheldType(type) || type == 15);
-        if (IsPrinterTillType(type))
+        if (IsPrinterTillType(type)) {
             EXPECT_EQ(TillTypeClass(type), 7);
+        }
     }
     EXPECT_FALSE(HasKeypadType(10));
     EXPECT_FALSE(HasKeypadType(253));
