@@ -6,6 +6,7 @@
 #include "core/module_libraries.h"
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
+#include "framework/app_run.h"
 #include "framework/application_manager.h"
 #include "shell/language.h"
 
@@ -51,9 +52,10 @@ void ForEachTerminal(const std::function<bool(unsigned char*, std::size_t)>& fn)
 }
 
 // Database mode: the newer layer's application manager and its start (the "GLOBAL"
-// connection when the database layer has installed its start procedure).
+// connection, the database version, the workstation, then the logon).
 void StartNewerLayer()
 {
+    InstallApplicationStart();
     TApplicationManager& app = CreateAppMgr();
     if (!app.Run())
         LogActivity(QStringLiteral("Unable to start the database layer"), 0, 1, 1, 0);
