@@ -1,0 +1,237 @@
+// Port and terminal events of the links host: ports on and off line, devices up and
+// down, and the delivery reports that close the update bookkeeping.
+
+#include "core/activity_log.h"
+#include "links/link_log.h"
+#include "links/links_host.h"
+#include "links/send_fail.h"
+
+
+namespace bv {
+
+void TLinksHost::PortOnline(int slot)
+{
+    LogActivity(QStringLiteral("Port Online %1").arg(slot));
+}
+
+void TLinksHost::PortOffline(int slot)
+{
+    LogActivity(QStringLiteral("Port Offline %1").arg(slot));
+    if (TBVemraNet2* s = Sends.Slot(slot)) {
+        s->ICMplus = false;
+        Sends.DeQueueAll(slot);
+        UpdatePortStatus(slot);
+    }
+    TillsOnline.RemovePort(static_cast<qint16>(slot));
+    emit TerminalListChanged();
+}
+
+void TLinksHost::PortICMplus(int slot)
+{
+    if (TBVemraNet2* s = Sends.Slot(slot)) {
+        s->ICMplus = true;
+        UpdatePortStatus(slot);
+    }
+}
+
+void TLinksHost::DeviceUp(int Port, quint16 DeviceID, quint8 SocketSlot, const QString& Peer, qint32 SiteID)
+{
+    if (DeviceID == 0)
+        return;
+    LogActivity(QStringLiteral("%1 Device Up, Port %2, %3, Device %4")
+                    .arg(TickCount())
+                    .arg(Peer)
+                    .arg(SocketSlot)
+                    .arg(DeviceID));
+    KDMStruct entry;
+    TillsOnline.SetOnline(entry, DeviceID, static_cast<qint16>(Port), false, SocketSlot, Peer, SiteID);
+    TTerminalFields rec;
+    const bool found = Terminals && Terminals->Load(DeviceID, rec) && rec.TillNum != 0;
+    if (!found) {
+        const quint8 version = 'R';
+        PushMsgToQueue(0, 0, 0, DeviceID, 1, &version, &entry, 0, 1);
+    } else if (!DatabaseMode() && SyncUpdateFlags(&rec)) {
+        Terminals->Store(rec);
+    }
+}
+
+void TLinksHost::DeviceDown(quint16 DeviceID)
+{
+    LogActivity(QStringLiteral("Device Down %1").arg(DeviceID));
+    KDMStruct entry;
+    if (TillsOnline.Find(DeviceID, entry) && Sends.Slot(entry.PortNum)) {
+        Sends.DeviceDeQueue(entry.PortNum, entry, 1);
+        UpdatePortStatus(entry.PortNum);
+    }
+    TillsOnline.SetOnlineFromRecord(DeviceID);
+}
+
+void TLinksHost::MessageSendFailed(int Port, quint32 Tag, quint32 DBTag, quint32 TypeTag, quint16 DeviceID,
+                                   qint32 Reason, const QString& Text)
+{
+    Q_UNUSED(Port);
+    if (TypeTag == 21 && Services.TestNoReply)
+        Services.TestNoReply(DeviceID);
+    if (TypeTag >= 19)
+        return;
+    const bool db = DatabaseMode();
+    TTerminalFields rec;
+    const bool found = Terminals && Terminals->Load(DeviceID, rec) && rec.TillNum != 0;
+    const QString display = TillDisplayName(found ? &rec : nullptr, DeviceID);
+    LogShown(QStringLiteral("Error ") + TillErrorText(Reason, TypeTag, Tag, Text) + QStringLiteral(", Terminal:") +
+             display + QStringLiteral(" Type:") + UpdateTypeName(static_cast<qint32>(TypeTag), db) +
+             QStringLiteral(" Count:%1").arg(Tag));
+    if (!found)
+        return;
+    emit Beep();
+
+    KDMStruct entry;
+    const bool online = TillsOnline.Find(DeviceID, entry) && Sends.Slot(entry.PortNum);
+    if (TypeTag == 1 && Reason != sfStrange) {
+        if (online)
+            Sends.DeviceDeQueue(entry.PortNum, entry, 1);
+        LogShown(QStringLiteral("ERROR: No Code upgrade to ") + display);
+        if (db) {
+            if (Services.FinishUpdateRequest)
+                Services.FinishUpdateRequest(DBTag, true);
+            SendInfoRequest(DeviceID, &entry, 1);
+            if (Services.UpdatesOn && Services.UpdatesOn() && Services.RequestPendingTillUpdates)
+                Services.RequestPendingTillUpdates();
+        }
+        if (Reason != sfBadHighAck)
+            rec.Counters[14] = 1;
+        rec.Counters[1] = 0;
+        rec.PendingCodeID = 0;
+    }
+    if (TypeTag == 6 && rec.Type == 12) {
+        rec.Pages.fill(0);
+        rec.PageFlag = 1;
+    }
+    switch (Reason) {
+    case sfUnknownID:
+        if (db && TypeTag != 1 && Services.FinishUpdateRequest)
+            Services.FinishUpdateRequest(DBTag, false);
+        break;
+    case sfTimeout:
+    case sfNoHighAck:
+        if (Services.IsRemotePort && Services.IsRemotePort(Port))
+            break;
+        if (db && Services.FinishUpdateRequest)
+            Services.FinishUpdateRequest(DBTag, false);
+        if (online)
+            Sends.DeviceTagDeQueue(entry.PortNum, static_cast<qint32>(TypeTag), entry, 1);
+        if (rec.Counters[TypeTag] > 1)
+            rec.Counters[TypeTag] = 1;
+        break;
+    default:
+        if (db) {
+            if (Services.FinishUpdateRequest)
+                Services.FinishUpdateRequest(DBTag, true);
+            if (TypeTag != 1)
+                LogShown(QStringLiteral("ERROR: No Update type: ") + UpdateTypeName(static_cast<qint32>(TypeTag), db) +
+                         QStringLiteral(", to ") + display);
+        }
+        break;
+    }
+    Terminals->Store(rec);
+}
+
+void TLinksHost::PendingListReset(TTerminalFields& rec, int kind, bool& changed)
+{
+    const int list = kind == 9 ? plProducts : kind == 11 ? plMembers : plClerks;
+    const char* name = kind == 9 ? "PLU" : kind == 11 ? "Member" : "Clerk";
+    if (rec.Counters[kind] != 1) {
+        rec.PendingLists[list].fill(0);
+        changed = true;
+    }
+    if (rec.Counters[21] != 1) {
+        LogActivity(QStringLiteral("Reset all_f flag in %1, Terminal %2").arg(QLatin1String(name)).arg(rec.TillNum));
+        rec.Counters[21] = 0;
+        changed = true;
+    }
+}
+
+void TLinksHost::MessageSent(int Port, quint32 Tag, quint32 DBTag, quint32 TypeTag, quint16 DeviceID, quint32 LowLag,
+                             quint32 HighLag, quint8 SocketSlot, const QString& Peer, qint32 SiteID)
+{
+    Q_UNUSED(Port);
+    Q_UNUSED(LowLag);
+    Q_UNUSED(SocketSlot);
+    Q_UNUSED(Peer);
+    Q_UNUSED(SiteID);
+    if (TypeTag == 21 && Services.TestResult)
+        Services.TestResult(DeviceID, HighLag);
+    TTerminalFields rec;
+    if (!Terminals || !Terminals->Load(DeviceID, rec) || rec.TillNum == 0 || TypeTag >= 19)
+        return;
+    const bool db = DatabaseMode();
+    const QString display = TillDisplayName(&rec, DeviceID);
+    KDMStruct entry;
+    const bool online = TillsOnline.Find(DeviceID, entry);
+
+    if (TypeTag == 1 && Tag == 10000) {
+        if (online) {
+            if (Services.StartCodeDownload)
+                Services.StartCodeDownload(static_cast<qint32>(DBTag), DeviceID, entry);
+            else
+                LogActivity(QStringLiteral("No handler for code download, Terminal %1").arg(DeviceID));
+        }
+        return;
+    }
+    if (Tag != 0 && TypeTag != 13) {
+        LogActivity(QStringLiteral("Sent.. ") + display + QStringLiteral(", Type:") +
+                        UpdateTypeName(static_cast<qint32>(TypeTag), db) + QStringLiteral(" Count:%1").arg(Tag),
+                    1, 1, 1, 0);
+        return;
+    }
+    if (db && Services.FinishUpdateRequest)
+        Services.FinishUpdateRequest(DBTag, true);
+    if (TypeTag == 14 || TypeTag == 15)
+        return;
+    bool changed = false;
+    if (TypeTag == 13) {
+        if (Tag != 0)
+            LogShown(QStringLiteral("PLC(plv %1) to %2").arg(PriceLevelText(Tag), display));
+    } else {
+        LogShown(UpdateCompletionPhrase(static_cast<qint32>(TypeTag), db) + QLatin1Char(' ') + display);
+        if (TypeTag == 1 && db && Services.SetTillUpdate2)
+            Services.SetTillUpdate2(DeviceID, 29, QString(), true);
+        if (TypeTag == 9 || TypeTag == 11 || TypeTag == 12)
+            PendingListReset(rec, static_cast<int>(TypeTag), changed);
+    }
+    qint32& counter = rec.Counters[TypeTag];
+    if (counter != 1) {
+        changed |= counter != 0;
+        counter = 0;
+    }
+    if (!db && TypeTag != 1 && online && !(Services.HasSelectedUpdates && Services.HasSelectedUpdates(DeviceID)))
+        SendInfoRequest(DeviceID, &entry, 1);
+    if (changed)
+        Terminals->Store(rec);
+    emit PortGridChanged();
+}
+
+QString TLinksHost::PortStatusText(int index) const
+{
+    TBVemraNet2* slot = Sends.Slot(index);
+    if (!slot)
+        return {};
+    if (slot->IsEthernet())
+        return QStringLiteral("Ethernet - %1:%2").arg(Sends.TcpConnectionCount()).arg(Sends.TcpQueuedCount());
+    return (slot->ICMplus ? QStringLiteral("+") : QString()) +
+           QStringLiteral("Com%1-%2").arg(slot->ComPort).arg(slot->Net ? slot->Net->GetMessageCount() : 0);
+}
+
+void TLinksHost::UpdatePortStatus(int index)
+{
+    const QString text = PortStatusText(index);
+    if (!text.isEmpty())
+        emit PortStatusChanged(index, text);
+}
+
+void TLinksHost::ShowTerminalsOnline()
+{
+    emit TerminalsOnlineChanged(QStringLiteral("Terminal(s) online-%1").arg(TillsOnline.Count()));
+}
+
+} // namespace bv

@@ -1,0 +1,145 @@
+#pragma once
+// The send queue: the one way any thread sends a message to a till. The till's map
+// entry picks the port slot; a serial slot queues on its device-net driver, the
+// Ethernet slot on the queue of the TCP connection that serves the till.
+//
+// Everything a sender can reach (the slot table and the connection list) changes only
+// under the send-queue lock, and connections are shared handles: a worker that queues
+// never touches a socket, and a connection the main thread drops stays valid for a
+// sender that still holds it.
+
+#include "core/till_map.h"
+#include "links/tcp_queue.h"
+
+#include <QString>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace bv {
+
+constexpr int kPortSlots = 12;
+constexpr int kSiteLinkSlots = 9; // socket slots 0 to 8 of a site-link peer
+constexpr qint32 kEthernetMarker = 13;
+
+// The device-net driver of a serial, modem or radio line, as the send queue and the
+// link events use it. The driver itself is built with the serial links.
+class IDeviceNetDriver {
+public:
+    virtual ~IDeviceNetDriver() = default;
+    virtual bool SendRx(qint32 count, qint32 dbTag, qint32 type, quint16 tillID, int priority, quint16 length,
+                        const quint8* data) = 0;
+    virtual void DeviceDeQueue(quint16 tillID, quint8 flag) = 0;
+    virtual void DeviceTagDeQueue(quint16 tillID, qint32 type, quint8 flag) = 0;
+    virtual void DeQueueAll() = 0;
+    virtual int GetMessageCount() const = 0;
+};
+
+// One port slot, index 0 to 11: a line with its driver, or the Ethernet slot (marker 13)
+// that stands for every TCP terminal connection.
+class TBVemraNet2 {
+public:
+    int Tag = 0;              // the slot index
+    qint32 EthernetMarker = 0;
+    bool ICMplus = false;
+    int ComPort = 0;          // port number 1-12 of a line
+    bool AutoAnswer = false;
+    std::unique_ptr<IDeviceNetDriver> Net;
+    bool IsEthernet() const { return EthernetMarker > 0; }
+};
+
+// The queues of one TCP connection, shared by the connection (main thread) and senders.
+struct TTcpLinkQueues {
+    enum class Link { SiteLink, EthernetTerminal };
+
+    TTcpLinkQueues(Link link, QString peer);
+    int QueuedCount() const;
+
+    const Link Kind;
+    const QString Peer;
+    const quint64 Id; // tells live connections apart in log lines
+    std::atomic<qint32> SiteID{0};
+    std::atomic<qint32> ServerVersion{0};
+    std::atomic<int> Tag{0}; // 1: superseded or closing, nothing more is queued
+    // Nine for a site-link peer (socket slots 0-8), one for an Ethernet terminal.
+    std::vector<std::unique_ptr<TTCPIPQueueNew>> Queues;
+    // Called after a message was queued, on the sender's thread: an Ethernet terminal
+    // connection posts its "send if free" to the main thread from here.
+    std::function<void()> OnQueued;
+};
+
+using TcpLinkHandle = std::shared_ptr<TTcpLinkQueues>;
+
+class TSendQueue {
+public:
+    TSendQueue();
+    ~TSendQueue();
+
+    // Port slots (main thread). Replacing or clearing a slot waits for any sender inside.
+    TBVemraNet2* SetSlot(int index, std::unique_ptr<TBVemraNet2> slot);
+    TBVemraNet2* SetEthernetSlot(int index);
+    void ClearSlot(int index);
+    TBVemraNet2* Slot(int index) const; // main thread only
+    int EthernetSlotIndex() const;      // -1 without one
+
+    // Connections (main thread): added when accepted, removed when closed.
+    void AddConnection(const TcpLinkHandle& link);
+    void RemoveConnection(const TcpLinkHandle& link);
+    std::vector<TcpLinkHandle> Connections(TTcpLinkQueues::Link kind) const;
+
+    // "SystemSupportECMs": 0 none, 1 by IP, 2 by ID (connections match the site id too).
+    std::atomic<int> EthernetMode{1};
+    std::function<bool()> DatabaseMode;
+    // Repaint of a slot's status panel; the send queue calls it on the sender's thread.
+    std::function<void(int slot)> RefreshPortWindow;
+
+    bool PushMsgToQueue(qint32 type, qint32 count, qint32 dbTag, quint16 tillID, int length, const quint8* data,
+                        const KDMStruct* terminal, qint32 priority, quint16 flag);
+    bool PushTcpMessage(qint32 type, qint32 count, qint32 dbTag, quint16 tillID, quint16 length,
+                        const quint8* data, const KDMStruct& terminal, qint32 priority);
+    void ClearAllTcpQueues();
+    void DeQueueTcpMessages(quint16 tillID, const KDMStruct& terminal, quint8 flag);
+    void DeQueueTcpMessagesByTag(quint16 tillID, qint32 type, const KDMStruct& terminal, quint8 flag);
+
+    // The slot's own de-queues (TBVemraNet2::DeviceDeQueue / DeviceTagDeQueue / DeQueueAll).
+    void DeviceDeQueue(int slot, const KDMStruct& terminal, quint8 flag);
+    void DeviceTagDeQueue(int slot, qint32 type, const KDMStruct& terminal, quint8 flag);
+    void DeQueueAll(int slot);
+
+    // Messages waiting on every TCP connection, and how many connections are live.
+    int TcpQueuedCount() const;
+    int TcpConnectionCount() const;
+
+private:
+    bool PushTcpMessageLocked(qint32 type, qint32 count, qint32 dbTag, quint16 tillID, quint16 length,
+                              const quint8* data, const KDMStruct& terminal, qint32 priority);
+    void DeQueueTcp(quint16 tillID, const KDMStruct& terminal, quint8 flag, bool byType, qint32 type);
+    bool Matches(const TTcpLinkQueues& link, const KDMStruct& terminal) const;
+
+    mutable std::mutex lock_; // the send-queue lock
+    std::array<std::unique_ptr<TBVemraNet2>, kPortSlots> slots_;
+    std::vector<TcpLinkHandle> siteLinks_;
+    std::vector<TcpLinkHandle> terminalLinks_;
+};
+
+// The program's send queue, installed by the links host at start-up.
+void SetSendQueue(TSendQueue* queue);
+TSendQueue* SendQueue();
+
+// Callable from any thread. False when the message was not queued (logged).
+bool PushMsgToQueue(qint32 Type, qint32 Count, qint32 DBTag, quint16 TillID, int Length, const quint8* Data,
+                    const KDMStruct* Terminal, qint32 Priority, quint16 Flag);
+// The form of the payment threads' send callback; `spare` is ignored.
+bool PushMsgToQueueStd(qint32 Type, qint32 Count, qint32 DBTag, quint16 TillID, int Length, const quint8* Data,
+                       const KDMStruct* Terminal, qint32 Priority, qint32 spare, quint16 Flag);
+// Adds 1 to `counter` when given and sends with its new value as the count.
+bool SendToTill(qint32 type, qint32* counter, qint32 tag, quint16 tillID, const KDMStruct* entry, int length,
+                const quint8* payload, quint16 flag, qint32 priority);
+quint16 GetSendFlag(quint16 tillID, int ignored = 0);
+// The information request ('R' 82, type 19). Always true.
+bool SendInfoRequest(quint16 TillID, const KDMStruct* Terminal, quint16 Flag);
+
+} // namespace bv
