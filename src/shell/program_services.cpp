@@ -1,13 +1,20 @@
 #include "shell/program_services.h"
 
 #include "core/activity_log.h"
+#include "core/active_tills.h"
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
+#include "core/terminal_records.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "links/ecm_record.h"
+#include "links/ecm_settings.h"
+#include "links/ethernet_links.h"
+#include "links/links_host.h"
+#include "shell/frm_main.h"
 #include "shell/language.h"
 
 #include <cstring>
@@ -61,6 +68,92 @@ void StartNewerLayer()
         LogActivity(QStringLiteral("Unable to start the database layer"), 0, 1, 1, 0);
 }
 
+// The till links: the host (process queue, send queue, site link, Timer2, tills on line)
+// and the opening of the port slots and the Ethernet and discovery listeners.
+struct Links {
+    std::unique_ptr<TLinksHost> Host;
+    std::unique_ptr<TEthernetModuleTable> Modules;
+    std::unique_ptr<TEthernetLinks> Opening;
+};
+
+TLinkPortBlocks PortBlocks()
+{
+    TLinkPortBlocks blocks{};
+    for (int i = 0; i < 12; ++i) {
+        const CommPortStruct& p = SystemSettings().Ports[i];
+        TLinkPortBlock& b = blocks[i];
+        b.Type = p.PortType;
+        b.AutoAnswer = p.AutoAnswer != 0;
+        b.TimeoutFactor = p.TimeoutFactor & 0xFF;
+        b.Retries = p.Retries & 0xFFFF;
+        b.StatusPollRate = p.StatusPollRate;
+        b.AckResponseTimeout = p.AckTimeout;
+        b.MessagePollRate = p.MessagePollRate;
+    }
+    return blocks;
+}
+
+// Tills still on line at shutdown lose their screen-mirror flag.
+void ClearMirrorFlags(const TActiveTills& online)
+{
+    int index = 0;
+    KDMStruct entry;
+    while (online.GetNext(index, entry)) {
+        if (IsDatabaseMode()) {
+            CallTillInformationSet(entry.TillNum, {QString(), QString(), QString(), QString(), QStringLiteral("N"),
+                                                   QString(), QString(), QString()});
+        } else {
+            TillStruct* record = nullptr;
+            if (FindTerminalRecord(record, entry.TillNum, Tables().Terminals))
+                record->Snoop = 0;
+        }
+    }
+}
+
+void AddLinks(TShellServices& s)
+{
+    auto links = std::make_shared<Links>();
+    s.StartProcessThread = [links] {
+        links->Host = std::make_unique<TLinksHost>();
+        links->Host->Services.DatabaseMode = [] { return IsDatabaseMode(); };
+        links->Host->Services.SalesIntakeOn = [] { return SystemSettings().SalesIntake != 0; };
+        links->Host->Services.UpdatesOn = [] { return SystemSettings().UpdateSwitch != 0; };
+        if (!links->Host->Start(TLinksHost::ReadOptions()))
+            LogActivity(QStringLiteral("Unable to open the site link"), 0, 1, 1, 0);
+    };
+    s.OpenCommunications = [links](TfrmMain&) {
+        if (!links->Host)
+            return;
+        links->Modules = std::make_unique<TEthernetModuleTable>();
+        links->Opening = std::make_unique<TEthernetLinks>(*links->Host, *links->Modules);
+        links->Opening->SetEthernetSlotNumber = [](int n) { SystemSettings().EthernetSlot = n; };
+        links->Opening->SetPortSlotIndex = [](int port, int slot) {
+            if (port >= 1 && port <= 12)
+                SystemSettings().Ports[port - 1].SlotIndex = slot;
+        };
+        links->Opening->FtpSwitch = [] { return SystemSettings().FTPSwitch != 0; };
+        links->Opening->OpenCommunications(PortBlocks(), EcmSettings::Read());
+    };
+    s.TillsOnlineCount = [links] { return links->Host ? links->Host->TillsOnline.Count() : 0; };
+    s.CloseListeners = [links] {
+        if (links->Opening)
+            links->Opening->CloseCommunications();
+    };
+    s.StopProcessThread = [links] {
+        if (links->Host)
+            links->Host->Stop(); // the thread is joined before anything it uses goes
+    };
+    s.ClosePortSlots = [links] {
+        links->Opening.reset();
+        links->Modules.reset();
+    };
+    s.ClearTillsOnline = [links] {
+        if (links->Host)
+            ClearMirrorFlags(links->Host->TillsOnline);
+        links->Host.reset();
+    };
+}
+
 } // namespace
 
 TShellServices ProgramShellServices()
@@ -89,6 +182,7 @@ TShellServices ProgramShellServices()
             CallSetTillUpdate(0, 22, {});
     };
     s.FinaliseDataAccess = [] { FreeAppMgr(); };
+    AddLinks(s);
     return s;
 }
 
