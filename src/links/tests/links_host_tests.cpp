@@ -500,9 +500,9 @@ TEST_F(HandOffTest, DeviceUpOfAnUnknownTillQueuesInfoAndVersionRequests)
     TcpRecord a, b;
     ASSERT_GT(link->Queues[3]->Pop(a), 0);
     ASSERT_GT(link->Queues[3]->Pop(b), 0);
-    EXPECT_EQ(a->Type, 19);
+    EXPECT_EQ(qint32{a->Type}, 19);
     EXPECT_EQ(a->Data[0], 82);
-    EXPECT_EQ(b->Type, 0);
+    EXPECT_EQ(qint32{b->Type}, 0);
     EXPECT_EQ(b->Data[0], 'R');
     host.DeviceDown(77);
     KDMStruct e;

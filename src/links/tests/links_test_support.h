@@ -65,25 +65,24 @@ struct SiteFrames {
     }
     static QByteArray Failed(quint32 tag, quint32 dbTag, quint32 typeTag, quint16 device, quint8 reason)
     {
-        QByteArray b(1, 7);
-        PutU32(b, tag);
-        PutU32(b, dbTag);
-        PutU32(b, typeTag);
-        PutU16(b, device);
-        b.append(2, 0).append(char(reason));
-        return b;
+        return Report(7, tag, dbTag, typeTag, device).append(char(reason));
     }
     static QByteArray Delivered(quint32 tag, quint32 dbTag, quint32 typeTag, quint16 device, quint8 slot)
     {
-        QByteArray b(1, 8);
+        QByteArray b = Report(8, tag, dbTag, typeTag, device).append(char(slot));
+        PutU32(b, 5);
+        PutU32(b, 9);
+        return b;
+    }
+    // Type, tag, database tag, type tag, device and two spare bytes of a delivery report.
+    static QByteArray Report(char type, quint32 tag, quint32 dbTag, quint32 typeTag, quint16 device)
+    {
+        QByteArray b(1, type);
         PutU32(b, tag);
         PutU32(b, dbTag);
         PutU32(b, typeTag);
         PutU16(b, device);
-        b.append(2, 0).append(char(slot));
-        PutU32(b, 5);
-        PutU32(b, 9);
-        return b;
+        return b.append(2, 0);
     }
     static QByteArray Version(quint16 v)
     {

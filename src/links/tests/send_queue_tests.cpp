@@ -169,13 +169,13 @@ TEST_F(SendQueueTest, DeQueueByTagDropsOnlyThatKindAndNotifiesNewPeers)
     auto left = Drain(*site->Queues[2]);
     ASSERT_EQ(left.size(), 3);
     // Priority 2 first: the kind-4 message, then the 17-byte notice, then till 8's.
-    EXPECT_EQ(left[0]->Type, 4);
+    EXPECT_EQ(qint32{left[0]->Type}, 4);
     EXPECT_EQ(left[1]->Kind, kTcpKindDrop);
     EXPECT_EQ(left[1]->WireSize(), 17);
-    EXPECT_EQ(left[1]->Type, 3);
-    EXPECT_EQ(left[1]->TillID, 7u);
+    EXPECT_EQ(qint32{left[1]->Type}, 3);
+    EXPECT_EQ(quint32{left[1]->TillID}, 7u);
     EXPECT_EQ(left[1]->Priority, 1);
-    EXPECT_EQ(left[2]->TillID, 8u);
+    EXPECT_EQ(quint32{left[2]->TillID}, 8u);
 
     // An older peer gets no notice; the plain form drops every kind.
     site->ServerVersion = 199;

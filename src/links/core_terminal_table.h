@@ -1,0 +1,35 @@
+#pragma once
+// The links' view of the core's terminal table (TillStruct records of the ".trm" table)
+// and the wiring of the core's settings record into a links host.
+
+#include "links/terminal_table.h"
+
+namespace bv {
+
+class ListStruct;
+class TLinksHost;
+
+class TCoreTerminalTable : public ITerminalTable {
+public:
+    // Null tables: the program's live terminal and location tables.
+    explicit TCoreTerminalTable(ListStruct* terminals = nullptr, ListStruct* areas = nullptr);
+
+    bool Load(quint16 tillNum, TTerminalFields& record) override;
+    void Store(const TTerminalFields& record) override;
+    TTerminalFields Defaults(quint16 tillNum) override;
+    void SetTillType(TTerminalFields& record, quint8 type) override { record.Type = type; }
+    QString LocationName(quint16 locationID) override;
+    QString FirmwareText(quint16 low, quint16 high) override;
+    bool NeedsCodeUpgrade(const TTerminalFields& record) override;
+
+private:
+    ListStruct* Terminals() const;
+    ListStruct* terminals_;
+    ListStruct* areas_;
+};
+
+// Start-up: the host reads the core's terminal records, data mode, sales-intake and
+// update switches from now on. `table` must outlive the host.
+void UseCoreRecords(TLinksHost& host, TCoreTerminalTable& table);
+
+} // namespace bv
