@@ -26,7 +26,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenuBar>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -45,14 +44,12 @@ namespace bv {
 
 namespace {
 
-const QString SystemSettings = QStringLiteral("System Settings");
-
 qint32 ReadInt(const QString& key, const QString& name, qint32 def, RegistryHive hive = RegistryHive::Machine)
 {
     return RegReadInteger(name, key, hive, def);
 }
 
-void WriteInt(const QString& name, qint32 value, const QString& key = SystemSettings,
+void WriteInt(const QString& name, qint32 value, const QString& key = SystemSettingsKey(),
               RegistryHive hive = RegistryHive::Machine)
 {
     RegWriteInteger(name, value, key, hive);
@@ -126,8 +123,8 @@ TfrmMain::TfrmMain(TShellServices services, QWidget* parent)
 
     // Constructor body.
     LastReset = QDateTime();
-    MenuItem(QStringLiteral("NoResetTills1"))->setChecked(ReadInt(SystemSettings, QStringLiteral("SystemNoTillResets"), 0) != 0);
-    MenuItem(QStringLiteral("NoRAMUpdates1"))->setChecked(ReadInt(SystemSettings, QStringLiteral("SystemNoRAMUpdates"), 0) != 0);
+    MenuItem(QStringLiteral("NoResetTills1"))->setChecked(ReadInt(SystemSettingsKey(), QStringLiteral("SystemNoTillResets"), 0) != 0);
+    MenuItem(QStringLiteral("NoRAMUpdates1"))->setChecked(ReadInt(SystemSettingsKey(), QStringLiteral("SystemNoRAMUpdates"), 0) != 0);
     TimeAttendanceInterval = static_cast<qint32>(
         RegReadFloat(QStringLiteral("M_Interval"), QStringLiteral("TimeAttendance"), RegistryHive::Machine, 0));
 
@@ -258,7 +255,7 @@ void TfrmMain::FormCreate()
             services_.WriteSettingsRecord();
         pnlZADHost_->show();
         PrepareStartup();
-        MenuItem(QStringLiteral("SplitZAD1"))->setChecked(ReadInt(SystemSettings, QStringLiteral("SplitZAD"), 0) != 0);
+        MenuItem(QStringLiteral("SplitZAD1"))->setChecked(ReadInt(SystemSettingsKey(), QStringLiteral("SplitZAD"), 0) != 0);
         ArrangeActivityPanels();
         OpenLaunchServer();
         timer1_->start();
@@ -334,16 +331,16 @@ void TfrmMain::StartServices()
     const TShellSettings settings = Settings();
     saleStats_ = std::make_unique<TSaleStats>();
 
-    GlobalTillPort = static_cast<quint16>(ReadInt(SystemSettings, QStringLiteral("CC_GLOBAL_TILLPORT"), 2));
-    ECMCount = ReadInt(SystemSettings, QStringLiteral("SystemECMCount"), 10);
-    AllowNewECMs = ReadInt(SystemSettings, QStringLiteral("SystemAllowNewECMs"), 1) != 0;
-    SupportECMs = ReadInt(SystemSettings, QStringLiteral("SystemSupportECMs"), 1);
+    GlobalTillPort = static_cast<quint16>(ReadInt(SystemSettingsKey(), QStringLiteral("CC_GLOBAL_TILLPORT"), 2));
+    ECMCount = ReadInt(SystemSettingsKey(), QStringLiteral("SystemECMCount"), 10);
+    AllowNewECMs = ReadInt(SystemSettingsKey(), QStringLiteral("SystemAllowNewECMs"), 1) != 0;
+    SupportECMs = ReadInt(SystemSettingsKey(), QStringLiteral("SystemSupportECMs"), 1);
 
-    ResetTime = ReadInt(SystemSettings, QStringLiteral("SystemStatusbarResetTime"), 0);
+    ResetTime = ReadInt(SystemSettingsKey(), QStringLiteral("SystemStatusbarResetTime"), 0);
     if (ResetTime != 0) {
-        LastReset = RegReadDateTime(QStringLiteral("SystemStatusbarLastReset"), SystemSettings, RegistryHive::Machine, {});
-        saleStats_->Restore(ReadInt(SystemSettings, QStringLiteral("SystemSaleStatsSales"), 0),
-                            RegReadFloat(QStringLiteral("SystemSaleStatsSaleTotal"), SystemSettings, RegistryHive::Machine));
+        LastReset = RegReadDateTime(QStringLiteral("SystemStatusbarLastReset"), SystemSettingsKey(), RegistryHive::Machine, {});
+        saleStats_->Restore(ReadInt(SystemSettingsKey(), QStringLiteral("SystemSaleStatsSales"), 0),
+                            RegReadFloat(QStringLiteral("SystemSaleStatsSaleTotal"), SystemSettingsKey(), RegistryHive::Machine));
     }
 
     if (services_.ApplyDueSchedules)
@@ -388,7 +385,7 @@ void TfrmMain::LogonClerk()
 void TfrmMain::ShowWindowForLogon()
 {
     // Headless there is no one to show the window to.
-    if (isVisible() || ReadInt(SystemSettings, QStringLiteral("SystemTrayEnabled"), 0) != 0 ||
+    if (isVisible() || ReadInt(SystemSettingsKey(), QStringLiteral("SystemTrayEnabled"), 0) != 0 ||
         QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     show();
@@ -482,11 +479,11 @@ void TfrmMain::ArrangeActivityPanels()
     const bool split = MenuItem(QStringLiteral("SplitZAD1"))->isChecked();
     pnlUpdateZAD_->setVisible(split);
     pnlZAD_->setVisible(true);
-    updateZadAlign_ = ReadInt(SystemSettings, QStringLiteral("ZADUpdatePanelAlign"), alRight);
-    const int zadWidth = ReadInt(SystemSettings, QStringLiteral("ZADPanelWidth"), 250);
-    const int zadHeight = ReadInt(SystemSettings, QStringLiteral("ZADPanelHeight"), 250);
-    const int updWidth = ReadInt(SystemSettings, QStringLiteral("ZADUpdatePanelWidth"), 250);
-    const int updHeight = ReadInt(SystemSettings, QStringLiteral("ZADUpdatePanelHeight"), 250);
+    updateZadAlign_ = ReadInt(SystemSettingsKey(), QStringLiteral("ZADUpdatePanelAlign"), alRight);
+    const int zadWidth = ReadInt(SystemSettingsKey(), QStringLiteral("ZADPanelWidth"), 250);
+    const int zadHeight = ReadInt(SystemSettingsKey(), QStringLiteral("ZADPanelHeight"), 250);
+    const int updWidth = ReadInt(SystemSettingsKey(), QStringLiteral("ZADUpdatePanelWidth"), 250);
+    const int updHeight = ReadInt(SystemSettingsKey(), QStringLiteral("ZADUpdatePanelHeight"), 250);
     if (!split) {
         zadAlign_ = alClient;
         return;
@@ -499,7 +496,7 @@ void TfrmMain::ArrangeActivityPanels()
     int align = updateZadAlign_;
     int width = updWidth, height = updHeight;
     if (updateZadAlign_ == alClient) {
-        zadAlign_ = ReadInt(SystemSettings, QStringLiteral("ZADPanelAlign"), alLeft);
+        zadAlign_ = ReadInt(SystemSettingsKey(), QStringLiteral("ZADPanelAlign"), alLeft);
         if (zadAlign_ == alClient || zadAlign_ < alTop || zadAlign_ > alRight)
             zadAlign_ = alLeft;
         sized = pnlZAD_;
@@ -871,8 +868,8 @@ void TfrmMain::WriteShutdownSettings()
                 WriteInt(child->objectName(), child->width(), QStringLiteral("StatusBar"), RegistryHive::User);
     WriteInt(QStringLiteral("SystemStatusbarResetTime"), ResetTime);
     if (ResetTime != 0 && saleStats_) {
-        RegWriteDateTime(QStringLiteral("SystemStatusbarLastReset"), LastReset, SystemSettings, RegistryHive::Machine);
-        RegWriteFloat(QStringLiteral("SystemSaleStatsSaleTotal"), saleStats_->SaleTotal(), SystemSettings,
+        RegWriteDateTime(QStringLiteral("SystemStatusbarLastReset"), LastReset, SystemSettingsKey(), RegistryHive::Machine);
+        RegWriteFloat(QStringLiteral("SystemSaleStatsSaleTotal"), saleStats_->SaleTotal(), SystemSettingsKey(),
                       RegistryHive::Machine);
         WriteInt(QStringLiteral("SystemSaleStatsSales"), saleStats_->Sales());
     }
