@@ -129,8 +129,11 @@ TEST(Program, JournalsStartAndShutdownAndUnloadsLibrariesInReverse)
     EXPECT_TRUE(Journal(home).contains(QRegularExpression(QStringLiteral("\\] Brenvault Shutdown\r\n$"))))
         << Journal(home).toStdString();
     // The main window binds the kitchen monitor before it checks the display library,
-    // so the display library, loaded last, goes first.
-    EXPECT_EQ(ModuleEvents(moduleLog), (QStringList{QStringLiteral("Tovalex.so init"), QStringLiteral("Tovalex.so finit"),
+    // so the display library, loaded last, goes first; the kitchen monitor is started
+    // with its send callback after the display library's init.
+    EXPECT_EQ(ModuleEvents(moduleLog), (QStringList{QStringLiteral("Tovalex.so init"),
+                                                    QStringLiteral("Quillfen.so InitKM 1.5.60 English 0"),
+                                                    QStringLiteral("Tovalex.so finit"),
                                                     QStringLiteral("Tovalex.so unload"),
                                                     QStringLiteral("Quillfen.so unload")}));
 }

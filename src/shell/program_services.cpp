@@ -110,6 +110,19 @@ void ClearMirrorFlags(const TActiveTills& online)
     }
 }
 
+// The tills on line the module libraries' send callback looks in (the links host's list).
+const TActiveTills* g_modulesTillsOnline = nullptr;
+
+// Send callback of the kitchen-monitor and banquet libraries: a till on line gets the
+// payload as a message of type 22; otherwise nothing is sent.
+int32_t ModuleSend(int32_t till, const uint8_t* payload, uint16_t length, int32_t count, int32_t tag)
+{
+    KDMStruct entry;
+    if (!g_modulesTillsOnline || till <= 0 || till > 0xFFFF || !g_modulesTillsOnline->Find(quint16(till), entry))
+        return 0;
+    return PushMsgToQueue(22, count, tag, quint16(till), length, payload, &entry, 1, 12) ? 1 : 0;
+}
+
 void AddLinks(TShellServices& s)
 {
     auto links = std::make_shared<Links>();
@@ -120,7 +133,10 @@ void AddLinks(TShellServices& s)
         links->Host->Services.UpdatesOn = [] { return SystemSettings().UpdateSwitch != 0; };
         if (!links->Host->Start(TLinksHost::ReadOptions()))
             LogActivity(QStringLiteral("Unable to open the site link"), 0, 1, 1, 0);
+        g_modulesTillsOnline = &links->Host->TillsOnline;
     };
+    s.InitBanquetModule = [](quint16 value) { InitBanquetModule(&ModuleSend, value); };
+    s.InitKitchenMonitor = [] { InitKitchenMonitor(&ModuleSend, GetLanguageName()); };
     s.OpenCommunications = [links](TfrmMain&) {
         if (!links->Host)
             return;
@@ -150,6 +166,7 @@ void AddLinks(TShellServices& s)
     s.ClearTillsOnline = [links] {
         if (links->Host)
             ClearMirrorFlags(links->Host->TillsOnline);
+        g_modulesTillsOnline = nullptr;
         links->Host.reset();
     };
 }
