@@ -128,9 +128,14 @@ TEST(Program, JournalsStartAndShutdownAndUnloadsLibrariesInReverse)
     EXPECT_EQ(program.process.exitCode(), 0);
     EXPECT_TRUE(Journal(home).contains(QRegularExpression(QStringLiteral("\\] Brenvault Shutdown\r\n$"))))
         << Journal(home).toStdString();
-    EXPECT_EQ(ModuleEvents(moduleLog), (QStringList{QStringLiteral("Tovalex.so init"), QStringLiteral("Tovalex.so finit"),
-                                                    QStringLiteral("Quillfen.so unload"),
-                                                    QStringLiteral("Tovalex.so unload")}));
+    // The main window binds the kitchen monitor before it checks the display library,
+    // so the display library, loaded last, goes first; the kitchen monitor is started
+    // with its send callback after the display library's init.
+    EXPECT_EQ(ModuleEvents(moduleLog), (QStringList{QStringLiteral("Tovalex.so init"),
+                                                    QStringLiteral("Quillfen.so InitKM 1.5.60 English 0"),
+                                                    QStringLiteral("Tovalex.so finit"),
+                                                    QStringLiteral("Tovalex.so unload"),
+                                                    QStringLiteral("Quillfen.so unload")}));
 }
 
 TEST(Program, MirrorCopyRunsBesideTheProgramWithTheSameStem)

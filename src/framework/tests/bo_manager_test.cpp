@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         BoDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // IDs out of name order, one inactive.
         for (const auto& [id, name, active] : {std::tuple{5, "delta", "Y"}, {2, "Alpha", "Y"}, {9, "charlie", "N"},
                                                {4, "bravo", "Y"}})

@@ -24,6 +24,8 @@ protected:
     void SetUp() override
     {
         BoDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // Tills 1 and 2 at location 10, till 3 at location 20.
         for (const auto& [id, location] : {std::pair{1, 10}, {2, 10}, {3, 20}})
             Exec("insert into tblTill (ID, LogicalID, LocationID) values (?, ?, ?)", {id, id + 100, location});

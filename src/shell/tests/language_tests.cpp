@@ -1,0 +1,58 @@
+// Texts through the language libraries, and their fallbacks.
+
+#include "shell_fixture.h"
+
+using namespace bv;
+
+namespace {
+
+class LanguageBinding : public test::ShellTest {
+protected:
+    void TearDown() override
+    {
+        Language() = saved_;
+        test::ShellTest::TearDown();
+    }
+    LanguageContext saved_ = Language();
+};
+
+TEST_F(LanguageBinding, WithoutALibraryEveryTextPassesThroughSilently)
+{
+    EXPECT_EQ(LanguageText(QStringLiteral("Warning")), QLatin1String("Warning"));
+    EXPECT_EQ(GetLanguageFirst(), QLatin1String("English"));
+    EXPECT_FALSE(GetLanguageNext().has_value());
+    EXPECT_EQ(ActivityWindowQueue().Count(), 0u);
+}
+
+TEST_F(LanguageBinding, FileModeTranslatesThroughItsLibraryWithTheLanguageName)
+{
+    InstallFake(QStringLiteral("Tindravel.dll"));
+    Language().LanguageName = [] { return QStringLiteral("Deutsch"); };
+    EXPECT_EQ(LanguageText(QStringLiteral("Warning")), QLatin1String("[Deutsch] Warning"));
+    EXPECT_EQ(GetLanguageFirst(), QLatin1String("Deutsch"));
+    EXPECT_EQ(GetLanguageNext().value_or(QString()), QLatin1String("Francais"));
+    EXPECT_FALSE(GetLanguageNext().has_value());
+    EXPECT_FALSE(Modules().IsLoaded(QStringLiteral("Sorvelline.dll")));
+}
+
+TEST_F(LanguageBinding, DatabaseModeWaitsForTheNewerLayerAndNeverLoadsTheFileModeLibrary)
+{
+    InstallFake(QStringLiteral("Sorvelline.dll"));
+    InstallFake(QStringLiteral("Tindravel.dll"));
+    bool up = false;
+    Language().DatabaseMode = [] { return true; };
+    Language().NewerLayerUp = [&] { return up; };
+    EXPECT_EQ(LanguageText(QStringLiteral("Exit")), QLatin1String("Exit"));
+    up = true;
+    EXPECT_EQ(LanguageText(QStringLiteral("Exit")), QLatin1String("[English] Exit"));
+    EXPECT_FALSE(Modules().IsLoaded(QStringLiteral("Tindravel.dll")));
+}
+
+TEST_F(LanguageBinding, ALibraryAddedAfterTheFirstCallIsNotTriedAgain)
+{
+    EXPECT_EQ(LanguageText(QStringLiteral("Exit")), QLatin1String("Exit"));
+    InstallFake(QStringLiteral("Tindravel.dll"));
+    EXPECT_EQ(LanguageText(QStringLiteral("Exit")), QLatin1String("Exit"));
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The main window's start-up and shutdown as a site runs them: headless, the links on
+// their ports, stopped by SIGTERM.
+
+#include "platform/registry.h"
+#include "support/temp_home.h"
+
+#include <QDate>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+using namespace bv;
+
+namespace {
+
+quint16 FreeTcpPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+quint16 FreeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+bool Connects(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(2000);
+}
+
+TEST(ShellProgram, OpensTheLinksAnswersDiscoveryAndClosesEverythingOnSigterm)
+{
+    test::TempHome home;
+    const quint16 sitePort = FreeTcpPort(), ecmPort = FreeTcpPort(), udpPort = FreeUdpPort();
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), sitePort);
+        reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
+        reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), udpPort);
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(BV_PROGRAM), {});
+    QString out;
+    ASSERT_TRUE(test::WaitUntil([&] {
+        out += QString::fromLocal8Bit(program.readAll());
+        return out.contains(QLatin1String("running"));
+    })) << out.toStdString();
+
+    EXPECT_TRUE(Connects(sitePort));
+    EXPECT_TRUE(Connects(ecmPort));
+
+    // A module asks where the server is.
+    QUdpSocket module;
+    ASSERT_TRUE(module.bind(QHostAddress::LocalHost, 0));
+    const char request[] = {14, 1, 0, 0, 0};
+    module.writeDatagram(request, sizeof request, QHostAddress::LocalHost, udpPort);
+    ASSERT_TRUE(test::WaitUntil([&] { return module.hasPendingDatagrams(); })) << out.toStdString();
+    EXPECT_EQ(module.receiveDatagram().data().size(), 23);
+
+    program.terminate(); // SIGTERM
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    out += QString::fromLocal8Bit(program.readAll());
+    EXPECT_TRUE(out.contains(QLatin1String("] Brenvault Startup"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("] Brenvault Shutdown"))) << out.toStdString();
+    EXPECT_FALSE(Connects(sitePort));
+    EXPECT_FALSE(Connects(ecmPort));
+
+    QFile journal(home.File(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".zad")));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray text = journal.readAll();
+    EXPECT_TRUE(text.contains("] Brenvault Startup\r\n"));
+    EXPECT_TRUE(text.endsWith("] Brenvault Shutdown\r\n")) << text.toStdString();
+}
+
+} // namespace
