@@ -9,6 +9,7 @@
 #include "links/udp_discovery.h"
 #include "platform/registry.h"
 
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -56,7 +57,11 @@ TEthernetLinks::TEthernetLinks(TLinksHost& host, TEthernetModuleTable& table, QO
     h.RefreshPortWindow = [this](int port) { host_.UpdatePortStatus(port); };
     h.AllowPeer = [this](const QHostAddress& peer) { return host_.Peers.Allows(peer); };
     WECMServer->Port = host_.Sends.EthernetSlotIndex();
-    host_.Timer2Hooks.push_back([this] { WECMServer->OnLinkTimer(); });
+    // The hook outlives this object when the links are reopened with a new one: it then does nothing.
+    host_.Timer2Hooks.push_back([self = QPointer<TEthernetLinks>(this)] {
+        if (self)
+            self->WECMServer->OnLinkTimer();
+    });
 }
 
 TEthernetLinks::~TEthernetLinks()
