@@ -38,7 +38,17 @@ bool Connects(quint16 port)
     return socket.waitForConnected(2000);
 }
 
-TEST(ShellProgram, OpensTheLinksAnswersDiscoveryAndClosesEverythingOnSigterm)
+// Waits until `socket` has received `n` bytes in all and returns them.
+QByteArray Receive(QTcpSocket& socket, QByteArray& received, int n)
+{
+    test::WaitUntil([&] {
+        received += socket.readAll();
+        return received.size() >= n;
+    });
+    return received;
+}
+
+TEST(ShellProgram, OpensTheLinksAnswersARelayAndDiscoveryAndClosesEverythingOnSigterm)
 {
     test::TempHome home;
     const quint16 sitePort = FreeTcpPort(), ecmPort = FreeTcpPort(), udpPort = FreeUdpPort();
@@ -75,6 +85,24 @@ TEST(ShellProgram, OpensTheLinksAnswersDiscoveryAndClosesEverythingOnSigterm)
     ASSERT_TRUE(test::WaitUntil([&] { return module.hasPendingDatagrams(); })) << out.toStdString();
     EXPECT_EQ(module.receiveDatagram().data().size(), 23);
 
+    // A relay brings till 7 up on its socket slot 0: the server asks the till it does not
+    // know for its information and its version. Then the till checks the line (kind 10)
+    // and is answered at once. Each message is a 20-byte header and its bytes.
+    QTcpSocket relay;
+    relay.connectToHost(QHostAddress::LocalHost, sitePort);
+    ASSERT_TRUE(relay.waitForConnected(2000));
+    relay.write(QByteArray::fromHex("04" "07000100" "00"));
+    QByteArray received;
+    const QByteArray deviceUpRequests =
+        QByteArray::fromHex("09" "00000000" "00000000" "13000000" "07000000" "00" "0100" "52"
+                            "09" "00000000" "00000000" "00000000" "07000000" "00" "0100" "52");
+    ASSERT_EQ(Receive(relay, received, 42).toHex(), deviceUpRequests.toHex()) << out.toStdString();
+    relay.write(QByteArray::fromHex("06" "0100" "07000000" "0a" "00" "00"));
+    const QByteArray lineCheckReply =
+        QByteArray::fromHex("09" "00000000" "00000000" "13000000" "07000000" "02" "0100" "8a");
+    EXPECT_EQ(Receive(relay, received, 63).toHex(), (deviceUpRequests + lineCheckReply).toHex()) << out.toStdString();
+    relay.abort();
+
     program.terminate(); // SIGTERM
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -89,6 +117,7 @@ TEST(ShellProgram, OpensTheLinksAnswersDiscoveryAndClosesEverythingOnSigterm)
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray text = journal.readAll();
     EXPECT_TRUE(text.contains("] Brenvault Startup\r\n"));
+    EXPECT_TRUE(text.contains(", Device 7\r\n")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("] Brenvault Shutdown\r\n")) << text.toStdString();
 }
 

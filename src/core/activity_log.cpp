@@ -4,7 +4,6 @@
 #include "core/file_helpers.h"
 #include "platform/log_sink.h"
 
-#include <QTime>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -29,6 +28,19 @@ int OpenJournal(const QString& name)
             return fd;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+// Appends one line to an open journal (-1 after a short write, which closes it) and,
+// headless, to standard output.
+void WriteJournalLine(int& journal, const QString& text, bool echo)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (journal >= 0) {
+        const QByteArray record = bytes + "\r\n";
+        WriteExact(journal, record.constData(), std::size_t(record.size()));
+    }
+    if (echo)
+        std::fprintf(stdout, "%s\n", bytes.constData());
 }
 } // namespace
 
@@ -82,7 +94,7 @@ void LogActivity(const QString& text, quint8 transient, quint8 replaceLast, quin
     if (transient) {
         line.Text = text;
     } else {
-        const QTime now = QTime::currentTime();
+        const QTime now = CoreNow().time();
         line.Text = QStringLiteral("[%1:%2:%3] ")
                         .arg(now.hour(), 2, 10, QLatin1Char('0'))
                         .arg(now.minute(), 2, 10, QLatin1Char('0'))
@@ -119,16 +131,23 @@ void FlushActivityQueue(const ShowActivityLines& show)
     const bool echo = g_echo.load();
     ZAD_Struct line;
     while (queue.TakeFirst(line)) {
-        if (line.Transient)
-            continue;
-        const QByteArray bytes = line.Text.toUtf8();
-        if (journal >= 0) {
-            const QByteArray record = bytes + "\r\n";
-            WriteExact(journal, record.constData(), std::size_t(record.size())); // closes on a short write
-        }
-        if (echo)
-            std::fprintf(stdout, "%s\n", bytes.constData());
+        if (!line.Transient)
+            WriteJournalLine(journal, line.Text, echo);
     }
+    if (echo)
+        std::fflush(stdout);
+    CloseFile(journal);
+}
+
+void JournalActivityLine(const QString& text)
+{
+    int journal = OpenJournal(ActivityJournalName());
+    if (journal < 0) {
+        LogActivity(QStringLiteral("Unable to open Activity Window Journal!"));
+        return;
+    }
+    const bool echo = g_echo.load();
+    WriteJournalLine(journal, text, echo);
     if (echo)
         std::fflush(stdout);
     CloseFile(journal);

@@ -59,13 +59,18 @@ using ShowActivityLines = std::function<void(const std::deque<ZAD_Struct>& lines
 
 // Main thread: locks the queue for the whole flush, lets `show` display the lines,
 // appends every non-transient line to the day's journal (named by the date of the
-// write) and empties the queue. Lines logged by this thread during the flush join it.
+// write, not of the logging) and empties the queue. Lines logged by this thread
+// during the flush join it.
 void FlushActivityQueue(const ShowActivityLines& show = {});
 
-// The journal of a day: its file name in the program folder.
+// Main thread: journals one line now, as given (the window's direct lines), with the
+// same open and echo as a flush; a journal that cannot open is logged.
+void JournalActivityLine(const QString& text);
+
+// The journal of today (CoreNow): its file name in the program folder.
 QString ActivityJournalName();
 
-// Headless: the journaled lines also go to standard output.
+// Headless: every journaled line, flushed or direct, also goes to standard output once.
 void SetActivityEcho(bool on);
 
 // Platform lines (library loader, message service) become journal lines.

@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace bv {
 
@@ -22,17 +24,31 @@ QString Ext3(const QString& ext)
 {
     return ext.left(3);
 }
+
+constexpr qint64 kSystemClock = std::numeric_limits<qint64>::min();
+std::atomic<qint64> g_fixedNow{kSystemClock}; // milliseconds since the epoch
 } // namespace
+
+QDateTime CoreNow()
+{
+    const qint64 fixed = g_fixedNow.load(std::memory_order_relaxed);
+    return fixed == kSystemClock ? QDateTime::currentDateTime() : QDateTime::fromMSecsSinceEpoch(fixed);
+}
+
+void SetCoreNow(const QDateTime& fixed)
+{
+    g_fixedNow.store(fixed.isValid() ? fixed.toMSecsSinceEpoch() : kSystemClock, std::memory_order_relaxed);
+}
 
 void GetDateNow(DateRecord& date)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = CoreNow().date();
     date = {uint16_t(today.day()), uint16_t(today.month()), uint16_t(today.year())};
 }
 
 void GetTimeNow(TimeRecord& time)
 {
-    const QTime now = QTime::currentTime();
+    const QTime now = CoreNow().time();
     time = {uint16_t(now.second()), uint16_t(now.minute()), uint16_t(now.hour())};
 }
 

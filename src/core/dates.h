@@ -22,6 +22,12 @@ struct TimeRecord {
 #pragma pack(pop)
 static_assert(sizeof(DateRecord) == 6 && sizeof(TimeRecord) == 6);
 
+// The core's time of day: the system clock unless a fixed time is set (tests crossing
+// midnight). Journal stamps and names and GetDateNow/GetTimeNow read it; any thread.
+QDateTime CoreNow();
+// Fixes the time CoreNow gives; an invalid date-time puts the system clock back.
+void SetCoreNow(const QDateTime& fixed);
+
 void GetDateNow(DateRecord& date);
 void GetTimeNow(TimeRecord& time);
 

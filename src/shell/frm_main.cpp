@@ -1,7 +1,6 @@
 #include "shell/frm_main.h"
 
 #include "core/activity_log.h"
-#include "core/file_helpers.h"
 #include "core/message_box.h"
 #include "core/module_libraries.h"
 #include "core/registry_helpers.h"
@@ -36,9 +35,7 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
-#include <cerrno>
 #include <exception>
-#include <fcntl.h>
 
 namespace bv {
 
@@ -461,17 +458,7 @@ void TfrmMain::AddUpdateActivityLine(const QString& text, bool transient, bool r
     }
     if (transient)
         return;
-    const QString name = ActivityJournalName();
-    int journal = OpenDataFile(name, O_WRONLY | O_APPEND, ShareMode::DenyReadWrite);
-    if (journal < 0 && errno == ENOENT)
-        journal = OpenDataFile(name, O_WRONLY | O_APPEND | O_CREAT, ShareMode::DenyReadWrite, 0600);
-    if (journal < 0) {
-        LogActivity(QStringLiteral("Unable to open Activity Window Journal!"));
-        return;
-    }
-    const QByteArray record = text.toUtf8() + "\r\n";
-    WriteExact(journal, record.constData(), std::size_t(record.size()));
-    CloseFile(journal);
+    JournalActivityLine(text);
 }
 
 void TfrmMain::ArrangeActivityPanels()

@@ -1,5 +1,7 @@
 #include "shell/shell_clock.h"
 
+#include "core/dates.h"
+
 #include <chrono>
 
 namespace bv {
@@ -7,7 +9,7 @@ namespace bv {
 namespace {
 ShellClock SystemClock()
 {
-    return {[] { return QDateTime::currentDateTime(); },
+    return {[] { return CoreNow(); },
             [] {
                 using namespace std::chrono;
                 return static_cast<quint32>(

@@ -13,7 +13,7 @@ struct ShellClock {
     std::function<quint32()> Ticks; // milliseconds, wraps like a tick count
 };
 
-// The program's clock (the system clock until replaced).
+// The program's clock (the core's clock, CoreNow, until replaced).
 ShellClock& Clock();
 
 // Puts the system clock back.

@@ -1,4 +1,5 @@
 #include "core/activity_log.h"
+#include "core/dates.h"
 #include "core/program_context.h"
 #include "platform/log_sink.h"
 
@@ -27,6 +28,8 @@ struct Fresh {
     {
         ActivityWindowQueue().Clear();
         SetYearFirstDatesSource({});
+        SetCoreNow({});
+        SetActivityEcho(false);
     }
 };
 } // namespace
@@ -95,6 +98,39 @@ TEST(ActivityLog, JournalIsNamedByTheDateOrderSetting)
     EXPECT_TRUE(Journal(home).contains("year first"));
 }
 
+TEST(ActivityLog, LinesQueuedBeforeMidnightAndFlushedAfterGoToTheNewDay)
+{
+    test::TempHome home;
+    Fresh fresh;
+    SetCoreNow(QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)));
+    LogActivity(QStringLiteral("before midnight"));
+    SetCoreNow(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 1)));
+    LogActivity(QStringLiteral("after midnight"));
+    FlushActivityQueue();
+    JournalActivityLine(QStringLiteral("direct"));
+    EXPECT_FALSE(QFile::exists(home.File(QStringLiteral("14122026.zad"))));
+    QFile newDay(home.File(QStringLiteral("15122026.zad")));
+    ASSERT_TRUE(newDay.open(QIODevice::ReadOnly));
+    EXPECT_EQ(newDay.readAll(), QByteArray("[23:59:59] before midnight\r\n[00:00:01] after midnight\r\ndirect\r\n"));
+}
+
+TEST(ActivityLog, HeadlessEchoesEveryJournaledLineOnce)
+{
+    test::TempHome home;
+    Fresh fresh;
+    SetCoreNow(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 0)));
+    SetActivityEcho(true);
+    testing::internal::CaptureStdout();
+    LogActivity(QStringLiteral("queued"), 0, 0, 1);
+    LogActivity(QStringLiteral("journal only"));
+    LogActivity(QStringLiteral("progress"), 1, 1, 1);
+    FlushActivityQueue();
+    JournalActivityLine(QStringLiteral("direct"));
+    FlushActivityQueue(); // nothing queued: nothing echoed again
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[09:05:00] queued\n[09:05:00] journal only\ndirect\n");
+    EXPECT_EQ(Journal(home), QByteArray("[09:05:00] queued\r\n[09:05:00] journal only\r\ndirect\r\n"));
+}
+
 TEST(ActivityLog, UnopenableJournalEmptiesTheQueueAndSaysSo)
 {
     test::TempHome home;
@@ -108,6 +144,11 @@ TEST(ActivityLog, UnopenableJournalEmptiesTheQueueAndSaysSo)
     });
     EXPECT_EQ(ActivityWindowQueue().Count(), 0u); // the failure line joined this flush and went with it
     EXPECT_EQ(shown.size(), 1u);
+
+    JournalActivityLine(QStringLiteral("direct line")); // a direct line says so through the queue
+    const std::vector<ZAD_Struct> queued = ActivityWindowQueue().TakeAll();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_TRUE(queued[0].Text.endsWith(QLatin1String("Unable to open Activity Window Journal!")));
 }
 
 TEST(ActivityLog, LoggingDuringAFlushJoinsItWithoutDeadlock)

@@ -114,12 +114,18 @@ TEST_F(Activity, AJournalThatCannotOpenStillEmptiesTheQueue)
 TEST_F(Activity, DirectLinesShowAtOnceAndJournalUnlessTransient)
 {
     TfrmMain form;
+    struct Echo {
+        Echo() { SetActivityEcho(true); }
+        ~Echo() { SetActivityEcho(false); }
+    } headless;
+    testing::internal::CaptureStdout();
     form.AddUpdateActivityLine(QStringLiteral("Importing 1"), true, true, true);
     form.AddUpdateActivityLine(QStringLiteral("Importing 2"), true, true, true);
     form.AddUpdateActivityLine(QStringLiteral("Imported"), false, true, true);
     form.AddUpdateActivityLine(QStringLiteral("quiet"), false, false, false);
     EXPECT_EQ(Texts(form.MainActivityLines()), QStringList{QStringLiteral("Imported")});
     EXPECT_EQ(Journal(), QLatin1String("Imported\r\nquiet\r\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Imported\nquiet\n") << "headless: each journaled line once";
 }
 
 TEST(ActivityPanel, DraggedSizesStayInsideTheHost)
