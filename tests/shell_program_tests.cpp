@@ -4,6 +4,10 @@
 #include "platform/registry.h"
 #include "support/temp_home.h"
 
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <functional>
+
 #include <QDate>
 #include <QFile>
 #include <QNetworkDatagram>
@@ -17,18 +21,32 @@ using namespace bv;
 
 namespace {
 
+// Ports below the kernel's ephemeral range, so a socket another test binds to port 0 cannot
+// take one between this probe and the program's listen.
+quint16 PickPort(const std::function<bool(quint16)>& isFree)
+{
+    static QRandomGenerator random(static_cast<quint32>(QCoreApplication::applicationPid()));
+    for (;;) {
+        const auto port = static_cast<quint16>(random.bounded(20000, 32000));
+        if (isFree(port))
+            return port;
+    }
+}
+
 quint16 FreeTcpPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return PickPort([](quint16 port) {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::Any, port);
+    });
 }
 
 quint16 FreeUdpPort()
 {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
+    return PickPort([](quint16 port) {
+        QUdpSocket probe;
+        return probe.bind(QHostAddress::Any, port);
+    });
 }
 
 bool Connects(quint16 port)
@@ -51,7 +69,10 @@ QByteArray Receive(QTcpSocket& socket, QByteArray& received, int n)
 TEST(ShellProgram, OpensTheLinksAnswersARelayAndDiscoveryAndClosesEverythingOnSigterm)
 {
     test::TempHome home;
-    const quint16 sitePort = FreeTcpPort(), ecmPort = FreeTcpPort(), udpPort = FreeUdpPort();
+    const quint16 sitePort = FreeTcpPort(), udpPort = FreeUdpPort();
+    quint16 ecmPort = FreeTcpPort();
+    while (ecmPort == sitePort)
+        ecmPort = FreeTcpPort();
     {
         Registry reg(RegistryHive::Machine);
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
