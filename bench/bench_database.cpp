@@ -135,12 +135,3 @@ BENCHMARK_CAPTURE(BM_KeyedReadLayer, PostgreSQL, bv::TDatabaseEngine::PostgreSQL
 BENCHMARK_CAPTURE(BM_KeyedReadDriver, PostgreSQL, bv::TDatabaseEngine::PostgreSQL);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

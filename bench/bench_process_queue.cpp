@@ -65,12 +65,3 @@ void BM_ProcessQueueDispatch(benchmark::State& state)
 BENCHMARK(BM_ProcessQueueDispatch)->Arg(1000)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -39,5 +39,3 @@ void BM_RegistryOpenKeyAndRead(benchmark::State& state)
 BENCHMARK(BM_RegistryOpenKeyAndRead);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -145,12 +145,3 @@ void BM_BareLoopbackEcho(benchmark::State& state)
 BENCHMARK(BM_BareLoopbackEcho)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
