@@ -105,10 +105,10 @@ TEST(EcmRegistrationRecord, ShortExtendedBodiesAreRefusedAndFieldsRead)
     const QByteArray raw(reinterpret_cast<const char*>(&src), sizeof src);
 
     ASSERT_TRUE(ReadRegistration(EcmRegister, raw.left(43), reg, why));
-    EXPECT_EQ(reg.ModuleID, 0x01020304u);
-    EXPECT_EQ(reg.ScrambleKey, 0); // not part of a plain registration
+    EXPECT_EQ(+reg.ModuleID, 0x01020304u);
+    EXPECT_EQ(+reg.ScrambleKey, 0); // not part of a plain registration
     ASSERT_TRUE(ReadRegistration(EcmRegisterExtended, raw.left(45), reg, why));
-    EXPECT_EQ(reg.ScrambleKey, 0x1234);
+    EXPECT_EQ(+reg.ScrambleKey, 0x1234);
     EXPECT_EQ(reg.SiteNumber, 0);
     ASSERT_TRUE(ReadRegistration(EcmRegisterExtended, raw, reg, why));
     EXPECT_EQ(reg.SiteNumber, 3);
