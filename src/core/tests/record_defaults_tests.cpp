@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <memory>
 
@@ -211,6 +213,25 @@ TEST(RecordDefaults, SmallerRecords)
     FormatPriceLevelName(level);
     EXPECT_EQ(ReadField(level.Name), QStringLiteral("Price Level 7"));
     EXPECT_EQ(+level.Changed, 0);
+}
+
+// Records lie at any byte of a table's slots (odd record sizes): resetting one in place
+// must not assume its fields are aligned.
+TEST(RecordDefaults, ResetInPlaceAtAnOddAddress)
+{
+    std::vector<char> bytes(sizeof(ProdStruct) + sizeof(AreaStruct) + 8);
+    auto* product = reinterpret_cast<ProdStruct*>(bytes.data() + 1);
+    product->Reset();
+    qint32 price;
+    std::memcpy(&price, reinterpret_cast<const char*>(product) + offsetof(ProdStruct, Prices) + 49 * 4, 4);
+    EXPECT_EQ(price, kPriceDisabled);
+
+    auto* area = reinterpret_cast<AreaStruct*>(bytes.data() + 3);
+    InitLocationRecord(*area);
+    qint32 level;
+    std::memcpy(&level, reinterpret_cast<const char*>(area) + offsetof(AreaStruct, MemberPriceLevels) + 254 * 4, 4);
+    EXPECT_EQ(level, -1);
+    EXPECT_EQ(+area->PriceLevels[3], 4);
 }
 
 TEST(RecordDefaults, ProductWalkAndFlagLists)
