@@ -84,7 +84,9 @@ void ProdStruct::Reset()
     Clear(*this);
     Changed = 1;
     WriteField(Name, TranslateText(QStringLiteral("PLU")));
-    std::fill(std::begin(Prices), std::end(Prices), kPriceDisabled);
+    // Indexed stores: the record may lie at any byte of a table slot.
+    for (size_t n = 0; n < sizeof Prices / sizeof Prices[0]; ++n)
+        Prices[n] = kPriceDisabled;
 }
 
 void ProdStruct::InitNew(const ListStruct* table)
@@ -159,7 +161,8 @@ void SetLocationDefaults(AreaStruct& record)
     record.CashWarning = 200000000;
     record.DataInputMode = 4;
     record.Awake = 1;
-    std::fill(std::begin(record.MemberPriceLevels), std::end(record.MemberPriceLevels), -1);
+    for (size_t n = 0; n < sizeof record.MemberPriceLevels / 4; ++n)
+        record.MemberPriceLevels[n] = -1; // indexed: the record may lie at any byte
     FillBitmap255(record.MemberTypes);
     FillBitmap255(record.Categories);
     FillBitmap255(record.ClerkTypes);

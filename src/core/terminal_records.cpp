@@ -48,15 +48,30 @@ const AreaStruct* AreaOf(const TillStruct& till, const ListStruct* areas)
     return reinterpret_cast<const AreaStruct*>(GetListRecord(quint32(till.LocationID), areas));
 }
 
-void AddPending(qint32* list, qint32 id)
+// The pending lists sit at odd offsets of the packed record: entries are copied, never
+// read or written through a qint32 pointer.
+qint32 PendingAt(const void* list, int n)
 {
-    if (list[0] == kPendingAll)
+    qint32 v;
+    std::memcpy(&v, static_cast<const char*>(list) + 4 * n, 4);
+    return v;
+}
+
+void SetPendingAt(void* list, int n, qint32 v)
+{
+    std::memcpy(static_cast<char*>(list) + 4 * n, &v, 4);
+}
+
+void AddPending(void* list, qint32 id)
+{
+    if (PendingAt(list, 0) == kPendingAll)
         return;
     for (int n = 0; n < 100; ++n) {
-        if (list[n] == id)
+        const qint32 entry = PendingAt(list, n);
+        if (entry == id)
             return;
-        if (list[n] == 0) {
-            list[n] = id;
+        if (entry == 0) {
+            SetPendingAt(list, n, id);
             return;
         }
     }
@@ -172,10 +187,10 @@ void ResetTillRecord(TillStruct& record)
 
 // ---- Update flags and pending lists ----
 
-void SetPendingAll(qint32* list)
+void SetPendingAll(void* list)
 {
-    list[0] = kPendingAll;
-    std::fill(list + 1, list + 100, 0);
+    SetPendingAt(list, 0, kPendingAll);
+    std::memset(static_cast<char*>(list) + 4, 0, 99 * 4);
 }
 
 void ResetTillPorts(TillStruct& record)

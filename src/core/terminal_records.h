@@ -76,7 +76,8 @@ void ClearTillCounters(TillStruct& record);
 void AddPendingPLU(TillStruct& record, qint32 product);
 void AddPendingMember(TillStruct& record, qint32 member);
 void AddPendingClerk(TillStruct& record, qint32 clerk);
-void SetPendingAll(qint32* list);
+// `list`: one of the 100-entry pending lists of a TillStruct (unaligned in the record).
+void SetPendingAll(void* list);
 
 // Flag setters over a terminal table: each walks the records up to the first numbered 0,
 // sets the flag on the matching ones and writes them through.

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cstring>
 
 namespace bv {
@@ -323,6 +324,63 @@ TEST_F(ListStructTest, DamagedFilesAreReportedAndKeptUntilTheNextSave)
         ListStruct saved(QString(), 10, sizeof(Rec), 0, file, true);
         EXPECT_FALSE(saved.LoadFailed());
         EXPECT_NE(saved.FindRecord(2), nullptr);
+    }
+}
+
+// Fuzz: damaged copies of real table files (bytes changed, cut, lengthened) load or are
+// refused without reading past them; whatever loads stays within the table and saves back.
+TEST_F(ListStructTest, RandomlyDamagedFilesLoadWithinBounds)
+{
+    QRandomGenerator rng(20261214);
+    for (bool keyed : {true, false}) {
+        QByteArray good;
+        {
+            ListStruct table(QString(), 40, sizeof(Rec), 9, file, keyed);
+            for (quint16 id : {1, 2, 17, 39}) {
+                Rec r = Make(id, "rec");
+                ASSERT_TRUE(table.AddRecord(&r));
+            }
+            ASSERT_TRUE(table.SaveToFile());
+            good = ReadFile(file);
+        }
+        for (int round = 0; round < 250; ++round) {
+            QByteArray bytes = good;
+            const int changes = 1 + rng.bounded(8);
+            for (int c = 0; c < changes; ++c) {
+                // Mostly the header, where the sizes and counts are.
+                const int at = rng.bounded(4) ? rng.bounded(150) : rng.bounded(int(bytes.size()));
+                bytes[at] = char(rng.bounded(256));
+            }
+            switch (rng.bounded(4)) {
+            case 0: bytes.truncate(rng.bounded(int(bytes.size()) + 1)); break;
+            case 1: bytes.append(QByteArray(rng.bounded(200), char(rng.bounded(256)))); break;
+            default: break;
+            }
+            ASSERT_TRUE(WriteFile(file, bytes));
+            ListStruct table(QString(), 40, sizeof(Rec), 9, file, keyed);
+            SCOPED_TRACE(round);
+            ASSERT_LE(table.Count(), 40u);
+            quint32 walked = 0;
+            for (quint32 cursor = 0; char* r = table.GetNextPtr(cursor);) {
+                ASSERT_LT(cursor, keyed ? 40u : 41u);
+                if (keyed) {
+                    quint16 id;
+                    std::memcpy(&id, r, 2);
+                    EXPECT_EQ(id, cursor);
+                }
+                ASSERT_LE(++walked, 40u);
+            }
+            for (quint32 id : {0u, 1u, 39u, 40u, 65535u, 0xFFFFFFFFu}) {
+                Rec out;
+                table.GetRecord(id, &out);
+            }
+            if (table.LoadFailed())
+                EXPECT_EQ(ReadFile(file), bytes) << "a refused file is left as it was";
+            ASSERT_TRUE(table.SaveToFile());
+            ListStruct saved(QString(), 40, sizeof(Rec), 9, file, keyed);
+            EXPECT_FALSE(saved.LoadFailed());
+            EXPECT_EQ(saved.Count(), table.Count());
+        }
     }
 }
 

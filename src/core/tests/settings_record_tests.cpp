@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <cstring>
 #include <fcntl.h>
 
@@ -169,6 +170,27 @@ TEST_F(SettingsRecordTest, LanguageNameByMode)
     StartupHooks().DatabaseLanguageName = [] { return QStringLiteral("  Français "); };
     EXPECT_EQ(GetLanguageName(), QStringLiteral("Français"));
     StartupHooks() = {};
+}
+
+// Fuzz: a settings file of any length and content is read, upgraded or cut, and always
+// written back as one whole record.
+TEST_F(SettingsRecordTest, RandomFilesAreReadAndWrittenBackWhole)
+{
+    QRandomGenerator rng(20261214);
+    const QByteArray distinct = DistinctRecord();
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes = round % 2 ? distinct.left(rng.bounded(int(distinct.size()) + 200))
+                                     : QByteArray(rng.bounded(5000), Qt::Uninitialized);
+        for (int c = 0; c < (round % 2 ? 20 : int(bytes.size())); ++c) {
+            if (!bytes.isEmpty())
+                bytes[rng.bounded(int(bytes.size()))] = char(rng.bounded(256));
+        }
+        ASSERT_TRUE(WriteFile(path, bytes));
+        SCOPED_TRACE(round);
+        const SettingsLoad result = LoadSettingsFile();
+        EXPECT_NE(result, SettingsLoad::Failed);
+        EXPECT_EQ(ReadFile(path).size(), 4680);
+    }
 }
 
 TEST(CommPort, SlowAndLocalTimingSets)

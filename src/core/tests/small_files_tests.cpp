@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <cstring>
 #include <fcntl.h>
 
@@ -84,6 +85,46 @@ TEST(Levies, FiveRecordsAtFiftyByteSteps)
     ASSERT_TRUE(ReadLevy(4, read));
     EXPECT_EQ(ReadField(read.Name), QStringLiteral("Door levy"));
     EXPECT_FALSE(ReadLevy(5, read));
+}
+
+// Fuzz: the terminal-text, trading-time and levy files with any length and content are
+// read without reading past them; short files are completed, nothing stored is lost.
+TEST(SmallFiles, RandomFilesAreReadWithinBounds)
+{
+    test::TempHome home;
+    QRandomGenerator rng(20261214);
+    const QString texts = DataFilePath(QStringLiteral(".int"));
+    const QString trading = DataFilePath(QStringLiteral(".trd"));
+    const QString levies = DataFilePath(QStringLiteral(".lvy"));
+    auto randomBytes = [&](int most) {
+        QByteArray b(rng.bounded(most), Qt::Uninitialized);
+        for (char& ch : b)
+            ch = char(rng.bounded(256));
+        return b;
+    };
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray t = randomBytes(93 * 16 + 40);
+        ASSERT_TRUE(WriteFile(texts, t));
+        ASSERT_TRUE(EnsureTerminalTextTable());
+        const QByteArray completed = ReadFile(texts);
+        EXPECT_EQ(completed.left(t.size()), t);
+        EXPECT_GE(completed.size(), 93 * 16);
+        for (int n : {-1, 0, 66, 92, 93})
+            EXPECT_LE(ReadTerminalText(n).size(), 16);
+
+        ASSERT_TRUE(WriteFile(trading, randomBytes(40)));
+        LoadTradingTimes();
+
+        const QByteArray l = randomBytes(300);
+        ASSERT_TRUE(WriteFile(levies, l));
+        ASSERT_TRUE(EnsureLevyFile());
+        EXPECT_EQ(ReadFile(levies).left(l.size()), l);
+        LevyStruct levy;
+        for (int n : {-1, 0, 4, 5})
+            EXPECT_EQ(ReadLevy(n, levy), n >= 0 && n < kLevyCount);
+    }
+    ResetTradingTimes(TradingTimes());
 }
 
 ButtonStruct Button(quint32 number, quint16 kind, quint16 count)

@@ -86,33 +86,33 @@ TEST(TerminalRecords, SalesUpdateInDatabaseModeLeavesTheRecordsAlone)
     FlagTillsForSalesUpdate(table.get());
     ResetSystemSettings(SystemSettings());
     TillStruct* record = nullptr;
-    EXPECT_EQ(FindTerminalRecord(record, 1, table.get())->Flags[kFlagSales], 0);
+    EXPECT_EQ(+FindTerminalRecord(record, 1, table.get())->Flags[kFlagSales], 0);
 }
 
 TEST(TerminalRecords, PendingLists)
 {
     auto till = NewTill(1);
-    std::fill(std::begin(till->PendingPLUs), std::end(till->PendingPLUs), 0);
+    std::memset(till->PendingPLUs, 0, sizeof till->PendingPLUs);
     AddPendingPLU(*till, 5);
     AddPendingPLU(*till, 5);
     AddPendingPLU(*till, 6);
-    EXPECT_EQ(till->PendingPLUs[0], 5);
-    EXPECT_EQ(till->PendingPLUs[1], 6);
-    EXPECT_EQ(till->PendingPLUs[2], 0);
+    EXPECT_EQ(+till->PendingPLUs[0], 5);
+    EXPECT_EQ(+till->PendingPLUs[1], 6);
+    EXPECT_EQ(+till->PendingPLUs[2], 0);
     for (int n = 100; n < 198; ++n)
         AddPendingPLU(*till, n);
-    EXPECT_EQ(till->PendingPLUs[99], 197);
+    EXPECT_EQ(+till->PendingPLUs[99], 197);
     AddPendingPLU(*till, 500);
-    EXPECT_EQ(till->PendingPLUs[0], kPendingAll) << "a full list means all";
-    EXPECT_EQ(till->PendingPLUs[1], 0);
+    EXPECT_EQ(+till->PendingPLUs[0], kPendingAll) << "a full list means all";
+    EXPECT_EQ(+till->PendingPLUs[1], 0);
     AddPendingPLU(*till, 501);
-    EXPECT_EQ(till->PendingPLUs[1], 0) << "all stays all";
+    EXPECT_EQ(+till->PendingPLUs[1], 0) << "all stays all";
 
-    std::fill(std::begin(till->PendingClerks), std::end(till->PendingClerks), 0);
+    std::memset(till->PendingClerks, 0, sizeof till->PendingClerks);
     AddPendingClerk(*till, 0);
-    EXPECT_EQ(till->PendingClerks[0], 0) << "clerk 0 is never listed";
+    EXPECT_EQ(+till->PendingClerks[0], 0) << "clerk 0 is never listed";
     AddPendingMember(*till, 900);
-    EXPECT_EQ(till->PendingMembers[0], kPendingAll) << "a new record's lists mean all";
+    EXPECT_EQ(+till->PendingMembers[0], kPendingAll) << "a new record's lists mean all";
 }
 
 TEST(TerminalRecords, ResetTillPortsAndClearTillCounters)
@@ -127,28 +127,28 @@ TEST(TerminalRecords, ResetTillPortsAndClearTillCounters)
     EXPECT_EQ(dropped, 9);
     const int afterReset[25] = {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 7, 0, 0, 7, 7, 1, 0, 0, 1, 7, 7, 7};
     for (int k = 0; k < 25; ++k)
-        EXPECT_EQ(till->Flags[k], afterReset[k]) << k;
-    EXPECT_EQ(till->PendingClerks[0], kPendingAll);
+        EXPECT_EQ(+till->Flags[k], afterReset[k]) << k;
+    EXPECT_EQ(+till->PendingClerks[0], kPendingAll);
 
     for (int k = 0; k < 25; ++k)
         till->Flags[k] = 7;
     ClearTillCounters(*till);
     const int afterClear[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 7, 0, 7, 0, 0, 0, 0, 7, 7, 7};
     for (int k = 0; k < 25; ++k)
-        EXPECT_EQ(till->Flags[k], afterClear[k]) << k;
+        EXPECT_EQ(+till->Flags[k], afterClear[k]) << k;
 }
 
 TEST(TerminalRecords, ResetTillRecordDefaults)
 {
     auto till = NewTill(12);
-    EXPECT_EQ(till->Number, 12);
-    EXPECT_EQ(till->Type, 1);
+    EXPECT_EQ(+till->Number, 12);
+    EXPECT_EQ(+till->Type, 1);
     EXPECT_EQ(ReadField(till->Name), QStringLiteral("Terminal 12"));
-    EXPECT_EQ(till->MagStripe, 1);
+    EXPECT_EQ(+till->MagStripe, 1);
     for (const TillPortEntry& entry : till->Ports) {
-        EXPECT_EQ(entry.Baud, 9600);
-        EXPECT_EQ(entry.Timeout, 9);
-        EXPECT_EQ(entry.Categories[0], 128);
+        EXPECT_EQ(+entry.Baud, 9600);
+        EXPECT_EQ(+entry.Timeout, 9);
+        EXPECT_EQ(+entry.Categories[0], 128);
     }
 }
 
@@ -186,23 +186,23 @@ TEST(TerminalRecords, MergeAndSwapKeepTheRunTimeFieldsOfTheLiveTable)
     current->Flags[kFlagSales] = 1;
 
     ASSERT_TRUE(MergeAndSwapListStructs(copy, live));
-    EXPECT_EQ(live->MemoryOnly, 0);
-    EXPECT_EQ(copy->MemoryOnly, 1);
-    EXPECT_EQ(live->Changed, 1);
+    EXPECT_EQ(+live->MemoryOnly, 0);
+    EXPECT_EQ(+copy->MemoryOnly, 1);
+    EXPECT_EQ(+live->Changed, 1);
     const auto* merged = reinterpret_cast<const TillStruct*>(live->FindRecord(5));
     EXPECT_EQ(ReadField(merged->Name), QStringLiteral("Renamed"));
-    EXPECT_EQ(merged->Flags[kFlagTax], 1) << "a flag cleared in the copy takes the live value";
-    EXPECT_EQ(merged->Flags[kFlagKeypad], 1) << "a flag set in the copy stays";
-    EXPECT_EQ(merged->Flags[kFlagSales], 1);
-    EXPECT_EQ(merged->Flags[kWordForceUpdate], 5) << "ORed";
-    EXPECT_EQ(merged->Flags[kWordSalesPending], 1);
-    EXPECT_EQ(merged->Snoop, 1);
-    EXPECT_EQ(merged->Version, 234);
-    EXPECT_EQ(merged->MemoryFree, 512);
-    EXPECT_EQ(merged->LastSaleID, 1000);
-    EXPECT_EQ(merged->TimeSyncDate[2], 2026);
-    EXPECT_EQ(merged->PriceLevel, 3);
-    EXPECT_EQ(merged->Revision, 0x0141);
+    EXPECT_EQ(+merged->Flags[kFlagTax], 1) << "a flag cleared in the copy takes the live value";
+    EXPECT_EQ(+merged->Flags[kFlagKeypad], 1) << "a flag set in the copy stays";
+    EXPECT_EQ(+merged->Flags[kFlagSales], 1);
+    EXPECT_EQ(+merged->Flags[kWordForceUpdate], 5) << "ORed";
+    EXPECT_EQ(+merged->Flags[kWordSalesPending], 1);
+    EXPECT_EQ(+merged->Snoop, 1);
+    EXPECT_EQ(+merged->Version, 234);
+    EXPECT_EQ(+merged->MemoryFree, 512);
+    EXPECT_EQ(+merged->LastSaleID, 1000);
+    EXPECT_EQ(+merged->TimeSyncDate[2], 2026);
+    EXPECT_EQ(+merged->PriceLevel, 3);
+    EXPECT_EQ(+merged->Revision, 0x0141);
     delete copy;
     delete live;
 }
@@ -216,7 +216,7 @@ TEST(TerminalRecords, ClearListFlags)
     ClearListFlags(table.get());
     for (int k = 0; k < 25; ++k) {
         const bool cleared = k < 17 || k == kWordForceUpdate || k == kWordAllProducts;
-        EXPECT_EQ(fourth->Flags[k], cleared ? 0 : 3) << k;
+        EXPECT_EQ(+fourth->Flags[k], cleared ? 0 : 3) << k;
     }
 }
 
@@ -230,7 +230,7 @@ TEST(TerminalRecords, FindTerminalRecordInDatabaseModeAddsToTheLiveTableOnly)
     ListStruct* live = Tables().Terminals;
     TillStruct* record = nullptr;
     ASSERT_NE(FindTerminalRecord(record, 21, live), nullptr);
-    EXPECT_EQ(record->Number, 21);
+    EXPECT_EQ(+record->Number, 21);
     EXPECT_EQ(ReadField(record->Name), QStringLiteral("Terminal 21"));
 
     ListStruct copy(*live);
@@ -267,37 +267,37 @@ TEST(TerminalRecords, LocationKeypadAndProductFlags)
     Till(*table, 2)->Type = 9;
 
     FlagTillsForLocationUpdate(3, table.get());
-    EXPECT_EQ(Till(*table, 1)->Flags[kFlagLocation], 1);
-    EXPECT_EQ(Till(*table, 2)->Flags[kFlagLocation], 0);
+    EXPECT_EQ(+Till(*table, 1)->Flags[kFlagLocation], 1);
+    EXPECT_EQ(+Till(*table, 2)->Flags[kFlagLocation], 0);
 
     FlagTillsForKeypadUpdate(table.get(), 40);
-    EXPECT_EQ(Till(*table, 1)->Flags[kFlagKeypad], 1);
-    EXPECT_EQ(Till(*table, 2)->Flags[kFlagKeypad], 0);
+    EXPECT_EQ(+Till(*table, 1)->Flags[kFlagKeypad], 1);
+    EXPECT_EQ(+Till(*table, 2)->Flags[kFlagKeypad], 0);
     FlagTillTypesForKeypadUpdate(table.get(), 9, 0);
-    EXPECT_EQ(Till(*table, 2)->Flags[kFlagKeypad], 1);
+    EXPECT_EQ(+Till(*table, 2)->Flags[kFlagKeypad], 1);
 
     ClearTillKeypad(table.get(), 40);
-    EXPECT_EQ(Till(*table, 1)->KeypadID, 0);
+    EXPECT_EQ(+Till(*table, 1)->KeypadID, 0);
 
     FlagTillsForLocationData(false, 8, 1234, table.get(), &areas);
-    EXPECT_EQ(Till(*table, 1)->Flags[kFlagProducts], 1);
-    EXPECT_EQ(Till(*table, 1)->Flags[kFlagCategories], 1);
-    EXPECT_EQ(Till(*table, 2)->Flags[kFlagProducts], 0) << "another family";
+    EXPECT_EQ(+Till(*table, 1)->Flags[kFlagProducts], 1);
+    EXPECT_EQ(+Till(*table, 1)->Flags[kFlagCategories], 1);
+    EXPECT_EQ(+Till(*table, 2)->Flags[kFlagProducts], 0) << "another family";
     FlagTillsForLocationData(true, 8, 0, table.get(), &areas);
-    EXPECT_EQ(Till(*table, 1)->Flags[kWordForceUpdate], 1);
+    EXPECT_EQ(+Till(*table, 1)->Flags[kWordForceUpdate], 1);
 
     PriceLevelChangeStruct schedule{};
     schedule.AreaID = 3;
     FlagLocationTillsForPriceLevel(schedule, -1, table.get(), &areas);
-    EXPECT_EQ(Till(*table, 1)->ScheduledPriceLevel, 1) << "-1: the area's default level";
-    EXPECT_EQ(Till(*table, 1)->Flags[kFlagPriceLevelChange], 1);
-    EXPECT_EQ(Till(*table, 2)->Flags[kFlagPriceLevelChange], 0);
+    EXPECT_EQ(+Till(*table, 1)->ScheduledPriceLevel, 1) << "-1: the area's default level";
+    EXPECT_EQ(+Till(*table, 1)->Flags[kFlagPriceLevelChange], 1);
+    EXPECT_EQ(+Till(*table, 2)->Flags[kFlagPriceLevelChange], 0);
 
     KeypadChangeStruct change{};
     change.AreaID = 3;
     FlagLocationTillsForKeypadChange(change, 55, table.get());
-    EXPECT_EQ(Till(*table, 1)->ScheduledKeypad, 55);
-    EXPECT_EQ(Till(*table, 1)->Flags[kFlagKeypadChange], 1);
+    EXPECT_EQ(+Till(*table, 1)->ScheduledKeypad, 55);
+    EXPECT_EQ(+Till(*table, 1)->Flags[kFlagKeypadChange], 1);
 }
 
 TEST(TerminalRecords, KeypadModifiedFlagsTerminalsOfItAndItsChildren)
@@ -311,16 +311,16 @@ TEST(TerminalRecords, KeypadModifiedFlagsTerminalsOfItAndItsChildren)
     InitNewKeypadRecord(*child, &keypads);
     child->MasterID = master->ID;
     keypads.AddRecord(child.get());
-    EXPECT_EQ(master->ID, 1);
-    EXPECT_EQ(child->ID, 2);
+    EXPECT_EQ(+master->ID, 1);
+    EXPECT_EQ(+child->ID, 2);
     EXPECT_EQ(ReadField(child->Name), QStringLiteral("Keypad 2"));
     Till(*table, 1)->KeypadID = 2;
     Till(*table, 2)->KeypadID = 7;
     master->Modified = 1;
     EXPECT_EQ(FlagTillsUsingKeypad(*master, &keypads, table.get()), 1);
-    EXPECT_EQ(master->Modified, 0);
-    EXPECT_EQ(Till(*table, 1)->Flags[kFlagKeypad], 1);
-    EXPECT_EQ(Till(*table, 2)->Flags[kFlagKeypad], 0);
+    EXPECT_EQ(+master->Modified, 0);
+    EXPECT_EQ(+Till(*table, 1)->Flags[kFlagKeypad], 1);
+    EXPECT_EQ(+Till(*table, 2)->Flags[kFlagKeypad], 0);
 }
 
 TEST(TerminalRecords, RemoveTillListEntryClosesTheGap)
@@ -391,7 +391,7 @@ TEST(TerminalRecords, FirmwareTexts)
         {0, 10102, "1.01.02(ROM)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatFirmwareVersion(c.version, c.build), QString::fromLatin1(c.text)) << c.version << " " << c.build;
+        EXPECT_EQ(FormatFirmwareVersion(c.version, +c.build), QString::fromLatin1(c.text)) << c.version << " " << c.build;
 }
 
 TEST(TerminalRecords, CodeUpgradeNeeded)
@@ -419,7 +419,7 @@ TEST(TerminalRecords, CodeUpgradeNeeded)
         till->Version = c.running;
         till->Revision = c.revision;
         till->RamVersionHigh = c.expectedHigh;
-        EXPECT_EQ(TillNeedsCodeUpgrade(*till), c.needed)
+        EXPECT_EQ(TillNeedsCodeUpgrade(*till), +c.needed)
             << int(c.type) << " " << c.expected << " " << c.running << " " << c.revision << " " << c.expectedHigh;
     }
 }

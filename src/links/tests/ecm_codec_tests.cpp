@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include <QByteArray>
 #include <cstring>
 
@@ -105,10 +107,10 @@ TEST(EcmRegistrationRecord, ShortExtendedBodiesAreRefusedAndFieldsRead)
     const QByteArray raw(reinterpret_cast<const char*>(&src), sizeof src);
 
     ASSERT_TRUE(ReadRegistration(EcmRegister, raw.left(43), reg, why));
-    EXPECT_EQ(reg.ModuleID, 0x01020304u);
-    EXPECT_EQ(reg.ScrambleKey, 0); // not part of a plain registration
+    EXPECT_EQ(+reg.ModuleID, 0x01020304u);
+    EXPECT_EQ(+reg.ScrambleKey, 0); // not part of a plain registration
     ASSERT_TRUE(ReadRegistration(EcmRegisterExtended, raw.left(45), reg, why));
-    EXPECT_EQ(reg.ScrambleKey, 0x1234);
+    EXPECT_EQ(+reg.ScrambleKey, 0x1234);
     EXPECT_EQ(reg.SiteNumber, 0);
     ASSERT_TRUE(ReadRegistration(EcmRegisterExtended, raw, reg, why));
     EXPECT_EQ(reg.SiteNumber, 3);
@@ -178,4 +180,34 @@ TEST(EcmSettingsRead, DefaultsAndRegistryValues)
     EXPECT_EQ(s.ConnectPort, 9884);
     EXPECT_EQ(s.DiscoveryKey, 0x1234);
     EXPECT_EQ(s.IdleLimit, 1);
+}
+
+// Fuzz: splitting random bytes never reads past them, a whole message is exactly its
+// declared size, and registration bodies of any length are read or refused cleanly.
+TEST(EcmSplit, RandomBytesStayInBounds)
+{
+    QRandomGenerator rng(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray input(rng.bounded(400), Qt::Uninitialized);
+        for (char& ch : input)
+            ch = char(rng.bounded(256));
+        while (!input.isEmpty()) {
+            const EcmInMessage m = SplitEcmMessage(input);
+            if (m.status == EcmInMessage::Incomplete)
+                break;
+            ASSERT_GT(m.Consumed, 0);
+            ASSERT_LE(m.Consumed, input.size());
+            if (m.status == EcmInMessage::Complete) {
+                ASSERT_EQ(m.Body.size(), m.BodyLength);
+                ASSERT_LE(m.BodyLength, EcmMaxBody);
+                if (m.Type == EcmRegister || m.Type == EcmRegisterExtended) {
+                    EcmRegistration reg;
+                    QString why;
+                    const bool ok = ReadRegistration(m.Type, m.Body, reg, why);
+                    EXPECT_EQ(ok, m.Body.size() >= (m.Type == EcmRegister ? 43 : 45));
+                }
+            }
+            input.remove(0, m.Consumed);
+        }
+    }
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QtEndian>
 #include <map>
@@ -488,4 +489,52 @@ TEST_F(EcmLink, TwentyModulesFiveTillsEachExchangeInOrder)
     for (auto& m : modules)
         for (int t = 1; t <= kTills; ++t)
             EXPECT_EQ(answers[m.get()][t], expected);
+}
+
+// Fuzz: random messages of every type a module may send, cut at random places, never upset
+// the server; a module that registers afterwards is still served.
+TEST_F(EcmLink, RandomModuleTrafficNeverBreaksTheServer)
+{
+    server->Settings.AllowNewModules = true;
+    QRandomGenerator rng(20261214);
+    const int types[] = {4, 5, 6, 7, 8, 11, 13, 17, 18, 19, 0, 200};
+    auto m = Registered(40);
+    for (int round = 0; round < 60; ++round) {
+        QByteArray stream;
+        for (int i = 0; i < 1 + rng.bounded(8); ++i) {
+            const quint8 type = quint8(types[rng.bounded(int(std::size(types)))]);
+            QByteArray msg(1, char(type));
+            int body = 0;
+            switch (type) {
+            case 4: case 5: case 8: body = 4; break;
+            case 7: body = 5; break;
+            case 11: body = 43; break;
+            case 6: case 19: case 17: case 18: {
+                const int n = type == 17 ? rng.bounded(75) : 1 + rng.bounded(type == 18 ? 60 : 80);
+                msg.append(char(n & 0xFF)).append(char(n >> 8));
+                body = type == 17 ? 4 * n : type == 18 ? n : n + 4;
+                break;
+            }
+            default: break;
+            }
+            for (int b = 0; b < body; ++b)
+                msg.append(char(rng.bounded(256)));
+            stream += msg;
+        }
+        int at = 0;
+        while (at < stream.size()) {
+            const int n = 1 + rng.bounded(int(stream.size()) - at);
+            m->SendRaw(stream.mid(at, n));
+            at += n;
+        }
+        SpinUntil([] { return false; }, 5);
+        if (m->Disconnects > 0 || round % 20 == 19)
+            m = Registered(quint32(41 + round));
+    }
+    SpinUntil([] { return false; }, 100);
+    EXPECT_FALSE(received.empty()) << "the random messages reached the hand-off";
+    received.clear();
+    auto fresh = Registered(99);
+    fresh->SendRaw(Bytes({6, 3, 0, 7, 0, 0, 0, 83, 1, 2}));
+    ASSERT_TRUE(SpinUntil([&] { return !received.empty() && received.back().msg == Bytes({83, 1, 2}); }, 3000));
 }
