@@ -374,8 +374,9 @@ TEST_F(ListStructTest, RandomlyDamagedFilesLoadWithinBounds)
                 Rec out;
                 table.GetRecord(id, &out);
             }
-            if (table.LoadFailed())
+            if (table.LoadFailed()) {
                 EXPECT_EQ(ReadFile(file), bytes) << "a refused file is left as it was";
+            }
             ASSERT_TRUE(table.SaveToFile());
             ListStruct saved(QString(), 40, sizeof(Rec), 9, file, keyed);
             EXPECT_FALSE(saved.LoadFailed());
