@@ -5,6 +5,7 @@
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <functional>
 
@@ -102,8 +103,15 @@ TEST(ShellProgram, OpensTheLinksAnswersARelayAndDiscoveryAndClosesEverythingOnSi
     QUdpSocket module;
     ASSERT_TRUE(module.bind(QHostAddress::LocalHost, 0));
     const char request[] = {14, 1, 0, 0, 0};
-    module.writeDatagram(request, sizeof request, QHostAddress::LocalHost, udpPort);
-    ASSERT_TRUE(test::WaitUntil([&] { return module.hasPendingDatagrams(); })) << out.toStdString();
+    // The responder may open just after the TCP listeners; like a real module, ask again until answered.
+    QElapsedTimer sinceAsked;
+    ASSERT_TRUE(test::WaitUntil([&] {
+        if (!sinceAsked.isValid() || sinceAsked.elapsed() > 500) {
+            module.writeDatagram(request, sizeof request, QHostAddress::LocalHost, udpPort);
+            sinceAsked.start();
+        }
+        return module.hasPendingDatagrams();
+    })) << out.toStdString();
     EXPECT_EQ(module.receiveDatagram().data().size(), 23);
 
     // A relay brings till 7 up on its socket slot 0: the server asks the till it does not
