@@ -6,6 +6,7 @@ if(BV_CCACHE)
   set(_bv_launcher ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       CCACHE_NOHASHDIR=1
+      CCACHE_MAXSIZE=20G
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${BV_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_bv_launcher})
