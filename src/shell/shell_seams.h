@@ -35,7 +35,7 @@ class IModuleLibraries {
 public:
     virtual ~IModuleLibraries() = default;
     virtual void InitBanquetModule(quint16 banquetValue) = 0;
-    virtual void InitKitchenMonitor() = 0; // the send callback, then the print callback
+    virtual void InitKitchenMonitor() = 0; // with the send callback
 };
 
 // Database mode: the data-access module and the newer layer.
