@@ -272,7 +272,8 @@ void TfrmMain::LogonClerk()
     }
     if (!logon->RequestClerkLogon()) {
         SetBackOffice(false);
-        QCoreApplication::quit();
+        // Queued: the logon at start-up runs before the event loop, which a direct quit would miss.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
     SetBackOffice(true);
@@ -526,7 +527,8 @@ void TfrmMain::SetStatusIcon(int index)
 void TfrmMain::RefreshPortGrid()
 {
     // The terminals dialog (command 2) shows the ports' queues when it has a grid for them.
-    if (auto* dialog = findChild<QDialog*>(QStringLiteral("LaunchedDialog2"), Qt::FindDirectChildrenOnly))
+    auto* dialog = findChild<QDialog*>(QStringLiteral("LaunchedDialog2"), Qt::FindDirectChildrenOnly);
+    if (dialog && dialog->metaObject()->indexOfMethod("RefreshPortGrid()") >= 0)
         QMetaObject::invokeMethod(dialog, "RefreshPortGrid", Qt::DirectConnection);
 }
 
@@ -696,7 +698,7 @@ void TfrmMain::OpenLaunchServer()
     });
 }
 
-void TfrmMain::CloseLaunchServer()
+void TfrmMain::BeginShutdown()
 {
     // From here a close is the program's own: it is not asked about again.
     closing_ = true;

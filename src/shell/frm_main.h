@@ -45,7 +45,8 @@ public:
     void SyncSelectiveUpdateMenu();
     void ShowActivityPanels();
     void OpenLaunchServer();
-    void CloseLaunchServer();
+    // The shutdown has begun: the launch socket closes and a close is no longer asked about.
+    void BeginShutdown();
     // The "Sales" check follows the settings record's switch after a second differing look.
     void FollowSalesSwitch(bool on);
 

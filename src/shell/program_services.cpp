@@ -187,11 +187,13 @@ struct TProgramParts::Parts {
 
 TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
 {
-    if (!StartupHooks().StartDatabaseMode)
-        StartupHooks().StartDatabaseMode = StartNewerLayer;
+    StartupHooks().StartDatabaseMode = StartNewerLayer;
 }
 
-TProgramParts::~TProgramParts() = default;
+TProgramParts::~TProgramParts()
+{
+    StartupHooks().StartDatabaseMode = {};
+}
 
 TShellSeams TProgramParts::Seams()
 {

@@ -247,7 +247,7 @@ void TShellRunner::FormDestroy()
     destroyed_ = true;
 
     timer1_->stop();
-    window_.CloseLaunchServer();
+    window_.BeginShutdown();
     IShellLinks* links = seams_.Links; // a missing one was reported at start-up
     if (links)
         links->CloseListeners();
