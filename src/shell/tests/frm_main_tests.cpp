@@ -172,7 +172,7 @@ TEST_F(MainWindow, StartUpResetsTheRunTimeFieldsOfEveryTerminalRecord)
     ResetTerminalRunTimeFields();
     TillStruct stored{};
     ASSERT_TRUE(Tables().Terminals->GetRecord(7, &stored));
-    EXPECT_EQ(stored.ScheduledPriceLevel, -1);
+    EXPECT_EQ(qint32{stored.ScheduledPriceLevel}, -1); // a copy: the record is packed
     EXPECT_EQ(qFromLittleEndian<qint32>(at(stored, till_offsets::ScheduledKeypad)), 0);
     EXPECT_EQ(qFromLittleEndian<qint32>(at(stored, till_offsets::SeenOnline)), 1);
     EXPECT_EQ(qFromLittleEndian<qint32>(at(stored, till_offsets::UpdateFlags + 4 * 5)), 1);
