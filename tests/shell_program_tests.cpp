@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QLocalSocket>
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QTcpServer>
@@ -67,6 +68,36 @@ QByteArray Receive(QTcpSocket& socket, QByteArray& received, int n)
     return received;
 }
 
+// Starts the program headless in `home` and waits until it runs; its output gathers in `out`.
+bool StartHeadless(QProcess& program, const test::TempHome& home, QString& out)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
+    env.insert(QStringLiteral("BV_FAKE_LOG"), home.File(QStringLiteral("fake.log")));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(BV_PROGRAM), {});
+    return test::WaitUntil([&] {
+        out += QString::fromLocal8Bit(program.readAll());
+        return out.contains(QLatin1String("running"));
+    });
+}
+
+bool StopWithSigterm(QProcess& program)
+{
+    program.terminate();
+    return program.waitForFinished(10000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
+QString TodaysJournal(const test::TempHome& home)
+{
+    QFile journal(home.File(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".zad")));
+    return journal.open(QIODevice::ReadOnly) ? QString::fromLatin1(journal.readAll()) : QString();
+}
+
 TEST(ShellProgram, OpensTheLinksAnswersARelayAndDiscoveryAndClosesEverythingOnSigterm)
 {
     test::TempHome home;
@@ -81,20 +112,11 @@ TEST(ShellProgram, OpensTheLinksAnswersARelayAndDiscoveryAndClosesEverythingOnSi
         reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
         reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), udpPort);
     }
+    // A kitchen monitor that sends once more while it is being unloaded, after the shutdown.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_SHELL_FAKE_MODULE), home.File(QStringLiteral("Quillfen.so"))));
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(BV_PROGRAM), {});
     QString out;
-    ASSERT_TRUE(test::WaitUntil([&] {
-        out += QString::fromLocal8Bit(program.readAll());
-        return out.contains(QLatin1String("running"));
-    })) << out.toStdString();
+    ASSERT_TRUE(StartHeadless(program, home, out)) << out.toStdString();
 
     EXPECT_TRUE(Connects(sitePort));
     EXPECT_TRUE(Connects(ecmPort));
@@ -130,10 +152,10 @@ TEST(ShellProgram, OpensTheLinksAnswersARelayAndDiscoveryAndClosesEverythingOnSi
     const QByteArray lineCheckReply =
         QByteArray::fromHex("09" "00000000" "00000000" "13000000" "07000000" "02" "0100" "8a");
     EXPECT_EQ(Receive(relay, received, 63).toHex(), (deviceUpRequests + lineCheckReply).toHex()) << out.toStdString();
-    relay.abort();
 
-    program.terminate(); // SIGTERM
+    program.terminate(); // SIGTERM, with till 7 still on line
     ASSERT_TRUE(program.waitForFinished(10000));
+    relay.abort();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     out += QString::fromLocal8Bit(program.readAll());
@@ -142,12 +164,59 @@ TEST(ShellProgram, OpensTheLinksAnswersARelayAndDiscoveryAndClosesEverythingOnSi
     EXPECT_FALSE(Connects(sitePort));
     EXPECT_FALSE(Connects(ecmPort));
 
-    QFile journal(home.File(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".zad")));
-    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
-    const QByteArray text = journal.readAll();
+    const QString text = TodaysJournal(home);
     EXPECT_TRUE(text.contains("] Brenvault Startup\r\n"));
     EXPECT_TRUE(text.contains(", Device 7\r\n")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("] Brenvault Shutdown\r\n")) << text.toStdString();
+    // The library's last send found the links still there, with nothing left to send on.
+    QFile fake(home.File(QStringLiteral("fake.log")));
+    ASSERT_TRUE(fake.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(fake.readAll()), QLatin1String("InitKM callback\nnot sent at unload\n"));
+}
+
+TEST(ShellProgram, ARequiredClerkLogonWithoutALogonServiceOpensNoBackOfficeAndTheJournalSaysWhy)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), FreeTcpPort());
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+    }
+    // The first run writes the settings record; the site then asks for a clerk logon.
+    {
+        QProcess first;
+        QString out;
+        ASSERT_TRUE(StartHeadless(first, home, out)) << out.toStdString();
+        ASSERT_TRUE(StopWithSigterm(first));
+    }
+    QFile settings(home.File(QStringLiteral("Brenvault.sys")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(settings.seek(1872)); // ClerkLogon
+    ASSERT_EQ(settings.write("\x01", 1), 1);
+    settings.close();
+
+    QProcess program;
+    QString out;
+    ASSERT_TRUE(StartHeadless(program, home, out)) << out.toStdString();
+    const QString why = QStringLiteral("No handler for the clerk logon: no logon service is available");
+    EXPECT_TRUE(test::WaitUntil([&] {
+        out += QString::fromLocal8Bit(program.readAll());
+        return out.contains(why);
+    })) << out.toStdString();
+
+    // Another program asks for the areas dialog: refused, nobody is logged on.
+    QLocalSocket launcher;
+    launcher.connectToServer(home.File(QStringLiteral("Brenvault.launch")));
+    ASSERT_TRUE(launcher.waitForConnected(3000));
+    launcher.write(QByteArray::fromHex("03000000" "00000000"));
+    launcher.flush();
+    EXPECT_TRUE(test::WaitUntil([&] {
+        out += QString::fromLocal8Bit(program.readAll());
+        return out.contains(QLatin1String("No clerk logged on: back-office command 3 refused"));
+    })) << out.toStdString();
+    ASSERT_TRUE(StopWithSigterm(program));
+    EXPECT_EQ(TodaysJournal(home).count(why), 1);
 }
 
 } // namespace

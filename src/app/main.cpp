@@ -6,5 +6,8 @@
 
 int main(int argc, char** argv)
 {
-    return bv::ProgramMain(argc, argv, [](bool headless) { return bv::RunMainWindow(bv::ProgramShellServices(), headless); });
+    // Outlives the program entry's unloading of the module libraries, which may still
+    // call into the links until they are gone.
+    bv::TProgramParts parts;
+    return bv::ProgramMain(argc, argv, [&parts](bool headless) { return bv::RunMainWindow(parts.Seams(), headless); });
 }

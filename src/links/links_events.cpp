@@ -2,6 +2,7 @@
 // down, and the delivery reports that close the update bookkeeping.
 
 #include "core/activity_log.h"
+#include "core/message_box.h"
 #include "links/link_log.h"
 #include "links/links_host.h"
 #include "links/send_fail.h"
@@ -217,9 +218,10 @@ QString TLinksHost::PortStatusText(int index) const
     if (!slot)
         return {};
     if (slot->IsEthernet())
-        return QStringLiteral("Ethernet - %1:%2").arg(Sends.TcpConnectionCount()).arg(Sends.TcpQueuedCount());
-    return (slot->ICMplus ? QStringLiteral("+") : QString()) +
-           QStringLiteral("Com%1-%2").arg(slot->ComPort).arg(slot->Net ? slot->Net->GetMessageCount() : 0);
+        return TranslateText(QStringLiteral("Ethernet")) +
+               QStringLiteral(" - %1:%2").arg(Sends.TcpConnectionCount()).arg(Sends.TcpQueuedCount());
+    return (slot->ICMplus ? QStringLiteral("+") : QString()) + TranslateText(QStringLiteral("Com")) +
+           QStringLiteral("%1-%2").arg(slot->ComPort).arg(slot->Net ? slot->Net->GetMessageCount() : 0);
 }
 
 void TLinksHost::UpdatePortStatus(int index)
@@ -231,7 +233,8 @@ void TLinksHost::UpdatePortStatus(int index)
 
 void TLinksHost::ShowTerminalsOnline()
 {
-    emit TerminalsOnlineChanged(QStringLiteral("Terminal(s) online-%1").arg(TillsOnline.Count()));
+    emit TerminalsOnlineChanged(TranslateText(QStringLiteral("Terminal(s) online")) +
+                                QStringLiteral("-%1").arg(TillsOnline.Count()));
 }
 
 } // namespace bv

@@ -2,23 +2,19 @@
 
 #include "core/activity_log.h"
 #include "core/message_box.h"
-#include "core/module_libraries.h"
 #include "core/registry_helpers.h"
 #include "core/program_context.h"
+#include "core/settings_record.h"
 #include "platform/program_folder.h"
 #include "shell/activity_lines.h"
 #include "shell/language.h"
 #include "shell/module_calls.h"
 #include "shell/sale_stats.h"
-#include "shell/shell_clock.h"
-#include "shell/till_runtime.h"
-#include "shell/utilities.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -26,24 +22,19 @@
 #include <QLocalSocket>
 #include <QMenuBar>
 #include <QSplitter>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QStyle>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtEndian>
-
-#include <exception>
 
 namespace bv {
 
 namespace {
 
-qint32 ReadInt(const QString& key, const QString& name, qint32 def, RegistryHive hive = RegistryHive::Machine)
+qint32 ReadInt(const QString& name, qint32 def)
 {
-    return RegReadInteger(name, key, hive, def);
+    return RegReadInteger(name, SystemSettingsKey(), RegistryHive::Machine, def);
 }
 
 void WriteInt(const QString& name, qint32 value, const QString& key = SystemSettingsKey(),
@@ -56,8 +47,6 @@ QString Tr(const QString& text)
 {
     return TranslateText(text);
 }
-
-std::unique_ptr<TProgramLocks> g_locks;
 
 QWidget* Panel(const QString& name, QWidget* child)
 {
@@ -80,12 +69,18 @@ QListView* ActivityView(const QString& name, TActivityLines* lines)
     return view;
 }
 
-} // namespace
-
-TProgramLocks* ProgramLocks()
+void CollectActions(const QMenu* menu, QList<QAction*>& out)
 {
-    return g_locks.get();
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (a->menu())
+            CollectActions(a->menu(), out);
+        out << a;
+    }
 }
+
+} // namespace
 
 int ClampActivityPanelSize(int align, int size, int hostSize, bool* save)
 {
@@ -112,32 +107,20 @@ int ClampActivityPanelSize(int align, int size, int hostSize, bool* save)
     return result;
 }
 
-TfrmMain::TfrmMain(TShellServices services, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services))
+TfrmMain::TfrmMain(const TShellSeams& seams, QWidget* parent)
+    : QMainWindow(parent), seams_(seams)
 {
     setObjectName(QStringLiteral("frmMain"));
     BuildWindow();
-
-    // Constructor body.
-    LastReset = QDateTime();
-    MenuItem(QStringLiteral("NoResetTills1"))->setChecked(ReadInt(SystemSettingsKey(), QStringLiteral("SystemNoTillResets"), 0) != 0);
-    MenuItem(QStringLiteral("NoRAMUpdates1"))->setChecked(ReadInt(SystemSettingsKey(), QStringLiteral("SystemNoRAMUpdates"), 0) != 0);
-    TimeAttendanceInterval = static_cast<qint32>(
-        RegReadFloat(QStringLiteral("M_Interval"), QStringLiteral("TimeAttendance"), RegistryHive::Machine, 0));
-
-    Language().MainWindow = this;
-    Language().DatabaseMode = [this] { return DatabaseMode(); };
-    SetTranslateHook(LanguageText);
+    MenuItem(QStringLiteral("NoResetTills1"))->setChecked(ReadInt(QStringLiteral("SystemNoTillResets"), 0) != 0);
+    MenuItem(QStringLiteral("NoRAMUpdates1"))->setChecked(ReadInt(QStringLiteral("SystemNoRAMUpdates"), 0) != 0);
+    SetBackOffice(false);
+    InstallLanguageHooks(this);
 }
 
 TfrmMain::~TfrmMain()
 {
-    FormDestroy();
-    if (Language().MainWindow == this) {
-        Language().MainWindow = nullptr;
-        Language().DatabaseMode = [] { return false; };
-        SetTranslateHook({});
-    }
+    RemoveLanguageHooks(this);
 }
 
 void TfrmMain::BuildWindow()
@@ -154,12 +137,13 @@ void TfrmMain::BuildWindow()
     file->setObjectName(QStringLiteral("mngFile"));
     connect(addItem(file, QStringLiteral("Exit12"), QStringLiteral("E&xit"), false), &QAction::triggered, this,
             [this] { Exit12Click(); });
-    QMenu* edit = menu->addMenu(QStringLiteral("&Edit"));
-    addItem(edit, QStringLiteral("Sales2"), QStringLiteral("Sales"), true);
-    addItem(edit, QStringLiteral("Detail1"), QStringLiteral("Detail"), true);
-    addItem(edit, QStringLiteral("NoResetTills1"), QStringLiteral("No Terminal Resets"), true);
-    addItem(edit, QStringLiteral("NoRAMUpdates1"), QStringLiteral("No RAM Updates"), true);
-    QMenu* update = edit->addMenu(QStringLiteral("Update"));
+    mnuEdit_ = menu->addMenu(QStringLiteral("&Edit"));
+    mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
+    addItem(mnuEdit_, QStringLiteral("Sales2"), QStringLiteral("Sales"), true);
+    addItem(mnuEdit_, QStringLiteral("Detail1"), QStringLiteral("Detail"), true);
+    addItem(mnuEdit_, QStringLiteral("NoResetTills1"), QStringLiteral("No Terminal Resets"), true);
+    addItem(mnuEdit_, QStringLiteral("NoRAMUpdates1"), QStringLiteral("No RAM Updates"), true);
+    QMenu* update = mnuEdit_->addMenu(QStringLiteral("Update"));
     addItem(update, QStringLiteral("Update1"), QStringLiteral("Update"), true);
     addItem(update, QStringLiteral("smuKeypad"), QStringLiteral("Keypad"), true);
     addItem(update, QStringLiteral("smuPLU"), QStringLiteral("PLU"), true);
@@ -169,7 +153,7 @@ void TfrmMain::BuildWindow()
     views->setObjectName(QStringLiteral("Views1"));
     QAction* split = addItem(views, QStringLiteral("SplitZAD1"), QStringLiteral("Split ZAD"), true);
     connect(split, &QAction::toggled, this, [this] {
-        if (created_)
+        if (pnlZADHost_->isVisibleTo(this))
             ArrangeActivityPanels();
     });
 
@@ -198,10 +182,22 @@ void TfrmMain::BuildWindow()
     pcMain_->addTab(pnlZADHost_, QStringLiteral("ZAD"));
     setCentralWidget(pcMain_);
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    pnlStatus_ = new QWidget;
+    pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
+    auto* status = new QHBoxLayout(pnlStatus_);
+    status->setContentsMargins(2, 0, 2, 0);
+    statusPanels_ = new QSplitter(Qt::Horizontal, pnlStatus_);
+    statusPanels_->setChildrenCollapsible(false);
+    connect(statusPanels_, &QSplitter::splitterMoved, this, [this] {
+        for (auto it = panelWidths_.begin(); it != panelWidths_.end(); ++it)
+            it.value() = it.key()->width();
+    });
+    status->addWidget(statusPanels_, 1);
+    pnlLogoff_ = new QLabel(Tr(QStringLiteral("Logoff")), pnlStatus_);
+    pnlLogoff_->setObjectName(QStringLiteral("pnlLogoff"));
+    pnlLogoff_->hide();
+    status->addWidget(pnlLogoff_);
+    statusBar()->addWidget(pnlStatus_, 1);
 }
 
 QAction* TfrmMain::MenuItem(const QString& objectName) const
@@ -209,112 +205,26 @@ QAction* TfrmMain::MenuItem(const QString& objectName) const
     return findChild<QAction*>(objectName);
 }
 
-TShellSettings TfrmMain::Settings() const
+QList<QAction*> TfrmMain::BackOfficeActions() const
 {
-    return services_.ReadSettings ? services_.ReadSettings() : TShellSettings{};
+    QList<QAction*> actions;
+    CollectActions(mnuEdit_, actions);
+    return actions;
 }
 
 // ---------------------------------------------------------------------------------------
 // Start-up
 
-void TfrmMain::FormCreate()
+void TfrmMain::SyncSettingsMenus()
 {
-    if (created_)
-        return;
-    created_ = true;
-    const TShellSettings settings = Settings();
-
-    CardRequestSequence = static_cast<quint16>(Clock().Ticks() & 0xFFFF);
-    NoWaitMessageCodes.fill(0);
-    for (int code : {4, 10, 57, 65, 66, 81, 129, 138})
-        NoWaitMessageCodes[code / 8] |= static_cast<quint8>(1u << (code % 8));
-
-    QString hint = DataFileStem() + QStringLiteral(" v") + ProgramVersionText();
-    if (settings.DatabaseMode)
-        hint += QStringLiteral(".150");
-    TrayHint = hint;
-
-    g_locks = std::make_unique<TProgramLocks>();
-
-    if (services_.ApplyStartupSettings)
-        services_.ApplyStartupSettings();
-    if (services_.BindKitchenMonitor)
-        services_.BindKitchenMonitor();
-    if (!settings.DatabaseMode)
-        OpenLocalStore();
-
-    // From here an exception ends the sequence where it happens; it is logged, not shown,
-    // and Timer1 stays off (the program stays up without its heartbeat).
-    try {
-        if (services_.UpgradeOnNewVersion)
-            services_.UpgradeOnNewVersion();
-        if (services_.WriteSettingsRecord)
-            services_.WriteSettingsRecord();
-        pnlZADHost_->show();
-        PrepareStartup();
-        MenuItem(QStringLiteral("SplitZAD1"))->setChecked(ReadInt(SystemSettingsKey(), QStringLiteral("SplitZAD"), 0) != 0);
-        ArrangeActivityPanels();
-        OpenLaunchServer();
-        timer1_->start();
-    } catch (const std::exception& e) {
-        LogActivity(QStringLiteral("Start-up stopped: ") + QString::fromLocal8Bit(e.what()), 0, 1, 1, 0);
-    } catch (...) {
-        LogActivity(QStringLiteral("Start-up stopped by an unknown error"), 0, 1, 1, 0);
-    }
-}
-
-void TfrmMain::OpenLocalStore()
-{
-    // The local store of file mode: one SQLite file in its own folder.
-    const QString folder = ProgramFile(LocalStoreFolderName());
-    QDir().mkpath(folder);
-    localStoreConnection_ = QStringLiteral("Kestrum32DB");
-    QSqlDatabase db = QSqlDatabase::contains(localStoreConnection_)
-                          ? QSqlDatabase::database(localStoreConnection_, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), localStoreConnection_);
-    db.setDatabaseName(folder + QStringLiteral("/KestrumDB.sqlite"));
-    if (!db.open()) {
-        LogActivity(QStringLiteral("Unable to open the local store: ") + db.lastError().text(), 0, 1, 1, 0);
-        return;
-    }
-    if (services_.BuildLocalStore)
-        services_.BuildLocalStore();
-}
-
-void TfrmMain::CloseLocalStore()
-{
-    if (localStoreConnection_.isEmpty())
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(localStoreConnection_, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(localStoreConnection_);
-    localStoreConnection_.clear();
-}
-
-void TfrmMain::PrepareStartup()
-{
-    const TShellSettings settings = Settings();
-    QApplication::setApplicationDisplayName(DataFileStem());
-
-    if (services_.ForEachTerminalRecord)
-        services_.ForEachTerminalRecord([](unsigned char* record, std::size_t size) {
-            return ResetTillRunTimeFields(record, size);
-        });
-
     SyncSelectiveUpdateMenu();
-    MenuItem(QStringLiteral("Sales2"))->setChecked(settings.SalesIntakeEnabled);
-    MenuItem(QStringLiteral("Detail1"))->setChecked(settings.ActivityDetail);
-
-    displayLibrary_ = StartDisplayLibrary();
-
-    StartServices();
+    MenuItem(QStringLiteral("Sales2"))->setChecked(SystemSettings().SalesIntake != 0);
+    MenuItem(QStringLiteral("Detail1"))->setChecked(SystemSettings().ActivityDetail != 0);
 }
 
 void TfrmMain::SyncSelectiveUpdateMenu()
 {
-    const quint16 mask = Settings().SelectiveUpdateMask;
+    const quint16 mask = SystemSettings().UpdateSwitch;
     auto bit = [mask](int n) { return (mask & (1u << n)) != 0; };
     MenuItem(QStringLiteral("Update1"))->setChecked(bit(1) && bit(2) && bit(3) && bit(4));
     MenuItem(QStringLiteral("smuKeypad"))->setChecked(bit(1));
@@ -323,66 +233,65 @@ void TfrmMain::SyncSelectiveUpdateMenu()
     MenuItem(QStringLiteral("smuOther"))->setChecked(bit(4));
 }
 
-void TfrmMain::StartServices()
+void TfrmMain::ShowActivityPanels()
 {
-    const TShellSettings settings = Settings();
-    saleStats_ = std::make_unique<TSaleStats>();
-
-    GlobalTillPort = static_cast<quint16>(ReadInt(SystemSettingsKey(), QStringLiteral("CC_GLOBAL_TILLPORT"), 2));
-    ECMCount = ReadInt(SystemSettingsKey(), QStringLiteral("SystemECMCount"), 10);
-    AllowNewECMs = ReadInt(SystemSettingsKey(), QStringLiteral("SystemAllowNewECMs"), 1) != 0;
-    SupportECMs = ReadInt(SystemSettingsKey(), QStringLiteral("SystemSupportECMs"), 1);
-
-    ResetTime = ReadInt(SystemSettingsKey(), QStringLiteral("SystemStatusbarResetTime"), 0);
-    if (ResetTime != 0) {
-        LastReset = RegReadDateTime(QStringLiteral("SystemStatusbarLastReset"), SystemSettingsKey(), RegistryHive::Machine, {});
-        saleStats_->Restore(ReadInt(SystemSettingsKey(), QStringLiteral("SystemSaleStatsSales"), 0),
-                            RegReadFloat(QStringLiteral("SystemSaleStatsSaleTotal"), SystemSettingsKey(), RegistryHive::Machine));
-    }
-
-    if (services_.ApplyDueSchedules)
-        services_.ApplyDueSchedules();
-    if (services_.StartProcessThread)
-        services_.StartProcessThread();
-    if (settings.DatabaseMode && services_.RegisterDataAccessCallbacks)
-        services_.RegisterDataAccessCallbacks();
-    if (services_.InitBanquetModule)
-        services_.InitBanquetModule((settings.SiteSwitches & (1u << 10)) ? settings.BanquetValue : 0);
-    if (services_.InitKitchenMonitor)
-        services_.InitKitchenMonitor();
-
-    BuildStatusBar();
-    if (services_.OpenCommunications) {
-        try {
-            services_.OpenCommunications(*this);
-        } catch (const std::exception& e) {
-            // The program stays usable without its links; the failure is in the journal.
-            LogActivity(QStringLiteral("Unable to open the till links: ") + QString::fromLocal8Bit(e.what()), 0, 1, 1, 0);
-        }
-    }
-    ShowSaleStats();
+    pnlZADHost_->show();
+    MenuItem(QStringLiteral("SplitZAD1"))->setChecked(ReadInt(QStringLiteral("SplitZAD"), 0) != 0);
+    ArrangeActivityPanels();
 }
+
+void TfrmMain::FollowSalesSwitch(bool on)
+{
+    QAction* sales = MenuItem(QStringLiteral("Sales2"));
+    if (sales->isChecked() == on)
+        return;
+    ++salesMismatch_;
+    if (salesMismatch_ % 2 == 0)
+        sales->setChecked(on);
+}
+
+// ---------------------------------------------------------------------------------------
+// Clerk logon
 
 void TfrmMain::LogonClerk()
 {
-    const TShellSettings settings = Settings();
-    if (pnlLogoff_)
-        pnlLogoff_->setVisible(settings.ClerkLogonRequired);
-    if (!settings.ClerkLogonRequired || !services_.RequestClerkLogon) {
+    const bool required = ClerkLogonRequired();
+    pnlLogoff_->setVisible(required);
+    if (!required) {
+        SetBackOffice(true);
         ShowWindowForLogon();
         return;
     }
-    if (!services_.RequestClerkLogon()) {
-        QCoreApplication::quit();
+    // Until a logon form is registered nobody can log on, so nobody gets the back office.
+    IClerkLogon* logon =
+        seam_(seams_.ClerkLogon, "the clerk logon: no logon service is available, back-office commands stay disabled");
+    if (!logon) {
+        SetBackOffice(false);
+        ShowWindowForLogon();
         return;
     }
+    if (!logon->RequestClerkLogon()) {
+        SetBackOffice(false);
+        // Queued: the logon at start-up runs before the event loop, which a direct quit would miss.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    SetBackOffice(true);
     ShowWindowForLogon();
+}
+
+void TfrmMain::SetBackOffice(bool enabled)
+{
+    backOffice_ = enabled;
+    mnuEdit_->setEnabled(enabled);
+    for (QAction* a : BackOfficeActions())
+        a->setEnabled(enabled);
 }
 
 void TfrmMain::ShowWindowForLogon()
 {
     // Headless there is no one to show the window to.
-    if (isVisible() || ReadInt(SystemSettingsKey(), QStringLiteral("SystemTrayEnabled"), 0) != 0 ||
+    if (isVisible() || ReadInt(QStringLiteral("SystemTrayEnabled"), 0) != 0 ||
         QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     show();
@@ -466,11 +375,11 @@ void TfrmMain::ArrangeActivityPanels()
     const bool split = MenuItem(QStringLiteral("SplitZAD1"))->isChecked();
     pnlUpdateZAD_->setVisible(split);
     pnlZAD_->setVisible(true);
-    updateZadAlign_ = ReadInt(SystemSettingsKey(), QStringLiteral("ZADUpdatePanelAlign"), alRight);
-    const int zadWidth = ReadInt(SystemSettingsKey(), QStringLiteral("ZADPanelWidth"), 250);
-    const int zadHeight = ReadInt(SystemSettingsKey(), QStringLiteral("ZADPanelHeight"), 250);
-    const int updWidth = ReadInt(SystemSettingsKey(), QStringLiteral("ZADUpdatePanelWidth"), 250);
-    const int updHeight = ReadInt(SystemSettingsKey(), QStringLiteral("ZADUpdatePanelHeight"), 250);
+    updateZadAlign_ = ReadInt(QStringLiteral("ZADUpdatePanelAlign"), alRight);
+    const int zadWidth = ReadInt(QStringLiteral("ZADPanelWidth"), 250);
+    const int zadHeight = ReadInt(QStringLiteral("ZADPanelHeight"), 250);
+    const int updWidth = ReadInt(QStringLiteral("ZADUpdatePanelWidth"), 250);
+    const int updHeight = ReadInt(QStringLiteral("ZADUpdatePanelHeight"), 250);
     if (!split) {
         zadAlign_ = alClient;
         return;
@@ -483,7 +392,7 @@ void TfrmMain::ArrangeActivityPanels()
     int align = updateZadAlign_;
     int width = updWidth, height = updHeight;
     if (updateZadAlign_ == alClient) {
-        zadAlign_ = ReadInt(SystemSettingsKey(), QStringLiteral("ZADPanelAlign"), alLeft);
+        zadAlign_ = ReadInt(QStringLiteral("ZADPanelAlign"), alLeft);
         if (zadAlign_ == alClient || zadAlign_ < alTop || zadAlign_ > alRight)
             zadAlign_ = alLeft;
         sized = pnlZAD_;
@@ -534,124 +443,74 @@ void TfrmMain::PlaceActivitySplitter(QWidget* panel)
 }
 
 // ---------------------------------------------------------------------------------------
-// Timer1
-
-void TfrmMain::Timer1Timer()
-{
-    timer1_->stop();
-    struct Restart {
-        QTimer* timer;
-        bool* destroyed;
-        ~Restart()
-        {
-            if (!*destroyed)
-                timer->start();
-        }
-    } restart{timer1_, &destroyed_};
-
-    const TShellSettings settings = Settings();
-    QAction* sales = MenuItem(QStringLiteral("Sales2"));
-    if (sales->isChecked() != settings.SalesIntakeEnabled) {
-        ++salesMismatch_;
-        if (salesMismatch_ % 2 == 0)
-            sales->setChecked(settings.SalesIntakeEnabled);
-    }
-
-    if (!settings.DatabaseMode) {
-        try {
-            if (services_.SendPendingUpdates)
-                services_.SendPendingUpdates();
-            if (services_.PollRPLDropFile)
-                services_.PollRPLDropFile();
-        } catch (const std::exception&) {
-            LogActivity(QStringLiteral("Exception while processing timer1 event"), 0, 1, 1, 0);
-        }
-    }
-
-    const int minute = Clock().Now().time().minute();
-    if (minute != lastMinute_) {
-        lastMinute_ = minute;
-        MinuteRoutine();
-    }
-
-    if (services_.TillsOnlineCount)
-        ShowTillsOnline(services_.TillsOnlineCount());
-    FlushActivityQueue(true);
-}
-
-void TfrmMain::MinuteRoutine()
-{
-    try {
-        const QDateTime now = Clock().Now();
-        if (saleStats_ && AutoResetDue(ResetTime, now, LastReset)) {
-            LastReset = now;
-            saleStats_->Reset();
-            ShowSaleStats();
-        }
-        if (services_.MinuteWork)
-            services_.MinuteWork();
-        if (!minuteDate_.isValid()) {
-            minuteDate_ = now.date();
-        } else if (now.date() != minuteDate_) {
-            minuteDate_ = now.date();
-            if (services_.DayChange)
-                services_.DayChange();
-        }
-    } catch (const std::exception&) {
-        LogActivity(QStringLiteral("Exception while processing timer2 event"));
-    }
-}
-
-// ---------------------------------------------------------------------------------------
 // Status bar
 
-void TfrmMain::BuildStatusBar()
+void TfrmMain::BuildStatusBar(const QList<TStatusPanelSpec>& panels)
 {
-    if (pnlStatus_)
-        return;
-    pnlStatus_ = new QWidget;
-    pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
-    auto* layout = new QHBoxLayout(pnlStatus_);
-    layout->setContentsMargins(2, 0, 2, 0);
-    auto label = [&](const QString& name, const QString& hint, int width) {
-        auto* l = new QLabel(pnlStatus_);
-        l->setObjectName(name);
-        l->setToolTip(Tr(hint));
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(ReadInt(QStringLiteral("StatusBar"), name, width, RegistryHive::User));
-        layout->addWidget(l);
-        return l;
-    };
-    imgStatus_ = new QLabel(pnlStatus_);
-    imgStatus_->setObjectName(QStringLiteral("imgStatus"));
-    layout->addWidget(imgStatus_);
-    stxtTillsOnline_ = label(QStringLiteral("stxtTillsOnline"), QStringLiteral("Terminal(s) online"), 120);
-    stxtSales_ = label(QStringLiteral("stxtSales"), QStringLiteral("Sales total"), 120);
-    stxtTransactions_ = label(QStringLiteral("stxtTransactions"), QStringLiteral("Transaction count"), 80);
-    stxtTransactionsPSec_ = label(QStringLiteral("stxtTransactionsPSec"), QStringLiteral("Transaction per second"), 60);
-    pnlLogoff_ = new QLabel(Tr(QStringLiteral("Logoff")), pnlStatus_);
-    pnlLogoff_->setObjectName(QStringLiteral("pnlLogoff"));
-    pnlLogoff_->hide();
-    layout->addWidget(pnlLogoff_);
-    layout->addStretch(1);
-    statusBar()->addWidget(pnlStatus_, 1);
+    // Rebuilt whole on each opening of the links; the log-off panel stays.
+    for (QWidget* old : statusPanels_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete old;
+    imgStatus_ = nullptr;
+    portLabels_.clear();
+    panelWidths_.clear();
+    QList<int> sizes;
+    for (const TStatusPanelSpec& spec : panels) {
+        auto* panel = new QFrame;
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setMinimumWidth(spec.MinWidth);
+        auto* layout = new QHBoxLayout(panel);
+        layout->setContentsMargins(2, 0, 2, 0);
+        auto* label = new QLabel(panel);
+        layout->addWidget(label);
+        if (spec.Name.isEmpty()) { // the status picture
+            imgStatus_ = label;
+            panel->setFixedWidth(spec.Width);
+        } else {
+            panel->setObjectName(spec.Name);
+            label->setObjectName(spec.LabelName);
+            label->setToolTip(Tr(spec.Hint));
+            if (spec.Slot >= 0)
+                portLabels_.insert(spec.Slot, label);
+            panelWidths_.insert(panel, spec.Width);
+        }
+        statusPanels_->addWidget(panel);
+        statusPanels_->setStretchFactor(statusPanels_->count() - 1, 0);
+        sizes << spec.Width;
+    }
+    // What is left of the bar stays empty rather than widening the last panel.
+    statusPanels_->addWidget(new QWidget);
+    statusPanels_->setStretchFactor(statusPanels_->count() - 1, 1);
+    sizes << 1;
+    statusPanels_->setSizes(sizes);
     SetStatusIcon(0);
-    ShowTillsOnline(0);
 }
 
-void TfrmMain::ShowSaleStats()
+QLabel* TfrmMain::StatusLabel(const QString& name) const
 {
-    if (!saleStats_ || !stxtSales_)
-        return;
-    stxtSales_->setText(SaleTotalText(saleStats_->SaleTotal()));
-    stxtTransactions_->setText(QString::number(saleStats_->Sales()));
-    stxtTransactionsPSec_->setText(QString::number(saleStats_->TransactionsPerSecond()));
+    return statusPanels_->findChild<QLabel*>(name);
 }
 
-void TfrmMain::ShowTillsOnline(int count)
+void TfrmMain::ShowPortStatus(int slot, const QString& text)
 {
-    if (stxtTillsOnline_)
-        stxtTillsOnline_->setText(Tr(QStringLiteral("Online: ")) + QString::number(count));
+    if (QLabel* label = portLabels_.value(slot))
+        label->setText(text);
+}
+
+void TfrmMain::ShowTerminalsOnline(const QString& text)
+{
+    if (QLabel* label = StatusLabel(QStringLiteral("stxtTillsOnline")))
+        label->setText(text);
+}
+
+void TfrmMain::ShowSaleStats(TSaleStats& stats)
+{
+    if (QLabel* sales = StatusLabel(QStringLiteral("stxtSales")))
+        sales->setText(SaleTotalText(stats.SaleTotal()));
+    if (QLabel* count = StatusLabel(QStringLiteral("stxtTransactions")))
+        count->setText(QString::number(stats.Sales()));
+    if (QLabel* rate = StatusLabel(QStringLiteral("stxtTransactionsPSec")))
+        rate->setText(QString::number(stats.TransactionsPerSecond()));
 }
 
 void TfrmMain::SetStatusIcon(int index)
@@ -665,6 +524,37 @@ void TfrmMain::SetStatusIcon(int index)
         imgStatus_->setPixmap(style()->standardIcon(icons[index]).pixmap(16, 16));
 }
 
+void TfrmMain::RefreshPortGrid()
+{
+    // The terminals dialog (command 2) shows the ports' queues when it has a grid for them.
+    auto* dialog = findChild<QDialog*>(QStringLiteral("LaunchedDialog2"), Qt::FindDirectChildrenOnly);
+    if (dialog && dialog->metaObject()->indexOfMethod("RefreshPortGrid()") >= 0)
+        QMetaObject::invokeMethod(dialog, "RefreshPortGrid", Qt::DirectConnection);
+}
+
+void TfrmMain::Beep()
+{
+    QApplication::beep();
+}
+
+void TfrmMain::SaveStatusBarWidths()
+{
+    for (auto it = panelWidths_.cbegin(); it != panelWidths_.cend(); ++it)
+        WriteInt(it.key()->objectName(), it.value(), QStringLiteral("StatusBar"), RegistryHive::User);
+}
+
+void TfrmMain::SavePanelSettings()
+{
+    WriteInt(QStringLiteral("ZADPanelHeight"), pnlZAD_->height());
+    WriteInt(QStringLiteral("ZADPanelWidth"), pnlZAD_->width());
+    WriteInt(QStringLiteral("ZADPanelAlign"), zadAlign_);
+    WriteInt(QStringLiteral("ZADUpdatePanelHeight"), pnlUpdateZAD_->height());
+    WriteInt(QStringLiteral("ZADUpdatePanelWidth"), pnlUpdateZAD_->width());
+    WriteInt(QStringLiteral("ZADUpdatePanelAlign"), updateZadAlign_);
+    WriteInt(QStringLiteral("SystemNoTillResets"), MenuItem(QStringLiteral("NoResetTills1"))->isChecked() ? 1 : 0);
+    WriteInt(QStringLiteral("SystemNoRAMUpdates"), MenuItem(QStringLiteral("NoRAMUpdates1"))->isChecked() ? 1 : 0);
+}
+
 // ---------------------------------------------------------------------------------------
 // Exit paths
 
@@ -672,7 +562,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 {
     // Only the window's own close button asks; a close that the program makes (an exit
     // already confirmed, or a signal ending the program) goes through as it is.
-    if (!event->spontaneous() || destroyed_) {
+    if (!event->spontaneous() || closing_) {
         event->accept();
         return;
     }
@@ -739,9 +629,14 @@ void TfrmMain::LaunchDialogCommand(int command, int flag)
             BringWindowToFront(modal);
             return;
         }
-        if (!services_.CreateDialog)
+        if (!backOffice_) {
+            LogActivity(QStringLiteral("No clerk logged on: back-office command %1 refused").arg(command), 0, 0, 1, 0);
             return;
-        if (QDialog* dialog = services_.CreateDialog(command, this)) {
+        }
+        ISetupDialogs* dialogs = seam_(seams_.SetupDialogs, "the back-office dialogs");
+        if (!dialogs)
+            return;
+        if (QDialog* dialog = dialogs->CreateDialog(command, this)) {
             dialog->setObjectName(name);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             BringWindowToFront(dialog);
@@ -764,7 +659,7 @@ void TfrmMain::LaunchDialogCommand(int command, int flag)
 
 void TfrmMain::WMLaunchDialog(int wParam, int lParam)
 {
-    if (!DatabaseMode() && wParam >= 1 && wParam <= 10) {
+    if (!IsDatabaseMode() && wParam >= 1 && wParam <= 10) {
         LaunchDialogCommand(wParam, lParam);
         return;
     }
@@ -803,63 +698,12 @@ void TfrmMain::OpenLaunchServer()
     });
 }
 
-// ---------------------------------------------------------------------------------------
-// Shutdown
-
-void TfrmMain::FormDestroy()
+void TfrmMain::BeginShutdown()
 {
-    if (destroyed_)
-        return;
-    destroyed_ = true;
-
-    timer1_->stop();
+    // From here a close is the program's own: it is not asked about again.
+    closing_ = true;
     if (launchServer_)
         launchServer_->close();
-    if (services_.CloseListeners)
-        services_.CloseListeners();
-    // The process-queue thread uses the locks, the queues and the port slots: it has
-    // ended before any of them goes.
-    if (services_.StopProcessThread)
-        services_.StopProcessThread();
-    if (services_.ClosePortSlots)
-        services_.ClosePortSlots();
-
-    WriteShutdownSettings();
-    TovalexFinit();
-    LogActivity(DataFileStem() + QStringLiteral(" Shutdown"));
-    FlushActivityQueue(false);
-
-    WriteInt(QStringLiteral("ZADPanelHeight"), pnlZAD_->height());
-    WriteInt(QStringLiteral("ZADPanelWidth"), pnlZAD_->width());
-    WriteInt(QStringLiteral("ZADPanelAlign"), zadAlign_);
-    WriteInt(QStringLiteral("ZADUpdatePanelHeight"), pnlUpdateZAD_->height());
-    WriteInt(QStringLiteral("ZADUpdatePanelWidth"), pnlUpdateZAD_->width());
-    WriteInt(QStringLiteral("ZADUpdatePanelAlign"), updateZadAlign_);
-    WriteInt(QStringLiteral("SystemNoTillResets"), MenuItem(QStringLiteral("NoResetTills1"))->isChecked() ? 1 : 0);
-    WriteInt(QStringLiteral("SystemNoRAMUpdates"), MenuItem(QStringLiteral("NoRAMUpdates1"))->isChecked() ? 1 : 0);
-
-    g_locks.reset();
-    saleStats_.reset();
-    if (services_.ClearTillsOnline)
-        services_.ClearTillsOnline();
-    CloseLocalStore();
-    if (services_.FinaliseDataAccess)
-        services_.FinaliseDataAccess();
-}
-
-void TfrmMain::WriteShutdownSettings()
-{
-    if (pnlStatus_)
-        for (QWidget* child : pnlStatus_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (!child->objectName().isEmpty())
-                WriteInt(child->objectName(), child->width(), QStringLiteral("StatusBar"), RegistryHive::User);
-    WriteInt(QStringLiteral("SystemStatusbarResetTime"), ResetTime);
-    if (ResetTime != 0 && saleStats_) {
-        RegWriteDateTime(QStringLiteral("SystemStatusbarLastReset"), LastReset, SystemSettingsKey(), RegistryHive::Machine);
-        RegWriteFloat(QStringLiteral("SystemSaleStatsSaleTotal"), saleStats_->SaleTotal(), SystemSettingsKey(),
-                      RegistryHive::Machine);
-        WriteInt(QStringLiteral("SystemSaleStatsSales"), saleStats_->Sales());
-    }
 }
 
 } // namespace bv

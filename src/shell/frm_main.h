@@ -1,24 +1,23 @@
 #pragma once
-// The main window: the activity lists and status bar, the start-up chain, Timer1 and
-// the ordered shutdown. Non-visual owners (links, threads, data access) are reached
-// through TShellServices, so the same window runs headless on the offscreen platform.
+// The main window: it shows. The activity lists, the status bar with the links' panels,
+// the menus, the clerk logon and the dialogs and exit paths. The start-up chain, Timer1
+// and the shutdown order run in TShellRunner; the same window runs headless on the
+// offscreen platform.
 
-#include "shell/shell_services.h"
+#include "links/ethernet_links.h"
+#include "shell/shell_seams.h"
 
-#include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
-#include <array>
 #include <deque>
-#include <memory>
-#include <mutex>
 
 class QAction;
 class QLabel;
 class QListView;
 class QLocalServer;
+class QMenu;
 class QSplitter;
 class QTabWidget;
-class QTimer;
 class QWidget;
 
 namespace bv {
@@ -26,18 +25,6 @@ namespace bv {
 class TActivityLines;
 class TSaleStats;
 struct ZAD_Struct;
-
-// The program-wide locks, created by the main window before any worker thread starts and
-// freed by its shutdown after every thread that takes them has ended.
-struct TProgramLocks {
-    std::mutex Spare; // created first, never entered
-    std::mutex SaleLock;
-    std::mutex ClerkTableLock;
-    std::mutex EventOrderLock;
-    std::mutex SendQueueLock;
-    std::mutex ProductTableLock;
-};
-TProgramLocks* ProgramLocks(); // none before start-up and after shutdown
 
 // Panel alignments as the registry stores them.
 enum PanelAlign { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, alClient = 5 };
@@ -49,15 +36,23 @@ int ClampActivityPanelSize(int align, int size, int hostSize, bool* save);
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmMain(TShellServices services = {}, QWidget* parent = nullptr);
+    explicit TfrmMain(const TShellSeams& seams = {}, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // Creation handler and start-up chain; FormDestroy is the ordered shutdown (runs once).
-    void FormCreate();
-    void PrepareStartup();
-    void StartServices();
+    // Start-up: the menus that follow the settings record, the activity panels as saved,
+    // the launch socket.
+    void SyncSettingsMenus();
+    void SyncSelectiveUpdateMenu();
+    void ShowActivityPanels();
+    void OpenLaunchServer();
+    // The shutdown has begun: the launch socket closes and a close is no longer asked about.
+    void BeginShutdown();
+    // The "Sales" check follows the settings record's switch after a second differing look.
+    void FollowSalesSwitch(bool on);
+
+    // Clerk logon: shows the window, and the back-office commands only to a clerk who may use them.
     void LogonClerk();
-    void FormDestroy();
+    bool BackOfficeEnabled() const { return backOffice_; }
 
     // Activity window.
     void FlushActivityQueue(bool show);
@@ -65,15 +60,18 @@ public:
     void ArrangeActivityPanels();
     void PlaceActivitySplitter(QWidget* panel);
 
-    // Timer1 and its minute work.
-    void Timer1Timer();
-    void MinuteRoutine();
-
-    // Status bar.
-    void BuildStatusBar();
-    void ShowSaleStats();
-    void ShowTillsOnline(int count);
+    // Status bar: the links' panels left to right, then what the links and statistics report.
+    void BuildStatusBar(const QList<TStatusPanelSpec>& panels);
+    void ShowPortStatus(int slot, const QString& text);
+    void ShowTerminalsOnline(const QString& text);
+    void ShowSaleStats(TSaleStats& stats);
     void SetStatusIcon(int index);
+    void RefreshPortGrid(); // the terminals dialog's port grid, when it is open
+    void Beep();
+
+    // Shutdown: widths of the status panels (user hive), then the activity panels and menu checks.
+    void SaveStatusBarWidths();
+    void SavePanelSettings();
 
     // Exit paths; each returns whether the program is ending.
     bool FormCloseQuery();
@@ -85,30 +83,11 @@ public:
     // Where other programs of this user send (command, flag) as two 32-bit little-endian
     // integers: a socket in the program folder that only this user may open.
     QString LaunchSocketName() const;
-    void SyncSelectiveUpdateMenu();
 
-    TShellSettings Settings() const;
-    const TShellServices& Services() const { return services_; }
-    TSaleStats* SaleStats() const { return saleStats_.get(); }
     TActivityLines* MainActivityLines() const { return mainLines_; }
     TActivityLines* UpdateActivityLines() const { return updateLines_; }
-    bool DisplayLibraryInUse() const { return displayLibrary_; }
-    QTimer* Timer1() const { return timer1_; }
     QAction* MenuItem(const QString& objectName) const;
-    bool DatabaseMode() const { return Settings().DatabaseMode; }
-
-    // Status-bar statistics' auto reset: 0 off, else 1 + time of day in 1/3600 day steps.
-    qint32 ResetTime = 0;
-    QDateTime LastReset;
-    quint16 CardRequestSequence = 0;
-    std::array<quint8, 32> NoWaitMessageCodes{}; // 256-bit set of first payload bytes
-    // Link settings read at start-up for the till links.
-    quint16 GlobalTillPort = 2;
-    qint32 ECMCount = 10;
-    bool AllowNewECMs = true;
-    qint32 SupportECMs = 1;
-    qint32 TimeAttendanceInterval = 0;
-    QString TrayHint; // stem, " v" and the version; ".150" in database mode
+    QList<QAction*> BackOfficeActions() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -120,15 +99,16 @@ private:
     bool Follows(QListView* view) const;
     void ScrollToEnd(QListView* view, bool follows);
     void ShowWindowForLogon();
-    void OpenLocalStore();
-    void CloseLocalStore();
-    void WriteShutdownSettings();
+    void SetBackOffice(bool enabled);
+    QLabel* StatusLabel(const QString& name) const;
 
-    TShellServices services_;
-    bool created_ = false;
-    bool destroyed_ = false;
+    TShellSeams seams_;
+    TSeamCheck seam_;
+    bool backOffice_ = false; // nobody logged on until the logon says otherwise
+    bool closing_ = false;
 
     QTabWidget* pcMain_ = nullptr;
+    QMenu* mnuEdit_ = nullptr;
     QWidget* pnlZADHost_ = nullptr;
     QSplitter* sptZAD_ = nullptr;
     QWidget* pnlZAD_ = nullptr;
@@ -141,24 +121,16 @@ private:
     int updateZadAlign_ = alRight;
 
     QWidget* pnlStatus_ = nullptr;
+    QSplitter* statusPanels_ = nullptr; // the links' panels; the user drags their widths
     QLabel* imgStatus_ = nullptr;
-    QLabel* stxtTillsOnline_ = nullptr;
-    QLabel* stxtSales_ = nullptr;
-    QLabel* stxtTransactions_ = nullptr;
-    QLabel* stxtTransactionsPSec_ = nullptr;
+    QHash<int, QLabel*> portLabels_; // by port slot
+    // Widths of the named panels as last laid out or dragged: a window never shown (headless)
+    // keeps the widths it was given rather than a default geometry.
+    QHash<QWidget*, int> panelWidths_;
     QWidget* pnlLogoff_ = nullptr;
-
-    QTimer* timer1_ = nullptr;
     quint32 salesMismatch_ = 0;
-    int lastMinute_ = 0;
-    QDate minuteDate_; // the date the minute routine last saw
 
-    std::unique_ptr<TSaleStats> saleStats_;
-    bool displayLibrary_ = false;
-    QString localStoreConnection_;
     QLocalServer* launchServer_ = nullptr;
-
-    void OpenLaunchServer();
 };
 
 } // namespace bv

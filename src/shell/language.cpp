@@ -2,6 +2,11 @@
 
 #include "core/activity_log.h"
 #include "core/library_binding.h"
+#include "core/message_box.h"
+#include "core/settings_record.h"
+#include "framework/application_manager.h"
+#include "framework/language.h"
+#include "platform/exception.h"
 #include "platform/program_folder.h"
 #include "platform/text8.h"
 
@@ -51,29 +56,63 @@ void* Bind(Binding& b)
 
 LanguageContext& Language()
 {
-    static LanguageContext context{[] { return false; }, [] { return false; },
-                                   [] { return QStringLiteral("English"); }, nullptr};
+    static LanguageContext context{[] { return AppMgr != nullptr; }, [] { return GetLanguageName(); }, nullptr};
     return context;
 }
 
+namespace {
+
+// The library's translation; throws what the library throws.
+QString LibraryText(Binding& binding, const QString& text)
+{
+    auto fn = reinterpret_cast<GetLanguageStringFn>(Bind(binding));
+    if (!fn)
+        return text;
+    const LanguageContext& ctx = Language();
+    const QByteArray source = ToWin1252(text);
+    const QByteArray language = ToWin1252(ctx.LanguageName ? ctx.LanguageName() : QStringLiteral("English"));
+    const char* translated = fn(ctx.MainWindow, source.constData(), language.constData());
+    return translated ? FromWin1252(QByteArray(translated)) : text;
+}
+
+} // namespace
+
 QString LanguageText(const QString& text)
 {
-    const LanguageContext& ctx = Language();
-    const bool database = ctx.DatabaseMode && ctx.DatabaseMode();
-    auto fn = reinterpret_cast<GetLanguageStringFn>(Bind(database ? State().dbString : State().fileString));
-    if (!fn || (database && !(ctx.NewerLayerUp && ctx.NewerLayerUp())))
+    const bool database = IsDatabaseMode();
+    if (database && !(Language().NewerLayerUp && Language().NewerLayerUp()))
         return text;
     try {
-        const QByteArray source = ToWin1252(text);
-        const QByteArray language = ToWin1252(ctx.LanguageName ? ctx.LanguageName() : QStringLiteral("English"));
-        const char* translated = fn(ctx.MainWindow, source.constData(), language.constData());
-        return translated ? FromWin1252(QByteArray(translated)) : text;
+        return LibraryText(database ? State().dbString : State().fileString, text);
     } catch (const std::exception& e) {
         LogActivity(QStringLiteral("Get Language exception: ") + QString::fromLocal8Bit(e.what()));
     } catch (...) {
         LogActivity(QStringLiteral("Get Language exception: unknown"));
     }
     return text;
+}
+
+void InstallLanguageHooks(void* owner)
+{
+    Language().MainWindow = owner;
+    SetTranslateHook(LanguageText);
+    // The newer layer shows its own message when the library fails.
+    SetLanguageTranslator([](const QString& text, bool) {
+        try {
+            return LibraryText(State().dbString, text);
+        } catch (const std::exception& e) {
+            throw Exception(QString::fromLocal8Bit(e.what()));
+        }
+    });
+}
+
+void RemoveLanguageHooks(void* owner)
+{
+    if (Language().MainWindow != owner)
+        return;
+    Language().MainWindow = nullptr;
+    SetTranslateHook({});
+    SetLanguageTranslator({});
 }
 
 QString GetLanguageFirst()

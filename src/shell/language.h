@@ -11,17 +11,22 @@
 namespace bv {
 
 struct LanguageContext {
-    std::function<bool()> DatabaseMode;      // which library serves
-    std::function<bool()> NewerLayerUp;      // database mode translates only once it is up
-    std::function<QString()> LanguageName;   // passed to the library ("English" by default)
-    void* MainWindow = nullptr;              // handed to the library as its owner
+    std::function<bool()> NewerLayerUp;    // database mode translates only once it is up (AppMgr)
+    std::function<QString()> LanguageName; // passed to the library (the core's GetLanguageName)
+    void* MainWindow = nullptr;            // handed to the library as its owner
 };
 
-// What the binding asks of the program; set at start-up (file mode, "English" until then).
+// What the binding asks of the program; the data mode comes from the settings record.
 LanguageContext& Language();
 
 // The translation of `text`, or `text` itself; never fails.
 QString LanguageText(const QString& text);
+
+// Installs the translation for both layers: the core's TranslateText and the newer layer's
+// labels (the database-mode library), with `owner` as the libraries' owner window. Removing
+// takes them away again when `owner` installed them.
+void InstallLanguageHooks(void* owner);
+void RemoveLanguageHooks(void* owner);
 
 // The file-mode library's language list: "English" / none without the library.
 QString GetLanguageFirst();

@@ -1,8 +1,7 @@
 #include "shell/program_services.h"
 
-#include "core/activity_log.h"
 #include "core/active_tills.h"
-#include "core/file_helpers.h"
+#include "core/activity_log.h"
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/record_layouts.h"
@@ -15,48 +14,12 @@
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
 #include "shell/frm_main.h"
-#include "shell/language.h"
 
-#include <cstring>
-#include <fcntl.h>
+#include <atomic>
 
 namespace bv {
 
 namespace {
-
-TShellSettings ReadSettingsRecord()
-{
-    const SystemSettingsStruct& s = SystemSettings();
-    TShellSettings out;
-    out.DatabaseMode = s.DataMode != 0;
-    out.ClerkLogonRequired = s.ClerkLogon != 0;
-    out.SiteType = s.SiteType;
-    out.SiteSwitches = static_cast<quint32>(s.SiteSwitches);
-    out.BanquetValue = s.BanquetValue;
-    out.SalesIntakeEnabled = s.SalesIntake != 0;
-    out.ActivityDetail = s.ActivityDetail != 0;
-    out.SelectiveUpdateMask = s.UpdateSwitch;
-    return out;
-}
-
-// Walks the terminal table from its first record to the first with number 0; a record
-// that `fn` changed is stored back through the table, which writes it to its file.
-void ForEachTerminal(const std::function<bool(unsigned char*, std::size_t)>& fn)
-{
-    ListStruct* table = Tables().Terminals;
-    if (!table)
-        return;
-    quint32 cursor = 0;
-    table->StartIteration(cursor);
-    while (char* record = table->GetNextPtr(cursor)) {
-        TillStruct copy;
-        std::memcpy(&copy, record, sizeof copy);
-        if (copy.Number == 0)
-            break;
-        if (fn(reinterpret_cast<unsigned char*>(&copy), sizeof copy))
-            table->PutRecord(copy.Number, &copy, 0, sizeof copy, true);
-    }
-}
 
 // Database mode: the newer layer's application manager and its start (the "GLOBAL"
 // connection, the database version, the workstation, then the logon).
@@ -68,13 +31,15 @@ void StartNewerLayer()
         LogActivity(QStringLiteral("Unable to start the database layer"), 0, 1, 1, 0);
 }
 
-// The till links: the host (process queue, send queue, site link, Timer2, tills on line)
-// and the opening of the port slots and the Ethernet and discovery listeners.
-struct Links {
-    std::unique_ptr<TLinksHost> Host;
-    std::unique_ptr<TEthernetModuleTable> Modules;
-    std::unique_ptr<TEthernetLinks> Opening;
+class TProgramDataAccess final : public IDataAccess {
+public:
+    void RegisterCallbacks() override { CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0); }
+    void DayChange() override { CallSetTillUpdate(0, 22, {}); }
+    void Finalise() override { FreeAppMgr(); }
 };
+
+// ---------------------------------------------------------------------------------------
+// The till links
 
 TLinkPortBlocks PortBlocks()
 {
@@ -110,97 +75,133 @@ void ClearMirrorFlags(const TActiveTills& online)
     }
 }
 
-// The tills on line the module libraries' send callback looks in (the links host's list).
-const TActiveTills* g_modulesTillsOnline = nullptr;
+// The tills on line the module libraries' send callback looks in. Set once the links host
+// exists; the host outlives the libraries, so the callback never reads a freed list.
+std::atomic<const TActiveTills*> g_modulesTillsOnline{nullptr};
 
 // Send callback of the kitchen-monitor and banquet libraries: a till on line gets the
 // payload as a message of type 22; otherwise nothing is sent.
 int32_t ModuleSend(int32_t till, const uint8_t* payload, uint16_t length, int32_t count, int32_t tag)
 {
+    const TActiveTills* online = g_modulesTillsOnline.load();
     KDMStruct entry;
-    if (!g_modulesTillsOnline || till <= 0 || till > 0xFFFF || !g_modulesTillsOnline->Find(quint16(till), entry))
+    if (!online || till <= 0 || till > 0xFFFF || !online->Find(quint16(till), entry))
         return 0;
     return PushMsgToQueue(22, count, tag, quint16(till), length, payload, &entry, 1, 12) ? 1 : 0;
 }
 
-void AddLinks(TShellServices& s)
+// What the links hand to the rest of the program.
+void FillLinkServices(TLinksHost& host)
 {
-    auto links = std::make_shared<Links>();
-    s.StartProcessThread = [links] {
-        links->Host = std::make_unique<TLinksHost>();
-        links->Host->Services.DatabaseMode = [] { return IsDatabaseMode(); };
-        links->Host->Services.SalesIntakeOn = [] { return SystemSettings().SalesIntake != 0; };
-        links->Host->Services.UpdatesOn = [] { return SystemSettings().UpdateSwitch != 0; };
-        if (!links->Host->Start(TLinksHost::ReadOptions()))
+    host.Services.DatabaseMode = [] { return IsDatabaseMode(); };
+    host.Services.SalesIntakeOn = [] { return SystemSettings().SalesIntake != 0; };
+    host.Services.UpdatesOn = [] { return SystemSettings().UpdateSwitch != 0; };
+}
+
+// The links host (process queue, send queue, site link, Timer2, tills on line), the opening
+// of the port slots and listeners, and the module libraries started with their send callback.
+class TProgramLinks final : public IShellLinks, public IModuleLibraries {
+public:
+    ~TProgramLinks() override
+    {
+        g_modulesTillsOnline = nullptr;
+        opening_.reset();
+        modules_.reset();
+        host_.reset();
+    }
+
+    void StartProcessThread() override
+    {
+        host_ = std::make_unique<TLinksHost>();
+        FillLinkServices(*host_);
+        if (!host_->Start(TLinksHost::ReadOptions()))
             LogActivity(QStringLiteral("Unable to open the site link"), 0, 1, 1, 0);
-        g_modulesTillsOnline = &links->Host->TillsOnline;
-    };
-    s.InitBanquetModule = [](quint16 value) { InitBanquetModule(&ModuleSend, value); };
-    s.InitKitchenMonitor = [] { InitKitchenMonitor(&ModuleSend, GetLanguageName()); };
-    s.OpenCommunications = [links](TfrmMain&) {
-        if (!links->Host)
+        g_modulesTillsOnline = &host_->TillsOnline;
+    }
+
+    void InitBanquetModule(quint16 banquetValue) override { bv::InitBanquetModule(&ModuleSend, banquetValue); }
+    void InitKitchenMonitor() override { bv::InitKitchenMonitor(&ModuleSend, GetLanguageName()); }
+
+    void OpenCommunications(TfrmMain& window) override
+    {
+        if (!host_)
             return;
-        links->Modules = std::make_unique<TEthernetModuleTable>();
-        links->Opening = std::make_unique<TEthernetLinks>(*links->Host, *links->Modules);
-        links->Opening->SetEthernetSlotNumber = [](int n) { SystemSettings().EthernetSlot = n; };
-        links->Opening->SetPortSlotIndex = [](int port, int slot) {
+        modules_ = std::make_unique<TEthernetModuleTable>();
+        opening_ = std::make_unique<TEthernetLinks>(*host_, *modules_);
+        opening_->SetEthernetSlotNumber = [](int n) { SystemSettings().EthernetSlot = n; };
+        opening_->SetPortSlotIndex = [](int port, int slot) {
             if (port >= 1 && port <= 12)
                 SystemSettings().Ports[port - 1].SlotIndex = slot;
         };
-        links->Opening->FtpSwitch = [] { return SystemSettings().FTPSwitch != 0; };
-        links->Opening->OpenCommunications(PortBlocks(), EcmSettings::Read());
-    };
-    s.TillsOnlineCount = [links] { return links->Host ? links->Host->TillsOnline.Count() : 0; };
-    s.CloseListeners = [links] {
-        if (links->Opening)
-            links->Opening->CloseCommunications();
-    };
-    s.StopProcessThread = [links] {
-        if (links->Host)
-            links->Host->Stop(); // the thread is joined before anything it uses goes
-    };
-    s.ClosePortSlots = [links] {
-        links->Opening.reset();
-        links->Modules.reset();
-    };
-    s.ClearTillsOnline = [links] {
-        if (links->Host)
-            ClearMirrorFlags(links->Host->TillsOnline);
-        g_modulesTillsOnline = nullptr;
-        links->Host.reset();
-    };
-}
+        opening_->FtpSwitch = [] { return SystemSettings().FTPSwitch != 0; };
+        ConnectStatusBar(window);
+        opening_->OpenCommunications(PortBlocks(), EcmSettings::Read());
+    }
+
+    void CloseListeners() override
+    {
+        if (opening_)
+            opening_->CloseCommunications();
+    }
+    void StopProcessThread() override
+    {
+        if (host_)
+            host_->Stop(); // the thread is joined before anything it uses goes
+    }
+    void ClosePortSlots() override
+    {
+        opening_.reset();
+        modules_.reset();
+    }
+    void ClearTillsOnline() override
+    {
+        if (host_)
+            ClearMirrorFlags(host_->TillsOnline);
+    }
+
+private:
+    // The window shows the panels of each opening and what the links report into them.
+    void ConnectStatusBar(TfrmMain& window)
+    {
+        QObject::connect(opening_.get(), &TEthernetLinks::StatusBarRebuilt, &window,
+                         [this, &window] { window.BuildStatusBar(opening_->StatusPanels); });
+        TLinksHost* host = host_.get();
+        QObject::connect(host, &TLinksHost::PortStatusChanged, &window, &TfrmMain::ShowPortStatus, Qt::UniqueConnection);
+        QObject::connect(host, &TLinksHost::TerminalsOnlineChanged, &window, &TfrmMain::ShowTerminalsOnline,
+                         Qt::UniqueConnection);
+        QObject::connect(host, &TLinksHost::PortGridChanged, &window, &TfrmMain::RefreshPortGrid, Qt::UniqueConnection);
+        QObject::connect(host, &TLinksHost::Beep, &window, &TfrmMain::Beep, Qt::UniqueConnection);
+    }
+
+    std::unique_ptr<TLinksHost> host_;
+    std::unique_ptr<TEthernetModuleTable> modules_;
+    std::unique_ptr<TEthernetLinks> opening_;
+};
 
 } // namespace
 
-TShellServices ProgramShellServices()
-{
-    Language().LanguageName = [] { return GetLanguageName(); };
-    Language().NewerLayerUp = [] { return AppMgr != nullptr; };
-    if (!StartupHooks().StartDatabaseMode)
-        StartupHooks().StartDatabaseMode = StartNewerLayer;
+struct TProgramParts::Parts {
+    TProgramLinks Links;
+    TProgramDataAccess DataAccess;
+};
 
-    TShellServices s;
-    s.ReadSettings = ReadSettingsRecord;
-    s.ApplyStartupSettings = [] { ApplyStartupSettings(SystemSettings()); };
-    s.BindKitchenMonitor = [] { InitKitchenMonitor(nullptr); };
-    s.WriteSettingsRecord = [] {
-        // The existing file only; one that does not open is skipped.
-        int handle = OpenSettingsFile(O_WRONLY, ShareMode::DenyReadWrite);
-        if (handle < 0)
-            return;
-        WriteSettingsRecord(SystemSettings(), handle);
-        CloseFile(handle);
-    };
-    s.ForEachTerminalRecord = ForEachTerminal;
-    s.RegisterDataAccessCallbacks = [] { CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0); };
-    s.DayChange = [] {
-        if (IsDatabaseMode())
-            CallSetTillUpdate(0, 22, {});
-    };
-    s.FinaliseDataAccess = [] { FreeAppMgr(); };
-    AddLinks(s);
-    return s;
+TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
+{
+    StartupHooks().StartDatabaseMode = StartNewerLayer;
+}
+
+TProgramParts::~TProgramParts()
+{
+    StartupHooks().StartDatabaseMode = {};
+}
+
+TShellSeams TProgramParts::Seams()
+{
+    TShellSeams seams;
+    seams.Links = &parts_->Links;
+    seams.ModuleLibraries = &parts_->Links;
+    seams.DataAccess = &parts_->DataAccess;
+    return seams;
 }
 
 } // namespace bv

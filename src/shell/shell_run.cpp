@@ -2,22 +2,24 @@
 
 #include "platform/program_folder.h"
 #include "shell/frm_main.h"
+#include "shell/shell_runner.h"
 
 #include <QApplication>
 #include <cstdio>
 
 namespace bv {
 
-int RunMainWindow(TShellServices services, bool headless)
+int RunMainWindow(const TShellSeams& seams, bool headless)
 {
-    TfrmMain form(std::move(services));
-    form.FormCreate();
+    TfrmMain window(seams);
+    TShellRunner runner(window, seams);
+    runner.FormCreate();
     std::printf("Brenvault running in %s%s\n", qPrintable(ProgramFolder()), headless ? " (headless)" : "");
     std::fflush(stdout);
-    form.FlushActivityQueue(true);
-    form.LogonClerk();
+    window.FlushActivityQueue(true);
+    window.LogonClerk();
     const int rc = QApplication::exec();
-    form.FormDestroy();
+    runner.FormDestroy();
     return rc;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
-// The main window's part of the program run: create it (start-up chain), show it or
-// not, log the clerk on, run the event loop, and shut down in order when it ends.
+// The shell's part of the program run: the window and its runner (start-up chain), the
+// clerk logon, the event loop, and the ordered shutdown when it ends.
 
-#include "shell/shell_services.h"
+#include "shell/shell_seams.h"
 
 namespace bv {
 
 // Returns the event loop's exit code; the program entry echoes the journal when headless.
-int RunMainWindow(TShellServices services, bool headless);
+int RunMainWindow(const TShellSeams& seams, bool headless);
 
 } // namespace bv

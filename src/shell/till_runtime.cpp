@@ -1,5 +1,10 @@
 #include "shell/till_runtime.h"
 
+#include "core/master_tables.h"
+#include "core/record_layouts.h"
+
+#include <cstring>
+
 #include <QtEndian>
 
 namespace bv {
@@ -36,6 +41,23 @@ bool ResetTillRunTimeFields(unsigned char* record, std::size_t size)
         setIf(offset, Get(record + offset) > 1, 1);
     }
     return changed;
+}
+
+void ResetTerminalRunTimeFields()
+{
+    ListStruct* table = Tables().Terminals;
+    if (!table)
+        return;
+    quint32 cursor = 0;
+    table->StartIteration(cursor);
+    while (char* record = table->GetNextPtr(cursor)) {
+        TillStruct copy;
+        std::memcpy(&copy, record, sizeof copy);
+        if (copy.Number == 0)
+            break;
+        if (ResetTillRunTimeFields(reinterpret_cast<unsigned char*>(&copy), sizeof copy))
+            table->PutRecord(copy.Number, &copy, 0, sizeof copy, true);
+    }
 }
 
 } // namespace bv

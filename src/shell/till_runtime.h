@@ -20,4 +20,8 @@ constexpr std::size_t MinimumRecordSize = ScheduledKeypad + 4;
 // so the caller stores the record back. A record too small to hold them is left alone.
 bool ResetTillRunTimeFields(unsigned char* record, std::size_t size);
 
+// Resets every record of the core's terminal table, from the first to the first with
+// number 0; a changed record is stored back through the table, which writes its file.
+void ResetTerminalRunTimeFields();
+
 } // namespace bv

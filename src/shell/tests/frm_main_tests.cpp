@@ -1,16 +1,25 @@
-// The main window's start-up chain, Timer1, exit paths and shutdown order.
+// The shell's start-up chain, Timer1, clerk logon, exit paths and shutdown order, with the
+// window driven by its runner.
 
+#include "core/data_files.h"
+#include "core/master_tables.h"
+#include "core/record_layouts.h"
+#include "core/registry_helpers.h"
 #include "platform/registry.h"
 #include "shell/activity_lines.h"
 #include "shell/frm_main.h"
+#include "shell/program_services.h"
 #include "shell/sale_stats.h"
+#include "shell/shell_runner.h"
 #include "shell/till_runtime.h"
 #include "shell_fixture.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QListView>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtEndian>
@@ -20,82 +29,102 @@ using namespace bv;
 
 namespace {
 
-class MainWindow : public test::ShellTest {
-protected:
-    // Services that record each call by name.
-    TShellServices Recording(TShellSettings settings = {})
+// The lines of the main activity list.
+QStringList Shown(const TfrmMain& form)
+{
+    QStringList lines;
+    for (int i = 0; i < form.MainActivityLines()->Count(); ++i)
+        lines << form.MainActivityLines()->Text(i);
+    return lines;
+}
+
+// Every seam the runner uses, recording each call by name.
+class RecordingSeams : public IShellLinks,
+                       public IModuleLibraries,
+                       public IDataAccess,
+                       public ILocalStore,
+                       public ISiteRoutines,
+                       public ITillUpdates {
+public:
+    void StartProcessThread() override { calls << QStringLiteral("StartProcessThread"); }
+    void OpenCommunications(TfrmMain&) override
     {
-        TShellServices s;
-        s.ReadSettings = [this, settings] { return settingsOverride ? *settingsOverride : settings; };
-        auto rec = [this](const char* name) { return [this, name] { calls << QLatin1String(name); }; };
-        s.ApplyStartupSettings = rec("ApplyStartupSettings");
-        s.BindKitchenMonitor = rec("BindKitchenMonitor");
-        s.BuildLocalStore = rec("BuildLocalStore");
-        s.UpgradeOnNewVersion = rec("UpgradeOnNewVersion");
-        s.WriteSettingsRecord = rec("WriteSettingsRecord");
-        s.ForEachTerminalRecord = [this](const auto&) { calls << QStringLiteral("ForEachTerminalRecord"); };
-        s.ApplyDueSchedules = rec("ApplyDueSchedules");
-        s.StartProcessThread = [this] {
-            calls << QStringLiteral("StartProcessThread");
-            locksAtThreadStart = ProgramLocks() != nullptr;
-        };
-        s.RegisterDataAccessCallbacks = rec("RegisterDataAccessCallbacks");
-        s.InitBanquetModule = [this](quint16 v) { calls << QStringLiteral("InitBanquetModule %1").arg(v); };
-        s.InitKitchenMonitor = rec("InitKitchenMonitor");
-        s.OpenCommunications = [this](TfrmMain&) { calls << QStringLiteral("OpenCommunications"); };
-        s.CloseListeners = rec("CloseListeners");
-        s.StopProcessThread = [this] {
-            calls << QStringLiteral("StopProcessThread");
-            locksAtThreadStop = ProgramLocks() != nullptr;
-            queueAtThreadStop = ActivityWindowQueue().Count();
-        };
-        s.ClosePortSlots = rec("ClosePortSlots");
-        s.ClearTillsOnline = rec("ClearTillsOnline");
-        s.FinaliseDataAccess = rec("FinaliseDataAccess");
+        calls << QStringLiteral("OpenCommunications");
+        if (openFails)
+            throw std::runtime_error("port 8885 in use");
+    }
+    void CloseListeners() override { calls << QStringLiteral("CloseListeners"); }
+    void StopProcessThread() override
+    {
+        calls << QStringLiteral("StopProcessThread");
+        queueAtThreadStop = ActivityWindowQueue().Count();
+    }
+    void ClosePortSlots() override { calls << QStringLiteral("ClosePortSlots"); }
+    void ClearTillsOnline() override { calls << QStringLiteral("ClearTillsOnline"); }
+    void InitBanquetModule(quint16 value) override { calls << QStringLiteral("InitBanquetModule %1").arg(value); }
+    void InitKitchenMonitor() override { calls << QStringLiteral("InitKitchenMonitor"); }
+    void RegisterCallbacks() override { calls << QStringLiteral("RegisterCallbacks"); }
+    void DayChange() override { ++dayChanges; }
+    void Finalise() override { calls << QStringLiteral("Finalise"); }
+    void BuildLocalStore() override { calls << QStringLiteral("BuildLocalStore"); }
+    void UpgradeOnNewVersion() override { calls << QStringLiteral("UpgradeOnNewVersion"); }
+    void ApplyDueSchedules() override { calls << QStringLiteral("ApplyDueSchedules"); }
+    void MinuteWork() override { ++minuteWork; }
+    void SendPendingUpdates() override { ++updates; }
+    void PollRPLDropFile() override
+    {
+        if (dropFileFails)
+            throw std::runtime_error("bad drop file");
+    }
+
+    TShellSeams Seams()
+    {
+        TShellSeams s;
+        s.Links = this;
+        s.ModuleLibraries = this;
+        s.DataAccess = this;
+        s.LocalStore = this;
+        s.SiteRoutines = this;
+        s.TillUpdates = this;
         return s;
     }
 
     QStringList calls;
-    std::optional<TShellSettings> settingsOverride;
-    bool locksAtThreadStart = false;
-    bool locksAtThreadStop = false;
+    bool openFails = false;
+    bool dropFileFails = false;
+    int dayChanges = 0, minuteWork = 0, updates = 0;
     std::size_t queueAtThreadStop = 0;
+};
+
+class MainWindow : public test::ShellTest {
+protected:
+    RecordingSeams seams;
 };
 
 TEST_F(MainWindow, FileModeStartUpRunsInOrderAndStartsTimer1)
 {
-    TShellSettings settings;
-    settings.SiteSwitches = 1u << 10;
-    settings.BanquetValue = 77;
-    TfrmMain form(Recording(settings));
-    form.FormCreate();
-    EXPECT_EQ(calls, (QStringList{"ApplyStartupSettings", "BindKitchenMonitor", "BuildLocalStore", "UpgradeOnNewVersion",
-                                  "WriteSettingsRecord", "ForEachTerminalRecord", "ApplyDueSchedules",
-                                  "StartProcessThread", "InitBanquetModule 77", "InitKitchenMonitor",
-                                  "OpenCommunications"}));
-    EXPECT_TRUE(locksAtThreadStart);
-    EXPECT_TRUE(form.Timer1()->isActive());
-    EXPECT_EQ(form.TrayHint, DataFileStem() + QStringLiteral(" v1.5.60"));
+    SystemSettings().SiteSwitches = 1 << 10;
+    SystemSettings().BanquetValue = 77;
+    TfrmMain form(seams.Seams());
+    TShellRunner runner(form, seams.Seams());
+    runner.FormCreate();
+    EXPECT_EQ(seams.calls, (QStringList{"BuildLocalStore", "UpgradeOnNewVersion", "ApplyDueSchedules",
+                                        "StartProcessThread", "InitBanquetModule 77", "InitKitchenMonitor",
+                                        "OpenCommunications"}));
+    EXPECT_TRUE(runner.Timer1()->isActive());
     EXPECT_TRUE(QFile::exists(home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite"))));
-    // The Ethernet-module link does not wait after these codes.
-    for (int code = 0; code < 256; ++code) {
-        const bool set = form.NoWaitMessageCodes[code / 8] & (1u << (code % 8));
-        const bool expected = QList<int>{4, 10, 57, 65, 66, 81, 129, 138}.contains(code);
-        EXPECT_EQ(set, expected) << code;
-    }
 }
 
 TEST_F(MainWindow, DatabaseModeSkipsTheLocalStoreAndRegistersTheDataAccessCallbacks)
 {
-    TShellSettings settings;
-    settings.DatabaseMode = true;
-    settings.BanquetValue = 77; // bit 10 clear: 0 is passed
-    TfrmMain form(Recording(settings));
-    form.FormCreate();
-    EXPECT_FALSE(calls.contains(QStringLiteral("BuildLocalStore")));
-    EXPECT_EQ(calls.mid(calls.indexOf(QStringLiteral("StartProcessThread")), 3),
-              (QStringList{"StartProcessThread", "RegisterDataAccessCallbacks", "InitBanquetModule 0"}));
-    EXPECT_TRUE(form.TrayHint.endsWith(QLatin1String(".150")));
+    SystemSettings().DataMode = 1;
+    SystemSettings().BanquetValue = 77; // bit 10 clear: 0 is passed
+    TfrmMain form(seams.Seams());
+    TShellRunner runner(form, seams.Seams());
+    runner.FormCreate();
+    EXPECT_FALSE(seams.calls.contains(QStringLiteral("BuildLocalStore")));
+    EXPECT_EQ(seams.calls.mid(seams.calls.indexOf(QStringLiteral("StartProcessThread")), 3),
+              (QStringList{"StartProcessThread", "RegisterCallbacks", "InitBanquetModule 0"}));
     EXPECT_FALSE(QFile::exists(home.File(QStringLiteral("Kestrum32DB"))));
 
     form.WMLaunchDialog(3, 0);
@@ -104,40 +133,53 @@ TEST_F(MainWindow, DatabaseModeSkipsTheLocalStoreAndRegistersTheDataAccessCallba
 
 TEST_F(MainWindow, AFailureOpeningTheLinksIsLoggedAndLeavesTheProgramRunning)
 {
-    TShellServices s = Recording();
-    s.OpenCommunications = [](TfrmMain&) { throw std::runtime_error("port 8885 in use"); };
-    TfrmMain form(s);
-    form.FormCreate();
-    EXPECT_TRUE(form.Timer1()->isActive());
+    seams.openFails = true;
+    TfrmMain form(seams.Seams());
+    TShellRunner runner(form, seams.Seams());
+    runner.FormCreate();
+    EXPECT_TRUE(runner.Timer1()->isActive());
     form.FlushActivityQueue(true);
     EXPECT_TRUE(Journal().contains(QLatin1String("Unable to open the till links: port 8885 in use")));
 }
 
+TEST_F(MainWindow, AMissingSeamIsReportedOnceAndItsStepIsNotDone)
+{
+    TfrmMain form;
+    TShellRunner runner(form, {});
+    runner.FormCreate();
+    for (int i = 0; i < 3; ++i)
+        runner.Timer1Timer();
+    const QString journal = Journal();
+    for (const char* seam : {"the till links", "the local store's tables", "the kitchen-monitor and banquet libraries",
+                             "the site's upgrade, schedules and minute routine", "the file-mode till updates"})
+        EXPECT_EQ(journal.count(QStringLiteral("No handler for ") + QLatin1String(seam)), 1) << seam;
+}
+
 TEST_F(MainWindow, StartUpResetsTheRunTimeFieldsOfEveryTerminalRecord)
 {
-    std::vector<unsigned char> record(6000, 0);
-    auto at = [&](std::size_t offset) { return record.data() + offset; };
-    qToLittleEndian<qint32>(-5, at(till_offsets::ScheduledPriceLevel));
-    qToLittleEndian<qint32>(7, at(till_offsets::ScheduledKeypad));
-    qToLittleEndian<qint32>(3, at(till_offsets::SeenOnline));
-    qToLittleEndian<qint32>(2, at(till_offsets::UpdateFlags + 4 * 5));
-    qToLittleEndian<qint32>(2, at(till_offsets::UpdateFlags + 4 * 16)); // keypad change: kept
-    int stored = 0;
-    TShellServices s;
-    s.ForEachTerminalRecord = [&](const std::function<bool(unsigned char*, std::size_t)>& fn) {
-        if (fn(record.data(), record.size()))
-            ++stored;
-    };
-    TfrmMain form(s);
-    form.FormCreate();
-    EXPECT_EQ(stored, 1);
-    EXPECT_EQ(qFromLittleEndian<qint32>(at(till_offsets::ScheduledPriceLevel)), -1);
-    EXPECT_EQ(qFromLittleEndian<qint32>(at(till_offsets::ScheduledKeypad)), 0);
-    EXPECT_EQ(qFromLittleEndian<qint32>(at(till_offsets::SeenOnline)), 1);
-    EXPECT_EQ(qFromLittleEndian<qint32>(at(till_offsets::UpdateFlags + 4 * 5)), 1);
-    EXPECT_EQ(qFromLittleEndian<qint32>(at(till_offsets::UpdateFlags + 4 * 16)), 2);
-    EXPECT_FALSE(ResetTillRunTimeFields(record.data(), record.size())); // nothing left to change
-    EXPECT_FALSE(ResetTillRunTimeFields(record.data(), 100));           // too short: untouched
+    OpenMasterTables();
+    ASSERT_NE(Tables().Terminals, nullptr);
+    TillStruct till{};
+    till.Number = 7;
+    till.ScheduledPriceLevel = -5;
+    auto at = [](TillStruct& t, std::size_t offset) { return reinterpret_cast<unsigned char*>(&t) + offset; };
+    qToLittleEndian<qint32>(7, at(till, till_offsets::ScheduledKeypad));
+    qToLittleEndian<qint32>(3, at(till, till_offsets::SeenOnline));
+    qToLittleEndian<qint32>(2, at(till, till_offsets::UpdateFlags + 4 * 5));
+    qToLittleEndian<qint32>(2, at(till, till_offsets::UpdateFlags + 4 * 16)); // keypad change: kept
+    ASSERT_TRUE(Tables().Terminals->AddRecord(&till, true));
+
+    ResetTerminalRunTimeFields();
+    TillStruct stored{};
+    ASSERT_TRUE(Tables().Terminals->GetRecord(7, &stored));
+    EXPECT_EQ(qint32{stored.ScheduledPriceLevel}, -1); // a copy: the record is packed
+    EXPECT_EQ(qFromLittleEndian<qint32>(at(stored, till_offsets::ScheduledKeypad)), 0);
+    EXPECT_EQ(qFromLittleEndian<qint32>(at(stored, till_offsets::SeenOnline)), 1);
+    EXPECT_EQ(qFromLittleEndian<qint32>(at(stored, till_offsets::UpdateFlags + 4 * 5)), 1);
+    EXPECT_EQ(qFromLittleEndian<qint32>(at(stored, till_offsets::UpdateFlags + 4 * 16)), 2);
+    EXPECT_FALSE(ResetTillRunTimeFields(at(stored, 0), sizeof stored)); // nothing left to change
+    EXPECT_FALSE(ResetTillRunTimeFields(at(stored, 0), 100));           // too short: untouched
+    CloseMasterTables();
 }
 
 TEST_F(MainWindow, DisplayLibraryOfAnOldVersionIsReportedAndNotUsed)
@@ -146,11 +188,11 @@ TEST_F(MainWindow, DisplayLibraryOfAnOldVersionIsReportedAndNotUsed)
     qputenv("BV_FAKE_VERSION", "1000003");
     {
         TfrmMain form;
-        form.FormCreate();
-        EXPECT_FALSE(form.DisplayLibraryInUse());
+        TShellRunner runner(form, {});
+        runner.FormCreate();
+        EXPECT_FALSE(runner.DisplayLibraryInUse());
         form.FlushActivityQueue(true);
-        ASSERT_GE(form.MainActivityLines()->Count(), 1);
-        EXPECT_TRUE(form.MainActivityLines()->Text(0).endsWith(QLatin1String("Tovalex version 4.0.0.1+ required.")));
+        EXPECT_EQ(Shown(form).filter(QStringLiteral("Tovalex version 4.0.0.1+ required.")).size(), 1);
     }
     EXPECT_FALSE(FakeCalls().contains(QStringLiteral("init")));
     EXPECT_FALSE(FakeCalls().contains(QStringLiteral("finit")));
@@ -158,18 +200,21 @@ TEST_F(MainWindow, DisplayLibraryOfAnOldVersionIsReportedAndNotUsed)
 
 TEST_F(MainWindow, DisplayLibraryIsStartedAndEndedAndItsAbsenceIsNoError)
 {
+    auto tovalexLines = [] { return Queued().filter(QStringLiteral("Tovalex")); };
     if (ModuleLoader::FindLibrary(QStringLiteral("Tovalex.dll")).isEmpty()) {
-        TfrmMain form; // no library: nothing logged
-        form.FormCreate();
-        EXPECT_FALSE(form.DisplayLibraryInUse());
-        EXPECT_TRUE(Queued().isEmpty());
+        TfrmMain form; // no library: nothing logged about it
+        TShellRunner runner(form, seams.Seams());
+        runner.FormCreate();
+        EXPECT_FALSE(runner.DisplayLibraryInUse());
+        EXPECT_TRUE(tovalexLines().isEmpty());
     }
     InstallFake(QStringLiteral("Tovalex.dll"));
     {
         TfrmMain form;
-        form.FormCreate();
-        EXPECT_TRUE(form.DisplayLibraryInUse());
-        EXPECT_TRUE(Queued().isEmpty());
+        TShellRunner runner(form, seams.Seams());
+        runner.FormCreate();
+        EXPECT_TRUE(runner.DisplayLibraryInUse());
+        EXPECT_TRUE(tovalexLines().isEmpty());
     }
     EXPECT_EQ(FakeCalls().filter(QRegularExpression(QStringLiteral("init"))), (QStringList{"init", "finit"}));
 }
@@ -180,7 +225,7 @@ TEST_F(MainWindow, AModuleWithAnOpenDialogBlocksExitAndLogoff)
     ASSERT_TRUE(GetOrLoadDLL(ProgramFile(QStringLiteral("Plimvor.dll"))));
     qputenv("BV_FAKE_DIALOG_OPEN", "1");
     TfrmMain form;
-    form.FormCreate();
+    form.LogonClerk();
     EXPECT_FALSE(form.FormCloseQuery());
     EXPECT_FALSE(form.Exit12Click());
     form.btnLogoffClick();
@@ -218,18 +263,17 @@ TEST_F(MainWindow, ExitCommandAsksOnlyWithFlagZero)
 TEST_F(MainWindow, ShutdownStopsTheLinksBeforeFreeingWhatTheyUseAndLogsTheShutdownLine)
 {
     {
-        TfrmMain form(Recording());
-        form.FormCreate();
-        calls.clear();
+        TfrmMain form(seams.Seams());
+        TShellRunner runner(form, seams.Seams());
+        runner.FormCreate();
+        seams.calls.clear();
         LogActivity(QStringLiteral("still queued"));
-        form.FormDestroy();
-        form.FormDestroy(); // once only
+        runner.FormDestroy();
+        runner.FormDestroy(); // once only
     }
-    EXPECT_EQ(calls, (QStringList{"CloseListeners", "StopProcessThread", "ClosePortSlots", "ClearTillsOnline",
-                                  "FinaliseDataAccess"}));
-    EXPECT_TRUE(locksAtThreadStop);
-    EXPECT_EQ(queueAtThreadStop, 1u);
-    EXPECT_EQ(ProgramLocks(), nullptr);
+    EXPECT_EQ(seams.calls, (QStringList{"CloseListeners", "StopProcessThread", "ClosePortSlots", "ClearTillsOnline",
+                                        "Finalise"}));
+    EXPECT_EQ(seams.queueAtThreadStop, 1u);
     const QString journal = Journal();
     EXPECT_TRUE(journal.contains(QLatin1String("] still queued\r\n")));
     EXPECT_TRUE(journal.endsWith(QStringLiteral("] ") + DataFileStem() + QStringLiteral(" Shutdown\r\n")));
@@ -242,97 +286,51 @@ TEST_F(MainWindow, ShutdownStopsTheLinksBeforeFreeingWhatTheyUseAndLogsTheShutdo
 
 TEST_F(MainWindow, Timer1FollowsTheSalesSwitchRunsMinuteWorkOnceAMinuteAndSeesTheDayChange)
 {
-    TShellSettings settings;
-    int minuteWork = 0, dayChanges = 0, updates = 0;
-    TShellServices s = Recording(settings);
-    s.MinuteWork = [&] { ++minuteWork; };
-    s.DayChange = [&] { ++dayChanges; };
-    s.SendPendingUpdates = [&] { ++updates; };
-    s.PollRPLDropFile = [] { throw std::runtime_error("bad drop file"); };
-    s.TillsOnlineCount = [] { return 2; };
-    TfrmMain form(s);
-    form.FormCreate();
+    seams.dropFileFails = true;
+    TfrmMain form(seams.Seams());
+    TShellRunner runner(form, seams.Seams());
+    runner.FormCreate();
 
     now = QDateTime(now.date(), QTime(9, 59, 59, 100));
-    form.Timer1Timer(); // first tick: the minute differs from the start value 0
-    EXPECT_EQ(minuteWork, 1);
+    runner.Timer1Timer(); // first tick: the minute differs from the start value 0
+    EXPECT_EQ(seams.minuteWork, 1);
     now = now.addMSecs(1000);
-    form.Timer1Timer(); // 10:00:00.1
-    EXPECT_EQ(minuteWork, 2);
+    runner.Timer1Timer(); // 10:00:00.1
+    EXPECT_EQ(seams.minuteWork, 2);
     now = now.addMSecs(59000);
-    form.Timer1Timer(); // 10:00:59.1
-    EXPECT_EQ(minuteWork, 2);
+    runner.Timer1Timer(); // 10:00:59.1
+    EXPECT_EQ(seams.minuteWork, 2);
     now = now.addMSecs(1000);
-    form.Timer1Timer(); // 10:01:00.1
-    EXPECT_EQ(minuteWork, 3);
-    EXPECT_EQ(updates, 4);
-    EXPECT_TRUE(form.Timer1()->isActive());
+    runner.Timer1Timer(); // 10:01:00.1
+    EXPECT_EQ(seams.minuteWork, 3);
+    EXPECT_EQ(seams.updates, 4);
+    EXPECT_TRUE(runner.Timer1()->isActive());
     // The drop-file failure is logged each tick and the tick still flushes.
     EXPECT_EQ(Journal().count(QLatin1String("Exception while processing timer1 event")), 4);
-    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTillsOnline"))->text(), QLatin1String("Online: 2"));
 
+    // Database mode: the data access hears of the new day once; no updates are sent and
+    // no drop file is polled.
+    SystemSettings().DataMode = 1;
     now = QDateTime(now.date().addDays(1), QTime(0, 0, 0, 100));
-    form.Timer1Timer();
-    EXPECT_EQ(dayChanges, 1);
+    runner.Timer1Timer();
+    EXPECT_EQ(seams.dayChanges, 1);
     now = now.addSecs(60);
-    form.Timer1Timer();
-    EXPECT_EQ(dayChanges, 1);
+    runner.Timer1Timer();
+    EXPECT_EQ(seams.dayChanges, 1);
+    EXPECT_EQ(seams.updates, 4);
 
     // Clearing the sales switch: the menu check follows within two ticks.
     EXPECT_TRUE(form.MenuItem(QStringLiteral("Sales2"))->isChecked());
-    settings.SalesIntakeEnabled = false;
-    settingsOverride = settings;
-    form.Timer1Timer();
-    form.Timer1Timer();
+    SystemSettings().SalesIntake = 0;
+    runner.Timer1Timer();
+    runner.Timer1Timer();
     EXPECT_FALSE(form.MenuItem(QStringLiteral("Sales2"))->isChecked());
-
-    // Database mode: no updates are sent and no drop file is polled.
-    settings.DatabaseMode = true;
-    settingsOverride = settings;
-    form.Timer1Timer();
-    EXPECT_EQ(updates, 8);
 }
-
-TEST_F(MainWindow, ShowsTimeStampedActivityAndTheStatusBar)
-{
-    TShellServices s;
-    s.TillsOnlineCount = [] { return 3; };
-    TfrmMain form(s);
-    form.FormCreate();
-    LogActivity(QStringLiteral("Brenvault started"), 0, 1, 1, 0);
-    LogActivity(QStringLiteral("Terminal 101 on line"), 0, 1, 1, 0);
-    form.SaleStats()->AddSale(1250);
-    form.ShowSaleStats();
-    form.Timer1Timer();
-    form.resize(800, 400);
-    form.show();
-    ASSERT_TRUE(test::WaitUntil([&] { return form.isVisible(); }));
-
-    const QImage shot = form.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.size(), form.size());
-    if (const QByteArray path = qgetenv("BV_SHELL_SCREENSHOT"); !path.isEmpty())
-        shot.save(QString::fromLocal8Bit(path));
-
-    auto* list = form.findChild<QListView*>(QStringLiteral("lstZAD"));
-    ASSERT_TRUE(list && list->isVisible());
-    ASSERT_EQ(list->model()->rowCount(), 2);
-    const QString first = list->model()->index(0, 0).data().toString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Brenvault started$")).match(first).hasMatch())
-        << first.toStdString();
-    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTillsOnline"))->text(), QLatin1String("Online: 3"));
-    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTransactions"))->text(), QLatin1String("1"));
-    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("stxtTransactions"))->isVisible());
-}
-
-} // namespace
-
-namespace {
 
 TEST_F(MainWindow, OtherProgramsLaunchCommandsThroughTheUserSocketAndAnExitIsAlwaysConfirmed)
 {
     TfrmMain form;
-    form.FormCreate();
+    form.OpenLaunchServer();
     QLocalSocket client;
     client.connectToServer(form.LaunchSocketName());
     ASSERT_TRUE(client.waitForConnected(3000));
@@ -351,6 +349,177 @@ TEST_F(MainWindow, OtherProgramsLaunchCommandsThroughTheUserSocketAndAnExitIsAlw
     send(42, 7);
     ASSERT_TRUE(test::WaitUntil([&] { return !Queued().isEmpty(); }));
     EXPECT_TRUE(Queued().last().endsWith(QLatin1String("Invalid Launch Dialog Command, 42 ,7")));
+}
+
+// ---------------------------------------------------------------------------------------
+// Clerk logon
+
+class Logon : public test::ShellTest {
+protected:
+    struct Service : IClerkLogon {
+        bool accept = true;
+        int asked = 0;
+        bool RequestClerkLogon() override
+        {
+            ++asked;
+            return accept;
+        }
+    };
+    struct Dialogs : ISetupDialogs {
+        QList<int> created;
+        QDialog* CreateDialog(int command, QWidget*) override
+        {
+            created << command;
+            return nullptr;
+        }
+    };
+    static bool AnyBackOfficeEnabled(const TfrmMain& form)
+    {
+        for (QAction* a : form.BackOfficeActions())
+            if (a->isEnabled())
+                return true;
+        return false;
+    }
+};
+
+TEST_F(Logon, WithoutALogonServiceARequiredLogonLeavesTheBackOfficeClosedAndSaysWhy)
+{
+    SystemSettings().ClerkLogon = 1;
+    Dialogs dialogs;
+    TShellSeams seams;
+    seams.SetupDialogs = &dialogs;
+    TfrmMain form(seams);
+    form.LogonClerk();
+    ASSERT_FALSE(form.BackOfficeActions().isEmpty());
+    EXPECT_FALSE(form.BackOfficeEnabled());
+    EXPECT_FALSE(AnyBackOfficeEnabled(form));
+    EXPECT_FALSE(form.MenuItem(QStringLiteral("Sales2"))->isEnabled());
+    EXPECT_TRUE(form.MenuItem(QStringLiteral("Exit12"))->isEnabled());
+    EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("pnlLogoff"))->isVisibleTo(&form));
+
+    // A command from another program or the toolbar does not open a back-office dialog either.
+    form.LaunchDialogCommand(3, 0);
+    EXPECT_TRUE(dialogs.created.isEmpty());
+    form.FlushActivityQueue(true);
+    const QString journal = Journal();
+    EXPECT_EQ(journal.count(QLatin1String("No handler for the clerk logon: no logon service is available")), 1)
+        << journal.toStdString();
+    EXPECT_TRUE(journal.contains(QLatin1String("No clerk logged on: back-office command 3 refused")));
+}
+
+TEST_F(Logon, TheBackOfficeOpensOnlyWithoutARequiredLogonOrAfterALogon)
+{
+    struct Case {
+        bool required;
+        bool withService;
+        bool accept;
+        bool open;
+    } cases[] = {
+        {false, false, false, true}, // no logon asked for
+        {true, true, true, true},    // a clerk logged on
+        {true, true, false, false},  // refused: the program ends, nothing opened on the way
+        {true, false, false, false}, // no one to ask
+    };
+    for (const Case& c : cases) {
+        SystemSettings().ClerkLogon = c.required ? 1 : 0;
+        Service service;
+        service.accept = c.accept;
+        Dialogs dialogs;
+        TShellSeams seams;
+        seams.ClerkLogon = c.withService ? &service : nullptr;
+        seams.SetupDialogs = &dialogs;
+        TfrmMain form(seams);
+        EXPECT_FALSE(form.BackOfficeEnabled()) << "closed until the logon step";
+        form.LogonClerk();
+        EXPECT_EQ(form.BackOfficeEnabled(), c.open) << c.required << c.withService << c.accept;
+        EXPECT_EQ(AnyBackOfficeEnabled(form), c.open) << c.required << c.withService << c.accept;
+        EXPECT_EQ(service.asked, c.required && c.withService ? 1 : 0);
+        form.LaunchDialogCommand(5, 0);
+        EXPECT_EQ(dialogs.created, c.open ? QList<int>{5} : QList<int>{});
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The status bar as the program's links fill it
+
+class StatusPanels : public test::ShellTest {
+protected:
+    void SetUp() override
+    {
+        test::ShellTest::SetUp();
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), 0);      // any free port
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0); // no module listener
+        for (CommPortStruct& port : SystemSettings().Ports)
+            port.PortType = 0;
+        SystemSettings().Ports[1].PortType = 2; // a modem line on port 2: its panel, not opened
+    }
+    static QString Text(const TfrmMain& form, const char* label)
+    {
+        auto* l = form.findChild<QLabel*>(QLatin1String(label));
+        return l ? l->text() : QStringLiteral("<no %1>").arg(QLatin1String(label));
+    }
+    static int Width(const QString& name)
+    {
+        return RegReadInteger(name, QStringLiteral("StatusBar"), RegistryHive::User, -1);
+    }
+};
+
+TEST_F(StatusPanels, TheWindowShowsThePortEthernetAndTerminalPanelsOfTheLinks)
+{
+    RegWriteInteger(QStringLiteral("zpnlEthernet"), 140, QStringLiteral("StatusBar"), RegistryHive::User);
+    {
+        TProgramParts parts;
+        TfrmMain form(parts.Seams());
+        TShellRunner runner(form, parts.Seams());
+        runner.FormCreate();
+        LogActivity(QStringLiteral("Brenvault started"), 0, 1, 1, 0);
+        runner.Timer1Timer();
+        form.resize(900, 400);
+        form.show();
+        ASSERT_TRUE(test::WaitUntil([&] { return form.isVisible(); }));
+
+        const QImage shot = form.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_EQ(shot.size(), form.size());
+        if (const QByteArray path = qgetenv("BV_SHELL_SCREENSHOT"); !path.isEmpty())
+            shot.save(QString::fromLocal8Bit(path));
+
+        auto* list = form.findChild<QListView*>(QStringLiteral("lstZAD"));
+        ASSERT_TRUE(list && list->isVisible());
+        EXPECT_EQ(Shown(form).filter(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Brenvault started$"))).size(), 1)
+            << Shown(form).join('\n').toStdString();
+
+        EXPECT_EQ(Text(form, "zlblCom2"), QLatin1String("Com2-0"));
+        EXPECT_EQ(Text(form, "zlblEthernet"), QLatin1String("Ethernet - 0:0"));
+        EXPECT_EQ(Text(form, "stxtTillsOnline"), QLatin1String("Terminal(s) online-0"));
+        EXPECT_EQ(Text(form, "stxtTransactions"), QLatin1String("0"));
+        auto* ethernet = form.findChild<QWidget*>(QStringLiteral("zpnlEthernet"));
+        ASSERT_TRUE(ethernet && ethernet->isVisible());
+        EXPECT_EQ(ethernet->width(), 140);
+        EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTillsOnline"))->toolTip(), QLatin1String("Terminal(s) online"));
+        runner.FormDestroy();
+    }
+    // Saved under the panels' names: the defaults, and the width read back.
+    EXPECT_EQ(Width(QStringLiteral("zpnlCom2")), 60);
+    EXPECT_EQ(Width(QStringLiteral("zpnlEthernet")), 140);
+    EXPECT_EQ(Width(QStringLiteral("zpnlTillsOnline")), 110);
+    EXPECT_EQ(Width(QStringLiteral("zpnlSales")), 50);
+}
+
+TEST_F(StatusPanels, ThePanelTextsGoThroughTheLanguageLibrary)
+{
+    InstallFake(QStringLiteral("Tindravel.dll"));
+    TProgramParts parts;
+    TfrmMain form(parts.Seams());
+    TShellRunner runner(form, parts.Seams());
+    runner.FormCreate();
+    EXPECT_EQ(Text(form, "zlblCom2"), QLatin1String("[English] Com2-0"));
+    EXPECT_EQ(Text(form, "zlblEthernet"), QLatin1String("[English] Ethernet - 0:0"));
+    EXPECT_EQ(Text(form, "stxtTillsOnline"), QLatin1String("[English] Terminal(s) online-0"));
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtSales"))->toolTip(), QLatin1String("[English] Sales total"));
+    runner.FormDestroy();
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 // Texts through the language libraries, and their fallbacks.
 
+#include "core/message_box.h"
+#include "framework/application_manager.h"
+#include "framework/language.h"
+#include "shell/frm_main.h"
 #include "shell_fixture.h"
 
 using namespace bv;
@@ -40,7 +44,7 @@ TEST_F(LanguageBinding, DatabaseModeWaitsForTheNewerLayerAndNeverLoadsTheFileMod
     InstallFake(QStringLiteral("Sorvelline.dll"));
     InstallFake(QStringLiteral("Tindravel.dll"));
     bool up = false;
-    Language().DatabaseMode = [] { return true; };
+    SystemSettings().DataMode = 1;
     Language().NewerLayerUp = [&] { return up; };
     EXPECT_EQ(LanguageText(QStringLiteral("Exit")), QLatin1String("Exit"));
     up = true;
@@ -53,6 +57,24 @@ TEST_F(LanguageBinding, ALibraryAddedAfterTheFirstCallIsNotTriedAgain)
     EXPECT_EQ(LanguageText(QStringLiteral("Exit")), QLatin1String("Exit"));
     InstallFake(QStringLiteral("Tindravel.dll"));
     EXPECT_EQ(LanguageText(QStringLiteral("Exit")), QLatin1String("Exit"));
+}
+
+TEST_F(LanguageBinding, TheNewerLayersLabelsAreTranslatedThroughTheDatabaseLibrary)
+{
+    InstallFake(QStringLiteral("Sorvelline.dll"));
+    SystemSettings().DataMode = 1;
+    ResetTranslatedConstants();
+    EXPECT_EQ(CONST_EVENT_STR(), QLatin1String("Event")); // nothing installed yet
+    ResetTranslatedConstants();
+    {
+        TfrmMain form; // installs the program's translation for both layers
+        CreateAppMgr();
+        EXPECT_EQ(CONST_EVENT_STR(), QLatin1String("[English] Event"));
+        EXPECT_EQ(TranslateText(QStringLiteral("Exit")), QLatin1String("[English] Exit"));
+        FreeAppMgr();
+    }
+    ResetTranslatedConstants();
+    EXPECT_EQ(TranslateText(QStringLiteral("Exit")), QLatin1String("Exit"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "shell/frm_main.h"
 #include "shell/frm_sb_config.h"
 #include "shell/sale_stats.h"
+#include "shell/shell_runner.h"
 #include "shell_fixture.h"
 
 #include <QCheckBox>
@@ -94,23 +95,25 @@ TEST_F(StatusBar, SixOClockResetStoresAndResetsOnceADay)
     now = QDateTime(QDate(2026, 12, 15), QTime(5, 59, 0));
     {
         TfrmMain form;
-        form.FormCreate();
+        form.BuildStatusBar(StatisticsPanels());
+        TShellRunner runner(form, {});
+        runner.FormCreate();
         // The saved figures come back with the reset on.
-        EXPECT_EQ(form.SaleStats()->Sales(), 7);
-        EXPECT_DOUBLE_EQ(form.SaleStats()->SaleTotal(), 12.3457);
-        form.SaleStats()->AddSale(500);
+        EXPECT_EQ(runner.SaleStats()->Sales(), 7);
+        EXPECT_DOUBLE_EQ(runner.SaleStats()->SaleTotal(), 12.3457);
+        runner.SaleStats()->AddSale(500);
 
-        form.MinuteRoutine(); // 05:59: not yet
-        EXPECT_EQ(form.SaleStats()->Sales(), 8);
+        runner.MinuteRoutine(); // 05:59: not yet
+        EXPECT_EQ(runner.SaleStats()->Sales(), 8);
         now = now.addSecs(61);
-        form.MinuteRoutine(); // first check after 06:00
-        EXPECT_EQ(form.SaleStats()->Sales(), 0);
+        runner.MinuteRoutine(); // first check after 06:00
+        EXPECT_EQ(runner.SaleStats()->Sales(), 0);
         EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTransactions"))->text(), QLatin1String("0"));
-        form.SaleStats()->AddSale(500);
+        runner.SaleStats()->AddSale(500);
         now = now.addSecs(3600);
-        form.MinuteRoutine(); // no second reset that day
-        EXPECT_EQ(form.SaleStats()->Sales(), 1);
-        form.FormDestroy();
+        runner.MinuteRoutine(); // no second reset that day
+        EXPECT_EQ(runner.SaleStats()->Sales(), 1);
+        runner.FormDestroy();
     }
     EXPECT_EQ(RegReadInteger(QStringLiteral("SystemStatusbarResetTime"), SystemSettingsKey(), machine, 0), 901);
     EXPECT_EQ(RegReadInteger(QStringLiteral("SystemSaleStatsSales"), SystemSettingsKey(), machine, 0), 1);
@@ -123,10 +126,12 @@ TEST_F(StatusBar, WithTheResetOffTheFiguresStartFromZeroAndAreNotSaved)
 {
     RegWriteInteger(QStringLiteral("SystemSaleStatsSales"), 7, SystemSettingsKey(), RegistryHive::Machine);
     TfrmMain form;
-    form.FormCreate();
-    EXPECT_EQ(form.SaleStats()->Sales(), 0);
-    form.SaleStats()->AddSale(100);
-    form.FormDestroy();
+    form.BuildStatusBar(StatisticsPanels());
+    TShellRunner runner(form, {});
+    runner.FormCreate();
+    EXPECT_EQ(runner.SaleStats()->Sales(), 0);
+    runner.SaleStats()->AddSale(100);
+    runner.FormDestroy();
     Registry reg(RegistryHive::Machine);
     ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings")));
     EXPECT_TRUE(reg.ValueExists(QStringLiteral("SystemStatusbarResetTime")));
@@ -137,12 +142,14 @@ TEST_F(StatusBar, WithTheResetOffTheFiguresStartFromZeroAndAreNotSaved)
 TEST_F(StatusBar, ShowsTotalCountAndRate)
 {
     TfrmMain form;
-    form.FormCreate();
+    form.BuildStatusBar(StatisticsPanels());
+    TShellRunner runner(form, {});
+    runner.FormCreate();
     for (int i = 0; i < 5; ++i) {
-        form.SaleStats()->AddSale(1250);
+        runner.SaleStats()->AddSale(1250);
         ticks += 500;
     }
-    form.ShowSaleStats();
+    form.ShowSaleStats(*runner.SaleStats());
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTransactions"))->text(), QLatin1String("5"));
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("stxtTransactionsPSec"))->text(), QLatin1String("2"));
     EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("stxtSales"))->text().contains(QLatin1String("62")));

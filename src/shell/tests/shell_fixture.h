@@ -6,6 +6,8 @@
 #include "core/library_binding.h"
 #include "core/module_libraries.h"
 #include "core/program_context.h"
+#include "core/settings_record.h"
+#include "links/ethernet_links.h"
 #include "platform/message_service.h"
 #include "platform/module_loader.h"
 #include "platform/program_folder.h"
@@ -30,9 +32,11 @@ protected:
         ResetModuleBindings();
         ResetLanguageBinding();
         ActivityWindowQueue().TakeAll();
+        savedSettings_ = SystemSettings();
     }
     void TearDown() override
     {
+        SystemSettings() = savedSettings_;
         ActivityWindowQueue().TakeAll();
         UnloadAllLibraries();
         ResetModuleBindings();
@@ -75,8 +79,19 @@ protected:
     QDateTime now{QDate(2026, 12, 14), QTime(10, 0, 0, 100)};
     quint32 ticks = 100000;
 
+    // The statistics panels the links put on the status bar, as they lay them out.
+    static QList<TStatusPanelSpec> StatisticsPanels()
+    {
+        return {{QStringLiteral("zpnlTillsOnline"), QStringLiteral("stxtTillsOnline"), QStringLiteral("Terminal(s) online"), 110, 10, -1},
+                {QStringLiteral("zpnlSales"), QStringLiteral("stxtSales"), QStringLiteral("Sales total"), 50, 10, -1},
+                {QStringLiteral("zpnlTransactions"), QStringLiteral("stxtTransactions"), QStringLiteral("Transaction count"), 50, 10, -1},
+                {QStringLiteral("zpnlTransactionsPSec"), QStringLiteral("stxtTransactionsPSec"),
+                 QStringLiteral("Transaction per second"), 50, 10, -1}};
+    }
+
 private:
     std::shared_ptr<MessageService> previousBoxes_;
+    SystemSettingsStruct savedSettings_{};
 };
 
 } // namespace bv::test

@@ -1,5 +1,5 @@
 // A stand-in for the maker's module libraries: the display library, the language
-// libraries and a dialog module in one. Copied into a test's program folder under the
+// libraries, a dialog module and a kitchen monitor in one. Copied into a test's program folder under the
 // name the program looks for; environment variables say what it answers, and every call
 // is appended to the file named by BV_FAKE_LOG.
 
@@ -71,4 +71,28 @@ BV_EXPORT const char* GetLanguageNext()
 {
     static int calls = 0;
     return calls++ == 0 ? "Francais" : nullptr;
+}
+
+// Kitchen monitor: keeps the program's send callback and, like a library whose worker is
+// still busy while it is unloaded, sends once more from its finalisation.
+using SendCallback = int (*)(int till, const unsigned char* payload, unsigned short length, int count, int tag);
+namespace {
+SendCallback g_send = nullptr;
+struct SendAtUnload {
+    ~SendAtUnload()
+    {
+        if (!g_send)
+            return;
+        const unsigned char payload[] = {1, 2, 3};
+        const int sent = g_send(EnvInt("BV_FAKE_SEND_TILL", 7), payload, sizeof payload, 0, 0);
+        Record(sent ? "sent at unload" : "not sent at unload");
+    }
+} g_sendAtUnload;
+} // namespace
+
+BV_EXPORT int InitKM(SendCallback send, const char*, const char*, int)
+{
+    g_send = send;
+    Record(send ? "InitKM callback" : "InitKM");
+    return 10200;
 }

@@ -1,0 +1,116 @@
+#pragma once
+// What the shell needs of the subsystems that plug into it: one small interface per owner,
+// registered once at start-up as one pointer in TShellSeams. The shell reads the settings
+// record, the master tables and the module libraries of the core directly.
+//
+// A seam left empty is checked where it is needed: the step is not done and the journal
+// gets one "No handler for ..." line (once per seam), never a silent success.
+
+#include <QSet>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace bv {
+
+class TfrmMain;
+
+// The till links: the links host with its process-queue thread, the port slots and listeners.
+class IShellLinks {
+public:
+    virtual ~IShellLinks() = default;
+    virtual void StartProcessThread() = 0;
+    // Opens the port slots and listeners and fills the window's status bar with their panels;
+    // may throw.
+    virtual void OpenCommunications(TfrmMain& window) = 0;
+    virtual void CloseListeners() = 0;    // site link, Ethernet modules, UDP responder
+    virtual void StopProcessThread() = 0; // asks it to end and waits for it
+    virtual void ClosePortSlots() = 0;    // handlers cleared, open links closed, slots freed
+    virtual void ClearTillsOnline() = 0;  // screen-mirror flags of the tills still on line
+};
+
+// The kitchen-monitor and banquet libraries, started with the links' send callback.
+class IModuleLibraries {
+public:
+    virtual ~IModuleLibraries() = default;
+    virtual void InitBanquetModule(quint16 banquetValue) = 0;
+    virtual void InitKitchenMonitor() = 0; // with the send callback
+};
+
+// Database mode: the data-access module and the newer layer.
+class IDataAccess {
+public:
+    virtual ~IDataAccess() = default;
+    virtual void RegisterCallbacks() = 0;
+    virtual void DayChange() = 0;
+    virtual void Finalise() = 0; // the newer layer's manager and the data-access module
+};
+
+// File mode: the tables of the local store.
+class ILocalStore {
+public:
+    virtual ~ILocalStore() = default;
+    virtual void BuildLocalStore() = 0;
+};
+
+// Routines of the site's settings and schedules that the shell runs at start-up and each minute.
+class ISiteRoutines {
+public:
+    virtual ~ISiteRoutines() = default;
+    virtual void UpgradeOnNewVersion() = 0;
+    virtual void ApplyDueSchedules() = 0; // price-level and keypad schedules due now
+    virtual void MinuteWork() = 0;        // the rest of the once-a-minute routine
+};
+
+// File mode, each Timer1 tick: pending till updates and the update drop file.
+class ITillUpdates {
+public:
+    virtual ~ITillUpdates() = default;
+    virtual void SendPendingUpdates() = 0;
+    virtual void PollRPLDropFile() = 0;
+};
+
+// The clerk logon form.
+class IClerkLogon {
+public:
+    virtual ~IClerkLogon() = default;
+    // True when a clerk logged on; false ends the program.
+    virtual bool RequestClerkLogon() = 0;
+};
+
+// The back-office dialogs the numbered commands 1-7 open.
+class ISetupDialogs {
+public:
+    virtual ~ISetupDialogs() = default;
+    virtual QDialog* CreateDialog(int command, QWidget* parent) = 0;
+};
+
+struct TShellSeams {
+    IShellLinks* Links = nullptr;
+    IModuleLibraries* ModuleLibraries = nullptr;
+    IDataAccess* DataAccess = nullptr;
+    ILocalStore* LocalStore = nullptr;
+    ISiteRoutines* SiteRoutines = nullptr;
+    ITillUpdates* TillUpdates = nullptr;
+    IClerkLogon* ClerkLogon = nullptr;
+    ISetupDialogs* SetupDialogs = nullptr;
+};
+
+// Hands out a seam, or logs "No handler for <what>" the first time it is found empty.
+class TSeamCheck {
+public:
+    template <class I>
+    I* operator()(I* seam, const char* what)
+    {
+        if (!seam)
+            ReportMissing(what);
+        return seam;
+    }
+
+private:
+    void ReportMissing(const char* what);
+    QSet<QString> reported_;
+};
+
+} // namespace bv
