@@ -1,11 +1,13 @@
 #include "links/ecm_server.h"
 
+
 #include "core/activity_log.h"
 #include "core/record_defaults.h"
 #include "core/till_map.h"
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
+#include "links/link_log.h"
 #include "links/site_link.h"
 #include "platform/exception.h"
 #include "platform/text8.h"
@@ -25,12 +27,12 @@ namespace {
 // Shown lines and journal-only debug lines, as the link logs them.
 void Log(const QString& text)
 {
-    LogActivity(text, 0, 1, 1);
+    LogShown(text);
 }
 
 void Debug(const QString& text)
 {
-    LogActivity(text, 0, 0, 0);
+    LogActivity(text);
 }
 
 qint32 I32(const QByteArray& b, int at)
@@ -369,14 +371,14 @@ void TEcmServer::QueueAcceptance(TTcpECMClient* c, qint32 site)
 {
     if (c->Closing())
         return; // closed above: nobody to accept
-    static const quint8 accept[2] = {10, 1};
+    static const quint8 accept[2] = {ReplyByte::ModuleAccepted, 1};
     KDMStruct entry;
     entry.TillNum = 0;
     entry.PortNum = qint16(Port);
     entry.Ethernet.Host = c->peer_;
     entry.Ethernet.Port = 1;
     entry.Ethernet.SiteID = site;
-    sends_.PushMsgToQueue(19, 0, 0, 0, 2, accept, &entry, 0, 1);
+    sends_.Reply(0, entry, accept, 2);
 }
 
 void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)

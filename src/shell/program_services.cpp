@@ -10,6 +10,7 @@
 #include "core/terminal_records.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "links/core_terminal_table.h"
 #include "links/ecm_record.h"
 #include "links/ecm_settings.h"
 #include "links/ethernet_links.h"
@@ -71,6 +72,7 @@ void StartNewerLayer()
 // The till links: the host (process queue, send queue, site link, Timer2, tills on line)
 // and the opening of the port slots and the Ethernet and discovery listeners.
 struct Links {
+    TCoreTerminalTable Terminals; // the core's ".trm" table, written through on each change
     std::unique_ptr<TLinksHost> Host;
     std::unique_ptr<TEthernetModuleTable> Modules;
     std::unique_ptr<TEthernetLinks> Opening;
@@ -128,12 +130,11 @@ void AddLinks(TShellServices& s)
     auto links = std::make_shared<Links>();
     s.StartProcessThread = [links] {
         links->Host = std::make_unique<TLinksHost>();
-        links->Host->Services.DatabaseMode = [] { return IsDatabaseMode(); };
-        links->Host->Services.SalesIntakeOn = [] { return SystemSettings().SalesIntake != 0; };
-        links->Host->Services.UpdatesOn = [] { return SystemSettings().UpdateSwitch != 0; };
-        if (!links->Host->Start(TLinksHost::ReadOptions()))
-            LogActivity(QStringLiteral("Unable to open the site link"), 0, 1, 1, 0);
-        g_modulesTillsOnline = &links->Host->TillsOnline;
+        UseCoreRecords(*links->Host, links->Terminals);
+        TLinksOptions options = TLinksHost::ReadOptions();
+        options.OpenSiteLink = false; // the opening of the links opens it, once
+        links->Host->Start(options);
+        g_modulesTillsOnline = &links->Host->TillsOnline();
     };
     s.InitBanquetModule = [](quint16 value) { InitBanquetModule(&ModuleSend, value); };
     s.InitKitchenMonitor = [] { InitKitchenMonitor(&ModuleSend, GetLanguageName()); };
@@ -150,7 +151,7 @@ void AddLinks(TShellServices& s)
         links->Opening->FtpSwitch = [] { return SystemSettings().FTPSwitch != 0; };
         links->Opening->OpenCommunications(PortBlocks(), EcmSettings::Read());
     };
-    s.TillsOnlineCount = [links] { return links->Host ? links->Host->TillsOnline.Count() : 0; };
+    s.TillsOnlineCount = [links] { return links->Host ? links->Host->TillsOnline().Count() : 0; };
     s.CloseListeners = [links] {
         if (links->Opening)
             links->Opening->CloseCommunications();
@@ -165,7 +166,7 @@ void AddLinks(TShellServices& s)
     };
     s.ClearTillsOnline = [links] {
         if (links->Host)
-            ClearMirrorFlags(links->Host->TillsOnline);
+            ClearMirrorFlags(links->Host->TillsOnline());
         g_modulesTillsOnline = nullptr;
         links->Host.reset();
     };
