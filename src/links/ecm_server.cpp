@@ -261,8 +261,9 @@ void TEcmServer::DataAvailable(TTcpECMClient* c)
         if (m.status == EcmInMessage::Incomplete)
             return;
         if (m.status == EcmInMessage::Oversize) {
+            // Only the frame header (type and length bytes) is logged: the body may carry card data.
             QString dump = QStringLiteral("ECMDEBUG: ReceivedData: Length %1, Data: ").arg(m.BodyLength);
-            const int n = qMin<int>(c->recv_.size(), EcmMaxBody);
+            const int n = qMin<int>(c->recv_.size(), 3);
             for (int i = 0; i < n; ++i)
                 dump += QLatin1Char('|') + QString::number(quint8(c->recv_[i]));
             c->recv_.clear();

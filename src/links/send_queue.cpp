@@ -209,8 +209,7 @@ bool TSendQueue::PushTcpMessageLocked(qint32 type, qint32 count, qint32 dbTag, q
             if (link.Queues.size() != kSiteLinkSlots)
                 return false;
             TcpRecord rec = MakeMessage(type, count, dbTag, tillID, length, data, priority);
-            link.Queues[socketSlot]->Push(rec, priority);
-            return true;
+            return link.Queues[socketSlot]->Push(rec, priority);
         }
     }
     for (auto it = terminalLinks_.rbegin(); it != terminalLinks_.rend(); ++it) {
@@ -220,9 +219,10 @@ bool TSendQueue::PushTcpMessageLocked(qint32 type, qint32 count, qint32 dbTag, q
         if (link.Queues.empty())
             return false;
         TcpRecord rec = MakeMessage(type, count, dbTag, tillID, length, data, priority);
-        if (link.Queues[0]->Push(rec, priority) && link.OnQueued)
+        const bool queued = link.Queues[0]->Push(rec, priority);
+        if (queued && link.OnQueued)
             link.OnQueued();
-        return true;
+        return queued;
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include "core/record_defaults.h"
 #include "links/ecm_server.h"
 #include "links/udp_discovery.h"
+#include "platform/exception.h"
 #include "platform/text8.h"
 
 #include "support/temp_home.h"
@@ -390,10 +391,28 @@ TEST_F(EcmLink, FramingAcrossSegmentsOversizeAndSync)
     // Two messages in one segment are both acted on; type 13 gets the bare sync byte.
     m->SendRaw(msg + Bytes({13}));
     ASSERT_TRUE(SpinUntil([&] { return received.size() == 2 && m->SyncBytes == 1; }, 2000));
-    // A declared body over 300 bytes aborts the connection.
-    m->SendRaw(Bytes({6, 41, 1, 7, 0}));
+    // A declared body over 300 bytes aborts the connection; only its header is logged.
+    m->SendRaw(Bytes({6, 41, 1, 7, 0, 0x34, 0x35}));
     EXPECT_TRUE(SpinUntil([&] { return m->Disconnects == 1; }, 2000));
-    EXPECT_TRUE(Logged(QStringLiteral("ECMDEBUG: ReceivedData: Length 301, Data: |6|41|1|7|0")));
+    EXPECT_TRUE(Logged(QStringLiteral("ECMDEBUG: ReceivedData: Length 301, Data: |6|41|1")));
+    EXPECT_FALSE(Logged(QStringLiteral("Data: |6|41|1|")));
+}
+
+TEST_F(EcmLink, ThrowingHandlerKeepsTheStreamInStep)
+{
+    auto m = Registered(30);
+    server->Hooks.ReceiveTerminalMessage = [this](int, qint32 till, const QByteArray& msg, quint8,
+                                                  const QString& peer, qint32 site) {
+        if (msg[0] == 'X')
+            throw Exception(QStringLiteral("handler failed"));
+        received.push_back({till, msg, peer, site});
+    };
+    // The failing message and the next one arrive in one segment.
+    m->SendRaw(Bytes({6, 1, 0, 7, 0, 0, 0, 'X'}) + Bytes({6, 3, 0, 7, 0, 0, 0, 83, 1, 2}));
+    ASSERT_TRUE(SpinUntil([&] { return received.size() == 1; }, 2000));
+    EXPECT_EQ(received[0].msg, Bytes({83, 1, 2}));
+    EXPECT_TRUE(Logged(QStringLiteral("Exception in WECMServerDataAvailable: handler failed")));
+    EXPECT_TRUE(m->IsConnected());
 }
 
 TEST_F(EcmLink, SilentConnectionGetsSyncThenIsClosed)

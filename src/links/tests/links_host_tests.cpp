@@ -339,6 +339,87 @@ TEST_F(HandOffTest, PrioritiesAndKindsServedAtOnce)
     EXPECT_TRUE(Queued().isEmpty());
 }
 
+TEST_F(HandOffTest, KindsServedAtOnceInBothDataModes)
+{
+    services.RegisterWith(host);
+    const auto restore = qScopeGuard([] {
+        SystemSettings().DataMode = 0;
+        SystemSettings().OutsideStockSwitch = 0;
+    });
+    struct Case {
+        const char* what;
+        bool database;
+        bool outsideStock;
+        QByteArray msg;
+        qint32 till; // 7 is on line, 8 is not
+        QString call; // the interface call, or empty
+        bool queued;
+    };
+    const QByteArray snapshot("\x01\x08\xFF", 3);
+    const Case cases[] = {
+        {"file 7/5, outside stock off", false, false, QByteArray("\x07\x05", 2), 7, {}, false},
+        {"file 7/5, outside stock on", false, true, QByteArray("\x07\x05", 2), 8, "OutsideStock 8", false},
+        {"database 7/10", true, false, QByteArray("\x07\x0A", 2), 7, "RequestUpdates 0", false},
+        {"database 7/5 on line", true, false, QByteArray("\x07\x05", 2), 7, "StockRequest 7", false},
+        {"database 7/17 off line", true, false, QByteArray("\x07\x11", 2), 8, {}, false},
+        {"database 7/9", true, false, QByteArray("\x07\x09", 2), 7, {}, true},
+        {"file 8", false, false, QByteArray(1, 8), 7, {}, true},
+        {"database 8 on line", true, false, QByteArray(1, 8), 7, "ReportRequest 7", false},
+        {"database 8 off line", true, false, QByteArray(1, 8), 8, {}, false},
+        {"1 08 FF on line", false, false, snapshot, 7, "SnapshotBlock 7", false},
+        {"1 08 FF off line", false, false, snapshot, 8, {}, false},
+        {"1 08 00", false, false, QByteArray("\x01\x08\x00", 3), 7, "MemberList 7", false},
+        {"'1' 9", false, false, QByteArray("1\x09", 2), 7, "MemberList 7", false},
+        {"'1' 10", false, false, QByteArray("1\x0A", 2), 7, {}, false},
+        {"1 3 off line", false, false, QByteArray("\x01\x03", 2), 8, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemSettings().DataMode = c.database ? 1 : 0;
+        SystemSettings().OutsideStockSwitch = c.outsideStock ? 1 : 0;
+        services.Calls.clear();
+        Hand(c.msg, c.till);
+        EXPECT_EQ(services.Calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
+        EXPECT_EQ(Queued().size(), c.queued ? 1 : 0);
+    }
+
+    // File mode 7/10 marks the clerk update pending in the till's record.
+    SystemSettings().DataMode = 0;
+    Hand(QByteArray("\x07\x0A", 2));
+    TTerminalFields seven;
+    ASSERT_TRUE(memory.Load(7, seven));
+    EXPECT_EQ(seven.Counters[12], 1);
+    // Without request services a stock request is logged, not served.
+    host.SetRequestServices(nullptr);
+    SystemSettings().DataMode = 1;
+    TakeLog();
+    Hand(QByteArray("\x07\x05", 2));
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("No handler for stock request, Msg Type 7")));
+}
+
+TEST_F(HandOffTest, ColdBootAnswerClearsTheCodeResetAndLogsTheFirmware)
+{
+    TTerminalFields seven = memory.Defaults(7);
+    seven.Counters[14] = 1;
+    seven.LastSale = 55;
+    seven.FirmwareHigh = 9;
+    memory.Store(seven);
+    Hand(QByteArray("\xA1\x2C\x01", 3)); // 161, firmware low word 300; short: high word 0
+    ASSERT_TRUE(memory.Load(7, seven));
+    EXPECT_EQ(seven.Counters[14], 0);
+    EXPECT_EQ(seven.LastSale, 0);
+    EXPECT_EQ(seven.FirmwareLow, 300);
+    EXPECT_EQ(seven.FirmwareHigh, 0);
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("cold boot 7 (v") + memory.FirmwareText(300, 0) + u')'));
+    EXPECT_TRUE(Queued().isEmpty());
+
+    // A till without a record gets the line and no record.
+    Hand(QByteArray("\xA1\x2C\x01", 3), 9);
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("cold boot 9 (v")));
+    TTerminalFields none;
+    EXPECT_FALSE(memory.Load(9, none));
+}
+
 TEST_F(HandOffTest, SalesOffDropsButStillJournalsAndCounts)
 {
     SystemSettings().SalesIntake = 0;
