@@ -2,12 +2,15 @@
 
 #include "core/ajl_journal.h"
 #include "core/activity_log.h"
+#include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/settings_record.h"
 #include "links/link_log.h"
 #include "links/links_host.h"
 #include "links/message_kinds.h"
 
+#include <QDate>
+#include <QTime>
 #include <cstring>
 
 namespace bv {
@@ -271,13 +274,19 @@ bool TTillDispatcher::KitchenSaleBlock(Process_Struct& r)
     return true;
 }
 
-// The 'Q' goes first; the line is written only when the reply was queued.
+// The 'Q' goes first; the line is written only when the reply was queued. Until a sale
+// has opened the day's journals, the first keypad line opens them, so it is not lost.
 bool TTillDispatcher::KeypadJournalLine(TDispatchContext& ctx)
 {
     const quint8 reply = ReplyByte::Ack;
     if (!SendReply(ctx.Record.Terminal(), ctx.Sender, &reply, 1))
         return false;
-    return WriteKeypadJournalLine(ctx.Record.Terminal(), ctx.Record.Msg[1]);
+    if (OpenJournals()[0] < 0)
+        OpenAJLFiles(QTime::currentTime(), QDate::currentDate(), OpenJournals(), ctx.LocationName, Tables().AJLs);
+    if (WriteKeypadJournalLine(ctx.Record.Terminal(), ctx.Record.Msg[1]))
+        return true;
+    LogActivity(QStringLiteral("Keypad journal line not written, Terminal %1").arg(ctx.Record.TillID));
+    return false;
 }
 
 void TTillDispatcher::MarkSaleReceived(quint16 terminal, qint32 value)
