@@ -76,6 +76,11 @@ TTcpECMClient::TTcpECMClient(TEcmServer* server, QTcpSocket* socket, quint32 num
     ackTimer_->setInterval(AckInterval);
 }
 
+bool TTcpECMClient::AckWaiting() const
+{
+    return ackTimer_->isActive();
+}
+
 TTcpECMClient::~TTcpECMClient() = default;
 
 // ---------------------------------------------------------------------------------------
@@ -250,9 +255,11 @@ void TEcmServer::DataAvailable(TTcpECMClient* c)
     if (c->Closing())
         return;
     const bool began = c->recv_.isEmpty();
-    c->recv_.append(c->socket_->readAll());
+    const QByteArray arrived = c->socket_->readAll();
+    c->bytesRead_ += arrived.size();
+    c->recv_.append(arrived);
     if (began && !c->recv_.isEmpty()) {
-        c->LastTraffic = QDateTime::currentMSecsSinceEpoch();
+        c->LastTraffic = wallClock_();
         c->IdleTicks = 0;
     }
     // Everything whole is acted on now; a partial message waits for the next data event.
@@ -278,7 +285,7 @@ void TEcmServer::DataAvailable(TTcpECMClient* c)
             Debug(QStringLiteral("Exception in WECMServerDataAvailable: ") + QString::fromUtf8(e.what()));
         }
         if (!c->recv_.isEmpty()) {
-            c->LastTraffic = QDateTime::currentMSecsSinceEpoch();
+            c->LastTraffic = wallClock_();
             c->IdleTicks = 0;
         }
     }
@@ -668,7 +675,7 @@ void TEcmServer::AckTimeout(TTcpECMClient* c, int reason)
 
 void TEcmServer::OnLinkTimer()
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = wallClock_();
     const auto clients = clients_;
     for (auto* c : clients) {
         if (c->Closing())

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QtEndian>
 
@@ -59,7 +62,7 @@ protected:
     {
         eth.reset();
         host.Stop();
-        SpinUntil([] { return false; }, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     test::TempHome home;
@@ -204,6 +207,8 @@ TEST_F(EthernetLinksTest, ModuleEndToEnd)
 
 TEST_F(EthernetLinksTest, SilentModuleIsSyncedThenClosedOnTheLinkTimer)
 {
+    std::atomic<qint64> now{1'000'000};
+    eth->WECMServer->SetClock([&] { return now.load(); });
     settings.IdleCheckTicks = 5; // 20 ms ticks
     settings.IdleLimit = 1;
     eth->OpenCommunications({}, settings);
@@ -211,6 +216,8 @@ TEST_F(EthernetLinksTest, SilentModuleIsSyncedThenClosedOnTheLinkTimer)
     ASSERT_TRUE(m.Connect(eth->WECMServer->ListeningPort()));
     m.Register();
     EXPECT_TRUE(SpinUntil([&] { return m.SyncBytes > 0; }, 3000));
+    EXPECT_EQ(m.Disconnects, 0) << "silent, but not yet for IdleLimit seconds";
+    now += 1001;
     EXPECT_TRUE(SpinUntil([&] { return m.Disconnects == 1; }, 5000));
     EXPECT_TRUE(Logged(QStringLiteral("Closing Ethernet connection (No traffic on connection): 127.0.0.1")));
 }

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace bv;
@@ -107,9 +106,11 @@ TEST_F(LinksHostTest, SaleBlockReachesSaleIntakeAndItsAckLeavesOnTheSiteLink)
     const QByteArray got = relay.Receive(23);
     ASSERT_EQ(got.size(), 23) << "one kind-9 message of 20 + 3 bytes";
     EXPECT_EQ(got, QByteArray::fromHex("09" "00000000" "00000000" "13000000" "07000000" "00" "0300" "513412"));
-    QThread::msleep(100);
+    // A message queued after the sale is dispatched after it: by then the sale was handed on once.
+    relay.Send(SiteFrames::Message(7, QByteArray("Z", 1), 0));
+    const QStringList log = LogUntil(QStringLiteral("Rec 90 7"));
     EXPECT_EQ(sales.size(), 1u) << "called once";
-    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Push Sale 7 Sale ID 4660, RawItems 2, RawItems 2")));
+    EXPECT_TRUE(LogHas(log, QStringLiteral("Push Sale 7 Sale ID 4660, RawItems 2, RawItems 2")));
 }
 
 TEST_F(LinksHostTest, SaleNotStoredIsNeverAcknowledged)
@@ -211,12 +212,18 @@ TEST_F(LinksHostTest, NoiseOnOneConnectionLeavesAnotherInStep)
         c = char(rng.bounded(256));
     noisy.Send(noise);
     Up(healthy, 7, 0);
-    // The healthy relay's sale arrives in three pieces, across TCP segments.
+    // The healthy relay's sale arrives in three pieces, each taken by the server before
+    // the next is sent.
     const QByteArray frame = SiteFrames::Message(7, SaleBlock(30), 0);
+    TTcpSrvClient* server = nullptr;
+    for (TTcpSrvClient* c : host.SiteLink().Clients())
+        if (c->Socket()->peerPort() == healthy.socket.localPort())
+            server = c;
+    ASSERT_NE(server, nullptr);
     healthy.Send(frame.left(2));
-    QThread::msleep(20);
+    ASSERT_TRUE(WaitUntil([&] { return server->Receive.Taken() == 2; }));
     healthy.Send(frame.mid(2, 10));
-    QThread::msleep(20);
+    ASSERT_TRUE(WaitUntil([&] { return server->Receive.Taken() == 12; }));
     healthy.Send(frame.mid(12));
     ASSERT_TRUE(WaitUntil([&] { return !sales.empty(); }));
     EXPECT_EQ(sales.back().Block.mid(4, 30), SaleBlock(30));
