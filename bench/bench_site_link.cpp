@@ -87,12 +87,17 @@ void BM_SiteLinkRoundTrip(benchmark::State& state)
 {
     QTemporaryDir dir;
     qputenv("BRENVAULT_HOME", dir.path().toLocal8Bit());
+    // Sale intake that acknowledges every block at once.
+    struct AckingIntake : bv::ISaleIntake {
+        bool HandleSaleBlock(const bv::Process_Struct& m, const bv::TSaleSender& sender) override
+        {
+            const quint8 ack[3] = {bv::ReplyByte::Ack, m.Msg[1], m.Msg[2]};
+            return bv::SendReply(sender.TerminalID, sender.Route, ack, 3);
+        }
+        bool RecoverLostSale(const bv::TSaleSender&) override { return true; }
+    } intake;
     bv::TLinksHost host;
-    host.Services.HandleSaleBlock = [](const quint8* block, const QString&, quint16, const QString&,
-                                       const bv::KDMStruct& sender, bool) {
-        const quint8 ack[3] = {81, block[5], block[6]};
-        return bv::PushMsgToQueue(19, 0, 0, sender.TillNum, 3, ack, &sender, 0, 1);
-    };
+    host.SetSaleIntake(&intake);
     bv::TLinksOptions o;
     o.SiteLinkPort = 0;
     o.BindAddress = QHostAddress::LocalHost;
@@ -103,7 +108,7 @@ void BM_SiteLinkRoundTrip(benchmark::State& state)
     Pump([&] { return relay.state() == QAbstractSocket::ConnectedState; });
     relay.write(QByteArray("\x04\x07\x00\x01\x00\x00", 6)); // till 7 up on slot 0
     bv::KDMStruct e;
-    Pump([&] { return host.TillsOnline.Find(7, e); });
+    Pump([&] { return host.TillsOnline().Find(7, e); });
     const QByteArray frame = SaleFrame();
     for (auto _ : state) {
         relay.write(frame);

@@ -2,6 +2,7 @@
 // their ports, stopped by SIGTERM.
 
 #include "platform/registry.h"
+#include "support/program_ports.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
@@ -20,53 +21,9 @@
 #include <gtest/gtest.h>
 
 using namespace bv;
+using namespace bv::test;
 
 namespace {
-
-// Ports below the kernel's ephemeral range, so a socket another test binds to port 0 cannot
-// take one between this probe and the program's listen.
-quint16 PickPort(const std::function<bool(quint16)>& isFree)
-{
-    static QRandomGenerator random(static_cast<quint32>(QCoreApplication::applicationPid()));
-    for (;;) {
-        const auto port = static_cast<quint16>(random.bounded(20000, 32000));
-        if (isFree(port))
-            return port;
-    }
-}
-
-quint16 FreeTcpPort()
-{
-    return PickPort([](quint16 port) {
-        QTcpServer probe;
-        return probe.listen(QHostAddress::Any, port);
-    });
-}
-
-quint16 FreeUdpPort()
-{
-    return PickPort([](quint16 port) {
-        QUdpSocket probe;
-        return probe.bind(QHostAddress::Any, port);
-    });
-}
-
-bool Connects(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(2000);
-}
-
-// Waits until `socket` has received `n` bytes in all and returns them.
-QByteArray Receive(QTcpSocket& socket, QByteArray& received, int n)
-{
-    test::WaitUntil([&] {
-        received += socket.readAll();
-        return received.size() >= n;
-    });
-    return received;
-}
 
 // Starts the program headless in `home` and waits until it runs; its output gathers in `out`.
 bool StartHeadless(QProcess& program, const test::TempHome& home, QString& out)

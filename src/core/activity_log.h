@@ -47,6 +47,17 @@ TActivityWindowQueue& ActivityWindowQueue();
 // Queues `text`: unless transient it gets "[hh:mm:ss] " in front and is journaled.
 void LogActivity(const QString& text, quint8 transient = 0, quint8 replaceLast = 0, quint8 show = 0,
                  quint8 saleLine = 0);
+// The flags of a line by name: `LogActivity(text, {.ReplaceLast = true, .Show = true})`.
+struct TLogFlags {
+    bool Transient = false;   // no time stamp, not journaled
+    bool ReplaceLast = false; // replaces the last line when that one was untimed
+    bool Show = false;        // shown in the activity window
+    bool SaleLine = false;
+};
+inline void LogActivity(const QString& text, const TLogFlags& flags)
+{
+    LogActivity(text, flags.Transient, flags.ReplaceLast, flags.Show, flags.SaleLine);
+}
 // The same, all four flags given.
 inline void LogActivityEx(const QString& text, quint8 transient, quint8 replaceLast, quint8 show, quint8 saleLine)
 {

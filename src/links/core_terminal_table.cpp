@@ -139,21 +139,18 @@ bool TCoreTerminalTable::NeedsCodeUpgrade(const TTerminalFields& record)
 
 void UseCoreRecords(TLinksHost& host, TCoreTerminalTable& table)
 {
-    host.Terminals = &table;
+    host.SetTerminalTable(&table);
     // Resetting a terminal's ports drops what is queued for it.
     TerminalHooks().DropTillMessages = [guard = QPointer<TLinksHost>(&host)](quint16 till) {
         KDMStruct entry;
-        if (!guard || !guard->TillsOnline.Find(till, entry))
+        if (!guard || !guard->TillsOnline().Find(till, entry))
             return;
-        guard->Sends.DeviceDeQueue(entry.PortNum, entry, 1);
+        guard->Sends().DeviceDeQueue(entry.PortNum, entry, 1);
         QMetaObject::invokeMethod(guard, [guard, port = entry.PortNum] {
             if (guard)
                 guard->UpdatePortStatus(port);
         }, Qt::QueuedConnection);
     };
-    host.Services.DatabaseMode = [] { return IsDatabaseMode(); };
-    host.Services.SalesIntakeOn = [] { return SystemSettings().SalesIntake != 0; };
-    host.Services.UpdatesOn = [] { return SystemSettings().UpdateSwitch != 0; };
 }
 
 } // namespace bv

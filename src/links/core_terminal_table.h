@@ -1,6 +1,6 @@
 #pragma once
 // The links' view of the core's terminal table (TillStruct records of the ".trm" table)
-// and the wiring of the core's settings record into a links host.
+// and its wiring into a links host.
 
 #include "links/terminal_table.h"
 
@@ -28,8 +28,8 @@ private:
     ListStruct* areas_;
 };
 
-// Start-up: the host reads the core's terminal records, data mode, sales-intake and
-// update switches from now on. `table` must outlive the host.
+// Start-up: the host keeps its terminal records in the core's table from now on, and a
+// reset of a terminal's ports drops what is queued for it. `table` must outlive the host.
 void UseCoreRecords(TLinksHost& host, TCoreTerminalTable& table);
 
 } // namespace bv

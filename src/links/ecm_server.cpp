@@ -1,11 +1,13 @@
 #include "links/ecm_server.h"
 
+
 #include "core/activity_log.h"
 #include "core/record_defaults.h"
 #include "core/till_map.h"
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
+#include "links/link_log.h"
 #include "links/site_link.h"
 #include "platform/exception.h"
 #include "platform/text8.h"
@@ -25,12 +27,12 @@ namespace {
 // Shown lines and journal-only debug lines, as the link logs them.
 void Log(const QString& text)
 {
-    LogActivity(text, 0, 1, 1);
+    LogShown(text);
 }
 
 void Debug(const QString& text)
 {
-    LogActivity(text, 0, 0, 0);
+    LogActivity(text);
 }
 
 qint32 I32(const QByteArray& b, int at)
@@ -72,6 +74,11 @@ TTcpECMClient::TTcpECMClient(TEcmServer* server, QTcpSocket* socket, quint32 num
     AckInterval = server->Settings.AckIntervalNew;
     ackTimer_->setSingleShot(true);
     ackTimer_->setInterval(AckInterval);
+}
+
+bool TTcpECMClient::AckWaiting() const
+{
+    return ackTimer_->isActive();
 }
 
 TTcpECMClient::~TTcpECMClient() = default;
@@ -248,9 +255,11 @@ void TEcmServer::DataAvailable(TTcpECMClient* c)
     if (c->Closing())
         return;
     const bool began = c->recv_.isEmpty();
-    c->recv_.append(c->socket_->readAll());
+    const QByteArray arrived = c->socket_->readAll();
+    c->bytesRead_ += arrived.size();
+    c->recv_.append(arrived);
     if (began && !c->recv_.isEmpty()) {
-        c->LastTraffic = QDateTime::currentMSecsSinceEpoch();
+        c->LastTraffic = wallClock_();
         c->IdleTicks = 0;
     }
     // Everything whole is acted on now; a partial message waits for the next data event.
@@ -259,8 +268,9 @@ void TEcmServer::DataAvailable(TTcpECMClient* c)
         if (m.status == EcmInMessage::Incomplete)
             return;
         if (m.status == EcmInMessage::Oversize) {
+            // Only the frame header (type and length bytes) is logged: the body may carry card data.
             QString dump = QStringLiteral("ECMDEBUG: ReceivedData: Length %1, Data: ").arg(m.BodyLength);
-            const int n = qMin<int>(c->recv_.size(), EcmMaxBody);
+            const int n = qMin<int>(c->recv_.size(), 3);
             for (int i = 0; i < n; ++i)
                 dump += QLatin1Char('|') + QString::number(quint8(c->recv_[i]));
             c->recv_.clear();
@@ -275,7 +285,7 @@ void TEcmServer::DataAvailable(TTcpECMClient* c)
             Debug(QStringLiteral("Exception in WECMServerDataAvailable: ") + QString::fromUtf8(e.what()));
         }
         if (!c->recv_.isEmpty()) {
-            c->LastTraffic = QDateTime::currentMSecsSinceEpoch();
+            c->LastTraffic = wallClock_();
             c->IdleTicks = 0;
         }
     }
@@ -369,14 +379,14 @@ void TEcmServer::QueueAcceptance(TTcpECMClient* c, qint32 site)
 {
     if (c->Closing())
         return; // closed above: nobody to accept
-    static const quint8 accept[2] = {10, 1};
+    static const quint8 accept[2] = {ReplyByte::ModuleAccepted, 1};
     KDMStruct entry;
     entry.TillNum = 0;
     entry.PortNum = qint16(Port);
     entry.Ethernet.Host = c->peer_;
     entry.Ethernet.Port = 1;
     entry.Ethernet.SiteID = site;
-    sends_.PushMsgToQueue(19, 0, 0, 0, 2, accept, &entry, 0, 1);
+    sends_.Reply(0, entry, accept, 2);
 }
 
 void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
@@ -665,7 +675,7 @@ void TEcmServer::AckTimeout(TTcpECMClient* c, int reason)
 
 void TEcmServer::OnLinkTimer()
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = wallClock_();
     const auto clients = clients_;
     for (auto* c : clients) {
         if (c->Closing())

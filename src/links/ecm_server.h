@@ -8,6 +8,7 @@
 #include "links/send_queue.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
@@ -67,6 +68,10 @@ public:
     const TcpLinkHandle& Link() const { return link_; }
     qint32 SiteID() const { return link_->SiteID.load(); }
     bool Closing() const { return link_->Tag.load() != 0; }
+    // Whether the ack timer runs for the frame in flight.
+    bool AckWaiting() const;
+    // Bytes read from the module since it connected.
+    qint64 BytesRead() const { return bytesRead_; }
     quint32 ModuleID = 0;
     int IdleTicks = 0;
     int SiteNumber = 1;
@@ -96,6 +101,7 @@ private:
     QTimer* ackTimer_;
     QByteArray recv_;           // what arrived and is not yet a whole message
     bool framePending_ = false; // the frame written last waits for its data-sent event
+    qint64 bytesRead_ = 0;
 };
 
 class TEcmServer : public QObject {
@@ -123,6 +129,8 @@ public:
 
     // The Ethernet part of the link timer's run (every 500 ms).
     void OnLinkTimer();
+    // The wall clock in milliseconds the idle supervision reads; tests give their own.
+    void SetClock(std::function<qint64()> clock) { wallClock_ = std::move(clock); }
 
     // Closes the connections from an address; their numbers, for log lines.
     QList<quint32> CloseConnectionsFrom(const QString& address, const QString& logPrefix);
@@ -161,6 +169,7 @@ private:
     QList<TTcpECMClient*> clients_; // list order
     quint32 nextNumber_ = 1;
     QElapsedTimer clock_;
+    std::function<qint64()> wallClock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
 };
 
 // Tick count in ms for the link's debug lines.

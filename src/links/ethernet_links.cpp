@@ -4,8 +4,10 @@
 #include "core/registry_helpers.h"
 #include "links/ecm_record.h"
 #include "links/ecm_server.h"
+#include "links/link_log.h"
 #include "links/links_host.h"
 #include "links/site_link.h"
+#include "links/site_link_server.h"
 #include "links/udp_discovery.h"
 #include "platform/registry.h"
 
@@ -17,11 +19,6 @@ namespace bv {
 
 namespace {
 
-void Shown(const QString& text)
-{
-    LogActivity(text, 0, 1, 1);
-}
-
 int ReadSetting(const char* name, int def)
 {
     return RegReadInteger(QLatin1String(name), SystemSettingsKey(), RegistryHive::Machine, def);
@@ -31,7 +28,7 @@ int ReadSetting(const char* name, int def)
 
 TEthernetLinks::TEthernetLinks(TLinksHost& host, TEthernetModuleTable& table, QObject* parent)
     : QObject(parent),
-      WECMServer(new TEcmServer(host.Sends, table, this)),
+      WECMServer(new TEcmServer(host.Sends(), table, this)),
       BroadcastSocketServer(new TEcmDiscoveryResponder(*WECMServer, table, this)),
       host_(host)
 {
@@ -55,10 +52,10 @@ TEthernetLinks::TEthernetLinks(TLinksHost& host, TEthernetModuleTable& table, QO
     };
     h.ClientDisconnect = [this](TTcpECMClient* c) { EthernetConnectionClosed(c); };
     h.RefreshPortWindow = [this](int port) { host_.UpdatePortStatus(port); };
-    h.AllowPeer = [this](const QHostAddress& peer) { return host_.Peers.Allows(peer); };
-    WECMServer->Port = host_.Sends.EthernetSlotIndex();
+    h.AllowPeer = [this](const QHostAddress& peer) { return host_.Peers().Allows(peer); };
+    WECMServer->Port = host_.Sends().EthernetSlotIndex();
     // The hook outlives this object when the links are reopened with a new one: it then does nothing.
-    host_.Timer2Hooks.push_back([self = QPointer<TEthernetLinks>(this)] {
+    host_.AddTimer2Hook([self = QPointer<TEthernetLinks>(this)] {
         if (self)
             self->WECMServer->OnLinkTimer();
     });
@@ -82,7 +79,7 @@ quint16 TEthernetLinks::MirrorPort()
 void TEthernetLinks::CloseCommunications()
 {
     for (int i = 0; i < 12; ++i) {
-        TBVemraNet2* slot = host_.Sends.Slot(i);
+        TBVemraNet2* slot = host_.Sends().Slot(i);
         if (slot && !slot->IsEthernet() && CloseSerialPort)
             CloseSerialPort(i);
     }
@@ -91,13 +88,9 @@ void TEthernetLinks::CloseCommunications()
 
 void TEthernetLinks::CloseLinks()
 {
-    if (host_.WTCPIPServer) {
-        if (host_.WTCPIPServer->isListening())
-            siteLinkPort_ = host_.WTCPIPServer->serverPort();
-        for (TTcpSrvClient* c : host_.SiteLinkClients())
-            c->Socket()->close();
-        host_.WTCPIPServer->close();
-    }
+    if (host_.SiteLink().IsListening())
+        siteLinkPort_ = host_.SiteLink().Port();
+    host_.SiteLink().Close();
     WECMServer->Close();
     if (ClosePinpadListener)
         ClosePinpadListener();
@@ -118,11 +111,11 @@ void TEthernetLinks::AddPanel(const QString& name, const QString& label, const Q
 void TEthernetLinks::OpenCommunications(const TLinkPortBlocks& ports, const EcmSettings& settings)
 {
     try {
-        // 1-2: close what is open.
+        // Whatever is open closes first.
         CloseCommunications();
         StatusPanels.clear();
 
-        // 4: a slot per configured port, numbered in port order; a port that cannot be
+        // A slot per configured port, numbered in port order; a port that cannot be
         // opened gives its index to the next. The last index stays for the Ethernet slot.
         int n = 0;
         for (int i = 0; i < 12; ++i) {
@@ -131,14 +124,14 @@ void TEthernetLinks::OpenCommunications(const TLinkPortBlocks& ports, const EcmS
             if (block.Type != 1 && block.Type != 2 && block.Type != 5)
                 continue;
             if (n >= 11) {
-                Shown(QStringLiteral("Error: Unable to open port#%1, no port slot left").arg(portNumber));
+                LogShown(QStringLiteral("Error: Unable to open port#%1, no port slot left").arg(portNumber));
                 continue;
             }
             if (SetPortSlotIndex)
                 SetPortSlotIndex(portNumber, n);
-            TBVemraNet2* slot = host_.Sends.Slot(n);
+            TBVemraNet2* slot = host_.Sends().Slot(n);
             if (!slot || slot->IsEthernet())
-                slot = host_.Sends.SetSlot(n, std::make_unique<TBVemraNet2>());
+                slot = host_.Sends().SetSlot(n, std::make_unique<TBVemraNet2>());
             slot->ComPort = portNumber;
             slot->AutoAnswer = block.AutoAnswer;
             slot->EthernetMarker = 0;
@@ -155,32 +148,29 @@ void TEthernetLinks::OpenCommunications(const TLinkPortBlocks& ports, const EcmS
                 opened = false;
             }
             if (!opened) {
-                Shown(QStringLiteral("Error: Unable to open port#%1").arg(portNumber));
-                host_.Sends.ClearSlot(n);
+                LogShown(QStringLiteral("Error: Unable to open port#%1").arg(portNumber));
+                host_.Sends().ClearSlot(n);
                 continue;
             }
             ++n;
         }
 
-        // 5-6: drop the surplus slots; the Ethernet slot takes index n.
+        // The surplus slots go; the Ethernet slot takes index n.
         for (int i = n; i < 12; ++i)
-            if (host_.Sends.Slot(i))
-                host_.Sends.ClearSlot(i);
-        host_.Sends.SetEthernetSlot(n);
+            if (host_.Sends().Slot(i))
+                host_.Sends().ClearSlot(i);
+        host_.Sends().SetEthernetSlot(n);
         WECMServer->Port = n;
         WECMServer->Settings = settings;
-        host_.Sends.EthernetMode = settings.Mode;
+        host_.Sends().EthernetMode = settings.Mode;
 
-        // 7: the site link.
-        if (host_.WTCPIPServer) {
-            if (siteLinkPort_ == 0)
-                siteLinkPort_ = TLinksHost::ReadOptions().SiteLinkPort;
-            if (!host_.WTCPIPServer->listen(TLinksHost::ReadOptions().BindAddress, siteLinkPort_))
-                Shown(QStringLiteral("Exception opening WTCPIPServer: ") + host_.WTCPIPServer->errorString());
-        }
+        // The site link, on the port it had or the configured one.
+        const QHostAddress bind = host_.Options().BindAddress;
+        if (siteLinkPort_ == 0)
+            siteLinkPort_ = host_.Options().SiteLinkPort;
+        host_.SiteLink().Open(bind, siteLinkPort_);
 
-        // 8: one guarded block; a failure keeps the later listeners closed.
-        const QHostAddress bind = TLinksHost::ReadOptions().BindAddress;
+        // One guarded block: a failure keeps the later listeners closed.
         try {
             if (settings.Mode != EthernetNone)
                 WECMServer->Listen(quint16(settings.ConnectPort), bind);
@@ -189,19 +179,19 @@ void TEthernetLinks::OpenCommunications(const TLinkPortBlocks& ports, const EcmS
             if (OpenMirrorListener)
                 OpenMirrorListener(MirrorPort());
         } catch (const std::exception& e) {
-            Shown(QStringLiteral("Exception opening WECMServer: ") + QString::fromUtf8(e.what()));
+            LogShown(QStringLiteral("Exception opening WECMServer: ") + QString::fromUtf8(e.what()));
         }
 
-        // 9: the discovery responder.
+        // The discovery responder.
         if (settings.Mode != EthernetNone) {
             try {
                 BroadcastSocketServer->Listen(quint16(settings.UdpPort), bind);
             } catch (const std::exception& e) {
-                Shown(QStringLiteral("Exception opening BroadcastSocketServer: ") + QString::fromUtf8(e.what()));
+                LogShown(QStringLiteral("Exception opening BroadcastSocketServer: ") + QString::fromUtf8(e.what()));
             }
         }
 
-        // 10-12: the Ethernet panel, the status picture, the statistics panels.
+        // The Ethernet panel, the status picture, the statistics panels.
         AddPanel(QStringLiteral("zpnlEthernet"), QStringLiteral("zlblEthernet"), QStringLiteral("Ethernet connections"),
                  90, 10, n);
         if (SetEthernetSlotNumber)
@@ -220,11 +210,11 @@ void TEthernetLinks::OpenCommunications(const TLinkPortBlocks& ports, const EcmS
             host_.UpdatePortStatus(i);
         host_.ShowTerminalsOnline();
 
-        // 14: free modem lines answer again.
+        // Free modem lines answer again.
         if (DialRemoteTerminals)
             DialRemoteTerminals();
     } catch (const std::exception& e) {
-        Shown(QStringLiteral("Exception in OpenCommunications: ") + QString::fromUtf8(e.what()));
+        LogShown(QStringLiteral("Exception in OpenCommunications: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -9,7 +9,7 @@ namespace bv {
 
 void LogShown(const QString& text)
 {
-    LogActivity(text, 0, 1, 1, 0);
+    LogActivity(text, {.ReplaceLast = true, .Show = true});
 }
 
 qint32 TickCount()

@@ -5,10 +5,41 @@
 #include "core/message_box.h"
 #include "links/link_log.h"
 #include "links/links_host.h"
+#include "core/module_libraries.h"
+#include "core/settings_record.h"
+#include "links/message_kinds.h"
 #include "links/send_fail.h"
 
-
 namespace bv {
+
+namespace {
+
+// The type tag of the terminal-test dialog's messages.
+constexpr quint32 kTerminalTestTag = 21;
+
+void FinishUpdateRequest(quint32 dbTag, bool done)
+{
+    CallUpdateClose2(static_cast<int32_t>(dbTag), done ? 1 : 0);
+}
+
+// A modem line: its port block says remote and the opening gave it this slot.
+bool IsRemotePort(int slot)
+{
+    for (const CommPortStruct& port : SystemSettings().Ports)
+        if (port.PortType == 2 && port.SlotIndex == slot)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TLinksHost::HasSelectedUpdates(quint16 till)
+{
+    if (services_.Downloads)
+        return services_.Downloads->HasSelectedUpdates(till);
+    LogNoHandler("selective update check", till);
+    return false;
+}
 
 void TLinksHost::PortOnline(int slot)
 {
@@ -18,18 +49,18 @@ void TLinksHost::PortOnline(int slot)
 void TLinksHost::PortOffline(int slot)
 {
     LogActivity(QStringLiteral("Port Offline %1").arg(slot));
-    if (TBVemraNet2* s = Sends.Slot(slot)) {
+    if (TBVemraNet2* s = sends_.Slot(slot)) {
         s->ICMplus = false;
-        Sends.DeQueueAll(slot);
+        sends_.DeQueueAll(slot);
         UpdatePortStatus(slot);
     }
-    TillsOnline.RemovePort(static_cast<qint16>(slot));
+    tillsOnline_.RemovePort(static_cast<qint16>(slot));
     emit TerminalListChanged();
 }
 
 void TLinksHost::PortICMplus(int slot)
 {
-    if (TBVemraNet2* s = Sends.Slot(slot)) {
+    if (TBVemraNet2* s = sends_.Slot(slot)) {
         s->ICMplus = true;
         UpdatePortStatus(slot);
     }
@@ -45,14 +76,15 @@ void TLinksHost::DeviceUp(int Port, quint16 DeviceID, quint8 SocketSlot, const Q
                     .arg(SocketSlot)
                     .arg(DeviceID));
     KDMStruct entry;
-    TillsOnline.SetOnline(entry, DeviceID, static_cast<qint16>(Port), false, SocketSlot, Peer, SiteID);
+    tillsOnline_.SetOnline(entry, DeviceID, static_cast<qint16>(Port), false, SocketSlot, Peer, SiteID);
     TTerminalFields rec;
-    const bool found = Terminals && Terminals->Load(DeviceID, rec) && rec.TillNum != 0;
+    const bool found = terminals_->Load(DeviceID, rec) && rec.TillNum != 0;
     if (!found) {
-        const quint8 version = 'R';
-        PushMsgToQueue(0, 0, 0, DeviceID, 1, &version, &entry, 0, 1);
-    } else if (!DatabaseMode() && SyncUpdateFlags(&rec)) {
-        Terminals->Store(rec);
+        // An unknown till is asked for its version; its record comes with the answer.
+        const quint8 version = TillMsg::VersionReport;
+        PushMsgToQueue(SendType::Version, 0, 0, DeviceID, 1, &version, &entry, 0, 1);
+    } else if (!IsDatabaseMode() && SyncUpdateFlags(&rec)) {
+        terminals_->Store(rec);
     }
 }
 
@@ -60,24 +92,28 @@ void TLinksHost::DeviceDown(quint16 DeviceID)
 {
     LogActivity(QStringLiteral("Device Down %1").arg(DeviceID));
     KDMStruct entry;
-    if (TillsOnline.Find(DeviceID, entry) && Sends.Slot(entry.PortNum)) {
-        Sends.DeviceDeQueue(entry.PortNum, entry, 1);
+    if (tillsOnline_.Find(DeviceID, entry) && sends_.Slot(entry.PortNum)) {
+        sends_.DeviceDeQueue(entry.PortNum, entry, 1);
         UpdatePortStatus(entry.PortNum);
     }
-    TillsOnline.SetOnlineFromRecord(DeviceID);
+    tillsOnline_.SetOnlineFromRecord(DeviceID);
 }
 
 void TLinksHost::MessageSendFailed(int Port, quint32 Tag, quint32 DBTag, quint32 TypeTag, quint16 DeviceID,
                                    qint32 Reason, const QString& Text)
 {
     Q_UNUSED(Port);
-    if (TypeTag == 21 && Services.TestNoReply)
-        Services.TestNoReply(DeviceID);
+    if (TypeTag == kTerminalTestTag) {
+        if (services_.TerminalTests)
+            services_.TerminalTests->NoReply(DeviceID);
+        else
+            LogNoHandler("terminal test result", DeviceID);
+    }
     if (TypeTag >= 19)
         return;
-    const bool db = DatabaseMode();
+    const bool db = IsDatabaseMode();
     TTerminalFields rec;
-    const bool found = Terminals && Terminals->Load(DeviceID, rec) && rec.TillNum != 0;
+    const bool found = terminals_->Load(DeviceID, rec) && rec.TillNum != 0;
     const QString display = TillDisplayName(found ? &rec : nullptr, DeviceID);
     LogShown(QStringLiteral("Error ") + TillErrorText(Reason, TypeTag, Tag, Text) + QStringLiteral(", Terminal:") +
              display + QStringLiteral(" Type:") + UpdateTypeName(static_cast<qint32>(TypeTag), db) +
@@ -87,17 +123,16 @@ void TLinksHost::MessageSendFailed(int Port, quint32 Tag, quint32 DBTag, quint32
     emit Beep();
 
     KDMStruct entry;
-    const bool online = TillsOnline.Find(DeviceID, entry) && Sends.Slot(entry.PortNum);
+    const bool online = tillsOnline_.Find(DeviceID, entry) && sends_.Slot(entry.PortNum);
     if (TypeTag == 1 && Reason != sfStrange) {
         if (online)
-            Sends.DeviceDeQueue(entry.PortNum, entry, 1);
+            sends_.DeviceDeQueue(entry.PortNum, entry, 1);
         LogShown(QStringLiteral("ERROR: No Code upgrade to ") + display);
         if (db) {
-            if (Services.FinishUpdateRequest)
-                Services.FinishUpdateRequest(DBTag, true);
+            FinishUpdateRequest(DBTag, true);
             SendInfoRequest(DeviceID, &entry, 1);
-            if (Services.UpdatesOn && Services.UpdatesOn() && Services.RequestPendingTillUpdates)
-                Services.RequestPendingTillUpdates();
+            if (SystemSettings().UpdateSwitch != 0)
+                RequestPendingTillUpdates();
         }
         if (Reason != sfBadHighAck)
             rec.Counters[14] = 1;
@@ -110,31 +145,30 @@ void TLinksHost::MessageSendFailed(int Port, quint32 Tag, quint32 DBTag, quint32
     }
     switch (Reason) {
     case sfUnknownID:
-        if (db && TypeTag != 1 && Services.FinishUpdateRequest)
-            Services.FinishUpdateRequest(DBTag, false);
+        if (db && TypeTag != 1)
+            FinishUpdateRequest(DBTag, false);
         break;
     case sfTimeout:
     case sfNoHighAck:
-        if (Services.IsRemotePort && Services.IsRemotePort(Port))
+        if (IsRemotePort(Port))
             break;
-        if (db && Services.FinishUpdateRequest)
-            Services.FinishUpdateRequest(DBTag, false);
+        if (db)
+            FinishUpdateRequest(DBTag, false);
         if (online)
-            Sends.DeviceTagDeQueue(entry.PortNum, static_cast<qint32>(TypeTag), entry, 1);
+            sends_.DeviceTagDeQueue(entry.PortNum, static_cast<qint32>(TypeTag), entry, 1);
         if (rec.Counters[TypeTag] > 1)
             rec.Counters[TypeTag] = 1;
         break;
     default:
         if (db) {
-            if (Services.FinishUpdateRequest)
-                Services.FinishUpdateRequest(DBTag, true);
+            FinishUpdateRequest(DBTag, true);
             if (TypeTag != 1)
                 LogShown(QStringLiteral("ERROR: No Update type: ") + UpdateTypeName(static_cast<qint32>(TypeTag), db) +
                          QStringLiteral(", to ") + display);
         }
         break;
     }
-    Terminals->Store(rec);
+    terminals_->Store(rec);
 }
 
 void TLinksHost::PendingListReset(TTerminalFields& rec, int kind, bool& changed)
@@ -160,33 +194,37 @@ void TLinksHost::MessageSent(int Port, quint32 Tag, quint32 DBTag, quint32 TypeT
     Q_UNUSED(SocketSlot);
     Q_UNUSED(Peer);
     Q_UNUSED(SiteID);
-    if (TypeTag == 21 && Services.TestResult)
-        Services.TestResult(DeviceID, HighLag);
+    if (TypeTag == kTerminalTestTag) {
+        if (services_.TerminalTests)
+            services_.TerminalTests->Result(DeviceID, HighLag);
+        else
+            LogNoHandler("terminal test result", DeviceID);
+    }
     TTerminalFields rec;
-    if (!Terminals || !Terminals->Load(DeviceID, rec) || rec.TillNum == 0 || TypeTag >= 19)
+    if (!terminals_->Load(DeviceID, rec) || rec.TillNum == 0 || TypeTag >= 19)
         return;
-    const bool db = DatabaseMode();
+    const bool db = IsDatabaseMode();
     const QString display = TillDisplayName(&rec, DeviceID);
     KDMStruct entry;
-    const bool online = TillsOnline.Find(DeviceID, entry);
+    const bool online = tillsOnline_.Find(DeviceID, entry);
 
     if (TypeTag == 1 && Tag == 10000) {
         if (online) {
-            if (Services.StartCodeDownload)
-                Services.StartCodeDownload(static_cast<qint32>(DBTag), DeviceID, entry);
+            if (services_.Requests)
+                services_.Requests->StartCodeDownload(static_cast<qint32>(DBTag), DeviceID, entry);
             else
-                LogActivity(QStringLiteral("No handler for code download, Terminal %1").arg(DeviceID));
+                LogNoHandler("code download", DeviceID);
         }
         return;
     }
     if (Tag != 0 && TypeTag != 13) {
         LogActivity(QStringLiteral("Sent.. ") + display + QStringLiteral(", Type:") +
                         UpdateTypeName(static_cast<qint32>(TypeTag), db) + QStringLiteral(" Count:%1").arg(Tag),
-                    1, 1, 1, 0);
+                    {.Transient = true, .ReplaceLast = true, .Show = true});
         return;
     }
-    if (db && Services.FinishUpdateRequest)
-        Services.FinishUpdateRequest(DBTag, true);
+    if (db)
+        FinishUpdateRequest(DBTag, true);
     if (TypeTag == 14 || TypeTag == 15)
         return;
     bool changed = false;
@@ -195,8 +233,8 @@ void TLinksHost::MessageSent(int Port, quint32 Tag, quint32 DBTag, quint32 TypeT
             LogShown(QStringLiteral("PLC(plv %1) to %2").arg(PriceLevelText(Tag), display));
     } else {
         LogShown(UpdateCompletionPhrase(static_cast<qint32>(TypeTag), db) + QLatin1Char(' ') + display);
-        if (TypeTag == 1 && db && Services.SetTillUpdate2)
-            Services.SetTillUpdate2(DeviceID, 29, QString(), true);
+        if (TypeTag == 1 && db)
+            CallSetTillUpdate2(DeviceID, 29, QString(), true);
         if (TypeTag == 9 || TypeTag == 11 || TypeTag == 12)
             PendingListReset(rec, static_cast<int>(TypeTag), changed);
     }
@@ -205,21 +243,21 @@ void TLinksHost::MessageSent(int Port, quint32 Tag, quint32 DBTag, quint32 TypeT
         changed |= counter != 0;
         counter = 0;
     }
-    if (!db && TypeTag != 1 && online && !(Services.HasSelectedUpdates && Services.HasSelectedUpdates(DeviceID)))
+    if (!db && TypeTag != 1 && online && !HasSelectedUpdates(DeviceID))
         SendInfoRequest(DeviceID, &entry, 1);
     if (changed)
-        Terminals->Store(rec);
+        terminals_->Store(rec);
     emit PortGridChanged();
 }
 
 QString TLinksHost::PortStatusText(int index) const
 {
-    TBVemraNet2* slot = Sends.Slot(index);
+    TBVemraNet2* slot = sends_.Slot(index);
     if (!slot)
         return {};
     if (slot->IsEthernet())
         return TranslateText(QStringLiteral("Ethernet")) +
-               QStringLiteral(" - %1:%2").arg(Sends.TcpConnectionCount()).arg(Sends.TcpQueuedCount());
+               QStringLiteral(" - %1:%2").arg(sends_.TcpConnectionCount()).arg(sends_.TcpQueuedCount());
     return (slot->ICMplus ? QStringLiteral("+") : QString()) + TranslateText(QStringLiteral("Com")) +
            QStringLiteral("%1-%2").arg(slot->ComPort).arg(slot->Net ? slot->Net->GetMessageCount() : 0);
 }
@@ -234,7 +272,7 @@ void TLinksHost::UpdatePortStatus(int index)
 void TLinksHost::ShowTerminalsOnline()
 {
     emit TerminalsOnlineChanged(TranslateText(QStringLiteral("Terminal(s) online")) +
-                                QStringLiteral("-%1").arg(TillsOnline.Count()));
+                                QStringLiteral("-%1").arg(tillsOnline_.Count()));
 }
 
 } // namespace bv

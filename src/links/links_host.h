@@ -1,9 +1,9 @@
 #pragma once
 // The links host: the non-visual owner of the till links. It holds the process queue and
 // its thread, the send queue with the port slots, the tills on line, the traffic
-// counters, the site-link listener and the link timer, and carries the handlers the
-// links report to (hand-off, dispatcher, device and delivery events). The main window
-// creates one and shows what it signals; without a window the server runs headless.
+// counters, the dispatcher, the site-link listener and the link timer, and the
+// interfaces of the subsystems the links hand messages to. The main window shows what it
+// signals; without a window the server runs headless.
 
 #include "core/active_tills.h"
 #include "links/link_services.h"
@@ -18,12 +18,12 @@
 #include <QStringList>
 #include <optional>
 
-class QTcpServer;
 class QTimer;
 
 namespace bv {
 
-class TTcpSrvClient;
+class TSiteLinkServer;
+class TTillDispatcher;
 
 struct TLinksOptions {
     quint16 SiteLinkPort = 8885; // "SiteLinkPort"; 0 picks a free port (tests)
@@ -34,6 +34,15 @@ struct TLinksOptions {
     int DrainPerTick = 500;    // messages per site-link connection per tick
     int EthernetSlot = 0;      // slot index of the Ethernet slot until the links are opened
     bool RunProcessThread = true; // off: records stay queued (tests look at the queue)
+    // Off when the opening of the links (`TEthernetLinks::OpenCommunications`) opens the site link.
+    bool OpenSiteLink = true;
+};
+
+// What the terminal check does besides looking the terminal up.
+struct TCheckOptions {
+    bool ResetFlags = false;     // a boot: every update kind pending again
+    bool ClearCounter23 = false;
+    bool Priority = false;       // database mode: the reset row's priority
 };
 
 class TLinksHost : public QObject {
@@ -45,12 +54,43 @@ public:
     // Reads the link settings of "System Settings" in the machine hive.
     static TLinksOptions ReadOptions();
     // Creates the Ethernet slot when none exists, installs the send queue, starts the
-    // process-queue thread, the site-link listener and Timer2. False when the listener failed (logged).
+    // process-queue thread, Timer2 and (when the options say so) the site-link listener.
+    // False when the listener failed (logged).
     bool Start(const TLinksOptions& options);
     void Stop();
+    const TLinksOptions& Options() const { return options_; }
     quint16 SiteLinkPort() const;
 
-    // Hand-off and dispatcher.
+    // Start-up registration of the subsystems the links hand messages to, once each.
+    void SetSaleIntake(ISaleIntake* service) { services_.SaleIntake = service; }
+    void SetPayments(IPayments* service) { services_.Payments = service; }
+    void SetRequestServices(IRequestServices* service) { services_.Requests = service; }
+    void SetDownloads(IDownloads* service) { services_.Downloads = service; }
+    void SetKitchenMonitor(IKitchenMonitor* service) { services_.KitchenMonitor = service; }
+    void SetTerminalTraffic(ITerminalTraffic* service) { services_.Traffic = service; }
+    void SetTerminalTests(ITerminalTests* service) { services_.TerminalTests = service; }
+    void SetBootLog(IBootLog* service) { services_.BootLog = service; }
+    void SetUpdateRequests(IUpdateRequests* service) { services_.UpdateRequests = service; }
+    const TLinkServices& Services() const { return services_; }
+
+    // The terminal records; null gives back the host's memory table. `table` outlives the host.
+    void SetTerminalTable(ITerminalTable* table);
+    ITerminalTable* Terminals() const { return terminals_; }
+
+    TSendQueue& Sends() { return sends_; }
+    const TSendQueue& Sends() const { return sends_; }
+    TActiveTills& TillsOnline() { return tillsOnline_; }
+    TActiveTills& LastKnownTills() { return lastKnownTills_; }
+    TTraffic& Traffic() { return traffic_; }
+    TPeerFilter& Peers() { return peers_; }
+    TTillDispatcher& Dispatcher() { return *dispatcher_; }
+    TSiteLinkServer& SiteLink() { return *siteLink_; }
+    // The process queue; null before Start and after Stop.
+    TProcessQueue* ProcessQueue() { return processThread_ ? processThread_->Queue() : nullptr; }
+    // Work of other links on each Timer2 tick (the Ethernet terminal supervision).
+    void AddTimer2Hook(std::function<void()> hook) { timer2Hooks_.push_back(std::move(hook)); }
+
+    // The hand-off of every link, and the dispatcher (see till_dispatcher.h).
     void ReceiveTerminalMessage(qint32 PortNum, qint32 TillID, const quint8* Data, qint32 Length, quint8 SocketNum,
                                 const QString& PeerAddr, qint32 SiteID);
     bool ProcessTillMessage(Process_Struct* record);
@@ -68,39 +108,23 @@ public:
     QString PortStatusText(int index) const;
     void UpdatePortStatus(int index);
     void ShowTerminalsOnline();
+    // A relay asks for the pending till updates (database mode).
+    void RequestPendingUpdates();
 
     // Terminal check and update counters.
     std::optional<TTerminalFields> CheckTerminal(quint16 tillNum, quint8* reportMsg, QString& name,
-                                                 quint16& locationID, QString& locationName, bool resetFlags,
-                                                 bool clearCounter23, bool priority);
+                                                 quint16& locationID, QString& locationName,
+                                                 const TCheckOptions& options);
     void ResetTillFlags(TTerminalFields& record);
     bool SyncUpdateFlags(TTerminalFields* record); // true when it changed the record
     void SyncTerminalUpdateFlags(quint16 tillNum);
     bool StartPendingCodeDownload(TTerminalFields& record);
 
-    // Site link.
+    // Timer2: drains the site-link queues, refreshes the Ethernet panel, runs the hooks.
     void Timer2Timer();
     // The connection-closed handler shared by the site link and the Ethernet terminal
     // link, run for a connection already marked closing (Tag 1).
     void TcpConnectionClosed(const QString& peer, qint32 siteID);
-    bool SendTCPClientQueue(TTcpSrvClient* client);
-    QList<TTcpSrvClient*> SiteLinkClients() const { return siteClients_; }
-
-    // The owners fill these at start-up (see link_services.h).
-    TLinkServices Services;
-    // Replace with the core's terminal table once it is there; the memory table until then.
-    ITerminalTable* Terminals = nullptr;
-    // Work of other links on each Timer2 tick (the Ethernet terminal supervision).
-    std::vector<std::function<void()>> Timer2Hooks;
-
-    TSendQueue Sends;
-    TActiveTills TillsOnline{true};
-    TActiveTills LastKnownTills{false};
-    TTraffic Traffic;
-    TPeerFilter Peers;
-    std::unique_ptr<TThreadProcessMsg> ProcessMsgThread;
-    QTcpServer* WTCPIPServer = nullptr;
-    QTimer* Timer2 = nullptr;
 
 signals:
     void PortStatusChanged(int index, const QString& text);
@@ -110,28 +134,23 @@ signals:
     void Beep();
 
 private:
-    bool DatabaseMode() const { return Services.DatabaseMode && Services.DatabaseMode(); }
-    int EthernetPort() const { return Sends.EthernetSlotIndex(); }
-    void LogUnhandled(const char* what, const Process_Struct& record);
-    bool RunHandler(const DispatchHandler& handler, const char* what, TDispatchContext& ctx);
-    bool HandOffImmediate(ProcessRecord& record, const KDMStruct& entry, bool online);
-    void ColdBootAnswer(Process_Struct& record);
-    bool BootReport(Process_Struct& record);
-    bool DispatchSecondStage(TDispatchContext& ctx);
+    bool HasSelectedUpdates(quint16 till);
     void PendingListReset(TTerminalFields& record, int kind, bool& changed);
 
-    // Site link.
-    void WTCPIPServerNewConnection();
-    void WTCPIPServerClientConnect(TTcpSrvClient* client);
-    void TcpServerClientDataAvailable(TTcpSrvClient* client);
-    void ActOnSiteMessage(TTcpSrvClient* client);
-    void WTCPIPServerClientDisconnect(TTcpSrvClient* client);
-    void CloseClient(TTcpSrvClient* client);
-
     TLinksOptions options_;
+    TLinkServices services_;
     std::unique_ptr<TMemoryTerminalTable> memoryTable_;
-    QList<TTcpSrvClient*> siteClients_;
-    int queueRotation_ = 0; // shared by every site-link connection
+    ITerminalTable* terminals_ = nullptr;
+    std::vector<std::function<void()>> timer2Hooks_;
+    TSendQueue sends_;
+    TActiveTills tillsOnline_{true};
+    TActiveTills lastKnownTills_{false};
+    TTraffic traffic_;
+    TPeerFilter peers_;
+    std::unique_ptr<TTillDispatcher> dispatcher_;
+    std::unique_ptr<TThreadProcessMsg> processThread_;
+    std::unique_ptr<TSiteLinkServer> siteLink_;
+    QTimer* timer2_ = nullptr;
 };
 
 } // namespace bv

@@ -1,6 +1,8 @@
-// Terminal check, update counters and boot reports of the links host.
+// Terminal check and update counters of the links host.
 
 #include "core/activity_log.h"
+#include "core/module_libraries.h"
+#include "core/settings_record.h"
 #include "links/link_log.h"
 #include "links/links_host.h"
 
@@ -16,20 +18,19 @@ quint16 Word(const quint8* msg, int at)
 } // namespace
 
 std::optional<TTerminalFields> TLinksHost::CheckTerminal(quint16 tillNum, quint8* msg, QString& name,
-                                                         quint16& locationID, QString& locationName, bool resetFlags,
-                                                         bool clearCounter23, bool priority)
+                                                         quint16& locationID, QString& locationName,
+                                                         const TCheckOptions& options)
 {
     name.clear();
     locationName.clear();
-    if (!Terminals)
-        return std::nullopt;
-    const bool db = DatabaseMode();
+    ITerminalTable* table = terminals_;
+    const bool db = IsDatabaseMode();
     TTerminalFields rec;
-    if (tillNum != 0 && Terminals->Load(tillNum, rec) && rec.TillNum != 0) {
+    if (tillNum != 0 && table->Load(tillNum, rec) && rec.TillNum != 0) {
         name = rec.Name;
         locationID = rec.LocationID;
         if (rec.LocationID != 0)
-            locationName = Terminals->LocationName(rec.LocationID);
+            locationName = table->LocationName(rec.LocationID);
         if (!msg)
             return rec;
 
@@ -47,27 +48,25 @@ std::optional<TTerminalFields> TLinksHost::CheckTerminal(quint16 tillNum, quint8
         if (tillNum >= 2000 && tillNum <= 2019 && msg[8] == 5)
             type = 6; // counts as 6; the record keeps its type
         else if (msg[8] != rec.Type)
-            Terminals->SetTillType(rec, msg[8]);
-        if (db && Services.TillInformationSet)
-            Services.TillInformationSet(tillNum, {QString::number(static_cast<quint32>(high) * 65536u + low),
+            table->SetTillType(rec, msg[8]);
+        if (db)
+            CallTillInformationSet(tillNum, {QString::number(static_cast<quint32>(high) * 65536u + low),
                                                   QString::number(type), QString::number(rec.TotalMemory),
                                                   QString::number(rec.AvailMemory), {}, {}, {}, {}});
-        if (clearCounter23)
+        if (options.ClearCounter23)
             rec.Counters[23] = 0;
-        if (resetFlags) {
+        if (options.ResetFlags) {
             if (rec.Type == 12 && rec.AvailMemory > rec.TotalMemory) {
                 LogShown(QStringLiteral("Corlund requires code upgrade!, %1").arg(rec.Name));
             } else {
                 ResetTillFlags(rec);
                 if (db) {
-                    if (Services.SetTillUpdate2)
-                        Services.SetTillUpdate2(tillNum, 29, QString(), priority);
-                    if (Services.RequestPendingTillUpdates)
-                        Services.RequestPendingTillUpdates();
+                    CallSetTillUpdate2(tillNum, 29, QString(), options.Priority);
+                    RequestPendingTillUpdates();
                 }
             }
         }
-        Terminals->Store(rec);
+        table->Store(rec);
         return rec;
     }
 
@@ -76,23 +75,23 @@ std::optional<TTerminalFields> TLinksHost::CheckTerminal(quint16 tillNum, quint8
     if (msg[8] == 0)
         msg[8] = 1;
     const quint8 type = tillNum >= 2000 && tillNum <= 2019 && msg[8] == 5 ? 6 : msg[8];
-    rec = Terminals->Defaults(tillNum);
-    Terminals->SetTillType(rec, type);
+    rec = table->Defaults(tillNum);
+    table->SetTillType(rec, type);
     name = rec.Name;
     locationID = rec.LocationID;
     rec.FirmwareLow = Word(msg, 1);
     rec.FirmwareHigh = Word(msg, 9);
     rec.TotalMemory = Word(msg, 3);
     rec.AvailMemory = Word(msg, 5);
-    if (db && Services.TillInformationSet)
-        Services.TillInformationSet(
+    if (db)
+        CallTillInformationSet(
             tillNum, {QString::number(static_cast<quint32>(rec.FirmwareHigh) * 65536u + rec.FirmwareLow),
                       QString::number(type), QString::number(rec.TotalMemory), QString::number(rec.AvailMemory), {},
                       {}, {}, {}});
-    Terminals->Store(rec);
+    table->Store(rec);
     LogActivity(QStringLiteral(">Terminal #%1 \"%2\" added").arg(tillNum).arg(rec.Name));
     TTerminalFields stored;
-    if (!Terminals->Load(tillNum, stored))
+    if (!table->Load(tillNum, stored))
         return std::nullopt;
     return stored;
 }
@@ -102,7 +101,7 @@ void TLinksHost::ResetTillFlags(TTerminalFields& rec)
     rec.ListWord = 0;
     rec.Snoop = 0;
     if (IsPrinterTillType(rec.Type)) {
-        if (!DatabaseMode())
+        if (!IsDatabaseMode())
             rec.Pages.fill(0);
         rec.PageFlag = 1;
     }
@@ -152,8 +151,8 @@ bool TLinksHost::SyncUpdateFlags(TTerminalFields* rec)
 void TLinksHost::SyncTerminalUpdateFlags(quint16 tillNum)
 {
     TTerminalFields rec;
-    if (Terminals && Terminals->Load(tillNum, rec) && SyncUpdateFlags(&rec))
-        Terminals->Store(rec);
+    if (terminals_->Load(tillNum, rec) && SyncUpdateFlags(&rec))
+        terminals_->Store(rec);
 }
 
 bool TLinksHost::StartPendingCodeDownload(TTerminalFields& rec)
@@ -161,119 +160,27 @@ bool TLinksHost::StartPendingCodeDownload(TTerminalFields& rec)
     if (rec.PendingCodeID == 0)
         return false;
     KDMStruct entry;
-    if (!TillsOnline.Find(rec.TillNum, entry))
+    if (!tillsOnline_.Find(rec.TillNum, entry))
         return false;
-    if (!Services.StartCodeDownload) {
-        LogActivity(QStringLiteral("No handler for code download, Terminal %1").arg(rec.TillNum));
+    IRequestServices* requests = services_.Requests;
+    if (!requests) {
+        LogNoHandler("code download", rec.TillNum);
         return false;
     }
     const qint32 codeID = rec.PendingCodeID;
-    if (DatabaseMode()) {
+    if (IsDatabaseMode()) {
         rec.PendingCodeID = 0;
-        Services.StartCodeDownload(codeID, rec.TillNum, entry);
+        requests->StartCodeDownload(codeID, rec.TillNum, entry);
     } else {
-        Sends.DeviceDeQueue(entry.PortNum, entry, 1);
+        sends_.DeviceDeQueue(entry.PortNum, entry, 1);
         for (int k = 0; k < kUpdateCounters; ++k)
             if (k != 1)
                 rec.Counters[k] = 0;
         rec.PendingCodeID = 0;
-        Services.StartCodeDownload(0, rec.TillNum, entry);
+        requests->StartCodeDownload(0, rec.TillNum, entry);
     }
-    Terminals->Store(rec);
+    terminals_->Store(rec);
     return true;
-}
-
-// Version 'R', power up 'T', cold boot 'U' and 192.
-bool TLinksHost::BootReport(Process_Struct& r)
-{
-    if (r.Length < 11)
-        r.Msg[9] = r.Msg[10] = 0;
-    if (r.Length < 12)
-        std::memset(r.Msg + 11, 0, 8);
-    const quint16 terminal = r.Terminal();
-    QString name, locationName;
-    quint16 locationID = 0;
-    auto firmware = [&](quint16 low, quint16 high) {
-        return Terminals ? Terminals->FirmwareText(low, high) : QString();
-    };
-
-    switch (r.Msg[0]) {
-    case 'R':
-        CheckTerminal(terminal, r.Msg, name, locationID, locationName, false, false, true);
-        return true;
-    case 'T': {
-        auto rec = CheckTerminal(terminal, r.Msg, name, locationID, locationName, false, true, true);
-        if (!rec)
-            return true;
-        SyncTerminalUpdateFlags(terminal);
-        LogShown(QStringLiteral("%1 %2 (v%3)").arg(QStringLiteral("power up"), name, firmware(r.Word(1), r.Word(9))));
-        TTerminalFields current;
-        if (Terminals->Load(terminal, current))
-            StartPendingCodeDownload(current);
-        return true;
-    }
-    case 'U': {
-        TTerminalFields rec;
-        std::optional<TTerminalFields> checked;
-        if (Terminals && Terminals->Load(terminal, rec) && rec.TillNum != 0) {
-            rec.LastSale = 0;
-            rec.FirmwareLow = r.Word(1);
-            rec.FirmwareHigh = r.Word(9);
-            Terminals->Store(rec);
-            const bool started = StartPendingCodeDownload(rec);
-            checked = CheckTerminal(terminal, r.Msg, name, locationID, locationName, !started, true, true);
-        } else {
-            checked = CheckTerminal(terminal, r.Msg, name, locationID, locationName, true, true, true);
-        }
-        if (checked && Services.InsertBootLog)
-            Services.InsertBootLog(terminal, 0);
-        SyncTerminalUpdateFlags(terminal);
-        if (checked)
-            LogShown(QStringLiteral("%1 %2 (v%3)")
-                         .arg(QStringLiteral("cold boot"), name,
-                              firmware(checked->FirmwareLow, checked->FirmwareHigh)));
-        else
-            LogShown(QStringLiteral("%1 %2").arg(QStringLiteral("cold boot"), name));
-        return true;
-    }
-    default: { // 192
-        TTerminalFields rec;
-        const bool found = Terminals && Terminals->Load(terminal, rec) && rec.TillNum != 0;
-        if (found) {
-            rec.Counters[14] = 0;
-            rec.LastSale = 0;
-            if (Services.InsertBootLog)
-                Services.InsertBootLog(terminal, 1);
-        } else {
-            rec = TTerminalFields{}; // nothing known but the reported words
-            rec.TillNum = terminal;
-            rec.Name.clear();
-        }
-        rec.FirmwareLow = r.Word(1);
-        rec.FirmwareHigh = r.Word(9);
-        if (found)
-            Terminals->Store(rec);
-        const QString text = QStringLiteral("%1 %2 (v%3)")
-                                 .arg(QStringLiteral("cold boot"))
-                                 .arg(static_cast<quint32>(r.TillID))
-                                 .arg(firmware(rec.FirmwareLow, rec.FirmwareHigh));
-        if (rec.PendingCodeID == 0) {
-            if (Services.KMTillNotify)
-                Services.KMTillNotify(terminal, rec.LocationID, rec.Type, rec.Name);
-            if (rec.Type == 14 && Services.BanquetTillNotify)
-                Services.BanquetTillNotify(terminal);
-        }
-        LogShown(text);
-        if (found && Terminals->NeedsCodeUpgrade(rec)) {
-            LogShown(QStringLiteral("ERROR: No Code upgrade to ") + TillDisplayName(&rec, terminal));
-            CheckTerminal(terminal, r.Msg, name, locationID, locationName, true, true, false);
-        } else {
-            CheckTerminal(terminal, r.Msg, name, locationID, locationName, true, true, true);
-        }
-        SyncTerminalUpdateFlags(terminal);
-        return true;
-    }
-    }
 }
 
 } // namespace bv

@@ -1,6 +1,7 @@
 #include "links/send_queue.h"
 
 #include "core/activity_log.h"
+#include "core/settings_record.h"
 #include "links/link_log.h"
 
 #include <cstring>
@@ -174,7 +175,7 @@ bool TSendQueue::PushMsgToQueue(qint32 type, qint32 count, qint32 dbTag, quint16
             if (length && payload[0] > 128 && payload[0] != 129 && payload[0] != 138)
                 payload[0] = static_cast<quint8>(payload[0] - 128);
             result = slot->Net->SendRx(count, dbTag, type, tillID, priority, static_cast<quint16>(length), payload);
-            refreshSlot = !(DatabaseMode && DatabaseMode());
+            refreshSlot = !IsDatabaseMode();
         }
     } catch (const std::exception&) {
         LogShown(QStringLiteral("Exception pushing Msg to queue, TillID: ") + Values(tillID, type, count, dbTag));
@@ -208,8 +209,7 @@ bool TSendQueue::PushTcpMessageLocked(qint32 type, qint32 count, qint32 dbTag, q
             if (link.Queues.size() != kSiteLinkSlots)
                 return false;
             TcpRecord rec = MakeMessage(type, count, dbTag, tillID, length, data, priority);
-            link.Queues[socketSlot]->Push(rec, priority);
-            return true;
+            return link.Queues[socketSlot]->Push(rec, priority);
         }
     }
     for (auto it = terminalLinks_.rbegin(); it != terminalLinks_.rend(); ++it) {
@@ -219,9 +219,10 @@ bool TSendQueue::PushTcpMessageLocked(qint32 type, qint32 count, qint32 dbTag, q
         if (link.Queues.empty())
             return false;
         TcpRecord rec = MakeMessage(type, count, dbTag, tillID, length, data, priority);
-        if (link.Queues[0]->Push(rec, priority) && link.OnQueued)
+        const bool queued = link.Queues[0]->Push(rec, priority);
+        if (queued && link.OnQueued)
             link.OnQueued();
-        return true;
+        return queued;
     }
     return false;
 }
@@ -383,10 +384,20 @@ quint16 GetSendFlag(quint16, int)
     return 1;
 }
 
+bool TSendQueue::Reply(quint16 tillID, const KDMStruct& to, const quint8* data, int length, SendPriority priority)
+{
+    return PushMsgToQueue(SendType::Reply, 0, 0, tillID, length, data, &to, static_cast<qint32>(priority), 1);
+}
+
+bool SendReply(quint16 tillID, const KDMStruct& to, const quint8* data, int length, SendPriority priority)
+{
+    return PushMsgToQueue(SendType::Reply, 0, 0, tillID, length, data, &to, static_cast<qint32>(priority), 1);
+}
+
 bool SendInfoRequest(quint16 TillID, const KDMStruct* Terminal, quint16 Flag)
 {
-    const quint8 request = 82;
-    PushMsgToQueue(19, 0, 0, TillID, 1, &request, Terminal, 0, Flag);
+    const quint8 request = ReplyByte::InfoRequest;
+    PushMsgToQueue(SendType::Reply, 0, 0, TillID, 1, &request, Terminal, 0, Flag);
     return true;
 }
 

@@ -9,6 +9,7 @@
 // sender that still holds it.
 
 #include "core/till_map.h"
+#include "links/message_kinds.h"
 #include "links/tcp_queue.h"
 
 #include <QString>
@@ -92,12 +93,14 @@ public:
 
     // "SystemSupportECMs": 0 none, 1 by IP, 2 by ID (connections match the site id too).
     std::atomic<int> EthernetMode{1};
-    std::function<bool()> DatabaseMode;
     // Repaint of a slot's status panel; the send queue calls it on the sender's thread.
     std::function<void(int slot)> RefreshPortWindow;
 
     bool PushMsgToQueue(qint32 type, qint32 count, qint32 dbTag, quint16 tillID, int length, const quint8* data,
                         const KDMStruct* terminal, qint32 priority, quint16 flag);
+    // A reply (send type 19) through the terminal's map entry: no count, no tag, flag 1.
+    bool Reply(quint16 tillID, const KDMStruct& to, const quint8* data, int length,
+               SendPriority priority = SendPriority::Normal);
     bool PushTcpMessage(qint32 type, qint32 count, qint32 dbTag, quint16 tillID, quint16 length,
                         const quint8* data, const KDMStruct& terminal, qint32 priority);
     void ClearAllTcpQueues();
@@ -139,6 +142,9 @@ bool PushMsgToQueueStd(qint32 Type, qint32 Count, qint32 DBTag, quint16 TillID, 
 bool SendToTill(qint32 type, qint32* counter, qint32 tag, quint16 tillID, const KDMStruct* entry, int length,
                 const quint8* payload, quint16 flag, qint32 priority);
 quint16 GetSendFlag(quint16 tillID, int ignored = 0);
+// `TSendQueue::Reply` on the program's send queue.
+bool SendReply(quint16 tillID, const KDMStruct& to, const quint8* data, int length,
+               SendPriority priority = SendPriority::Normal);
 // The information request ('R' 82, type 19). Always true.
 bool SendInfoRequest(quint16 TillID, const KDMStruct* Terminal, quint16 Flag);
 

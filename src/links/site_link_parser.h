@@ -23,6 +23,8 @@ public:
     void Reset();
 
     quint8 Type() const { return RecvBuffer[0]; }
+    // Bytes of the message being received taken so far (type, length and body bytes).
+    int Taken() const { return HeaderState == 0 ? 0 : HeaderState + BodyCount; }
     const quint8* Body() const { return RecvBuffer + 1; }
 
     // Body bytes a type carries; -1 for type 6, whose length follows the type byte.

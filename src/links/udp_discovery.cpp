@@ -1,10 +1,12 @@
 #include "links/udp_discovery.h"
 
+
 #include "core/activity_log.h"
 #include "core/record_defaults.h"
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
+#include "links/link_log.h"
 #include "links/ecm_server.h"
 #include "platform/exception.h"
 #include "platform/text8.h"
@@ -91,7 +93,7 @@ QByteArray TEcmDiscoveryResponder::Answer(const QByteArray& request, const QHost
 
     ECMStruct* record = table_.FindRecordById(id);
     if (record && record->Allow == 0) {
-        LogActivity(QStringLiteral("ECM Connection refused (Not an allowed ECM), ID: ") + QString::number(id), 0, 1, 1);
+        LogShown(QStringLiteral("ECM Connection refused (Not an allowed ECM), ID: ") + QString::number(id));
         return {};
     }
     if (!record && !s.AllowNewModules) {

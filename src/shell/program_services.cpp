@@ -9,6 +9,7 @@
 #include "core/terminal_records.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "links/core_terminal_table.h"
 #include "links/ecm_record.h"
 #include "links/ecm_settings.h"
 #include "links/ethernet_links.h"
@@ -90,14 +91,6 @@ int32_t ModuleSend(int32_t till, const uint8_t* payload, uint16_t length, int32_
     return PushMsgToQueue(22, count, tag, quint16(till), length, payload, &entry, 1, 12) ? 1 : 0;
 }
 
-// What the links hand to the rest of the program.
-void FillLinkServices(TLinksHost& host)
-{
-    host.Services.DatabaseMode = [] { return IsDatabaseMode(); };
-    host.Services.SalesIntakeOn = [] { return SystemSettings().SalesIntake != 0; };
-    host.Services.UpdatesOn = [] { return SystemSettings().UpdateSwitch != 0; };
-}
-
 // The links host (process queue, send queue, site link, Timer2, tills on line), the opening
 // of the port slots and listeners, and the module libraries started with their send callback.
 class TProgramLinks final : public IShellLinks, public IModuleLibraries {
@@ -113,10 +106,11 @@ public:
     void StartProcessThread() override
     {
         host_ = std::make_unique<TLinksHost>();
-        FillLinkServices(*host_);
-        if (!host_->Start(TLinksHost::ReadOptions()))
-            LogActivity(QStringLiteral("Unable to open the site link"), 0, 1, 1, 0);
-        g_modulesTillsOnline = &host_->TillsOnline;
+        UseCoreRecords(*host_, terminals_);
+        TLinksOptions options = TLinksHost::ReadOptions();
+        options.OpenSiteLink = false; // the opening of the links opens it, once
+        host_->Start(options);
+        g_modulesTillsOnline = &host_->TillsOnline();
     }
 
     void InitBanquetModule(quint16 banquetValue) override { bv::InitBanquetModule(&ModuleSend, banquetValue); }
@@ -156,7 +150,7 @@ public:
     void ClearTillsOnline() override
     {
         if (host_)
-            ClearMirrorFlags(host_->TillsOnline);
+            ClearMirrorFlags(host_->TillsOnline());
     }
 
 private:
@@ -173,6 +167,7 @@ private:
         QObject::connect(host, &TLinksHost::Beep, &window, &TfrmMain::Beep, Qt::UniqueConnection);
     }
 
+    TCoreTerminalTable terminals_; // the core's ".trm" table, written through on each change
     std::unique_ptr<TLinksHost> host_;
     std::unique_ptr<TEthernetModuleTable> modules_;
     std::unique_ptr<TEthernetLinks> opening_;

@@ -45,7 +45,6 @@ TEST(CoreTerminalTable, ColdBootThroughTheHostMarksTheCoreRecordPending)
     TCoreTerminalTable table(&terminals, nullptr);
     TLinksHost host;
     UseCoreRecords(host, table);
-    host.Services.DatabaseMode = [] { return false; };
     TTerminalFields d = table.Defaults(21);
     table.Store(d);
     Process_Struct boot;

@@ -12,12 +12,15 @@
 #include "core/record_defaults.h"
 #include "links/ecm_server.h"
 #include "links/udp_discovery.h"
+#include "platform/exception.h"
 #include "platform/text8.h"
 
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -79,7 +82,7 @@ protected:
     {
         responder.reset();
         server.reset();
-        SpinUntil([] { return false; }, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     KDMStruct Entry(quint16 till, const QString& host = QStringLiteral("127.0.0.1")) const
@@ -295,7 +298,11 @@ TEST_F(EcmLink, StrayAndForeignFailuresNeverFailAFrameTwice)
     // Its own 'Z' fails it once, with the terminal's text.
     m->SendMessage(7, QByteArray("Z\0Memory", 8));
     ASSERT_TRUE(SpinUntil([&] { return !reports.empty(); }, 2000));
-    SpinUntil([] { return false; }, 700); // longer than any wait: no second report
+    // Settled: nothing is in flight and no wait runs that could report it again.
+    TTcpECMClient* c = server->Connections().value(0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->ReadyToSend);
+    EXPECT_FALSE(c->AckWaiting());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].reason, sfBadHighAck);
     EXPECT_EQ(reports[0].text, QStringLiteral("Memory"));
@@ -309,8 +316,9 @@ TEST_F(EcmLink, BufferFullBuysWaitsAndModuleFailureReasonIsReported)
     ASSERT_TRUE(SpinUntil([&] { return m->Frames.size() == 2; }, 2000));
     m->SendFailure(0);
     m->SendFailure(0);
-    SpinUntil([] { return false; }, 100);
-    EXPECT_TRUE(Logged(QStringLiteral("ECMDEBUG: Buffer Full, Wait another timeout, Data: 80, Terminal 7")));
+    EXPECT_TRUE(SpinUntil(
+        [&] { return Logged(QStringLiteral("ECMDEBUG: Buffer Full, Wait another timeout, Data: 80, Terminal 7")); },
+        2000));
     EXPECT_EQ(m->Frames.size(), 2); // waits, no resend
     m->SendFailure(3);              // resend 1
     m->SendFailure(3);              // resend 2
@@ -367,13 +375,17 @@ TEST_F(EcmLink, ExtendedRegistrationWithASiteIsNotAnswered)
     EcmSimModule m(16, server->Settings);
     ASSERT_TRUE(m.Connect(server->ListeningPort()));
     m.Register(true, 0, 2);
-    SpinUntil([] { return false; }, 300);
+    ASSERT_TRUE(SpinUntil([&] { return server->ConnectionCount() == 1 && server->Connections()[0]->SiteID() != 0; },
+                          2000));
+    EXPECT_EQ(server->Connections()[0]->SiteID(), 2 * 65536 + 16);
+    // A sync request answered after the registration: nothing was sent or queued before it.
+    m.SendRaw(Bytes({13}));
+    ASSERT_TRUE(SpinUntil([&] { return m.SyncBytes == 1; }, 2000));
     EXPECT_TRUE(m.Frames.isEmpty());
-    EXPECT_EQ(server->Connections().value(0)->SiteID(), 2 * 65536 + 16);
+    EXPECT_EQ(server->Connections()[0]->Link()->QueuedCount(), 0);
     // A body too short for its fields is ignored with a journal line.
     m.SendRaw(Bytes({18, 20, 0}) + QByteArray(20, '\0'));
-    SpinUntil([] { return false; }, 200);
-    EXPECT_TRUE(Logged(QStringLiteral("Registration too short ignored")));
+    EXPECT_TRUE(SpinUntil([] { return Logged(QStringLiteral("Registration too short ignored")); }, 2000));
     EXPECT_TRUE(m.IsConnected());
 }
 
@@ -381,32 +393,62 @@ TEST_F(EcmLink, FramingAcrossSegmentsOversizeAndSync)
 {
     auto m = Registered(17);
     QByteArray msg = Bytes({6, 3, 0, 7, 0, 0, 0, 83, 1, 2});
-    for (char b : msg) {
-        m->SendRaw(QByteArray(1, b));
-        SpinUntil([] { return false; }, 5);
+    // One byte at a time, each read by the server before the next is sent.
+    TTcpECMClient* c = server->Connections().value(0);
+    ASSERT_NE(c, nullptr);
+    const qint64 before = c->BytesRead();
+    for (int i = 0; i < msg.size(); ++i) {
+        m->SendRaw(msg.mid(i, 1));
+        ASSERT_TRUE(SpinUntil([&] { return c->BytesRead() == before + i + 1; }, 2000));
     }
     ASSERT_TRUE(SpinUntil([&] { return received.size() == 1; }, 2000));
     EXPECT_EQ(received[0].msg, Bytes({83, 1, 2}));
     // Two messages in one segment are both acted on; type 13 gets the bare sync byte.
     m->SendRaw(msg + Bytes({13}));
     ASSERT_TRUE(SpinUntil([&] { return received.size() == 2 && m->SyncBytes == 1; }, 2000));
-    // A declared body over 300 bytes aborts the connection.
-    m->SendRaw(Bytes({6, 41, 1, 7, 0}));
+    // A declared body over 300 bytes aborts the connection; only its header is logged.
+    m->SendRaw(Bytes({6, 41, 1, 7, 0, 0x34, 0x35}));
     EXPECT_TRUE(SpinUntil([&] { return m->Disconnects == 1; }, 2000));
-    EXPECT_TRUE(Logged(QStringLiteral("ECMDEBUG: ReceivedData: Length 301, Data: |6|41|1|7|0")));
+    EXPECT_TRUE(Logged(QStringLiteral("ECMDEBUG: ReceivedData: Length 301, Data: |6|41|1")));
+    EXPECT_FALSE(Logged(QStringLiteral("Data: |6|41|1|")));
+}
+
+TEST_F(EcmLink, ThrowingHandlerKeepsTheStreamInStep)
+{
+    auto m = Registered(30);
+    server->Hooks.ReceiveTerminalMessage = [this](int, qint32 till, const QByteArray& msg, quint8,
+                                                  const QString& peer, qint32 site) {
+        if (msg[0] == 'X')
+            throw Exception(QStringLiteral("handler failed"));
+        received.push_back({till, msg, peer, site});
+    };
+    // The failing message and the next one arrive in one segment.
+    m->SendRaw(Bytes({6, 1, 0, 7, 0, 0, 0, 'X'}) + Bytes({6, 3, 0, 7, 0, 0, 0, 83, 1, 2}));
+    ASSERT_TRUE(SpinUntil([&] { return received.size() == 1; }, 2000));
+    EXPECT_EQ(received[0].msg, Bytes({83, 1, 2}));
+    EXPECT_TRUE(Logged(QStringLiteral("Exception in WECMServerDataAvailable: handler failed")));
+    EXPECT_TRUE(m->IsConnected());
 }
 
 TEST_F(EcmLink, SilentConnectionGetsSyncThenIsClosed)
 {
+    qint64 now = 1'000'000;
+    server->SetClock([&] { return now; });
     server->Settings.IdleCheckTicks = 1;
     server->Settings.IdleLimit = 2;
     auto m = Registered(18);
-    QTimer timer2;
-    QObject::connect(&timer2, &QTimer::timeout, server.get(), &TEcmServer::OnLinkTimer);
-    timer2.start(100);
-    EXPECT_TRUE(SpinUntil([&] { return m->SyncBytes >= 1; }, 3000));
-    EXPECT_EQ(m->Disconnects, 0);
-    EXPECT_TRUE(SpinUntil([&] { return m->Disconnects == 1; }, 5000));
+    // Silent for more than IdleCheckTicks ticks: the sync byte, the connection stays.
+    for (int tick = 0; tick < 3; ++tick)
+        server->OnLinkTimer();
+    EXPECT_TRUE(SpinUntil([&] { return m->SyncBytes == 1; }, 3000));
+    EXPECT_EQ(server->ConnectionCount(), 1);
+    // Silent for longer than IdleLimit seconds: closed at the next idle check.
+    now += 2001;
+    server->OnLinkTimer();
+    EXPECT_EQ(server->ConnectionCount(), 1) << "a check waits for IdleCheckTicks ticks";
+    server->OnLinkTimer();
+    EXPECT_TRUE(SpinUntil([&] { return m->Disconnects == 1; }, 3000));
+    EXPECT_EQ(m->SyncBytes, 1);
     EXPECT_TRUE(Logged(QStringLiteral("Closing Ethernet connection (No traffic on connection): 127.0.0.1, Address ")));
 }
 
@@ -499,6 +541,8 @@ TEST_F(EcmLink, RandomModuleTrafficNeverBreaksTheServer)
     QRandomGenerator rng(20261214);
     const int types[] = {4, 5, 6, 7, 8, 11, 13, 17, 18, 19, 0, 200};
     auto m = Registered(40);
+    QPointer<TTcpECMClient> c = server->Connections().value(0);
+    qint64 sent = c->BytesRead(); // the registration
     for (int round = 0; round < 60; ++round) {
         QByteArray stream;
         for (int i = 0; i < 1 + rng.bounded(8); ++i) {
@@ -527,11 +571,15 @@ TEST_F(EcmLink, RandomModuleTrafficNeverBreaksTheServer)
             m->SendRaw(stream.mid(at, n));
             at += n;
         }
-        SpinUntil([] { return false; }, 5);
-        if (m->Disconnects > 0 || round % 20 == 19)
+        sent += stream.size();
+        // The server has read the round, or dropped the connection on the way.
+        ASSERT_TRUE(SpinUntil([&] { return !c || c->Closing() || c->BytesRead() == sent; }, 3000));
+        if (m->Disconnects > 0 || !c || c->Closing() || round % 20 == 19) {
             m = Registered(quint32(41 + round));
+            c = server->Connections().value(server->ConnectionCount() - 1);
+            sent = c ? c->BytesRead() : 0;
+        }
     }
-    SpinUntil([] { return false; }, 100);
     EXPECT_FALSE(received.empty()) << "the random messages reached the hand-off";
     received.clear();
     auto fresh = Registered(99);

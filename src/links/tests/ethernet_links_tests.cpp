@@ -5,11 +5,13 @@
 #include "core/activity_log.h"
 #include "ecm_sim_module.h"
 #include "ecm_test_support.h"
+#include "links_test_support.h"
 #include "links/ecm_record.h"
 #include "core/list_struct.h"
 #include "links/ecm_server.h"
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
+#include "links/site_link_server.h"
 #include "links/udp_discovery.h"
 #include "platform/registry.h"
 
@@ -17,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QtEndian>
 
@@ -44,14 +49,8 @@ protected:
         options.BindAddress = QHostAddress::LocalHost;
         options.Timer2Interval = 20;
         ASSERT_TRUE(host.Start(options));
-        auto* terminals = static_cast<TMemoryTerminalTable*>(host.Terminals);
-        terminals->Store(terminals->Defaults(7));
-        host.Services.HandleSaleBlock = [this](const quint8* block, const QString&, quint16, const QString&,
-                                               const KDMStruct& sender, bool) {
-            ++sales;
-            const quint8 ack[3] = {81, block[5], block[6]};
-            return PushMsgToQueue(19, 0, 0, sender.TillNum, 3, ack, &sender, 0, 1);
-        };
+        host.Terminals()->Store(host.Terminals()->Defaults(7));
+        services.RegisterWith(host);
         eth = std::make_unique<TEthernetLinks>(host, table);
         settings.ConnectPort = 0;
         settings.UdpPort = 0;
@@ -63,7 +62,7 @@ protected:
     {
         eth.reset();
         host.Stop();
-        SpinUntil([] { return false; }, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     test::TempHome home;
@@ -74,7 +73,7 @@ protected:
     TEthernetModuleTable table{&ecmsLive};
     EcmSettings settings;
     std::unique_ptr<TEthernetLinks> eth;
-    int sales = 0;
+    test::TRecordingServices services;
 };
 
 } // namespace
@@ -84,18 +83,18 @@ TEST_F(EthernetLinksTest, OpeningWithoutPortsPutsTheEthernetSlotFirst)
     int slotNumber = 0;
     eth->SetEthernetSlotNumber = [&](int n) { slotNumber = n; };
     eth->OpenCommunications({}, settings);
-    EXPECT_EQ(host.Sends.EthernetSlotIndex(), 0);
+    EXPECT_EQ(host.Sends().EthernetSlotIndex(), 0);
     EXPECT_EQ(slotNumber, 1);
     EXPECT_EQ(PanelNames(*eth), (QStringList{"zpnlEthernet", "zpnlTillsOnline", "zpnlSales", "zpnlTransactions",
                                              "zpnlTransactionsPSec"}));
     EXPECT_TRUE(eth->WECMServer->IsListening());
     EXPECT_TRUE(eth->BroadcastSocketServer->IsListening());
-    EXPECT_TRUE(host.WTCPIPServer->isListening());
+    EXPECT_TRUE(host.SiteLink().IsListening());
 
     eth->CloseCommunications();
     EXPECT_FALSE(eth->WECMServer->IsListening());
     EXPECT_FALSE(eth->BroadcastSocketServer->IsListening());
-    EXPECT_FALSE(host.WTCPIPServer->isListening());
+    EXPECT_FALSE(host.SiteLink().IsListening());
 }
 
 TEST_F(EthernetLinksTest, PortSlotsFollowConfiguredPortsAndFailedPortsGiveWay)
@@ -119,10 +118,10 @@ TEST_F(EthernetLinksTest, PortSlotsFollowConfiguredPortsAndFailedPortsGiveWay)
 
     EXPECT_TRUE(Logged(QStringLiteral("Error: Unable to open port#1")));
     EXPECT_EQ(slotOfPort, (std::map<int, int>{{1, 0}, {3, 0}, {4, 1}}));
-    ASSERT_NE(host.Sends.Slot(0), nullptr);
-    EXPECT_EQ(host.Sends.Slot(0)->ComPort, 3);
-    EXPECT_EQ(host.Sends.Slot(1)->ComPort, 4);
-    EXPECT_EQ(host.Sends.EthernetSlotIndex(), 2);
+    ASSERT_NE(host.Sends().Slot(0), nullptr);
+    EXPECT_EQ(host.Sends().Slot(0)->ComPort, 3);
+    EXPECT_EQ(host.Sends().Slot(1)->ComPort, 4);
+    EXPECT_EQ(host.Sends().EthernetSlotIndex(), 2);
     EXPECT_EQ(slotNumber, 3);
     EXPECT_EQ(PanelNames(*eth).mid(0, 4), (QStringList{"zpnlCom1", "zpnlCom3", "zpnlCom4", "zpnlEthernet"}));
     EXPECT_EQ(eth->StatusPanels[1].Width, 5);  // a port panel has no minimum
@@ -132,8 +131,8 @@ TEST_F(EthernetLinksTest, PortSlotsFollowConfiguredPortsAndFailedPortsGiveWay)
     // Reopened with fewer ports: the surplus slots go, the Ethernet slot moves down.
     ports[3].Type = 0;
     eth->OpenCommunications(ports, settings);
-    EXPECT_EQ(host.Sends.EthernetSlotIndex(), 1);
-    EXPECT_EQ(host.Sends.Slot(2), nullptr);
+    EXPECT_EQ(host.Sends().EthernetSlotIndex(), 1);
+    EXPECT_EQ(host.Sends().Slot(2), nullptr);
 }
 
 TEST_F(EthernetLinksTest, EthernetModeNoneLeavesTheModuleListenersClosed)
@@ -142,7 +141,7 @@ TEST_F(EthernetLinksTest, EthernetModeNoneLeavesTheModuleListenersClosed)
     eth->OpenCommunications({}, settings);
     EXPECT_FALSE(eth->WECMServer->IsListening());
     EXPECT_FALSE(eth->BroadcastSocketServer->IsListening());
-    EXPECT_TRUE(host.WTCPIPServer->isListening());
+    EXPECT_TRUE(host.SiteLink().IsListening());
 }
 
 TEST_F(EthernetLinksTest, ListenerFailureIsLoggedAndLaterListenersStayClosed)
@@ -174,7 +173,7 @@ TEST_F(EthernetLinksTest, ModuleEndToEnd)
 
     m.DeviceUp(7);
     KDMStruct entry;
-    ASSERT_TRUE(SpinUntil([&] { return host.TillsOnline.Find(7, entry); }, 3000));
+    ASSERT_TRUE(SpinUntil([&] { return host.TillsOnline().Find(7, entry); }, 3000));
     EXPECT_EQ(entry.PortNum, 0);
     EXPECT_EQ(entry.Ethernet.Host, QStringLiteral("127.0.0.1"));
 
@@ -184,7 +183,7 @@ TEST_F(EthernetLinksTest, ModuleEndToEnd)
     sale[2] = 0x12;
     m.SendMessage(7, sale);
     ASSERT_TRUE(SpinUntil([&] { return m.Frames.size() == 2; }, 3000));
-    EXPECT_EQ(sales, 1);
+    EXPECT_EQ(services.Sales.size(), 1u);
     EXPECT_EQ(m.Frames[1].TillID, 7);
     EXPECT_EQ(m.Frames[1].Payload, QByteArray::fromHex("513412"));
 
@@ -202,12 +201,14 @@ TEST_F(EthernetLinksTest, ModuleEndToEnd)
 
     // Gone: the till goes off line.
     m.Disconnect();
-    EXPECT_TRUE(SpinUntil([&] { return !host.TillsOnline.Find(7, entry); }, 3000));
+    EXPECT_TRUE(SpinUntil([&] { return !host.TillsOnline().Find(7, entry); }, 3000));
     EXPECT_TRUE(Logged(QStringLiteral("Ethernet offline 127.0.0.1")));
 }
 
 TEST_F(EthernetLinksTest, SilentModuleIsSyncedThenClosedOnTheLinkTimer)
 {
+    std::atomic<qint64> now{1'000'000};
+    eth->WECMServer->SetClock([&] { return now.load(); });
     settings.IdleCheckTicks = 5; // 20 ms ticks
     settings.IdleLimit = 1;
     eth->OpenCommunications({}, settings);
@@ -215,6 +216,8 @@ TEST_F(EthernetLinksTest, SilentModuleIsSyncedThenClosedOnTheLinkTimer)
     ASSERT_TRUE(m.Connect(eth->WECMServer->ListeningPort()));
     m.Register();
     EXPECT_TRUE(SpinUntil([&] { return m.SyncBytes > 0; }, 3000));
+    EXPECT_EQ(m.Disconnects, 0) << "silent, but not yet for IdleLimit seconds";
+    now += 1001;
     EXPECT_TRUE(SpinUntil([&] { return m.Disconnects == 1; }, 5000));
     EXPECT_TRUE(Logged(QStringLiteral("Closing Ethernet connection (No traffic on connection): 127.0.0.1")));
 }

@@ -1,13 +1,19 @@
 // The links host driven as the tills drive it: a relay server double on the site link
 // over loopback, and messages handed straight to the hand-off.
 
+#include "core/ajl_journal.h"
+#include "core/list_struct.h"
+#include "core/record_layouts.h"
+#include "core/settings_record.h"
 #include "links/links_host.h"
 #include "links/site_link.h"
+#include "links/site_link_server.h"
 #include "links_test_support.h"
 #include "platform/exception.h"
 
+#include <QFile>
 #include <QRandomGenerator>
-#include <QThread>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace bv;
@@ -15,16 +21,11 @@ using namespace bv::test;
 
 namespace {
 
-struct SaleCall {
-    QByteArray block;
-    KDMStruct sender;
-};
-
 class LinksHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        table = static_cast<TMemoryTerminalTable*>(host.Terminals);
+        host.SetTerminalTable(table);
         TTerminalFields bar = table->Defaults(3);
         bar.Name = QStringLiteral("Bar");
         table->Store(bar);
@@ -34,14 +35,7 @@ protected:
         four.Name = QStringLiteral("Deck");
         four.Type = 5;
         table->Store(four);
-        host.Services.HandleSaleBlock = [this](const quint8* block, const QString&, quint16, const QString&,
-                                               const KDMStruct& sender, bool) {
-            sales.push_back({QByteArray(reinterpret_cast<const char*>(block), kRequestBlockSize), sender});
-            if (!storeSales)
-                return false;
-            const quint8 ack[3] = {81, block[5], block[6]}; // 'Q' and the sale id
-            return PushMsgToQueue(19, 0, 0, sender.TillNum, 3, ack, &sender, 0, 1);
-        };
+        services.RegisterWith(host);
         options.SiteLinkPort = 0;
         options.BindAddress = QHostAddress::LocalHost;
         options.Timer2Interval = 20;
@@ -53,7 +47,7 @@ protected:
     {
         if (!relay.Connect(host.SiteLinkPort()))
             return false;
-        return WaitUntil([&] { return host.SiteLinkClients().size() >= 1; });
+        return WaitUntil([&] { return host.SiteLink().Clients().size() >= 1; });
     }
 
     // Relay brings `till` up on socket slot `slot` and waits until it is on line.
@@ -61,7 +55,7 @@ protected:
     {
         relay.Send(SiteFrames::DeviceUp(0x10000u + till, slot));
         KDMStruct e;
-        ASSERT_TRUE(WaitUntil([&] { return host.TillsOnline.Find(till, e); }));
+        ASSERT_TRUE(WaitUntil([&] { return host.TillsOnline().Find(till, e); }));
     }
 
     QStringList LogUntil(const QString& part)
@@ -74,11 +68,12 @@ protected:
         return lines;
     }
 
+    TMemoryTerminalTable memory;
+    TMemoryTerminalTable* table = &memory;
+    TRecordingServices services;
+    std::vector<TRecordingServices::Sale>& sales = services.Sales;
     TLinksOptions options;
     TLinksHost host;
-    TMemoryTerminalTable* table = nullptr;
-    std::vector<SaleCall> sales;
-    bool storeSales = true;
 };
 
 QByteArray SaleBlock(int length)
@@ -103,29 +98,31 @@ TEST_F(LinksHostTest, SaleBlockReachesSaleIntakeAndItsAckLeavesOnTheSiteLink)
     const QByteArray sale = SaleBlock(40);
     relay.Send(SiteFrames::Message(7, sale, 0));
     ASSERT_TRUE(WaitUntil([&] { return sales.size() == 1; }));
-    EXPECT_EQ(sales[0].block.left(4), QByteArray::fromHex("07000000"));
-    EXPECT_EQ(sales[0].block.mid(4, 40), sale);
-    EXPECT_EQ(sales[0].sender.TillNum, 7);
-    EXPECT_EQ(sales[0].sender.Ethernet.Port, 0);
+    EXPECT_EQ(sales[0].Block.left(4), QByteArray::fromHex("07000000"));
+    EXPECT_EQ(sales[0].Block.mid(4, 40), sale);
+    EXPECT_EQ(sales[0].Sender.Route.TillNum, 7);
+    EXPECT_EQ(sales[0].Sender.Route.Ethernet.Port, 0);
 
     const QByteArray got = relay.Receive(23);
     ASSERT_EQ(got.size(), 23) << "one kind-9 message of 20 + 3 bytes";
     EXPECT_EQ(got, QByteArray::fromHex("09" "00000000" "00000000" "13000000" "07000000" "00" "0300" "513412"));
-    QThread::msleep(100);
+    // A message queued after the sale is dispatched after it: by then the sale was handed on once.
+    relay.Send(SiteFrames::Message(7, QByteArray("Z", 1), 0));
+    const QStringList log = LogUntil(QStringLiteral("Rec 90 7"));
     EXPECT_EQ(sales.size(), 1u) << "called once";
-    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Push Sale 7 Sale ID 4660, RawItems 2, RawItems 2")));
+    EXPECT_TRUE(LogHas(log, QStringLiteral("Push Sale 7 Sale ID 4660, RawItems 2, RawItems 2")));
 }
 
 TEST_F(LinksHostTest, SaleNotStoredIsNeverAcknowledged)
 {
-    storeSales = false;
+    services.StoreSales = false;
     RelayDouble relay;
     ASSERT_TRUE(Connect(relay));
     Up(relay, 7, 0);
     relay.Send(SiteFrames::Message(7, SaleBlock(24), 0));
     ASSERT_TRUE(WaitUntil([&] { return sales.size() == 1; }));
     // Without any sale intake at all: logged as unhandled, not answered either.
-    host.Services.HandleSaleBlock = nullptr;
+    host.SetSaleIntake(nullptr);
     relay.Send(SiteFrames::Message(7, SaleBlock(24), 0));
     const QStringList log = LogUntil(QStringLiteral("No handler for sale block"));
     EXPECT_TRUE(LogHas(log, QStringLiteral("No handler for sale block")));
@@ -173,7 +170,7 @@ TEST_F(LinksHostTest, OversizeBodyAbortsTheConnection)
     const QStringList log = LogUntil(QStringLiteral("WTCPDEBUG: ReceivedData: Length 301, Data: |6|39|1"));
     EXPECT_TRUE(LogHas(log, QStringLiteral("WTCPDEBUG: ReceivedData: Length 301, Data: |6|39|1")));
     EXPECT_TRUE(WaitUntil([&] { return relay.socket.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_TRUE(WaitUntil([&] { return host.SiteLinkClients().isEmpty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return host.SiteLink().Clients().isEmpty(); }));
 }
 
 TEST_F(LinksHostTest, ColdBootMarksEveryUpdateKindPending)
@@ -203,42 +200,47 @@ TEST_F(LinksHostTest, ColdBootMarksEveryUpdateKindPending)
 
 TEST_F(LinksHostTest, NoiseOnOneConnectionLeavesAnotherInStep)
 {
-    host.Sends.EthernetMode = 0; // both relays come from loopback; by IP the older would give way
+    host.Sends().EthernetMode = 0; // both relays come from loopback; by IP the older would give way
     RelayDouble noisy;
     RelayDouble healthy;
     ASSERT_TRUE(Connect(noisy));
     ASSERT_TRUE(healthy.Connect(host.SiteLinkPort()));
-    ASSERT_TRUE(WaitUntil([&] { return host.SiteLinkClients().size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return host.SiteLink().Clients().size() == 2; }));
     QRandomGenerator rng(77);
     QByteArray noise(4000, Qt::Uninitialized);
     for (char& c : noise)
         c = char(rng.bounded(256));
     noisy.Send(noise);
     Up(healthy, 7, 0);
-    // The healthy relay's sale arrives in three pieces, across TCP segments.
+    // The healthy relay's sale arrives in three pieces, each taken by the server before
+    // the next is sent.
     const QByteArray frame = SiteFrames::Message(7, SaleBlock(30), 0);
+    TTcpSrvClient* server = nullptr;
+    for (TTcpSrvClient* c : host.SiteLink().Clients())
+        if (c->Socket()->peerPort() == healthy.socket.localPort())
+            server = c;
+    ASSERT_NE(server, nullptr);
     healthy.Send(frame.left(2));
-    QThread::msleep(20);
+    ASSERT_TRUE(WaitUntil([&] { return server->Receive.Taken() == 2; }));
     healthy.Send(frame.mid(2, 10));
-    QThread::msleep(20);
+    ASSERT_TRUE(WaitUntil([&] { return server->Receive.Taken() == 12; }));
     healthy.Send(frame.mid(12));
     ASSERT_TRUE(WaitUntil([&] { return !sales.empty(); }));
-    EXPECT_EQ(sales.back().block.mid(4, 30), SaleBlock(30));
+    EXPECT_EQ(sales.back().Block.mid(4, 30), SaleBlock(30));
     EXPECT_EQ(healthy.Receive(23).size(), 23);
 }
 
 TEST_F(LinksHostTest, FailureWhileActingOnAFrameKeepsTheStreamInStep)
 {
-    host.Services.DatabaseMode = [] { return true; };
-    host.Services.RequestPendingTillUpdates = [] { throw Exception(QStringLiteral("database gone")); };
+    services.ThrowOn = QStringLiteral("PortMessage");
     RelayDouble relay;
     ASSERT_TRUE(Connect(relay));
     // The failing frame and the next one arrive in one segment.
-    relay.Send(QByteArray(1, 14) + SiteFrames::DeviceUp(0x10000u + 7, 0));
+    relay.Send(SiteFrames::Message(7, QByteArray("D\x05", 2), 0) + SiteFrames::DeviceUp(0x10000u + 7, 0));
     KDMStruct e;
-    ASSERT_TRUE(WaitUntil([&] { return host.TillsOnline.Find(7, e); }));
-    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Exception in ClientDataAvailable: database gone")));
-    EXPECT_EQ(host.SiteLinkClients().size(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return host.TillsOnline().Find(7, e); }));
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Exception in ClientDataAvailable: PortMessage failed")));
+    EXPECT_EQ(host.SiteLink().Clients().size(), 1);
 }
 
 TEST_F(LinksHostTest, NewConnectionFromTheSameAddressSupersedesTheOld)
@@ -251,19 +253,19 @@ TEST_F(LinksHostTest, NewConnectionFromTheSameAddressSupersedesTheOld)
     const QStringList log = LogUntil(QStringLiteral("Ethernet offline 127.0.0.1"));
     EXPECT_TRUE(LogHas(log, QStringLiteral("Ignoring existing Ethernet connection{TCP} (DUP connection): 127.0.0.1")));
     EXPECT_TRUE(WaitUntil([&] { return first.socket.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_EQ(host.SiteLinkClients().size(), 1);
+    EXPECT_EQ(host.SiteLink().Clients().size(), 1);
     KDMStruct e;
-    EXPECT_FALSE(host.TillsOnline.Find(7, e)) << "the old connection's tills went off line with it";
+    EXPECT_FALSE(host.TillsOnline().Find(7, e)) << "the old connection's tills went off line with it";
 }
 
 TEST_F(LinksHostTest, PublicPeersAreRefused)
 {
-    host.Peers.SetAllowed(QStringLiteral("10.0.0.0/8"));
+    host.Peers().SetAllowed(QStringLiteral("10.0.0.0/8"));
     RelayDouble relay;
     relay.socket.connectToHost(QHostAddress::LocalHost, host.SiteLinkPort());
     const QStringList log = LogUntil(QStringLiteral("Connection refused from 127.0.0.1"));
     EXPECT_TRUE(LogHas(log, QStringLiteral("Connection refused from 127.0.0.1")));
-    EXPECT_TRUE(host.SiteLinkClients().isEmpty());
+    EXPECT_TRUE(host.SiteLink().Clients().isEmpty());
 }
 
 // ---- Hand-off and dispatcher without sockets ----
@@ -277,10 +279,11 @@ protected:
         options.RunProcessThread = false; // records stay queued for the test to look at
         ASSERT_TRUE(host.Start(options));
         link = std::make_shared<TTcpLinkQueues>(TTcpLinkQueues::Link::SiteLink, QStringLiteral("10.0.0.5"));
-        host.Sends.AddConnection(link);
+        host.Sends().AddConnection(link);
         KDMStruct e;
-        static_cast<TMemoryTerminalTable*>(host.Terminals)->Store(host.Terminals->Defaults(7));
-        host.TillsOnline.SetOnline(e, 7, 0, false, 0, QStringLiteral("10.0.0.5"), 0);
+        host.SetTerminalTable(&memory);
+        memory.Store(memory.Defaults(7));
+        host.TillsOnline().SetOnline(e, 7, 0, false, 0, QStringLiteral("10.0.0.5"), 0);
         TakeLog();
     }
 
@@ -294,11 +297,13 @@ protected:
     {
         QList<std::pair<int, int>> out;
         ProcessRecord r;
-        while (host.ProcessMsgThread->Queue()->Pop(r))
+        while (host.ProcessQueue()->Pop(r))
             out << std::make_pair(int(r->Msg[0]), int(r->Word(1)));
         return out;
     }
 
+    TMemoryTerminalTable memory;
+    TRecordingServices services;
     TLinksOptions options;
     TLinksHost host;
     TcpLinkHandle link;
@@ -313,14 +318,13 @@ QByteArray F(quint16 code)
 
 TEST_F(HandOffTest, PrioritiesAndKindsServedAtOnce)
 {
-    int cardThreads = 0;
-    host.Services.StartCardThread = [&](Process_Struct&, const KDMStruct&) { ++cardThreads; };
+    host.SetPayments(&services);
     Hand(F(0x4181));
     Hand(F(0xF00D));
     Hand(F(0xF001));
     Hand(F(9500));
     Hand(QByteArray("A", 1));
-    EXPECT_EQ(cardThreads, 2);
+    EXPECT_EQ(services.Called(QStringLiteral("StartCardThread")).size(), 2);
     const auto queued = Queued();
     ASSERT_EQ(queued.size(), 3);
     EXPECT_EQ(queued[0], std::make_pair(int('F'), 0xF00D)) << "card priority first";
@@ -342,16 +346,98 @@ TEST_F(HandOffTest, PrioritiesAndKindsServedAtOnce)
     EXPECT_TRUE(Queued().isEmpty());
 }
 
+TEST_F(HandOffTest, KindsServedAtOnceInBothDataModes)
+{
+    services.RegisterWith(host);
+    const auto restore = qScopeGuard([] {
+        SystemSettings().DataMode = 0;
+        SystemSettings().OutsideStockSwitch = 0;
+    });
+    struct Case {
+        const char* what;
+        bool database;
+        bool outsideStock;
+        QByteArray msg;
+        qint32 till; // 7 is on line, 8 is not
+        QString call; // the interface call, or empty
+        bool queued;
+    };
+    const QByteArray snapshot("\x01\x08\xFF", 3);
+    const Case cases[] = {
+        {"file 7/5, outside stock off", false, false, QByteArray("\x07\x05", 2), 7, {}, false},
+        {"file 7/5, outside stock on", false, true, QByteArray("\x07\x05", 2), 8, "OutsideStock 8", false},
+        {"database 7/10", true, false, QByteArray("\x07\x0A", 2), 7, "RequestUpdates 0", false},
+        {"database 7/5 on line", true, false, QByteArray("\x07\x05", 2), 7, "StockRequest 7", false},
+        {"database 7/17 off line", true, false, QByteArray("\x07\x11", 2), 8, {}, false},
+        {"database 7/9", true, false, QByteArray("\x07\x09", 2), 7, {}, true},
+        {"file 8", false, false, QByteArray(1, 8), 7, {}, true},
+        {"database 8 on line", true, false, QByteArray(1, 8), 7, "ReportRequest 7", false},
+        {"database 8 off line", true, false, QByteArray(1, 8), 8, {}, false},
+        {"1 08 FF on line", false, false, snapshot, 7, "SnapshotBlock 7", false},
+        {"1 08 FF off line", false, false, snapshot, 8, {}, false},
+        {"1 08 00", false, false, QByteArray("\x01\x08\x00", 3), 7, "MemberList 7", false},
+        {"'1' 9", false, false, QByteArray("1\x09", 2), 7, "MemberList 7", false},
+        {"'1' 10", false, false, QByteArray("1\x0A", 2), 7, {}, false},
+        {"1 3 off line", false, false, QByteArray("\x01\x03", 2), 8, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemSettings().DataMode = c.database ? 1 : 0;
+        SystemSettings().OutsideStockSwitch = c.outsideStock ? 1 : 0;
+        services.Calls.clear();
+        Hand(c.msg, c.till);
+        EXPECT_EQ(services.Calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
+        EXPECT_EQ(Queued().size(), c.queued ? 1 : 0);
+    }
+
+    // File mode 7/10 marks the clerk update pending in the till's record.
+    SystemSettings().DataMode = 0;
+    Hand(QByteArray("\x07\x0A", 2));
+    TTerminalFields seven;
+    ASSERT_TRUE(memory.Load(7, seven));
+    EXPECT_EQ(seven.Counters[12], 1);
+    // Without request services a stock request is logged, not served.
+    host.SetRequestServices(nullptr);
+    SystemSettings().DataMode = 1;
+    TakeLog();
+    Hand(QByteArray("\x07\x05", 2));
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("No handler for stock request, Msg Type 7")));
+}
+
+TEST_F(HandOffTest, ColdBootAnswerClearsTheCodeResetAndLogsTheFirmware)
+{
+    TTerminalFields seven = memory.Defaults(7);
+    seven.Counters[14] = 1;
+    seven.LastSale = 55;
+    seven.FirmwareHigh = 9;
+    memory.Store(seven);
+    Hand(QByteArray("\xA1\x2C\x01", 3)); // 161, firmware low word 300; short: high word 0
+    ASSERT_TRUE(memory.Load(7, seven));
+    EXPECT_EQ(seven.Counters[14], 0);
+    EXPECT_EQ(seven.LastSale, 0);
+    EXPECT_EQ(seven.FirmwareLow, 300);
+    EXPECT_EQ(seven.FirmwareHigh, 0);
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("cold boot 7 (v") + memory.FirmwareText(300, 0) + u')'));
+    EXPECT_TRUE(Queued().isEmpty());
+
+    // A till without a record gets the line and no record.
+    Hand(QByteArray("\xA1\x2C\x01", 3), 9);
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("cold boot 9 (v")));
+    TTerminalFields none;
+    EXPECT_FALSE(memory.Load(9, none));
+}
+
 TEST_F(HandOffTest, SalesOffDropsButStillJournalsAndCounts)
 {
-    host.Services.SalesIntakeOn = [] { return false; };
+    SystemSettings().SalesIntake = 0;
+    const auto restore = qScopeGuard([] { SystemSettings().SalesIntake = 1; });
     QByteArray sale(10, '\0');
     sale[0] = 'S';
     Hand(sale);
     EXPECT_TRUE(Queued().isEmpty());
     EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Push Sale 7")));
-    ASSERT_EQ(host.Traffic.Entries().size(), 1u);
-    EXPECT_EQ(host.Traffic.Entries()[0].Sales, 1);
+    ASSERT_EQ(host.Traffic().Entries().size(), 1u);
+    EXPECT_EQ(host.Traffic().Entries()[0].Sales, 1);
 }
 
 TEST_F(HandOffTest, OverlongMessagesAreRefusedWhole)
@@ -394,43 +480,48 @@ TEST_F(HandOffTest, DispatcherTable)
     EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Unexpected Msg, Msg Type 200, Length 1, Terminal 7")));
 
     // Kitchen-monitor sale blocks: count written into Msg[3..4], last when below 28.
-    QList<std::pair<int, bool>> km;
-    host.Services.KitchenSale = [&](qint32, const quint8*, quint8 count, bool last, bool, bool, int) {
-        km << std::make_pair(int(count), last);
-    };
+    host.SetKitchenMonitor(&services);
     for (int length : {232, 231, 7}) {
         QByteArray block(length, '\0');
         block[0] = '~';
         auto [kmOk, kmRec] = run(block);
         EXPECT_EQ(kmRec.Word(3), (length - 8) / 8);
     }
-    EXPECT_EQ(km, (QList<std::pair<int, bool>>{{28, false}, {27, true}, {0, true}}));
+    EXPECT_EQ(services.KitchenSales, (QList<std::pair<int, bool>>{{28, false}, {27, true}, {0, true}}));
 
-    // Keypad journal: 'Q' reply then the journal line; no journal writer: no reply, false.
+    // Keypad journal: 'Q' reply, then the line in the day's journal; without a journal open
+    // the reply has gone but the result says the line was not written.
     EXPECT_FALSE(run(QByteArray("E\x05", 2)).first);
-    EXPECT_EQ(link->QueuedCount(), 0);
-    QList<int> journal;
-    host.Services.WriteKeypadJournalLine = [&](quint16, quint8 v) { journal << v; return true; };
+    ASSERT_EQ(link->Queues[0]->Pop(out), 21);
+    EXPECT_EQ(out->Data[0], 'Q');
+    TempHome home;
+    ListStruct locations{10, sizeof(AJLStruct), 0, true};
+    AJLHandles journals;
+    ASSERT_TRUE(OpenAJLFiles(QTime(12, 0), QDate(2026, 3, 4), journals, QString(), &locations));
+    OpenJournals() = journals;
     EXPECT_TRUE(run(QByteArray("E\x05", 2)).first);
-    EXPECT_EQ(journal, QList<int>{5});
+    CloseAll12(OpenJournals());
+    QFile day(home.File(QStringLiteral("04032026.ajl")));
+    ASSERT_TRUE(day.open(QIODevice::ReadOnly));
+    EXPECT_EQ(day.readAll(), QByteArray("KP, 7, 5\r\n"));
     ASSERT_EQ(link->Queues[0]->Pop(out), 21);
     EXPECT_EQ(out->Data[0], 'Q');
 
     // Every message registers its sender first, also an unexpected one.
     KDMStruct e;
     run(QByteArray(1, char(200)), 42);
-    EXPECT_TRUE(host.TillsOnline.Find(42, e));
+    EXPECT_TRUE(host.TillsOnline().Find(42, e));
     EXPECT_EQ(e.Ethernet.Host, QStringLiteral("10.0.0.5"));
 }
 
 TEST_F(HandOffTest, TerminalCheckAndCounters)
 {
-    auto* table = static_cast<TMemoryTerminalTable*>(host.Terminals);
+    TMemoryTerminalTable* table = &memory;
     // A first report adds the till; type 0 reads as 1; 2005 reporting 5 keeps type 6 semantics.
     quint8 msg[20] = {'R', 0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 0, 0};
     QString name, locName;
     quint16 loc = 0;
-    auto added = host.CheckTerminal(55, msg, name, loc, locName, false, false, true);
+    auto added = host.CheckTerminal(55, msg, name, loc, locName, {.Priority = true});
     ASSERT_TRUE(added);
     EXPECT_EQ(added->Type, 1);
     EXPECT_EQ(added->TotalMemory, 0x20);
@@ -440,20 +531,20 @@ TEST_F(HandOffTest, TerminalCheckAndCounters)
     t2005.Type = 4;
     table->Store(t2005);
     msg[8] = 5;
-    auto kept = host.CheckTerminal(2005, msg, name, loc, locName, false, false, true);
+    auto kept = host.CheckTerminal(2005, msg, name, loc, locName, {.Priority = true});
     EXPECT_EQ(kept->Type, 4);
     TTerminalFields t2020 = table->Defaults(2020);
     table->Store(t2020);
-    EXPECT_EQ(host.CheckTerminal(2020, msg, name, loc, locName, false, false, true)->Type, 5);
+    EXPECT_EQ(host.CheckTerminal(2020, msg, name, loc, locName, {.Priority = true})->Type, 5);
 
     // Firmware mismatch warns for keypad types only, and not when nothing was stored.
     TTerminalFields fw = table->Defaults(60);
     fw.FirmwareLow = 0x11;
     table->Store(fw);
     msg[8] = 1;
-    host.CheckTerminal(60, msg, name, loc, locName, false, false, true);
+    host.CheckTerminal(60, msg, name, loc, locName, {.Priority = true});
     EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Warning: Terminal 60 Firmware mismatch!")));
-    host.CheckTerminal(60, msg, name, loc, locName, false, false, true);
+    host.CheckTerminal(60, msg, name, loc, locName, {.Priority = true});
     EXPECT_FALSE(LogHas(TakeLog(), QStringLiteral("Firmware mismatch")));
 
     // Type 12 with more available than total memory: logged, nothing reset.
@@ -462,7 +553,7 @@ TEST_F(HandOffTest, TerminalCheckAndCounters)
     corlund.Name = QStringLiteral("Pos61");
     table->Store(corlund);
     quint8 boot[20] = {'U', 0, 0, 0x20, 0x4E, 0x30, 0x75, 0, 12};
-    host.CheckTerminal(61, boot, name, loc, locName, true, true, true);
+    host.CheckTerminal(61, boot, name, loc, locName, {.ResetFlags = true, .ClearCounter23 = true, .Priority = true});
     EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Corlund requires code upgrade!, Pos61")));
     table->Load(61, corlund);
     EXPECT_EQ(corlund.Counters[0], 0);
@@ -496,7 +587,7 @@ TEST_F(HandOffTest, DeviceUpOfAnUnknownTillQueuesInfoAndVersionRequests)
     EXPECT_EQ(link->QueuedCount(), 0) << "device 0 is ignored";
     host.DeviceUp(0, 77, 3, QStringLiteral("10.0.0.5"), 0);
     TTerminalFields r;
-    EXPECT_FALSE(host.Terminals->Load(77, r)) << "no record is created";
+    EXPECT_FALSE(host.Terminals()->Load(77, r)) << "no record is created";
     TcpRecord a, b;
     ASSERT_GT(link->Queues[3]->Pop(a), 0);
     ASSERT_GT(link->Queues[3]->Pop(b), 0);
@@ -506,17 +597,16 @@ TEST_F(HandOffTest, DeviceUpOfAnUnknownTillQueuesInfoAndVersionRequests)
     EXPECT_EQ(b->Data[0], 'R');
     host.DeviceDown(77);
     KDMStruct e;
-    EXPECT_FALSE(host.TillsOnline.Find(77, e));
+    EXPECT_FALSE(host.TillsOnline().Find(77, e));
     EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Device Down 77")));
 }
 
 TEST_F(HandOffTest, BootReports)
 {
-    auto* table = static_cast<TMemoryTerminalTable*>(host.Terminals);
-    QList<quint16> km, banquet, downloads;
-    host.Services.KMTillNotify = [&](quint16 till, quint16, quint8, const QString&) { km << till; };
-    host.Services.BanquetTillNotify = [&](quint16 till) { banquet << till; };
-    host.Services.StartCodeDownload = [&](qint32, quint16 till, const KDMStruct&) { downloads << till; };
+    TMemoryTerminalTable* table = &memory;
+    services.RegisterWith(host);
+    auto km = [&] { return services.Called(QStringLiteral("KMTillNotify")); };
+    auto downloads = [&] { return services.Called(QStringLiteral("StartCodeDownload")); };
     auto boot = [&](quint8 type, qint32 till, int length, quint8 tillType = 1) {
         Process_Struct r;
         r.Length = length;
@@ -540,33 +630,32 @@ TEST_F(HandOffTest, BootReports)
     boot('T', 7, 12);
     EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("power up Terminal 7 (v")));
 
-    // 192 of a type-14 till with no pending code: both libraries told.
+    // 192 of a type-14 till with no pending code: the kitchen monitor is told (and the banquet library).
     TTerminalFields t14 = table->Defaults(8);
     t14.Type = 14;
     table->Store(t14);
     boot(192, 8, 12, 14);
-    EXPECT_EQ(km, QList<quint16>{8});
-    EXPECT_EQ(banquet, QList<quint16>{8});
+    EXPECT_EQ(km(), QStringList{QStringLiteral("KMTillNotify 8")});
     EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("cold boot 8 (v")));
     // With a pending code id the kitchen monitor is not told.
     table->Load(8, t14);
     t14.PendingCodeID = 12;
     table->Store(t14);
     boot(192, 8, 12, 14);
-    EXPECT_EQ(km.size(), 1);
+    EXPECT_EQ(km().size(), 1);
 
     // 'U' of a till on line with a pending code: the download starts, nothing is marked pending.
     TTerminalFields u = table->Defaults(7);
     u.PendingCodeID = 33;
     table->Store(u);
     boot('U', 7, 12);
-    EXPECT_EQ(downloads, QList<quint16>{7});
+    EXPECT_EQ(downloads(), QStringList{QStringLiteral("StartCodeDownload 7")});
     table->Load(7, u);
     EXPECT_EQ(u.Counters[0], 0);
     EXPECT_EQ(u.PendingCodeID, 0);
     // Without a code download waiting, a cold boot marks every kind pending.
     boot('U', 7, 12);
-    EXPECT_EQ(downloads.size(), 1);
+    EXPECT_EQ(downloads().size(), 1);
     table->Load(7, u);
     EXPECT_EQ(u.Counters[0], 1);
     EXPECT_EQ(u.Counters[21], 1);
@@ -574,7 +663,7 @@ TEST_F(HandOffTest, BootReports)
 
 TEST_F(HandOffTest, DeliveryReportEdges)
 {
-    auto* table = static_cast<TMemoryTerminalTable*>(host.Terminals);
+    TMemoryTerminalTable* table = &memory;
     TTerminalFields t = table->Defaults(7);
     t.Name = QStringLiteral("Bar");
     t.Counters[1] = 1;

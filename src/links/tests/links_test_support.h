@@ -3,6 +3,9 @@
 // speaks the site link over a real loopback socket.
 
 #include "core/activity_log.h"
+#include "links/links_host.h"
+#include "links/send_queue.h"
+#include "platform/exception.h"
 #include "support/temp_home.h"
 
 #include <QByteArray>
@@ -118,6 +121,104 @@ public:
     }
     QTcpSocket socket;
     QByteArray received;
+};
+
+// The subsystems above the links, as tests see them: every call is recorded as
+// "<what> <till>"; sale blocks are stored and acknowledged ('Q' and the sale id) while
+// `StoreSales` is on. A call whose name is `ThrowOn` throws instead.
+class TRecordingServices : public ISaleIntake,
+                           public IPayments,
+                           public IRequestServices,
+                           public IDownloads,
+                           public IKitchenMonitor,
+                           public ITerminalTraffic,
+                           public ITerminalTests,
+                           public IBootLog,
+                           public IUpdateRequests {
+public:
+    struct Sale {
+        QByteArray Block; // the request block: TillID then Msg
+        TSaleSender Sender;
+    };
+
+    void RegisterWith(TLinksHost& host)
+    {
+        host.SetSaleIntake(this);
+        host.SetPayments(this);
+        host.SetRequestServices(this);
+        host.SetDownloads(this);
+        host.SetKitchenMonitor(this);
+        host.SetTerminalTraffic(this);
+        host.SetTerminalTests(this);
+        host.SetBootLog(this);
+        host.SetUpdateRequests(this);
+    }
+
+    bool HandleSaleBlock(const Process_Struct& m, const TSaleSender& sender) override
+    {
+        Record("HandleSaleBlock", m.Terminal());
+        Sales.push_back({QByteArray(reinterpret_cast<const char*>(m.RequestBlock()), kRequestBlockSize), sender});
+        if (!StoreSales)
+            return false;
+        const quint8 ack[3] = {ReplyByte::Ack, m.Msg[1], m.Msg[2]};
+        return SendReply(sender.TerminalID, sender.Route, ack, 3);
+    }
+    bool RecoverLostSale(const TSaleSender& sender) override
+    {
+        Record("RecoverLostSale", sender.TerminalID);
+        return StoreSales;
+    }
+    void StartCardThread(const Process_Struct& m, const KDMStruct&) override { Record("StartCardThread", m.Terminal()); }
+    void StockRequest(const Process_Struct& m, const KDMStruct&) override { Record("StockRequest", m.Terminal()); }
+    void OutsideStock(const Process_Struct& m, const KDMStruct&) override { Record("OutsideStock", m.Terminal()); }
+    void ReportRequest(const Process_Struct& m, const KDMStruct&) override { Record("ReportRequest", m.Terminal()); }
+    void MemberList(const Process_Struct& m, const KDMStruct&) override { Record("MemberList", m.Terminal()); }
+    void StartCodeDownload(qint32, quint16 till, const KDMStruct&) override { Record("StartCodeDownload", till); }
+    bool TypeZero(TDispatchContext& c) override { return Record("TypeZero", c.Record.Terminal()); }
+    bool TableBackup(TDispatchContext& c) override { return Record("TableBackup", c.Record.Terminal()); }
+    bool HasSelectedUpdates(quint16 till) override { return !Record("HasSelectedUpdates", till); }
+    void KitchenMessage(const Process_Struct& m) override { Record("KitchenMessage", m.Terminal()); }
+    void KitchenSale(qint32 till, const quint8*, quint8 count, bool last, bool, bool, int) override
+    {
+        Record("KitchenSale", quint16(till));
+        KitchenSales << std::make_pair(int(count), last);
+    }
+    void TillNotify(quint16 till, quint16, quint8, const QString&) override { Record("KMTillNotify", till); }
+    void PortMessage(const Process_Struct& m, const KDMStruct&) override { Record("PortMessage", m.Terminal()); }
+    void SnapshotBlock(const Process_Struct& m, const KDMStruct&) override { Record("SnapshotBlock", m.Terminal()); }
+    bool FunctionRequest(TDispatchContext& c) override { return Record("FunctionRequest", c.Record.Terminal()); }
+    bool TipsTakings(TDispatchContext& c) override { return Record("TipsTakings", c.Record.Terminal()); }
+    bool ScreenData(TDispatchContext& c) override { return Record("ScreenData", c.Record.Terminal()); }
+    bool PrintNotPrinted(TDispatchContext& c) override { return Record("PrintNotPrinted", c.Record.Terminal()); }
+    void NoReply(quint16 till) override { Record("TestNoReply", till); }
+    void Result(quint16 till, quint32) override { Record("TestResult", till); }
+    void InsertBootLog(quint16 till, int) override { Record("InsertBootLog", till); }
+    void RequestUpdates() override { Record("RequestUpdates", 0); }
+
+    // The calls made so far whose name begins with `what`.
+    QStringList Called(const QString& what) const
+    {
+        QStringList out;
+        for (const QString& c : Calls)
+            if (c.startsWith(what + QLatin1Char(' ')))
+                out << c;
+        return out;
+    }
+
+    QStringList Calls;
+    std::vector<Sale> Sales;
+    QList<std::pair<int, bool>> KitchenSales; // (count, last)
+    bool StoreSales = true;
+    QString ThrowOn;
+
+private:
+    bool Record(const char* what, quint16 till)
+    {
+        Calls << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(till);
+        if (ThrowOn == QLatin1String(what))
+            throw Exception(QStringLiteral("%1 failed").arg(QLatin1String(what)));
+        return true;
+    }
 };
 
 } // namespace bv::test

@@ -198,29 +198,37 @@ TEST_F(SendQueueTest, DeQueueByTagDropsOnlyThatKindAndNotifiesNewPeers)
     EXPECT_EQ(sends.TcpQueuedCount(), 0);
 }
 
-TEST_F(SendQueueTest, SendersNeverSeeAConnectionBeingFreed)
+TEST_F(SendQueueTest, SendersNeverSeeAConnectionBeingFreedAndNothingIsLost)
 {
     // Eight senders push while the main thread adds and drops connections of the same address.
+    // Every push either lands on a connection's queue (true) or is refused (false): the
+    // records held by all the connections, kept here, are exactly the accepted pushes.
     std::atomic<bool> stop{false};
-    std::atomic<int> queued{0};
+    std::atomic<int> accepted{0};
+    std::atomic<int> refused{0};
     std::vector<std::thread> senders;
     for (int t = 0; t < 8; ++t)
         senders.emplace_back([&, t] {
             KDMStruct e = Entry(static_cast<quint16>(20 + t), 1, QStringLiteral("10.3.3.3"), static_cast<quint16>(t));
             const quint8 d[8] = {81};
             while (!stop)
-                if (PushMsgToQueue(19, 0, 0, e.TillNum, 8, d, &e, t % 3, 1))
-                    ++queued;
+                ++(PushMsgToQueue(19, 0, 0, e.TillNum, 8, d, &e, t % 3, 1) ? accepted : refused);
         });
+    std::vector<TcpLinkHandle> links;
     for (int i = 0; i < 2000; ++i) {
         auto link = std::make_shared<TTcpLinkQueues>(TTcpLinkQueues::Link::SiteLink, QStringLiteral("10.3.3.3"));
         sends.AddConnection(link);
         if (i % 2)
             sends.SetEthernetSlot(1);
         sends.RemoveConnection(link);
+        links.push_back(link);
     }
     stop = true;
     for (auto& t : senders)
         t.join();
-    SUCCEED() << queued.load() << " queued while connections churned";
+    int held = 0;
+    for (const TcpLinkHandle& link : links)
+        held += link->QueuedCount();
+    EXPECT_EQ(held, accepted.load()) << refused.load() << " refused";
+    EXPECT_GT(accepted.load() + refused.load(), 0);
 }
