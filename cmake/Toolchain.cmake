@@ -23,6 +23,12 @@ elseif(BV_LLD)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+# CI builds (.ci/run sets BV_WERROR=ON in the environment) stop at the first warning;
+# local builds only show them.
+option(BV_WERROR "Treat compiler warnings as errors" $ENV{BV_WERROR})
+if(BV_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 option(BV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(BV_SANITIZE)
