@@ -35,3 +35,10 @@ if(BV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Qt is not built with ThreadSanitizer: cmake/tsan.supp silences its internals, never ours.
+option(BV_TSAN "Build with ThreadSanitizer" OFF)
+if(BV_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

@@ -3,6 +3,7 @@
 
 #include "platform/registry.h"
 #include "support/temp_home.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
