@@ -2,7 +2,6 @@
 
 #include "core/activity_log.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -578,10 +577,8 @@ bool ListStruct::WriteThrough(quint32 key, const char* record)
 {
     if (MemoryOnly || Hold || loadFailed_ || dataFile_.isEmpty())
         return true;
-    // No file yet (or it went): the whole table is written at once, so no reader sees a
-    // header without its records.
-    if (disk_.End < qint64(kHeaderSize) || QFileInfo(dataFile_).size() < qint64(kHeaderSize))
-        return SaveToFile();
+    if ((disk_.End < qint64(kHeaderSize) || QFileInfo(dataFile_).size() < qint64(kHeaderSize)) && !CreateEmptyFile())
+        return false;
     QFile file(dataFile_);
     const quint32 size = StoredSize();
     const qint64 at = disk_.Offset(key);
@@ -606,6 +603,22 @@ bool ListStruct::WriteThrough(quint32 key, const char* record)
     if (!ok)
         LogActivity(QStringLiteral("Error: unable to write master table file %1: %2").arg(dataFile_, file.errorString()));
     return ok;
+}
+
+bool ListStruct::CreateEmptyFile()
+{
+    // No file yet, or it went: a header with no records, written whole or not at all.
+    QSaveFile file(dataFile_);
+    const ListFileHeader header = MakeHeader(0);
+    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(&header), kHeaderSize) != kHeaderSize
+        || !SyncFile(file) || !file.commit()) {
+        LogActivity(QStringLiteral("Error: unable to write master table file %1: %2").arg(dataFile_, file.errorString()));
+        return false;
+    }
+    SyncFolder(dataFile_);
+    disk_.Clear();
+    disk_.End = kHeaderSize;
+    return true;
 }
 
 bool ListStruct::WriteRedo(qint64 offset, const char* record) const

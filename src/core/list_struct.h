@@ -160,6 +160,7 @@ private:
     void Load();
     void ReplayRedo(qint64 fileSize);
     bool WriteRedo(qint64 offset, const char* record) const;
+    bool CreateEmptyFile();
     // Writes a record at the file place of `key` (its slot id, or a plain record's key),
     // appending when the file does not hold it yet.
     bool WriteThrough(quint32 key, const char* record);
