@@ -8,6 +8,28 @@ set(BV_PCH_HEADERS
     <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QDateTime>
     <QtCore/QVariant> <QtCore/QObject> <memory> <string> <vector> <mutex> <functional>)
 
+# One precompiled header shared by every library and one by every test program
+# (REUSE_FROM): built once each instead of once per target. Test programs build at -Og.
+set(BV_TEST_COMPILE_OPTIONS -Og)
+
+# Called once for each in the top folder, before the folders that reuse them.
+function(bv_shared_pch target)
+  set(_source ${CMAKE_BINARY_DIR}/${target}.cpp)
+  if(NOT EXISTS ${_source})
+    file(WRITE ${_source} "// Holds the shared precompiled header.\n")
+  endif()
+  add_library(${target} STATIC ${_source})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  if(target STREQUAL bv_test_pch)
+    target_link_libraries(${target} PRIVATE Qt6::Core GTest::gtest)
+    target_compile_options(${target} PRIVATE ${BV_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(${target} PRIVATE ${BV_PCH_HEADERS} <gtest/gtest.h>)
+  else()
+    target_link_libraries(${target} PRIVATE Qt6::Core)
+    target_precompile_headers(${target} PRIVATE ${BV_PCH_HEADERS})
+  endif()
+endfunction()
+
 function(bv_folder name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   set(target bv_${name})
@@ -15,7 +37,7 @@ function(bv_folder name)
   add_library(${target} STATIC ${_src})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${target} PRIVATE ${BV_PCH_HEADERS})
+  target_precompile_headers(${target} REUSE_FROM bv_lib_pch)
   set_property(GLOBAL APPEND PROPERTY BV_LIBRARIES ${target})
 
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
@@ -29,7 +51,8 @@ function(bv_test_program target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_testsupport)
-  target_precompile_headers(${target} PRIVATE ${BV_PCH_HEADERS} <gtest/gtest.h>)
+  target_compile_options(${target} PRIVATE ${BV_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM bv_test_pch)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
                        PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -23,9 +23,22 @@ elseif(BV_LLD)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+# CI builds (.ci/run sets BV_WERROR=ON in the environment) stop at the first warning;
+# local builds only show them.
+option(BV_WERROR "Treat compiler warnings as errors" $ENV{BV_WERROR})
+if(BV_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 option(BV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(BV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Qt is not built with ThreadSanitizer: cmake/tsan.supp silences its internals, never ours.
+option(BV_TSAN "Build with ThreadSanitizer" OFF)
+if(BV_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()

@@ -1,6 +1,7 @@
 // The Brenvault program as a site would run it: started headless in a program folder.
 
 #include "support/temp_home.h"
+#include "support/wait_until.h"
 
 #include <QDate>
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "support/program_ports.h"
 #include "support/temp_home.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

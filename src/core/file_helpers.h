@@ -1,7 +1,7 @@
 #pragma once
 // Data files of the program folder opened as plain file handles, as the fixed-record
 // files and journals are read and written. Share modes are advisory locks, so a
-// second opener that asks for exclusive use fails as it would on the original system.
+// second opener that asks for exclusive use fails while another program holds the file.
 
 #include <QString>
 #include <cstddef>

@@ -3,9 +3,13 @@
 #include "core/activity_log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
 
 namespace bv {
 
@@ -112,6 +116,56 @@ void SetKeyAt(char* record, ListKey key, quint32 value)
         const auto word = quint16(value);
         std::memcpy(record + key.Offset, &word, 2);
     }
+}
+
+// Pushes what was written to `file` down to stable storage.
+bool SyncFile(QFileDevice& file)
+{
+    return file.flush() && ::fdatasync(file.handle()) == 0;
+}
+
+// Makes a rename or removal in the folder of `path` survive a power cut.
+void SyncFolder(const QString& path)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+// An in-place record write goes first to a redo file beside the table, so a write cut
+// short (a kill, a power cut) is finished at the next load: the record is then either
+// its old value (redo file incomplete) or its new one (redo replayed).
+#pragma pack(push, 1)
+struct RedoHeader {
+    char Magic[8];
+    quint64 Offset;  // where the record goes in the table file
+    quint32 Length;  // the record's stored size
+    quint32 Reserved;
+    quint64 Check;   // over the fields above and the record
+};
+#pragma pack(pop)
+static_assert(sizeof(RedoHeader) == 32);
+constexpr char kRedoMagic[8] = {'B', 'V', 'R', 'E', 'D', 'O', '1', '\0'};
+
+QString RedoPath(const QString& dataFile)
+{
+    return dataFile + QStringLiteral(".redo");
+}
+
+quint64 RedoCheck(const RedoHeader& header, const char* record)
+{
+    quint64 hash = 14695981039346656037ull; // FNV-1a
+    auto add = [&](const void* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            hash = (hash ^ static_cast<const quint8*>(bytes)[i]) * 1099511628211ull;
+    };
+    add(header.Magic, sizeof header.Magic);
+    add(&header.Offset, sizeof header.Offset);
+    add(&header.Length, sizeof header.Length);
+    add(record, header.Length);
+    return hash;
 }
 
 } // namespace
@@ -239,7 +293,8 @@ void ListStruct::Load()
         LogActivity(QStringLiteral("Error: master table file %1 %2; not loaded and left as it is until the next save")
                         .arg(dataFile_, why));
     };
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: a replayed redo changes the body after the header is read.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
     const qint64 fileSize = file.size();
     ListFileHeader header;
@@ -250,14 +305,23 @@ void ListStruct::Load()
     const quint32 size = StoredSize();
     if (header.HeaderSize != kHeaderSize || header.RecordSize != size || header.Keyed != (keyed_ ? 1 : 0))
         return fail(QStringLiteral("does not match the table (record size %1, expected %2)").arg(header.RecordSize).arg(size));
+    ReplayRedo(fileSize);
+
+    // The body decides how many records there are: an append cut short leaves a torn
+    // tail, or a whole record the header's count does not include yet.
     const qint64 body = fileSize - kHeaderSize;
-    if (body % size != 0 || quint64(body / size) != header.RecordCount)
-        return fail(QStringLiteral("is cut short or damaged (%1 bytes for %2 records)").arg(fileSize).arg(header.RecordCount));
-    if (header.RecordCount > capacity_)
-        return fail(QStringLiteral("holds %1 records, more than the table's %2").arg(header.RecordCount).arg(capacity_));
+    const quint32 whole = quint32(std::min<qint64>(body / size, std::numeric_limits<quint32>::max()));
+    if (body % size != 0)
+        LogActivity(QStringLiteral("Master table file %1 ends in a torn record (%2 bytes); dropped")
+                        .arg(dataFile_).arg(body % size));
+    if (whole != header.RecordCount)
+        LogActivity(QStringLiteral("Master table file %1 holds %2 whole records, its header counts %3")
+                        .arg(dataFile_).arg(whole).arg(header.RecordCount));
+    if (whole > capacity_)
+        return fail(QStringLiteral("holds %1 records, more than the table's %2").arg(whole).arg(capacity_));
 
     qint64 offset = kHeaderSize;
-    for (quint32 n = 0; n < header.RecordCount; ++n, offset += size) {
+    for (quint32 n = 0; n < whole; ++n, offset += size) {
         Record record(NewRecord());
         if (file.read(record.get(), size) != qint64(size))
             return fail(QStringLiteral("could not be read at byte %1").arg(offset));
@@ -280,6 +344,39 @@ void ListStruct::Load()
     disk_.End = offset;
     ChangeStamps[0] = header.ChangeStamps[0];
     ChangeStamps[1] = header.ChangeStamps[1];
+}
+
+void ListStruct::ReplayRedo(qint64 fileSize)
+{
+    QFile redo(RedoPath(dataFile_));
+    if (!redo.exists())
+        return;
+    const quint32 size = StoredSize();
+    QByteArray bytes;
+    if (redo.open(QIODevice::ReadOnly))
+        bytes = redo.read(sizeof(RedoHeader) + size + 1);
+    RedoHeader header{};
+    if (bytes.size() == qint64(sizeof header + size))
+        std::memcpy(&header, bytes.constData(), sizeof header);
+    const char* record = bytes.constData() + sizeof header;
+    const bool whole = std::memcmp(header.Magic, kRedoMagic, sizeof kRedoMagic) == 0 && header.Length == size
+                       && header.Offset >= kHeaderSize && (header.Offset - kHeaderSize) % size == 0
+                       && header.Offset + size <= quint64(fileSize) && header.Check == RedoCheck(header, record);
+    if (whole) {
+        QFile file(dataFile_);
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek(qint64(header.Offset))
+            || file.write(record, size) != qint64(size) || !SyncFile(file)) {
+            LogActivity(QStringLiteral("Error: unable to finish an interrupted write of master table file %1: %2")
+                            .arg(dataFile_, file.errorString()));
+            return; // the redo file stays for the next load
+        }
+        LogActivity(QStringLiteral("Master table file %1: an interrupted record write at byte %2 finished")
+                        .arg(dataFile_).arg(header.Offset));
+    } else {
+        LogActivity(QStringLiteral("Master table file %1: an interrupted record write never began; the record keeps its old value")
+                        .arg(dataFile_));
+    }
+    redo.remove();
 }
 
 char* ListStruct::GetNextPtr(quint32& cursor) const
@@ -398,9 +495,7 @@ bool ListStruct::PutRecord(quint32 id, const void* bytes, quint32 offset, quint3
         }
     }
     std::memmove(record + offset, bytes, length);
-    if (writeThrough)
-        WriteThrough(id, record);
-    return true;
+    return !writeThrough || WriteThrough(id, record);
 }
 
 bool ListStruct::AddRecord(const void* record, bool writeThrough, bool replace)
@@ -482,35 +577,67 @@ bool ListStruct::WriteThrough(quint32 key, const char* record)
 {
     if (MemoryOnly || Hold || loadFailed_ || dataFile_.isEmpty())
         return true;
-    QFile file(dataFile_);
-    if (!file.open(QIODevice::ReadWrite)) {
-        LogActivity(QStringLiteral("Error: unable to write master table file %1: %2").arg(dataFile_, file.errorString()));
+    if ((disk_.End < qint64(kHeaderSize) || QFileInfo(dataFile_).size() < qint64(kHeaderSize)) && !CreateEmptyFile())
         return false;
-    }
+    QFile file(dataFile_);
     const quint32 size = StoredSize();
-    if (disk_.End < qint64(kHeaderSize) || file.size() < qint64(kHeaderSize)) {
-        const ListFileHeader header = MakeHeader(0);
-        file.resize(0);
-        if (file.write(reinterpret_cast<const char*>(&header), kHeaderSize) != kHeaderSize)
-            return false;
-        disk_.Clear();
-        disk_.End = kHeaderSize;
-    }
-    qint64 offset = disk_.Offset(key);
-    const bool append = offset < 0;
-    if (append)
-        offset = disk_.End;
-    bool ok = file.seek(offset) && file.write(record, size) == qint64(size);
-    if (ok && append) {
-        disk_.Set(key, offset);
-        disk_.End = offset + size;
-        const quint32 count = quint32((disk_.End - kHeaderSize) / size);
-        ok = file.seek(offsetof(ListFileHeader, RecordCount))
-             && file.write(reinterpret_cast<const char*>(&count), 4) == 4;
+    const qint64 at = disk_.Offset(key);
+    bool ok = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (ok && at < 0) {
+        // Appended and flushed before the header counts it: a kill in between leaves a
+        // whole record the loader keeps, or a torn tail it drops.
+        const qint64 offset = disk_.End;
+        ok = file.seek(offset) && file.write(record, size) == qint64(size) && SyncFile(file);
+        if (ok) {
+            disk_.Set(key, offset);
+            disk_.End = offset + size;
+            const quint32 count = quint32((disk_.End - kHeaderSize) / size);
+            ok = file.seek(offsetof(ListFileHeader, RecordCount))
+                 && file.write(reinterpret_cast<const char*>(&count), 4) == 4;
+        }
+    } else if (ok) {
+        ok = WriteRedo(at, record) && file.seek(at) && file.write(record, size) == qint64(size) && SyncFile(file);
+        if (ok)
+            QFile::remove(RedoPath(dataFile_));
     }
     if (!ok)
         LogActivity(QStringLiteral("Error: unable to write master table file %1: %2").arg(dataFile_, file.errorString()));
     return ok;
+}
+
+bool ListStruct::CreateEmptyFile()
+{
+    // No file yet, or it went: a header with no records, written whole or not at all.
+    QSaveFile file(dataFile_);
+    const ListFileHeader header = MakeHeader(0);
+    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(&header), kHeaderSize) != kHeaderSize
+        || !SyncFile(file) || !file.commit()) {
+        LogActivity(QStringLiteral("Error: unable to write master table file %1: %2").arg(dataFile_, file.errorString()));
+        return false;
+    }
+    SyncFolder(dataFile_);
+    disk_.Clear();
+    disk_.End = kHeaderSize;
+    return true;
+}
+
+bool ListStruct::WriteRedo(qint64 offset, const char* record) const
+{
+    RedoHeader header{};
+    std::memcpy(header.Magic, kRedoMagic, sizeof kRedoMagic);
+    header.Offset = quint64(offset);
+    header.Length = StoredSize();
+    header.Check = RedoCheck(header, record);
+    QByteArray bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(record, header.Length);
+    QFile redo(RedoPath(dataFile_));
+    if (redo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) && redo.write(bytes) == bytes.size()
+        && SyncFile(redo))
+        return true;
+    LogActivity(QStringLiteral("Error: unable to write master table file %1: %2").arg(redo.fileName(), redo.errorString()));
+    redo.close();
+    redo.remove(); // never replay a half-written redo
+    return false;
 }
 
 bool ListStruct::SaveToFile()
@@ -539,11 +666,14 @@ bool ListStruct::SaveToFile()
         offset += size;
     }
     disk.End = offset;
+    // A redo left for the old file must never be replayed into the new one.
+    ok = ok && SyncFile(file) && (!QFile::exists(RedoPath(dataFile_)) || QFile::remove(RedoPath(dataFile_)));
     ok = ok && file.commit();
     if (!ok) {
         LogActivity(QStringLiteral("Error: unable to save master table file %1: %2").arg(dataFile_, file.errorString()));
         return false;
     }
+    SyncFolder(dataFile_);
     disk_ = std::move(disk);
     loadFailed_ = false;
     return true;

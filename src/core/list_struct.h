@@ -2,7 +2,9 @@
 // Master tables: fixed-size records held in memory behind a master-table file.
 //
 // File: a 150-byte header (ListFileHeader), then every record with a non-zero key, each
-// of the table's stored size (record plus tail). Keyed tables keep record n in slot n
+// of the table's stored size (record plus tail). The header's record count is a hint: the
+// loader keeps every whole record of the body and drops a torn tail with a log line. A
+// record rewritten in place goes through "<file>.redo" first (see WriteThrough). Keyed tables keep record n in slot n
 // (ids 0 to capacity - 1, in banks of 10000 slots, at most six); plain tables keep
 // their records packed in insertion order. Every record is its own allocation, so a
 // pointer to one stays valid while others are added or deleted.
@@ -131,7 +133,8 @@ public:
     bool GetRecord(quint32 id, void* buffer, quint32 offset = 0, quint32 length = 0) const;
     bool GetRecordPtr(quint32 id, char*& record) const;
     // Stores `length` bytes (0: the whole stored size) at `offset` of the record of `id`,
-    // making the record when there is none. With `writeThrough` also writes it to the file.
+    // making the record when there is none. With `writeThrough` also writes it to the file
+    // and flushes it; false (logged) when that fails, the memory keeping the new bytes.
     bool PutRecord(quint32 id, const void* bytes, quint32 offset = 0, quint32 length = 0, bool writeThrough = false);
     // Stores a whole record at its own key. `replace` false keeps a present record (true).
     bool AddRecord(const void* record, bool writeThrough = false, bool replace = true);
@@ -140,7 +143,8 @@ public:
     bool DeleteRecord(const void* record);
     void Clear();
     bool SwapRecords(quint32 idA, quint32 idB);
-    // Rewrites the file whole (header and every record with a non-zero key).
+    // Rewrites the file whole (header and every record with a non-zero key) through a
+    // temporary file and a rename, flushed; on failure the old file stays.
     bool SaveToFile();
     // Writes through only the records whose changed byte (offset 2) is set.
     bool SaveChangedRecords();
@@ -154,6 +158,9 @@ private:
     Record& MakeSlot(quint32 id);        // keyed only
     char* NewRecord() const;
     void Load();
+    void ReplayRedo(qint64 fileSize);
+    bool WriteRedo(qint64 offset, const char* record) const;
+    bool CreateEmptyFile();
     // Writes a record at the file place of `key` (its slot id, or a plain record's key),
     // appending when the file does not hold it yet.
     bool WriteThrough(quint32 key, const char* record);

@@ -164,7 +164,7 @@ void TDatabaseDirector::OpenConnection(QSqlDatabase& db)
         // lock_timeout 0 would wait for ever.
         setup.exec(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyMs)));
         setup.exec(QStringLiteral("SET client_min_messages = warning"));
-        // The server's local time is this workstation's, as with the original's server on site.
+        // The server's local time is this workstation's: the site's server stands on site.
         const QByteArray zone = QTimeZone::systemTimeZoneId();
         static const QRegularExpression zoneRe(QStringLiteral("^[A-Za-z0-9_/+\\-]+$"));
         if (zoneRe.match(QString::fromLatin1(zone)).hasMatch())

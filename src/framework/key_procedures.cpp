@@ -1,5 +1,5 @@
 // The framework's own stored procedures: key helpers and table states, and the
-// text functions the original's server had and SQLite lacks.
+// text functions the system's SQL uses and SQLite lacks.
 
 #include "framework/db_director.h"
 #include "framework/procedure_registry.h"
@@ -133,7 +133,7 @@ void RegisterFrameworkProcedures()
             return 1;
         });
 
-        // right() and left() of the original's server (SQLite takes the names for joins); PostgreSQL has its own.
+        // right() and left() of the system's SQL (SQLite takes the names for joins); PostgreSQL has its own.
         r.RegisterScalarFunction("bv_right", 2, [](const QVariantList& a) -> QVariant {
             if (a[0].isNull())
                 return {};

@@ -1,7 +1,7 @@
 #pragma once
-// What differs between the engines. SQL is written once, as the rest of the system
-// writes it (the server dialect of the original: "(NOLOCK)", "top n", ISNULL, getdate(),
-// [brackets], '+' between texts); Render turns it into the engine's own form.
+// What differs between the engines. SQL is written once, in the one dialect the whole
+// system writes ("(NOLOCK)", "top n", ISNULL, getdate(), [brackets], '+' between texts);
+// Render turns it into the engine's own form.
 // Error classification lives here too, since each engine reports locks and key clashes its own way.
 
 #include "framework/db_settings.h"
@@ -24,8 +24,8 @@ public:
     //   "(NOLOCK)" / "with (nolock)" and "dbo." dropped; "select top n" -> "... LIMIT n";
     //   ISNULL -> COALESCE; getdate() -> the server's local time; [x] -> "x";
     //   '+' next to a text literal -> '||'; LEN -> length;
-    //   SQLite: SUBSTRING -> substr, right/left -> bv_right/bv_left (registered functions);  PostgreSQL: LIKE -> ILIKE (the original compared
-    //   without regard to case), round(x, n) -> round(CAST(x AS numeric), n).
+    //   SQLite: SUBSTRING -> substr, right/left -> bv_right/bv_left (registered functions);  PostgreSQL: LIKE -> ILIKE (names and codes
+    //   compare without regard to case), round(x, n) -> round(CAST(x AS numeric), n).
     QString Render(const QString& sql) const;
 
     // The server's local time as an expression, and a function text of two values.

@@ -21,8 +21,8 @@ void TBASEStringListThread::AddXML(const QString& text)
         std::lock_guard lock(mutex_);
         queue_.push_back(text);
         idleWait_ = 0;
+        wake_.notify_one(); // under the lock: the thread frees itself once it has it
     }
-    wake_.notify_one();
 }
 
 void TBASEStringListThread::Run(TBASEStringListThread** reference)
@@ -38,8 +38,8 @@ void TBASEStringListThread::SetTerminating()
     {
         std::lock_guard lock(mutex_);
         terminating_ = true;
+        wake_.notify_one();
     }
-    wake_.notify_one();
 }
 
 int TBASEStringListThread::Pending() const

@@ -1,7 +1,8 @@
 #pragma once
 // The registry stand-in: two hives (machine and user), each a tree of keys with
 // typed values kept in a text file. Key and value names are matched without
-// regard to case and keep the case they were created with, as on Windows.
+// regard to case and keep the case they were created with, so a name spelt in
+// another case still finds its value.
 // Every write goes to the file at once; a file changed behind our back is re-read.
 
 #include <QByteArray>

@@ -147,17 +147,17 @@ void TThread::Run()
         PlatformLog(QStringLiteral("Thread ended by an exception: %1").arg(Describe(std::current_exception())));
     }
     const bool selfFreeing = FreeOnTerminate;
+    // Each wake-up is sent under its lock: a woken waiter may free the thread or (at
+    // exit) the condition itself as soon as it has the lock.
     {
         std::lock_guard lock(doneMutex_);
         finished_ = true;
+        done_.notify_all();
     }
-    done_.notify_all();
     if (selfFreeing)
         delete this;
-    {
-        std::lock_guard lock(g_liveMutex);
-        --g_live;
-    }
+    std::lock_guard lock(g_liveMutex);
+    --g_live;
     g_liveCv.notify_all();
 }
 

@@ -64,7 +64,8 @@ private:
     std::condition_variable done_;
 };
 
-// A Windows-style event: manual or automatic reset.
+// An event threads wait on: manual reset (stays set, wakes every waiter) or automatic
+// reset (wakes one waiter and clears).
 class Event {
 public:
     explicit Event(bool manualReset = false, bool initialState = false)

@@ -1,10 +1,10 @@
 #pragma once
-// Test helpers: a throw-away program folder, and waiting on the event loop.
+// Test helper: a throw-away program folder.
+
+#include "support/wait_until.h" // for the tests that still take WaitUntil from here
 
 #include <QString>
 #include <QTemporaryDir>
-#include <chrono>
-#include <functional>
 
 namespace bv::test {
 
@@ -21,8 +21,5 @@ private:
     QByteArray previous_;
     bool hadPrevious_;
 };
-
-// Runs the event loop until `done` is true or the time is up; returns `done()`.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace bv::test

@@ -2,12 +2,10 @@
 
 #include "links/byte_scrambler.h"
 #include "links/ecm_frame.h"
+#include "support/wait_until.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
-#include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
 #include <cstring>
@@ -32,15 +30,7 @@ QByteArray U32(quint32 v)
 
 bool SpinUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!done())
-            QThread::usleep(200);
-    }
-    return true;
+    return test::WaitUntil(done, std::chrono::milliseconds(timeoutMs));
 }
 
 EcmSimModule::EcmSimModule(quint32 moduleId, const EcmSettings& settings, const QHostAddress& local, QObject* parent)

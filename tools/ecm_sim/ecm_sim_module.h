@@ -68,7 +68,7 @@ private:
     QByteArray recv_;
 };
 
-// Runs the event loop until `done` or the time is up.
+// Runs the event loop until `done` or the time is up (the tests' WaitUntil).
 bool SpinUntil(const std::function<bool()>& done, int timeoutMs);
 
 } // namespace bv::sim

@@ -3,6 +3,7 @@
 #include "core/activity_log.h"
 #include "core/data_files.h"
 #include "core/list_struct.h"
+#include "list_struct_test_records.h"
 #include "core/master_tables.h"
 #include "core/program_context.h"
 #include "core/record_layouts.h"
@@ -20,33 +21,11 @@
 namespace bv {
 namespace {
 
+using test::LogHas;
+using test::Make;
 using test::ReadFile;
+using test::Rec;
 using test::WriteFile;
-
-#pragma pack(push, 1)
-struct Rec {
-    quint16 ID;
-    quint8 Changed;
-    char Name[13];
-};
-#pragma pack(pop)
-
-Rec Make(quint16 id, const char* name)
-{
-    Rec r{};
-    r.ID = id;
-    std::strncpy(r.Name, name, sizeof r.Name - 1);
-    return r;
-}
-
-bool LogHas(const QString& part)
-{
-    for (const ZAD_Struct& line : ActivityWindowQueue().TakeAll()) {
-        if (line.Text.contains(part))
-            return true;
-    }
-    return false;
-}
 
 class ListStructTest : public ::testing::Test {
 protected:
@@ -304,7 +283,6 @@ TEST_F(ListStructTest, DamagedFilesAreReportedAndKeptUntilTheNextSave)
     } cases[] = {
         {"short", good.left(100), "shorter than its header"},
         {"wrong banner", badBanner, "banner"},
-        {"cut record", good.left(good.size() - 3), "cut short"},
         {"garbage", QByteArray(4000, char(0xA5)), "banner"},
         {"id out of range", badId, "beyond"},
     };

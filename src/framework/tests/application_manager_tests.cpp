@@ -4,6 +4,7 @@
 #include "platform/message_service.h"
 #include "scripted_messages.h"
 #include "support/temp_home.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,6 +5,7 @@
 #include "bo_test_things.h"
 
 #include "framework/bo_sql.h"
+#include "support/wait_until.h"
 
 #include <thread>
 

@@ -90,9 +90,9 @@ TEST(SqlDialect, PlainIdentifiersOnly)
 
 class DialectRun : public DatabaseTest {};
 
-TEST_P(DialectRun, EachRenderedConstructRunsAndGivesTheOriginalsResult)
+TEST_P(DialectRun, EachRenderedConstructRunsAndGivesTheSameResultOnBothEngines)
 {
-    // Names the original compared without regard to case are declared so.
+    // Names compare without regard to case on both engines, so they are declared so.
     Exec({IsPg() ? "create table tblDialect (ID integer primary key, Name citext, Code text, Amount double precision)"
                  : "create table tblDialect (ID integer primary key, Name text collate nocase, Code text, Amount real)",
           "insert into tblDialect values (1, 'Alpha', '1234567890', 1.25)",

@@ -47,8 +47,9 @@ TEST_P(QueryTest, RowsAreReturnedWhenAnyLineBeginsWithSelectOrTheQuerySaysSo)
         EXPECT_TRUE(Db().ExecuteQuery(*q)) << c.lines.join(' ').toStdString();
         EXPECT_EQ(q->State(), c.state) << c.lines.join(' ').toStdString();
         EXPECT_TRUE(q->IsSuccessful());
-        if (c.state == qsSuccessSelect)
+        if (c.state == qsSuccessSelect) {
             EXPECT_EQ(q->RecordCount(), c.rows) << c.lines.join(' ').toStdString();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/message_service.h"
 #include "scripted_messages.h"
 #include "support/temp_home.h"
+#include "support/wait_until.h"
 
 #include <QThread>
 #include <QTimer>

@@ -3,6 +3,7 @@
 #include "framework/string_list_thread.h"
 #include "platform/registry.h"
 #include "support/temp_home.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <atomic>

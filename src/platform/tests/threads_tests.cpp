@@ -2,10 +2,11 @@
 #include "platform/thread_list.h"
 #include "platform/threads.h"
 
-#include "support/temp_home.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace bv;
@@ -76,16 +77,20 @@ TEST(Threads, AnExceptionEndsTheThreadButNotTheProgram)
 
 TEST(Threads, RunInMainThreadRethrowsInTheCaller)
 {
+    // The main thread serves the call while it waits; the text is read only after the join.
     QString caught;
+    std::atomic<bool> done{false};
     std::thread worker([&] {
         try {
             RunInMainThread([] { throw Exception(QStringLiteral("from main")); });
         } catch (const Exception& e) {
             caught = e.Message();
         }
+        done = true;
     });
-    ASSERT_TRUE(test::WaitUntil([&] { return !caught.isEmpty(); }));
+    const bool served = test::WaitUntil([&] { return done.load(); });
     worker.join();
+    ASSERT_TRUE(served);
     EXPECT_EQ(caught, QStringLiteral("from main"));
 }
 
