@@ -37,7 +37,7 @@ public:
     bool StoreSale(quint32 blockCount, int& buffer, QString& nameBuffer, const TSaleSender& sender,
                    quint16& clerkId);
     // The entry total of sale `saleId` in the terminal's buffer; false when it cannot be read.
-    bool CountSaleEntries(quint32& total, quint16 terminal, quint16 saleId);
+    virtual bool CountSaleEntries(quint32& total, quint16 terminal, quint16 saleId);
     // Start-up: cuts back what a killed store left in a day sale file, then stores every
     // complete sale still buffered (the buffers keep them, so a resent block is known).
     void RecoverAtStartup();
