@@ -2,18 +2,15 @@
 // their ports, stopped by SIGTERM.
 
 #include "platform/registry.h"
+#include "support/free_ports.h"
 #include "support/temp_home.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
-#include <functional>
 
 #include <QDate>
 #include <QFile>
 #include <QNetworkDatagram>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -21,34 +18,6 @@
 using namespace bv;
 
 namespace {
-
-// Ports below the kernel's ephemeral range, so a socket another test binds to port 0 cannot
-// take one between this probe and the program's listen.
-quint16 PickPort(const std::function<bool(quint16)>& isFree)
-{
-    static QRandomGenerator random(static_cast<quint32>(QCoreApplication::applicationPid()));
-    for (;;) {
-        const auto port = static_cast<quint16>(random.bounded(20000, 32000));
-        if (isFree(port))
-            return port;
-    }
-}
-
-quint16 FreeTcpPort()
-{
-    return PickPort([](quint16 port) {
-        QTcpServer probe;
-        return probe.listen(QHostAddress::Any, port);
-    });
-}
-
-quint16 FreeUdpPort()
-{
-    return PickPort([](quint16 port) {
-        QUdpSocket probe;
-        return probe.bind(QHostAddress::Any, port);
-    });
-}
 
 bool Connects(quint16 port)
 {
@@ -70,10 +39,10 @@ QByteArray Receive(QTcpSocket& socket, QByteArray& received, int n)
 TEST(ShellProgram, OpensTheLinksAnswersARelayAndDiscoveryAndClosesEverythingOnSigterm)
 {
     test::TempHome home;
-    const quint16 sitePort = FreeTcpPort(), udpPort = FreeUdpPort();
-    quint16 ecmPort = FreeTcpPort();
+    const quint16 sitePort = test::FreeTcpPort(), udpPort = test::FreeUdpPort();
+    quint16 ecmPort = test::FreeTcpPort();
     while (ecmPort == sitePort)
-        ecmPort = FreeTcpPort();
+        ecmPort = test::FreeTcpPort();
     {
         Registry reg(RegistryHive::Machine);
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));

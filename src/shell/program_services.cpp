@@ -10,6 +10,7 @@
 #include "core/terminal_records.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "intake/sale_intake.h"
 #include "links/ecm_record.h"
 #include "links/ecm_settings.h"
 #include "links/ethernet_links.h"
@@ -68,12 +69,48 @@ void StartNewerLayer()
         LogActivity(QStringLiteral("Unable to start the database layer"), 0, 1, 1, 0);
 }
 
+// ---- Sale intake through the links' sale seams (to become host.SetSaleIntake) ----
+// Start-up recovery runs before the links open, so no sale arrives meanwhile.
+// The sender's name and location come from the terminal records (".trm"): the links
+// host still looks terminals up in a table of its own.
+TSaleSender SaleSender(quint16 till, const QString& name, quint16 locationID, const QString& locationName,
+                       const KDMStruct& route)
+{
+    TSaleSender s{till, name, locationID, locationName, route};
+    qint32 location = 0;
+    if (CheckTerminal(till, s.TerminalName, location, s.LocationName))
+        s.LocationID = quint16(location);
+    return s;
+}
+
+std::shared_ptr<TSaleIntake> WireSaleIntake(TLinksHost& host)
+{
+    auto intake = std::make_shared<TSaleIntake>();
+    intake->DatabaseMode = [] { return IsDatabaseMode(); };
+    intake->Detail = [] { return SystemSettings().ActivityDetail != 0; };
+    intake->JournalLocationsPresent = [] { return Tables().AJLs != nullptr; };
+    intake->RecoverAtStartup();
+    host.Services.HandleSaleBlock = [intake](const quint8* requestBlock, const QString& name, quint16 locationID,
+                                             const QString& locationName, const KDMStruct& sender, bool) {
+        Process_Struct message;
+        std::memcpy(message.RequestBlock(), requestBlock, kRequestBlockSize);
+        return intake->HandleSaleBlock(message, SaleSender(sender.TillNum, name, locationID, locationName, sender));
+    };
+    host.Services.RecoverLostSale = [intake](quint16 till, const QString& name, quint16 locationID,
+                                             const QString& locationName) {
+        return intake->RecoverLostSale(SaleSender(till, name, locationID, locationName, {}));
+    };
+    return intake;
+}
+// ---- end of sale intake wiring ----
+
 // The till links: the host (process queue, send queue, site link, Timer2, tills on line)
 // and the opening of the port slots and the Ethernet and discovery listeners.
 struct Links {
     std::unique_ptr<TLinksHost> Host;
     std::unique_ptr<TEthernetModuleTable> Modules;
     std::unique_ptr<TEthernetLinks> Opening;
+    std::shared_ptr<TSaleIntake> Intake;
 };
 
 TLinkPortBlocks PortBlocks()
@@ -131,6 +168,7 @@ void AddLinks(TShellServices& s)
         links->Host->Services.DatabaseMode = [] { return IsDatabaseMode(); };
         links->Host->Services.SalesIntakeOn = [] { return SystemSettings().SalesIntake != 0; };
         links->Host->Services.UpdatesOn = [] { return SystemSettings().UpdateSwitch != 0; };
+        links->Intake = WireSaleIntake(*links->Host);
         if (!links->Host->Start(TLinksHost::ReadOptions()))
             LogActivity(QStringLiteral("Unable to open the site link"), 0, 1, 1, 0);
         g_modulesTillsOnline = &links->Host->TillsOnline;

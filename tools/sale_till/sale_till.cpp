@@ -93,10 +93,12 @@ void SimSaleTill::Frame(const SimFrame& f)
 {
     if (f.TillID != till_ || f.Payload.isEmpty())
         return;
-    Replies.append(f.Payload);
+    const char type = f.Payload[0];
+    if (type != 'Q' && type != 'A')
+        return;
+    Acks.append(f.Payload);
     if (blocks_.isEmpty())
         return;
-    const char type = f.Payload[0];
     if (type == 'Q' && blocks_.size() > 1) {
         blocks_.removeFirst();
         SendCurrent();

@@ -41,7 +41,7 @@ public:
 
     int ResendMs = 1000;
     QList<quint16> Acknowledged; // sales whose 'A' came with the right total
-    QList<QByteArray> Replies;   // every reply received, in order
+    QList<QByteArray> Acks;      // every 'Q' and 'A' received, in order
     std::function<void(quint16 saleId)> OnAcknowledged;
 
 private:
