@@ -97,6 +97,8 @@ void SimSaleTill::Frame(const SimFrame& f)
     if (type != 'Q' && type != 'A')
         return;
     Acks.append(f.Payload);
+    if (OnAck)
+        OnAck(f.Payload);
     if (blocks_.isEmpty())
         return;
     if (type == 'Q' && blocks_.size() > 1) {

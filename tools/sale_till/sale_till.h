@@ -43,6 +43,8 @@ public:
     QList<quint16> Acknowledged; // sales whose 'A' came with the right total
     QList<QByteArray> Acks;      // every 'Q' and 'A' received, in order
     std::function<void(quint16 saleId)> OnAcknowledged;
+    // Every 'Q' or 'A', before the next block leaves.
+    std::function<void(const QByteArray& ack)> OnAck;
 
 private:
     void SendCurrent();
