@@ -204,6 +204,7 @@ TEST_F(IntakeTest, BufferCases)
         {"empty, block 2 first: written, not counted", {}, SaleMessage(12, 2, four), false, "", "C0 F0 S12", {}, nullptr},
         {"a: next sale while one is unfinished", {s12b1}, s13b1, true, "7:51", "C1 F0 S13", {}, "7_12.cps"},
         {"b: next sale while one is complete", {s12b1, s12b0}, s13b1, true, "7:51", "C1 F0 S13", {12}, nullptr},
+        {"b: next sale's block 2 while one is complete: stored, not held", {s12b1, s12b0}, SaleMessage(13, 2, four), false, "", "C0 F0 S13", {12}, nullptr},
         {"c: next block", {s12b1}, SaleMessage(12, 2, a31), true, "7:51", "C2 F0 S12", {}, nullptr},
         {"c: repeated block", {s12b1, SaleMessage(12, 2, a31)}, SaleMessage(12, 2, four), true, "7:51", "C2 F0 S12", {}, nullptr},
         {"c: skipped block", {s12b1}, SaleMessage(12, 3, a31), false, "", "C1 F0 S12", {}, nullptr},
@@ -230,6 +231,14 @@ TEST_F(IntakeTest, BufferCases)
                       (QByteArray::fromHex("0100000000") + QByteArray::fromHex("0700") + s12b1.mid(1)).toHex());
         }
     }
+}
+
+TEST_F(IntakeTest, EmptyBufferFileLeftByACrashIsAnEmptyBuffer)
+{
+    QFile(home.File("7.sls")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(Send(SaleMessage(12, 0, SaleEntries(2, 17, kNow))));
+    EXPECT_EQ(Buffer(), "C1 F1 S12");
+    EXPECT_EQ(replies, QStringList{"7:410c000300"});
 }
 
 TEST_F(IntakeTest, ClearBufferMessageStoresACompleteSaleOnceAndDropsAnUnfinishedOneWithACopy)
