@@ -77,9 +77,10 @@ TSaleSender SaleSender(quint16 till, const QString& name, quint16 locationID, co
                        const KDMStruct& route)
 {
     TSaleSender s{till, name, locationID, locationName, route};
+    QString recordName, recordLocationName;
     qint32 location = 0;
-    if (CheckTerminal(till, s.TerminalName, location, s.LocationName))
-        s.LocationID = quint16(location);
+    if (CheckTerminal(till, recordName, location, recordLocationName))
+        s = {till, recordName, quint16(location), recordLocationName, route};
     return s;
 }
 
