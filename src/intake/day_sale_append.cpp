@@ -5,6 +5,7 @@
 #include "intake/sale_file_io.h"
 #include "platform/program_folder.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,8 +109,14 @@ bool WriteStoreMark(quint16 terminal, const TStoreMark& mark)
     QByteArray bytes = QByteArray(reinterpret_cast<const char*>(&h), sizeof h) + mark.Entries;
     const quint64 check = SaleImageHash(bytes);
     bytes.append(reinterpret_cast<const char*>(&check), sizeof check);
-    int handle = OpenDataFile(StoreMarkFileName(terminal), O_WRONLY | O_CREAT | O_TRUNC);
-    const bool ok = SaleWrite(handle, bytes.constData(), size_t(bytes.size())) && SaleSync(handle);
+    int handle = OpenDataFile(StoreMarkFileName(terminal), O_WRONLY | O_TRUNC);
+    bool created = false;
+    if (handle < 0 && errno == ENOENT) {
+        handle = OpenDataFile(StoreMarkFileName(terminal), O_WRONLY | O_CREAT | O_TRUNC);
+        created = true;
+    }
+    const bool ok = SaleWrite(handle, bytes.constData(), size_t(bytes.size())) && SaleSync(handle) &&
+                    (!created || SaleSyncFolder());
     CloseFile(handle);
     return ok;
 }
@@ -132,8 +139,11 @@ TAppendResult AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& 
 
     // Others may read the file while it is written; no one else may write it.
     int handle = OpenDataFile(dayFile, O_WRONLY | O_APPEND, ShareMode::DenyWrite);
-    if (handle < 0 && errno == ENOENT)
+    if (handle < 0 && errno == ENOENT) {
         handle = OpenDataFile(dayFile, O_WRONLY | O_APPEND | O_CREAT | O_TRUNC, ShareMode::DenyWrite);
+        if (handle >= 0 && !SaleSyncFolder())
+            CloseFile(handle);
+    }
     if (handle < 0)
         return TAppendResult::Failed;
     const qint64 oldLength = FileSize(handle);

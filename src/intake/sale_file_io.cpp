@@ -1,9 +1,11 @@
 #include "intake/sale_file_io.h"
 
 #include "core/file_helpers.h"
+#include "platform/program_folder.h"
 
 #include <QFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -70,6 +72,16 @@ bool SaleWriteAt(int& handle, qint64 offset, const void* bytes, std::size_t n)
 bool SaleSync(int handle)
 {
     return handle >= 0 && ::fdatasync(handle) == 0;
+}
+
+bool SaleSyncFolder()
+{
+    const int fd = ::open(QFile::encodeName(ProgramFolder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 qint64 SaleFreeBytes(const QString& folder)

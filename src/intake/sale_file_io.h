@@ -16,6 +16,8 @@ bool SaleWrite(int& handle, const void* bytes, std::size_t n);
 bool SaleWriteAt(int& handle, qint64 offset, const void* bytes, std::size_t n);
 // Flushes the file's data to stable storage (fdatasync). False on failure.
 bool SaleSync(int handle);
+// Flushes the program folder's entries, so a file just created survives a power cut.
+bool SaleSyncFolder();
 // Bytes free for the program on the file system of `folder`; -1 when it cannot be asked.
 qint64 SaleFreeBytes(const QString& folder);
 

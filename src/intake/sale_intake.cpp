@@ -204,7 +204,7 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
         if (existed && FileSize(h) != 0 && !ReadExact(h, &before, sizeof before))
             return false;
         const auto done = [&](bool result) {
-            if (result && !SaleSync(h))
+            if (result && (!SaleSync(h) || (!existed && !SaleSyncFolder())))
                 result = false;
             CloseFile(h);
             return result;
