@@ -287,6 +287,10 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
             }
             if (h < 0)
                 return false;
+            if (n > before.BlockCount + 1) { // slots between were never written for this sale
+                CloseFile(h);
+                return false;
+            }
             after.BlockCount = n;
             after.Complete = 0;
             if (!WriteSlot(h, n, block) || !WriteHeader(h, after))

@@ -210,6 +210,7 @@ TEST_F(IntakeTest, BufferCases)
         {"c: skipped block", {s12b1}, SaleMessage(12, 3, a31), false, "", "C1 F0 S12", {}, nullptr},
         {"d: a held block of the complete sale again", {s12b1, s12b0}, s12b1, true, "7:51", "C2 F1 S12", {}, nullptr},
         {"d: a changed block of the complete sale", {s12b1, s12b0}, SaleMessage(12, 1, four), true, "7:51", "C1 F0 S12", {}, nullptr},
+        {"d: a block beyond the complete sale", {s12b1, s12b0}, SaleMessage(12, 4, four), false, "", "C2 F1 S12", {}, nullptr},
         {"e: the last block again", {s12b1, s12b0}, s12b0, true, "7:410c002300", "C2 F1 S12", {}, nullptr},
         {"f: the last block", {s12b1}, s12b0, true, "7:410c002300", "C2 F1 S12", {}, nullptr},
         {"g: a one-block sale while one is complete", {s12b1, s12b0}, s13b0, true, "7:410d000400", "C1 F1 S13", {12}, nullptr},
