@@ -84,6 +84,25 @@ int OpenBuffer(quint16 terminal, int flags)
     return OpenDataFile(SaleFileName(terminal), flags, ShareMode::DenyReadWrite);
 }
 
+// The terminal's record in the terminal table, walked from its first record; `ended`
+// tells whether a record of number 0 ended the walk. Never adds a record.
+TillStruct* FindTill(quint16 terminal, bool* ended = nullptr)
+{
+    if (ListStruct* table = Tables().Terminals) {
+        for (quint32 cursor = 0; char* r = table->GetNextPtr(cursor);) {
+            auto* till = reinterpret_cast<TillStruct*>(r);
+            if (till->Number == terminal)
+                return till;
+            if (till->Number == 0) {
+                if (ended)
+                    *ended = true;
+                return nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
 qint64 FileSize(int handle)
 {
     struct stat st {};
@@ -154,8 +173,8 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
     if (blockNumber != 0)
         return Reply(t, 1, &kBlockAck, sender.Route);
 
-    TillStruct* record = nullptr;
-    if (FindTerminalRecord(record, t, Tables().Terminals))
+    // Sale traffic never adds a terminal record; terminals are made in setup.
+    if (TillStruct* record = FindTill(t))
         record->Flags[kWordSalesPending] = 1;
     quint32 total = 0;
     if (!CountSaleEntries(total, t, saleId)) {
@@ -326,24 +345,16 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
 bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 blockCount, int& buffer,
                                     QString& nameBuffer, const TSaleSender& sender)
 {
-    TillStruct* record = nullptr;
+    bool ended = false;
+    TillStruct* record = FindTill(terminal, &ended);
     TillStruct blank{};
-    if (ListStruct* table = Tables().Terminals) {
-        for (quint32 cursor = 0; char* r = table->GetNextPtr(cursor);) {
-            auto* till = reinterpret_cast<TillStruct*>(r);
-            if (till->Number == terminal) {
-                record = till;
-                break;
-            }
-            if (till->Number == 0) {
-                blank.Number = terminal;
-                ResetTillRecord(blank);
-                blank.LastSaleID = 0;
-                blank.LastClerk = 0;
-                record = &blank;
-                break;
-            }
-        }
+    if (!record && ended) {
+        // A record of defaults stands in for this call only.
+        blank.Number = terminal;
+        ResetTillRecord(blank);
+        blank.LastSaleID = 0;
+        blank.LastClerk = 0;
+        record = &blank;
     }
     quint16 clerkId = 0;
     bool stored;
