@@ -432,8 +432,9 @@ TEST_F(IntakeTest, GapInTheTillsSaleNumbersIsLogged)
         EXPECT_EQ(Log().contains(line), g.logged);
         TillStruct* till = nullptr;
         FindTerminalRecord(till, 7, Tables().Terminals);
-        EXPECT_EQ(till->LastSaleID, g.sale);
-        EXPECT_EQ(till->LastSaleDate[0], 10);
+        const quint16 lastSale = till->LastSaleID, lastDay = till->LastSaleDate[0]; // packed fields
+        EXPECT_EQ(lastSale, g.sale);
+        EXPECT_EQ(lastDay, 10);
     }
 }
 
