@@ -133,36 +133,48 @@ bool MarkedSaleInDayFile(const TStoreMark& mark)
 
 TAppendResult AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, const QByteArray& entries)
 {
-    TStoreMark mark;
-    if (ReadStoreMark(terminal, mark) && mark.SaleHash == saleHash && MarkedSaleInDayFile(mark))
+    TStoreMark previous;
+    const bool hadMark = ReadStoreMark(terminal, previous);
+    if (hadMark && previous.SaleHash == saleHash && MarkedSaleInDayFile(previous))
         return TAppendResult::AlreadyStored;
 
     // Others may read the file while it is written; no one else may write it.
+    bool created = false;
     int handle = OpenDataFile(dayFile, O_WRONLY | O_APPEND, ShareMode::DenyWrite);
     if (handle < 0 && errno == ENOENT) {
         handle = OpenDataFile(dayFile, O_WRONLY | O_APPEND | O_CREAT | O_TRUNC, ShareMode::DenyWrite);
-        if (handle >= 0 && !SaleSyncFolder())
+        created = handle >= 0;
+        if (created && !SaleSyncFolder())
             CloseFile(handle);
     }
     if (handle < 0)
         return TAppendResult::Failed;
     const qint64 oldLength = FileSize(handle);
-    mark = {saleHash, dayFile, oldLength, entries};
-    if (oldLength < 0 || !WriteStoreMark(terminal, mark)) {
-        CloseFile(handle);
-        return TAppendResult::Failed;
+    bool written = oldLength >= 0 && WriteStoreMark(terminal, {saleHash, dayFile, oldLength, entries});
+    if (written) {
+        int writer = ::dup(handle); // SaleWrite closes its handle on a short write; the cut-back needs one
+        written = SaleWrite(writer, entries.constData(), size_t(entries.size())) && SaleSync(writer);
+        CloseFile(writer);
     }
-    int writer = ::dup(handle); // SaleWrite closes its handle on a short write; the cut-back needs one
-    const bool written = SaleWrite(writer, entries.constData(), size_t(entries.size())) && SaleSync(writer);
-    CloseFile(writer);
-    if (!written) {
-        if (!CutBack(handle, oldLength))
-            LogActivity(QStringLiteral("FW_Sale, Unable to cut back %1 to %2").arg(dayFile).arg(oldLength));
+    if (written) {
+        CloseFile(handle);
+        return TAppendResult::Appended;
+    }
+    if (!CutBack(handle, oldLength)) {
+        // The mark stays: start-up cuts the torn tail off.
+        LogActivity(QStringLiteral("FW_Sale, Unable to cut back %1 to %2").arg(dayFile).arg(oldLength));
         CloseFile(handle);
         return TAppendResult::Failed;
     }
     CloseFile(handle);
-    return TAppendResult::Appended;
+    // Everything as it was before the attempt.
+    if (created)
+        RemoveDataFile(dayFile);
+    if (hadMark)
+        WriteStoreMark(terminal, previous);
+    else
+        RemoveDataFile(StoreMarkFileName(terminal));
+    return TAppendResult::Failed;
 }
 
 void CutBackInterruptedStore(quint16 terminal)

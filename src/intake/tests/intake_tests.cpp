@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -306,6 +307,13 @@ TEST_F(IntakeTest, DiskFullRefusesTheSaleLeavesEveryFileAsItWasAndTheResendStore
     SendAll(SaleMessages(12, SaleEntries(34, 8, kNow))); // stores 11
     ASSERT_EQ(StoredSales(), QList<quint16>{11});
     const QByteArray day = File("10032024.sls"), buffer = File("7.sls");
+    const auto folder = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(home.Path()).entryList(QDir::Files))
+            files[name] = File(name);
+        return files;
+    };
+    const QMap<QString, QByteArray> before = folder();
 
     // The day sale file's write stops half way, as on a full disk.
     SetSaleWriteFault([](const QString& path, std::size_t n, std::size_t& allowed) {
@@ -318,6 +326,7 @@ TEST_F(IntakeTest, DiskFullRefusesTheSaleLeavesEveryFileAsItWasAndTheResendStore
     EXPECT_TRUE(replies.isEmpty());
     EXPECT_EQ(File("10032024.sls"), day);
     EXPECT_EQ(File("7.sls"), buffer);
+    EXPECT_EQ(folder(), before);
     EXPECT_TRUE(Log().contains("FW_Sale 7 12 2 0"));
 
     // Too little free space refuses it before anything is written.
@@ -325,13 +334,24 @@ TEST_F(IntakeTest, DiskFullRefusesTheSaleLeavesEveryFileAsItWasAndTheResendStore
     SetSaleFreeSpaceProbe([](const QString&) { return qint64(2 * 1275 - 1); });
     EXPECT_FALSE(Send(next));
     EXPECT_TRUE(Log().contains("DISK FULL ERROR"));
-    EXPECT_EQ(File("10032024.sls"), day);
-    EXPECT_EQ(File("7.sls"), buffer);
+    EXPECT_EQ(folder(), before);
 
     SetSaleFreeSpaceProbe({});
     EXPECT_TRUE(Send(next));
     EXPECT_EQ(replies, QStringList{"7:51"});
     EXPECT_EQ(StoredSales(), (QList<quint16>{11, 12}));
+}
+
+TEST_F(IntakeTest, FailedFirstStoreLeavesNoFileBehind)
+{
+    SendAll(SaleMessages(12, SaleEntries(34, 18, kNow)));
+    SetSaleWriteFault([](const QString& path, std::size_t, std::size_t& allowed) {
+        allowed = 0;
+        return path.endsWith(QLatin1String("10032024.sls"));
+    });
+    EXPECT_FALSE(intake.RecoverLostSale(sender));
+    EXPECT_EQ(QDir(home.Path()).entryList(QDir::Files), QStringList{"7.sls"});
+    EXPECT_EQ(Buffer(), "C2 F1 S12");
 }
 
 TEST_F(IntakeTest, StoredSaleIsNotStoredAgainWhenTheNextBlockCouldNotBeWritten)
