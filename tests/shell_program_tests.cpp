@@ -6,17 +6,13 @@
 #include "support/temp_home.h"
 #include "support/wait_until.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
-#include <functional>
 
 #include <QDate>
 #include <QFile>
 #include <QLocalSocket>
 #include <QNetworkDatagram>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -59,10 +55,10 @@ QString TodaysJournal(const test::TempHome& home)
 TEST(ShellProgram, OpensTheLinksAnswersARelayAndDiscoveryAndClosesEverythingOnSigterm)
 {
     test::TempHome home;
-    const quint16 sitePort = FreeTcpPort(), udpPort = FreeUdpPort();
-    quint16 ecmPort = FreeTcpPort();
+    const quint16 sitePort = test::FreeTcpPort(), udpPort = test::FreeUdpPort();
+    quint16 ecmPort = test::FreeTcpPort();
     while (ecmPort == sitePort)
-        ecmPort = FreeTcpPort();
+        ecmPort = test::FreeTcpPort();
     {
         Registry reg(RegistryHive::Machine);
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));

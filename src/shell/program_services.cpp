@@ -9,6 +9,7 @@
 #include "core/terminal_records.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "intake/sale_intake.h"
 #include "links/core_terminal_table.h"
 #include "links/ecm_record.h"
 #include "links/ecm_settings.h"
@@ -107,6 +108,7 @@ public:
     {
         host_ = std::make_unique<TLinksHost>();
         UseCoreRecords(*host_, terminals_);
+        StartSaleIntake();
         TLinksOptions options = TLinksHost::ReadOptions();
         options.OpenSiteLink = false; // the opening of the links opens it, once
         host_->Start(options);
@@ -167,7 +169,20 @@ private:
         QObject::connect(host, &TLinksHost::Beep, &window, &TfrmMain::Beep, Qt::UniqueConnection);
     }
 
+    // Sale intake: sales left in the buffers are stored before the links open, so no sale
+    // arrives meanwhile.
+    void StartSaleIntake()
+    {
+        intake_ = std::make_unique<TSaleIntake>();
+        intake_->DatabaseMode = [] { return IsDatabaseMode(); };
+        intake_->Detail = [] { return SystemSettings().ActivityDetail != 0; };
+        intake_->JournalLocationsPresent = [] { return Tables().AJLs != nullptr; };
+        intake_->RecoverAtStartup();
+        host_->SetSaleIntake(intake_.get());
+    }
+
     TCoreTerminalTable terminals_; // the core's ".trm" table, written through on each change
+    std::unique_ptr<TSaleIntake> intake_; // outlives the host that calls it
     std::unique_ptr<TLinksHost> host_;
     std::unique_ptr<TEthernetModuleTable> modules_;
     std::unique_ptr<TEthernetLinks> opening_;

@@ -1,0 +1,283 @@
+// Sale intake as a site runs it: the real program, tills behind simulated Ethernet
+// modules over loopback, sales sent block by block; and the program killed mid-traffic.
+
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/record_layouts.h"
+#include "platform/registry.h"
+#include "sale_till.h"
+#include "support/free_ports.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+using namespace bv;
+using bv::sim::EcmSimModule;
+using bv::sim::SimSaleTill;
+
+namespace {
+
+const QDateTime kSaleTime(QDate(2024, 3, 10), QTime(9, 5, 0));
+const QString kDayFile = QStringLiteral("10032024.sls");
+
+QByteArray Bytes(const void* p, std::size_t n)
+{
+    return QByteArray(static_cast<const char*>(p), int(n));
+}
+
+// A program folder whose terminal table holds the tills (location 3), with free link
+// ports, and the program run in it.
+class SaleSite {
+public:
+    explicit SaleSite(const QList<quint16>& tills)
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
+        do
+            ecmPort = test::FreeTcpPort();
+        while (ecmPort == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
+        reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
+        reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+
+        int count = 0;
+        const MasterTableInfo* catalog = MasterTableCatalog(count);
+        const MasterTableInfo* info = std::find_if(catalog, catalog + count, [](const MasterTableInfo& i) {
+            return i.Table == &MasterTables::Terminals;
+        });
+        ListStruct table(QString(), info->Capacity, info->RecordSize, info->TableID,
+                         home.File(QStringLiteral("Brenvault.trm")), info->Keyed, info->Key, info->TailSize);
+        for (const quint16 number : tills) {
+            TillStruct till{};
+            till.Number = number;
+            std::strcpy(till.Name, "Bar");
+            till.LocationID = 3;
+            table.AddRecord(&till);
+        }
+        table.SaveToFile();
+    }
+    ~SaleSite() { Kill(); }
+
+    bool Start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        out.clear();
+        process.start(QStringLiteral(BV_PROGRAM), {});
+        return test::WaitUntil([&] { return Output().contains(QLatin1String("running")); });
+    }
+    void Kill()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished();
+    }
+    bool Stop()
+    {
+        process.terminate();
+        return process.waitForFinished(10000) && process.exitCode() == 0;
+    }
+    QString Output()
+    {
+        out += QString::fromLocal8Bit(process.readAll());
+        return out;
+    }
+    QByteArray File(const QString& name) const
+    {
+        QFile f(home.File(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    test::TempHome home;
+    quint16 ecmPort = 0;
+    QProcess process;
+    QString out;
+};
+
+// One till behind its own module.
+struct Till {
+    Till(quint16 number, int index)
+        : module(std::make_unique<EcmSimModule>(3000 + number, EcmSettings{},
+                                                QHostAddress(QStringLiteral("127.0.4.%1").arg(index + 1)))),
+          till(std::make_unique<SimSaleTill>(*module, number)), number(number)
+    {
+    }
+    // Connects, registers, waits to be accepted and reports the till up.
+    bool Connect(quint16 port)
+    {
+        const auto before = module->Frames.size();
+        if (!module->Connect(port))
+            return false;
+        module->Register();
+        if (!test::WaitUntil([&] { return module->Frames.size() > before; }, std::chrono::seconds(5)))
+            return false;
+        module->DeviceUp(number);
+        return true;
+    }
+    std::unique_ptr<EcmSimModule> module;
+    std::unique_ptr<SimSaleTill> till;
+    quint16 number;
+};
+
+// The sales of a day sale file in order: (terminal, sale id) and the entries after the header.
+struct StoredSale {
+    quint16 Terminal = 0;
+    quint16 SaleID = 0;
+    int Entries = 0;
+};
+QList<StoredSale> ReadDaySaleFile(const QByteArray& f)
+{
+    QList<StoredSale> sales;
+    for (int at = 0; at + 8 <= f.size(); at += 8) {
+        SaleEntry e;
+        std::memcpy(&e, f.constData() + at, 8);
+        if (e.Kind == kEntryHeader)
+            sales.append({quint16(e.Value & 0xFFFF), e.Second, 0});
+        else if (!sales.isEmpty())
+            ++sales.last().Entries;
+    }
+    return sales;
+}
+
+TEST(IntakeProgram, TillSaleIsAcknowledgedBufferedAndStoredOnceInTheDaySaleFile)
+{
+    SaleSite site({7});
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    Till t(7, 0);
+    ASSERT_TRUE(t.Connect(site.ecmPort)) << site.Output().toStdString();
+
+    const QList<SaleEntry> sale = sim::SaleEntries(34, 1, kSaleTime); // 35 entries: 31 and 4
+    const QList<QByteArray> blocks = sim::SaleMessages(12, sale);
+    ASSERT_TRUE(t.till->Send(12, sale));
+    ASSERT_TRUE(test::WaitUntil([&] { return t.till->Acknowledged.contains(12); })) << site.Output().toStdString();
+    EXPECT_EQ(t.till->Acks, (QList<QByteArray>{"Q", QByteArray::fromHex("410c002300")}));
+
+    const QByteArray buffer = QByteArray::fromHex("0200000001") + QByteArray::fromHex("0700") + blocks[0].mid(1) +
+                              QByteArray::fromHex("0700") + blocks[1].mid(1);
+    EXPECT_EQ(site.File(QStringLiteral("7.sls")).toHex(), buffer.toHex());
+
+    t.till->Clear();
+    ASSERT_TRUE(test::WaitUntil([&] { return !QFile::exists(site.home.File(QStringLiteral("7.sls"))); }))
+        << site.Output().toStdString();
+    const SaleEntry header{0xFFF3, 12, 0x00030007}, level{0xFFF4, 1, 0};
+    QByteArray expected = Bytes(&header, 8) + Bytes(&sale[0], 8) + Bytes(&level, 8);
+    for (int i = 1; i < sale.size(); ++i)
+        expected += Bytes(&sale[i], 8);
+    EXPECT_EQ(site.File(kDayFile).toHex(), expected.toHex());
+    EXPECT_TRUE(test::WaitUntil([&] { return site.Output().contains(QLatin1String("] Sale#12, 09:05, 10-03-2024 Bar  ($0.00)")); }))
+        << site.Output().toStdString();
+
+    // Three blocks of 31, 31 and 8 entries.
+    t.till->Acks.clear();
+    ASSERT_TRUE(t.till->Send(13, sim::SaleEntries(69, 2, kSaleTime)));
+    ASSERT_TRUE(test::WaitUntil([&] { return t.till->Acknowledged.contains(13); }));
+    EXPECT_EQ(t.till->Acks, (QList<QByteArray>{"Q", "Q", QByteArray::fromHex("410d004600")}));
+    t.till->Clear();
+    ASSERT_TRUE(test::WaitUntil([&] { return ReadDaySaleFile(site.File(kDayFile)).size() == 2; }));
+    EXPECT_EQ(ReadDaySaleFile(site.File(kDayFile)).last().Entries, 70 + 1);
+    EXPECT_TRUE(site.Stop());
+}
+
+TEST(IntakeProgram, KilledServerNeverLosesAnAcknowledgedSaleNorStoresOneTwice)
+{
+    const QList<quint16> numbers{1, 2, 3, 4};
+    SaleSite site(numbers);
+    std::vector<std::unique_ptr<Till>> tills;
+    for (int i = 0; i < numbers.size(); ++i)
+        tills.push_back(std::make_unique<Till>(numbers[i], 10 + i));
+
+    QRandomGenerator random(20241214);
+    std::map<quint16, quint16> nextSale;    // per till
+    std::map<std::pair<quint16, quint16>, int> entries; // every sale sent: its entry count
+    const auto startSale = [&](Till& t) {
+        const quint16 id = ++nextSale[t.number];
+        const QList<SaleEntry> sale = sim::SaleEntries(int(random.bounded(1, 80)), t.number * 1000u + id, kSaleTime);
+        entries[{t.number, id}] = int(sale.size());
+        t.till->Send(id, sale);
+    };
+    for (auto& t : tills) {
+        t->till->ResendMs = 3000;
+        // A sale acknowledged: the till clears its buffer and begins the next one.
+        t->till->OnAcknowledged = [&, tp = t.get()](quint16) {
+            tp->till->Clear();
+            startSale(*tp);
+        };
+    }
+
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+        for (auto& t : tills) {
+            ASSERT_TRUE(t->Connect(site.ecmPort)) << site.Output().toStdString();
+            if (t->till->Busy())
+                t->till->Resume(); // what was not acknowledged goes again
+            else
+                startSale(*t);
+        }
+        // Killed once the tills have had a random number of replies, while the others'
+        // blocks are still arriving.
+        const auto replies = [&] {
+            qsizetype n = 0;
+            for (auto& t : tills)
+                n += t->till->Acks.size();
+            return n;
+        };
+        const qsizetype target = replies() + random.bounded(3, 40);
+        ASSERT_TRUE(test::WaitUntil([&] { return replies() >= target; })) << site.Output().toStdString();
+        site.Kill();
+        for (auto& t : tills)
+            test::WaitUntil([&] { return !t->module->IsConnected(); }, std::chrono::seconds(2));
+    }
+
+    // A last run: every till finishes its sale and clears its buffer.
+    for (auto& t : tills)
+        t->till->OnAcknowledged = [tp = t.get()](quint16) { tp->till->Clear(); };
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    for (auto& t : tills) {
+        ASSERT_TRUE(t->Connect(site.ecmPort));
+        if (t->till->Busy())
+            t->till->Resume();
+        else
+            t->till->Clear();
+    }
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            for (auto& t : tills)
+                if (t->till->Busy() || QFile::exists(site.home.File(QStringLiteral("%1.sls").arg(t->number))))
+                    return false;
+            return true;
+        },
+        std::chrono::seconds(20)))
+        << site.Output().toStdString();
+    ASSERT_TRUE(site.Stop());
+
+    std::map<std::pair<quint16, quint16>, int> stored;
+    for (const StoredSale& s : ReadDaySaleFile(site.File(kDayFile))) {
+        EXPECT_EQ((++stored[{s.Terminal, s.SaleID}]), 1) << "stored twice: till " << s.Terminal << " sale " << s.SaleID;
+        // header, then the sale's entries and its price level
+        EXPECT_EQ(s.Entries, (entries[{s.Terminal, s.SaleID}] + 1)) << s.Terminal << " " << s.SaleID;
+    }
+    int acknowledged = 0;
+    for (auto& t : tills) {
+        for (const quint16 id : t->till->Acknowledged) {
+            ++acknowledged;
+            EXPECT_EQ((stored[{t->number, id}]), 1) << "lost: till " << t->number << " sale " << id;
+        }
+    }
+    EXPECT_GT(acknowledged, kRounds * 2);
+}
+
+} // namespace
