@@ -30,11 +30,15 @@ enum TColumnFlag : unsigned {
 // What the logical delete writes when the mapper's audit-delete flag is set.
 enum class TDeleteKind { Nothing, Code, IsDeleted };
 
+// Column kinds: i integer, r real, d date-time, x bytes, b boolean, t text, l lines, e enumeration,
+// o referenced object, w owner (written only).
 template <class T>
 struct TColumn {
     QString Name;
     unsigned Flags = 0;
-    std::function<QVariant(const T&)> Write;
+    char Kind = 'i';
+    std::function<QVariant(const T&)> Get;   // the member's value as the program holds it
+    std::function<QVariant(const T&)> Write; // the value bound into SQL (encrypted where flagged)
     std::function<void(T&, const TBASEField&)> Read;
     std::function<void(T&)> Clear;
     std::function<void(T&, const T&)> Copy;
@@ -65,58 +69,61 @@ public:
 
     TDeclaration& Column(TColumn<T> column)
     {
+        if (!column.Write)
+            column.Write = column.Get;
         Columns.push_back(std::move(column));
         return *this;
     }
 
     template <class V>
-    TDeclaration& Plain(const QString& name, V T::*m, unsigned flags, std::function<V(const TBASEField&)> read)
+    TDeclaration& Plain(const QString& name, V T::*m, unsigned flags, char kind, std::function<V(const TBASEField&)> read)
     {
-        return Column({name, flags, [m](const T& o) { return QVariant::fromValue(o.*m); },
+        return Column({name, flags, kind, [m](const T& o) { return QVariant::fromValue(o.*m); }, nullptr,
                        [m, read](T& o, const TBASEField& f) { o.*m = read(f); }, [m](T& o) { o.*m = V{}; },
                        [m](T& o, const T& s) { o.*m = s.*m; }});
     }
 
     TDeclaration& Integer(const QString& name, int T::*m, unsigned flags = 0)
     {
-        return Plain<int>(name, m, flags, [](const TBASEField& f) { return f.AsInteger(); });
+        return Plain<int>(name, m, flags, 'i', [](const TBASEField& f) { return f.AsInteger(); });
     }
     TDeclaration& Real(const QString& name, double T::*m, unsigned flags = 0)
     {
-        return Plain<double>(name, m, flags, [](const TBASEField& f) { return f.AsFloat(); });
+        return Plain<double>(name, m, flags, 'r', [](const TBASEField& f) { return f.AsFloat(); });
     }
     TDeclaration& DateTime(const QString& name, QDateTime T::*m, unsigned flags = 0)
     {
-        return Plain<QDateTime>(name, m, flags, [](const TBASEField& f) { return f.AsDateTime(); });
+        return Plain<QDateTime>(name, m, flags, 'd', [](const TBASEField& f) { return f.AsDateTime(); });
     }
     TDeclaration& Bytes(const QString& name, QByteArray T::*m, unsigned flags = 0)
     {
-        return Plain<QByteArray>(name, m, flags, [](const TBASEField& f) { return f.AsBytes(); });
+        return Plain<QByteArray>(name, m, flags, 'x', [](const TBASEField& f) { return f.AsBytes(); });
     }
     TDeclaration& Boolean(const QString& name, bool T::*m, unsigned flags = 0)
     {
-        return Column({name, flags, [m](const T& o) { return QVariant(BooleanText(o.*m)); },
+        return Column({name, flags, 'b', [m](const T& o) { return QVariant(BooleanText(o.*m)); }, nullptr,
                        [m](T& o, const TBASEField& f) { o.*m = f.AsBoolean(); }, [m](T& o) { o.*m = false; },
                        [m](T& o, const T& s) { o.*m = s.*m; }});
     }
     TDeclaration& Text(const QString& name, QString T::*m, unsigned flags = 0)
     {
         const QString table = Table;
-        auto write = [m, flags, table, name](const T& o) {
-            const QString v = (flags & cfTrim) ? (o.*m).trimmed() : o.*m;
+        auto get = [m, flags](const T& o) { return QVariant((flags & cfTrim) ? (o.*m).trimmed() : o.*m); };
+        auto write = [get, flags, table, name](const T& o) {
+            const QString v = get(o).toString();
             return QVariant((flags & cfEncrypted) ? EncryptColumnText(table, name, v) : v);
         };
         auto read = [m, flags, table, name](T& o, const TBASEField& f) {
             const QString v = (flags & cfEncrypted) ? DecryptColumnText(table, name, f.AsString()) : f.AsString();
             o.*m = (flags & cfTrim) ? v.trimmed() : v;
         };
-        return Column({name, flags, write, read, [m](T& o) { (o.*m).clear(); },
+        return Column({name, flags, 't', get, write, read, [m](T& o) { (o.*m).clear(); },
                        [m](T& o, const T& s) { o.*m = s.*m; }});
     }
     // Lines joined with "<C!R>".
     TDeclaration& Lines(const QString& name, QStringList T::*m, unsigned flags = 0)
     {
-        return Column({name, flags, [m](const T& o) { return QVariant((o.*m).join(QStringLiteral("<C!R>"))); },
+        return Column({name, flags, 'l', [m](const T& o) { return QVariant((o.*m).join(QStringLiteral("<C!R>"))); }, nullptr,
                        [m](T& o, const TBASEField& f) {
                            const QString v = f.AsString();
                            o.*m = v.isEmpty() ? QStringList() : v.split(QStringLiteral("<C!R>"));
@@ -128,7 +135,7 @@ public:
     TDeclaration& Enum(const QString& name, E T::*m, std::function<Stored(E)> store, std::function<E(const TBASEField&)> read,
                        E cleared)
     {
-        return Column({name, 0, [m, store](const T& o) { return QVariant::fromValue(store(o.*m)); },
+        return Column({name, 0, 'e', [m, store](const T& o) { return QVariant::fromValue(store(o.*m)); }, nullptr,
                        [m, read](T& o, const TBASEField& f) { o.*m = read(f); }, [m, cleared](T& o) { o.*m = cleared; },
                        [m](T& o, const T& s) { o.*m = s.*m; }});
     }
@@ -136,7 +143,7 @@ public:
     template <class R>
     TDeclaration& Object(const QString& name, std::unique_ptr<R> T::*m, unsigned flags = 0)
     {
-        return Column({name, flags, [m](const T& o) { return QVariant((o.*m)->ID); },
+        return Column({name, flags, 'o', [m](const T& o) { return QVariant((o.*m)->ID); }, nullptr,
                        [m, flags](T& o, const TBASEField& f) {
                            (o.*m)->Clear();
                            (o.*m)->ID = f.AsInteger();
@@ -149,13 +156,13 @@ public:
     template <class R>
     TDeclaration& Owner(const QString& name, R* T::*m, int T::*storedID = nullptr)
     {
-        return Column({name, cfWriteOnly,
+        return Column({name, cfWriteOnly, 'w',
                        [m, storedID](const T& o) {
                            if (o.*m && (o.*m)->ID != 0)
                                return QVariant((o.*m)->ID);
                            return QVariant(storedID ? o.*storedID : 0);
                        },
-                       nullptr, [m](T& o) { o.*m = nullptr; },
+                       nullptr, nullptr, [m](T& o) { o.*m = nullptr; },
                        [m](T& o, const T& s) {
                            if (!(o.*m))
                                o.*m = s.*m;

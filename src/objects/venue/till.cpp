@@ -85,8 +85,8 @@ const TDeclaration<TTillPort>& TTillPort::Declaration()
         using P = TTillPort;
         TDeclaration<P> d("tblTillPort");
         d.AuditKind = TDeleteKind::Code;
-        d.Column({"TillID", 0,
-                  [](const P& o) { return QVariant(o.Till && o.Till->ID != 0 ? o.Till->ID : o.TillID); },
+        d.Column({"TillID", 0, 'i',
+                  [](const P& o) { return QVariant(o.Till && o.Till->ID != 0 ? o.Till->ID : o.TillID); }, nullptr,
                   [](P& o, const TBASEField& f) { o.TillID = f.AsInteger(); }, [](P& o) { o.TillID = 0; },
                   [](P& o, const P& s) { o.TillID = s.TillID; }})
             .Integer("ListPosition", &P::ListPosition)
