@@ -288,6 +288,8 @@ void TOrganization::DestroySubjects()
 
 void TOrganization::LoadSubjects()
 {
+    if (ID == 0)
+        return; // nothing stored yet: the lists stay created, and the load of the row fills them
     ForEachList([](auto& list) {
         if (list)
             list->Reload();

@@ -133,7 +133,9 @@ void TTillPort::DestroySubjects()
 
 void TTillPort::LoadSubjects()
 {
-    if (Categories && ID != 0)
+    if (ID == 0)
+        return; // nothing stored yet: the lists stay created, and the load of the row fills them
+    if (Categories)
         Categories->Reload();
     TBASEObject::LoadSubjects();
 }
@@ -423,7 +425,9 @@ void TTill::DestroySubjects()
 
 void TTill::LoadSubjects()
 {
-    if (Ports && ID != 0) {
+    if (ID == 0)
+        return; // nothing stored yet: the lists stay created, and the load of the row fills them
+    if (Ports) {
         Ports->Flt()->TillID = ID;
         Ports->Reload();
     }

@@ -29,7 +29,7 @@ const TDeclaration<TTillTableItem>& TTillTableItem::Declaration()
 
 bool TTillTableItem::Save()
 {
-    if (!Table || Table->ID == 0)
+    if ((!Table || Table->ID == 0) && !IsRemoved())
         return false;
     return TDeclaredObject::Save();
 }
@@ -115,7 +115,9 @@ void TTillTable::DestroySubjects()
 
 void TTillTable::LoadSubjects()
 {
-    if (Items && ID != 0)
+    if (ID == 0)
+        return; // nothing stored yet: the lists stay created, and the load of the row fills them
+    if (Items)
         Items->Reload();
     TBASEObject::LoadSubjects();
 }

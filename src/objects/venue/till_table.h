@@ -13,7 +13,8 @@ public:
     static const TDeclaration<TTillTableItem>& Declaration();
     QString DisplayString() const override { return {}; }
     bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
-    // Only a table's SaveSubjects gives an item its table; an item without one is not saved.
+    // Only a table's SaveSubjects gives an item its table; an item without one is not written
+    // (a removed one is still deleted).
     bool Save() override;
 
     TTillTable* Table = nullptr; // the owning table, not owned
