@@ -263,12 +263,15 @@ public:
                     [m, column](const F& f, BoSql& s) { LikeCondition(s, column, f.*m); },
                     [m, value](const F& f, const T& o) { return value(o).contains(f.*m, Qt::CaseInsensitive); }});
     }
-    // A TBooleanFilter: 1 the condition holds, 2 it does not.
+    // A TBooleanFilter: 1 the condition holds, 2 it does not. Without `holds` the criterion has no
+    // in-memory twin (it reads tables the object does not carry).
     TFilterDeclaration& Tri(TBooleanFilter F::*m, QString yesSql, QString noSql, std::function<bool(const T&)> holds)
     {
+        std::function<bool(const F&, const T&)> match;
+        if (holds)
+            match = [m, holds](const F& f, const T& o) { return TObjectFilter::MatchBoolean(f.*m, holds(o)); };
         return Add({[m](const F& f) { return f.*m != bfUnfiltered; },
-                    [m, yesSql, noSql](const F& f, BoSql& s) { s.Add(f.*m == bfFilterYes ? yesSql : noSql); },
-                    [m, holds](const F& f, const T& o) { return TObjectFilter::MatchBoolean(f.*m, holds(o)); }});
+                    [m, yesSql, noSql](const F& f, BoSql& s) { s.Add(f.*m == bfFilterYes ? yesSql : noSql); }, match});
     }
 
     void Sql(const F& f, BoSql& sql) const
@@ -387,6 +390,7 @@ struct TNoFilter : TObjectFilter {};
 template <class T, class F = TNoFilter>
 class TDeclaredManager : public TDeclaredManagerBase {
 public:
+    using Item = T;
     TDeclaredManager()
     {
         SetParts(std::make_unique<typename T::DBType>(this), std::make_unique<TBASEObjectGUI>(this),
