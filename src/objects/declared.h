@@ -110,7 +110,9 @@ public:
         const QString table = Table;
         auto get = [m, flags](const T& o) { return QVariant((flags & cfTrim) ? (o.*m).trimmed() : o.*m); };
         auto write = [get, flags, table, name](const T& o) {
-            const QString v = get(o).toString();
+            QString v = get(o).toString();
+            if (v.isNull())
+                v = QLatin1String(""); // an empty text is stored as '', never NULL
             return QVariant((flags & cfEncrypted) ? EncryptColumnText(table, name, v) : v);
         };
         auto read = [m, flags, table, name](T& o, const TBASEField& f) {

@@ -8,6 +8,7 @@
 #include "framework/gateway.h"
 #include "framework/procedure_registry.h"
 #include "framework/table_state.h"
+#include "objects/venue/venue.h"
 
 #include <QStringList>
 #include <tuple>
@@ -25,6 +26,7 @@ protected:
         RegisterGatewayProcedures();
         director_->TableStates().SetCheckInterval(0);
         SetBoDirector(director_.get());
+        ResetVenueReferenceLists();
         Exec({"CREATE TABLE tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)",
               "CREATE TABLE tblLocation (ID integer PRIMARY KEY, DepartmentID integer, IsZarodAvividod char(1))"});
     }
