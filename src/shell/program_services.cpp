@@ -14,6 +14,7 @@
 #include "links/ecm_settings.h"
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
+#include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 #include "shell/language.h"
 
@@ -179,6 +180,8 @@ TShellServices ProgramShellServices()
     Language().NewerLayerUp = [] { return AppMgr != nullptr; };
     if (!StartupHooks().StartDatabaseMode)
         StartupHooks().StartDatabaseMode = StartNewerLayer;
+    if (!StartupHooks().DatabaseLanguageName)
+        StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
 
     TShellServices s;
     s.ReadSettings = ReadSettingsRecord;
