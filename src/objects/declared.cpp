@@ -38,6 +38,8 @@ QString Authenticator(const QString& table, const QString& column) { return tabl
 
 } // namespace
 
+bool OpenColumnKey() { return ColumnKey() != nullptr; }
+
 QString BooleanText(bool value) { return value ? QStringLiteral("Y") : QStringLiteral("N"); }
 
 QString EncryptColumnText(const QString& table, const QString& column, const QString& plain)

@@ -669,6 +669,7 @@ int SwapTill(int logicalIDA, int logicalIDB)
         return strFailedTerminalType;
     const int result = a.RAMVersion != b.RAMVersion ? strSuccessFirmware : strSuccess;
     TDatabaseDirector* director = BoDirector();
+    OpenColumnKey();
     if (!director || !director->BeginTransaction())
         return strFailedTillLogicalID;
     // Both rows, their port redirections and their update rows change together or not at all.

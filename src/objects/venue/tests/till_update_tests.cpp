@@ -27,6 +27,7 @@ TEST_P(VenueTillUpdates, TillSavePostsWhatItsFlagsAskInOrder)
 {
     const int other = NewTill(101);
     const int id = NewTill(102, 3, true);
+    Run("update tblTill set IsDeleted = 'Y' where ID = ?", {NewTill(103)}); // hears of nothing
     TakeUpdates();
     using R = Row;
     struct Case {
