@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -24,7 +25,9 @@ enum TColumnFlag : unsigned {
     cfEncrypted = 2,  // stored encrypted with the database's key, never in clear
     cfEager = 4,      // a referenced object loaded together with the row
     cfWriteOnly = 8,  // written, not read back (an owner's ID)
-    cfSelectOnly = 16 // read, never inserted or updated
+    cfSelectOnly = 16, // read, never inserted or updated
+    cfKey = 32,        // part of the alternate key a load by key selects on
+    cfValidate = 64    // part of the duplicate check before an insert
 };
 
 // What the logical delete writes when the mapper's audit-delete flag is set.
@@ -67,7 +70,9 @@ public:
     bool Reference = false;     // objects and lists carry the reference flag
     bool Quiet = false;
     QStringList Order;                                    // order lines of every list
-    std::function<void(const T&, BoSql&)> KeyWhere;       // alternate-key load (LoadByKey)
+    // The alternate-key load (LoadByKey). Default: the cfKey columns in order, the first only
+    // when it is set (not 0, not empty), each later one when it is set too.
+    std::function<void(const T&, BoSql&)> KeyWhere;
     std::vector<TColumn<T>> Columns;
 
     TDeclaration& Column(TColumn<T> column)
@@ -199,6 +204,42 @@ public:
             if (c.Read)
                 c.Read(o, q.FieldByName(c.Name));
     }
+    void KeyConditions(const T& o, BoSql& sql) const
+    {
+        if (KeyWhere) {
+            KeyWhere(o, sql);
+            return;
+        }
+        bool first = true;
+        for (const auto& c : Columns) {
+            if (!(c.Flags & cfKey))
+                continue;
+            const QVariant v = c.Get(o);
+            const bool set = !v.toString().isEmpty() && v.toString() != QLatin1String("0");
+            if (first && !set)
+                return;
+            first = false;
+            if (set)
+                sql.Add(QStringLiteral("  (") + c.Name + QStringLiteral(" = ?)"), v);
+        }
+    }
+    // "select ID from <table> where c1 = ? and c2 = ?" over the cfValidate columns; nothing when none.
+    void ValidateSelect(const T& o, BoSql& sql) const
+    {
+        BoSql where;
+        for (const auto& c : Columns)
+            if (c.Flags & cfValidate)
+                where.Add((where.IsEmpty() ? QStringLiteral("where ") : QStringLiteral("  and ")) + c.Name
+                              + QStringLiteral(" = ?"),
+                          c.Write(o));
+        if (!where.IsEmpty())
+            sql.Add(QStringLiteral("select ID from ") + Table).Append(where);
+    }
+    bool HasKey() const
+    {
+        return KeyWhere || std::any_of(Columns.begin(), Columns.end(), [](const auto& c) { return c.Flags & cfKey; });
+    }
+
     void ClearAll(T& o) const
     {
         for (const auto& c : Columns)
@@ -325,15 +366,20 @@ public:
     void GetWhereSQL(BoSql& sql) const override
     {
         const T* o = Owner();
-        if (o && o->LoadByKey && Decl().KeyWhere) {
+        if (o && o->LoadByKey) {
             BoSql key;
-            Decl().KeyWhere(*o, key);
+            Decl().KeyConditions(*o, key);
             if (!key.IsEmpty()) {
                 sql.Append(key);
                 return;
             }
         }
         TBASEObjectDB::GetWhereSQL(sql);
+    }
+    void SetValidateStrings(BoSql& sql) const override
+    {
+        if (const T* o = Owner())
+            Decl().ValidateSelect(*o, sql);
     }
     void GetWhereFilterSQL(BoSql& sql) const override
     {

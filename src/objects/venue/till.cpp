@@ -233,11 +233,7 @@ const TDeclaration<TTill>& TTill::Declaration()
         d.AuditKind = TDeleteKind::IsDeleted;
         d.Reference = true;
         d.Order = {QStringLiteral("  ORDER BY LogicalID")};
-        d.KeyWhere = [](const T& t, BoSql& sql) {
-            if (t.LogicalID != 0)
-                sql.Add(QStringLiteral("  (LogicalID = ?)"), t.LogicalID);
-        };
-        d.Integer("LogicalID", &T::LogicalID)
+        d.Integer("LogicalID", &T::LogicalID, cfKey)
             .Integer("LocationID", &T::LocationID)
             .Text("Description", &T::Description, cfTrim)
             .Integer("DefaultPriceLevelID", &T::DefaultPriceLevelID)

@@ -86,11 +86,7 @@ const TDeclaration<TTillPriorityMessage>& TTillPriorityMessage::Declaration()
         using M = TTillPriorityMessage;
         TDeclaration<M> d("tblTillPriorityMessage");
         d.Reference = true;
-        d.KeyWhere = [](const M& m, BoSql& sql) {
-            if (m.LogicalID != 0)
-                sql.Add(QStringLiteral("  (LogicalID = ?)"), m.LogicalID);
-        };
-        d.Integer("LogicalID", &M::LogicalID)
+        d.Integer("LogicalID", &M::LogicalID, cfKey)
             .Text("Description", &M::Description)
             .Object("TillPriorityMessageActionID", &M::Action, cfEager)
             .Object("TillID", &M::Till, cfEager)

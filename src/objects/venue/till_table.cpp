@@ -63,18 +63,11 @@ const TDeclaration<TTillTable>& TTillTable::Declaration()
         d.Quiet = true;
         d.Reference = true;
         d.AuditKind = TDeleteKind::Code;
-        d.KeyWhere = [](const T& t, BoSql& sql) {
-            if (t.LogicalID == 0)
-                return;
-            if (t.TillLogicalID != 0)
-                sql.Add(QStringLiteral("(  (LogicalID = ?) and (TillLogicalID = ?) )"), t.LogicalID).Bind(t.TillLogicalID);
-            else
-                sql.Add(QStringLiteral("  (LogicalID = ?)"), t.LogicalID);
-        };
-        d.Integer("LogicalID", &T::LogicalID)
+        // By key: the table number, and the holding till when it is given.
+        d.Integer("LogicalID", &T::LogicalID, cfKey)
             .Integer("TotalValue", &T::TotalValue)
             .Integer("LastPacket", &T::LastPacket)
-            .Integer("TillLogicalID", &T::TillLogicalID)
+            .Integer("TillLogicalID", &T::TillLogicalID, cfKey)
             .Integer("ClerkLogicalID", &T::ClerkLogicalID)
             .Text("SearchData", &T::SearchData)
             .Text("Name", &T::Name)

@@ -72,7 +72,7 @@ Case RoundTrip(const char* name, std::function<void(T&)> prepare = nullptr)
                 ASSERT_TRUE(byID.DB()->IsLoaded());
                 EXPECT_EQ(Plain(byID), Plain(stored));
 
-                if (d.KeyWhere) {
+                if (d.HasKey()) {
                     T byKey;
                     byKey.Assign(&stored);
                     byKey.ID = 0;
