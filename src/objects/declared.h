@@ -162,7 +162,8 @@ public:
                        },
                        [m](T& o) { (o.*m)->Clear(); }, [m](T& o, const T& s) { (o.*m)->Assign((s.*m).get()); }});
     }
-    // An owner held by pointer (not owned): written as its ID, never read back, not copied.
+    // An owner held by pointer (not owned): written as its ID, never read back, copied only
+    // while this object has none.
     template <class R>
     TDeclaration& Owner(const QString& name, R* T::*m, int T::*storedID = nullptr)
     {

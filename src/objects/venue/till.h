@@ -235,6 +235,11 @@ public:
     TTill* Add();
     TmgrTill* IncludeOnlineStatus();
     TTill* ObjectByLogicalID(int logicalID, bool loadFirst);
+    // Without loading: the first till whose default price level is the given one.
+    TTill* ObjectByDefaultPriceLevel(int priceLevelID) const
+    {
+        return Find([&](const TTill& t) { return t.DefaultPriceLevelID == priceLevelID; });
+    }
     void SortByDescription();
     void SetDisplayStringExtra();
 };
