@@ -51,8 +51,9 @@ void CheckFilter(const std::vector<FilterCase<M>>& cases, std::function<int(cons
         QList<int> expected = c.expected;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(bySql, expected);
-        if (c.memory)
+        if (c.memory) {
             EXPECT_EQ(byMemory, bySql);
+        }
     }
 }
 
