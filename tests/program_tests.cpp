@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -161,4 +163,57 @@ TEST(Program, MirrorCopyRunsBesideTheProgramWithTheSameStem)
     ASSERT_TRUE(first.process.waitForFinished(10000));
     EXPECT_TRUE(copy.Output().contains(QLatin1String("] Brenvault Shutdown")));
     EXPECT_EQ(Journal(home).count(QLatin1String("] Brenvault Shutdown")), 2);
+}
+
+namespace {
+
+// Runs a statement on the program folder's SQLite database; false when it fails.
+bool ExecOnProgramDatabase(const test::TempHome& home, const QString& sql)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("program_test"));
+        db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
+        ok = db.open() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("program_test"));
+    return ok;
+}
+
+} // namespace
+
+TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOptions)
+{
+    test::TempHome home;
+    {
+        Program first(home.Path()); // writes the settings file
+        ASSERT_TRUE(first.StartAndWaitRunning()) << first.Output().toStdString();
+        first.process.terminate();
+        ASSERT_TRUE(first.process.waitForFinished(10000));
+    }
+    QFile settings(home.File(QStringLiteral("Brenvault.sys")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(settings.seek(1874)); // DataMode
+    settings.write("\x01", 1);
+    settings.close();
+    {
+        Program second(home.Path()); // database mode: the site database is made
+        ASSERT_TRUE(second.StartAndWaitRunning()) << second.Output().toStdString();
+        ASSERT_TRUE(test::WaitUntil([&] { return ExecOnProgramDatabase(home, QStringLiteral("select DB_Password, SecurityCode from tblTill")); }))
+            << second.Output().toStdString();
+        second.process.terminate();
+        ASSERT_TRUE(second.process.waitForFinished(10000));
+    }
+    ASSERT_TRUE(ExecOnProgramDatabase(
+        home, QStringLiteral("insert into tblSystemOption (ID, Value, Description) values (145, ' Deutsch ', 'Language')")));
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_CORE_MODULE), home.File(QStringLiteral("Quillfen.so"))));
+    const QString moduleLog = home.File(QStringLiteral("module.log"));
+    Program third(home.Path(), QStringLiteral(BV_PROGRAM), moduleLog);
+    ASSERT_TRUE(third.StartAndWaitRunning()) << third.Output().toStdString();
+    EXPECT_TRUE(test::WaitUntil([&] { return ModuleEvents(moduleLog).contains(QStringLiteral("Quillfen.so InitKM 1.5.60 Deutsch 0")); }))
+        << ModuleEvents(moduleLog).join('\n').toStdString();
+    third.process.terminate();
+    ASSERT_TRUE(third.process.waitForFinished(10000));
+    EXPECT_EQ(third.process.exitCode(), 0);
 }

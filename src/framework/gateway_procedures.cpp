@@ -36,13 +36,13 @@ QVariant AddForTill(TDatabaseDirector& director, int tillID, int kind, const QSt
     return id;
 }
 
-// One pending row for every till the condition selects; the number of rows added.
+// One pending row for every till (not deleted) the condition selects; the number of rows added.
 QVariant AddForTills(TDatabaseDirector& director, const QString& label, int kind, const QString& data, int priority,
                      const QString& condition = {}, const QVariant& conditionValue = {})
 {
     BoSql sql;
     sql.Add(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, Updating, IDList, Priority)"))
-        .Add(QStringLiteral("select ID, ?, 'N', ?, ? from tblTill"))
+        .Add(QStringLiteral("select ID, ?, 'N', ?, ? from tblTill where IsDeleted <> 'Y'"))
         .Bind(kind)
         .Bind(data)
         .Bind(priority);
@@ -78,7 +78,7 @@ void Register()
     r.Register(QStringLiteral("sp_tblTillUpdate_AddLocation_Priority"), 4,
                [](TDatabaseDirector& d, const QVariantList& a) {
                    return AddForTills(d, QStringLiteral("sp_tblTillUpdate_AddLocation_Priority"), a[1].toInt(),
-                                      a[2].toString(), a[3].toInt(), QStringLiteral("where LocationID = ?"), a[0].toInt());
+                                      a[2].toString(), a[3].toInt(), QStringLiteral("  and LocationID = ?"), a[0].toInt());
                });
     // Kind 0 removes the till's pending rows of every kind.
     r.Register(QStringLiteral("sp_tblTillUpdate_Delete"), 2, [](TDatabaseDirector& d, const QVariantList& a) {

@@ -15,6 +15,7 @@
 #include "links/ecm_settings.h"
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
+#include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 
 #include <atomic>
@@ -198,11 +199,13 @@ struct TProgramParts::Parts {
 TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
 {
     StartupHooks().StartDatabaseMode = StartNewerLayer;
+    StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
 }
 
 TProgramParts::~TProgramParts()
 {
     StartupHooks().StartDatabaseMode = {};
+    StartupHooks().DatabaseLanguageName = {};
 }
 
 TShellSeams TProgramParts::Seams()

@@ -206,8 +206,6 @@ QStringList ThingTablesDDL(bool postgres)
         // No key at all: an update by ID can touch two rows.
         "CREATE TABLE tblBoLoose (ID integer, Code varchar(20), Name varchar(40), Amount " + real
             + ", Active char(1))",
-        // The tills the till-update procedures fan out to (the till objects' own table comes later).
-        "CREATE TABLE IF NOT EXISTS tblTill (ID integer PRIMARY KEY, LogicalID integer, LocationID integer)",
     };
 }
 

@@ -1,0 +1,133 @@
+// A thing made from its declaration alone: key load, duplicate check, encrypted column,
+// lines, logical delete and a filter, on both engines.
+
+#include "db_test_engine.h"
+#include "framework/bo_sql.h"
+#include "framework/procedure_registry.h"
+#include "framework/table_state.h"
+#include "objects/declared.h"
+
+namespace bv {
+namespace {
+
+class TBadge : public TDeclaredObject<TBadge> {
+public:
+    static const TDeclaration<TBadge>& Declaration()
+    {
+        static const auto d = [] {
+            TDeclaration<TBadge> d("tblBadge");
+            d.LogicalDelete = true;
+            d.AuditKind = TDeleteKind::Code;
+            d.Order = {QStringLiteral("order by Number")};
+            d.Text("Code", &TBadge::Code, cfKey | cfValidate | cfTrim)
+                .Integer("Number", &TBadge::Number, cfKey)
+                .Text("Pin", &TBadge::Pin, cfEncrypted)
+                .Lines("Notes", &TBadge::Notes)
+                .Boolean("Active", &TBadge::Active);
+            return d;
+        }();
+        return d;
+    }
+    QString Code;
+    int Number = 0;
+    QString Pin;
+    QStringList Notes;
+    bool Active = false;
+};
+
+struct TfltBadge : TObjectFilter {
+    static const TFilterDeclaration<TfltBadge, TBadge>& Criteria()
+    {
+        static const auto d = [] {
+            TFilterDeclaration<TfltBadge, TBadge> d;
+            d.Like("Code", &TfltBadge::CodeLike, [](const TBadge& b) { return b.Code; })
+                .Tri(&TfltBadge::Active, "(Active = 'Y')", "(Active <> 'Y')", [](const TBadge& b) { return b.Active; });
+            return d;
+        }();
+        return d;
+    }
+    void Clear() override { *this = TfltBadge(); }
+    QString CodeLike;
+    TBooleanFilter Active = bfUnfiltered;
+};
+
+using TmgrBadge = TDeclaredManager<TBadge, TfltBadge>;
+
+class Declared : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegisterFrameworkProcedures();
+        director_->TableStates().SetCheckInterval(0);
+        SetBoDirector(director_.get());
+        Exec({"CREATE TABLE tblBadge (" + IdentityColumn()
+              + ", Code varchar(20), Number integer, Pin text, Notes text, Active char(1))"});
+    }
+    void TearDown() override
+    {
+        SetBoDirector(nullptr);
+        DatabaseTest::TearDown();
+    }
+};
+
+TEST_P(Declared, ThingBuiltFromItsDeclarationAlone)
+{
+    TBadge badge;
+    badge.Code = "  B'1 ";
+    badge.Number = 7;
+    badge.Pin = "1234";
+    badge.Notes = {"first 'line'", "100%"};
+    badge.Active = true;
+    badge.Save();
+    ASSERT_NE(badge.ID, 0);
+    EXPECT_EQ(Scalar("select Code from tblBadge").toString(), "B'1");
+    EXPECT_NE(Scalar("select Pin from tblBadge").toString(), "1234");
+
+    TBadge byKey;
+    byKey.Code = "B'1";
+    byKey.LoadByKey = true;
+    byKey.Load();
+    EXPECT_EQ(byKey.ID, badge.ID) << "by the first key column alone";
+    byKey.Number = 8;
+    byKey.SetNew();
+    byKey.Load();
+    EXPECT_FALSE(byKey.DB()->IsLoaded()) << "the second key column joins once set";
+
+    TBadge loaded;
+    loaded.ID = badge.ID;
+    loaded.Load();
+    EXPECT_EQ(loaded.Pin, "1234");
+    EXPECT_EQ(loaded.Notes, badge.Notes);
+    EXPECT_TRUE(loaded.Active);
+
+    TBadge duplicate; // the duplicate check finds the stored row instead of inserting
+    duplicate.Code = "B'1";
+    duplicate.Save();
+    EXPECT_EQ(duplicate.ID, badge.ID);
+    EXPECT_EQ(Scalar("select count(*) from tblBadge").toInt(), 1);
+
+    TBadge other;
+    other.Code = "C_2";
+    other.Save();
+    for (auto [like, active, expected] : {std::tuple{"_", bfUnfiltered, 1}, {"b'", bfUnfiltered, 1}, {"", bfFilterNo, 1}, {"", bfUnfiltered, 2}}) {
+        TmgrBadge list;
+        list.Flt()->CodeLike = like;
+        list.Flt()->Active = active;
+        list.Load();
+        EXPECT_EQ(list.GetCount(), expected) << like;
+        for (int i = 0; i < list.GetCount(); ++i)
+            EXPECT_TRUE(list.FilterMatches(list.GetItem(i)));
+    }
+
+    loaded.SetRemoved();
+    loaded.Save();
+    EXPECT_EQ(Scalar("select Code from tblBadge where ID = ?", {badge.ID}).toString(), "DELETED");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Declared, BV_DATABASE_ENGINES, test::EngineName);
+
+} // namespace
+} // namespace bv

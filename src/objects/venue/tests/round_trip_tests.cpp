@@ -1,0 +1,248 @@
+// Every venue object through its table on both engines: insert, load by ID and by its
+// alternate key, change, and the delete its thing asks for (logical or physical). Values are
+// made from each declared column's kind, texts with quotes, percent signs and non-ASCII letters.
+
+#include "venue_fixture.h"
+
+#include "objects/venue/occasion_type.h"
+#include "objects/venue/organization.h"
+#include "objects/venue/system_option.h"
+#include "objects/venue/till_messages.h"
+#include "objects/venue/till_table.h"
+#include "objects/venue/till_update.h"
+#include "objects/venue/vending.h"
+
+namespace bv::test {
+namespace {
+
+template <class T>
+void Fill(T& o, int seed)
+{
+    int index = 0;
+    for (const auto& c : T::Declaration().Columns) {
+        ++index;
+        if (!c.Read)
+            continue;
+        QVariant v;
+        switch (c.Kind) {
+        case 't': v = QStringLiteral("O'Brien's 100% _Müller_ ŝ \\ #%1.%2").arg(seed).arg(index); break;
+        case 'l': v = QStringLiteral("line 'one'<C!R>100% Ünïcode %1").arg(seed); break;
+        case 'b': v = seed % 2 ? "Y" : "N"; break;
+        case 'r': v = seed * 10 + index + 0.25; break;
+        case 'd': v = QDateTime(QDate(2026, 3, seed), QTime(10, 20, 30, 123)); break;
+        case 'x': v = QByteArray("a'b\0c%", 6) + QByteArray::number(seed); break;
+        case 'e': v = seed; break;
+        default: v = seed * 1000 + index; break; // integers and referenced IDs
+        }
+        c.Read(o, TBASEField(v));
+    }
+}
+
+template <class T>
+QVariantList Plain(const T& o)
+{
+    QVariantList values;
+    for (const auto& c : T::Declaration().Columns)
+        if (c.Read)
+            values << (c.Kind == 'd' ? QVariant(c.Get(o).toDateTime().toString(Qt::ISODateWithMs)) : c.Get(o));
+    return values;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(VenueTest&)> run;
+};
+
+// `prepare` gives a filled object what it needs to be saved (an owner, a flag, a one-letter state).
+template <class T>
+Case RoundTrip(const char* name, std::function<void(T&)> prepare = nullptr)
+{
+    return {name, [prepare](VenueTest&) {
+                const auto& d = T::Declaration();
+                T stored;
+                Fill(stored, 1);
+                if (prepare)
+                    prepare(stored);
+                stored.Save();
+                ASSERT_NE(stored.ID, 0);
+
+                T byID;
+                byID.ID = stored.ID;
+                byID.Load();
+                ASSERT_TRUE(byID.DB()->IsLoaded());
+                EXPECT_EQ(Plain(byID), Plain(stored));
+
+                if (d.HasKey()) {
+                    T byKey;
+                    byKey.Assign(&stored);
+                    byKey.ID = 0;
+                    byKey.SetNew();
+                    byKey.LoadByKey = true;
+                    byKey.Load();
+                    EXPECT_EQ(byKey.ID, stored.ID);
+                }
+
+                Fill(byID, 2);
+                if (prepare)
+                    prepare(byID);
+                byID.SetChanged();
+                byID.Save();
+                T changed;
+                changed.ID = stored.ID;
+                changed.Load();
+                EXPECT_EQ(Plain(changed), Plain(byID));
+                EXPECT_NE(Plain(changed), Plain(stored));
+
+                changed.SetRemoved();
+                changed.Save();
+                T gone;
+                gone.ID = stored.ID;
+                gone.Load();
+                if (d.LogicalDelete) {
+                    ASSERT_TRUE(gone.DB()->IsLoaded()) << "a logical delete keeps the row";
+                    EXPECT_TRUE(gone.DB()->IsLoaded());
+                } else {
+                    EXPECT_FALSE(gone.DB()->IsLoaded()) << "the row is deleted";
+                }
+            }};
+}
+
+class VenueRoundTrip : public VenueTest {};
+
+TEST_P(VenueRoundTrip, EveryObjectSurvivesItsTableUnchanged)
+{
+    TTillTable table;
+    const std::vector<Case> cases = {
+        RoundTrip<TTill>("till"),
+        RoundTrip<TTillPort>("till port"),
+        RoundTrip<TTillPortCategory>("till port category", [](TTillPortCategory& c) { c.Selected = true; }),
+        RoundTrip<TTerminalType>("terminal type"),
+        RoundTrip<TPortType>("port type"),
+        RoundTrip<TTillUpdate>("till update", [](TTillUpdate& u) { u.Updating = u.Priority % 2 ? "Y" : "N"; }),
+        RoundTrip<TTillTable>("open table"),
+        RoundTrip<TTillTableItem>("open table item", [&](TTillTableItem& i) { i.Table = &table; }),
+        RoundTrip<TTillPrompt>("till prompt"),
+        RoundTrip<TTillPriorityMessage>("priority message"),
+        RoundTrip<TTillPriorityMessageAction>("priority message action"),
+        RoundTrip<TTillMessageQueue>("message queue"),
+        RoundTrip<TTextMessage>("text message"),
+        RoundTrip<TOrganization>("organisation"),
+        RoundTrip<TOrganizationOption>("organisation option"),
+        RoundTrip<TOrganizationPriceLevel>("organisation price level"),
+        RoundTrip<TOrganizationPeriod>("organisation period"),
+        RoundTrip<TOrganizationMedia>("organisation media"),
+        RoundTrip<TOrganizationTillPrompt>("organisation till prompt"),
+        RoundTrip<TOrganizationStockCategory>("organisation stock override"),
+        RoundTrip<TSystemOption>("system option"),
+        RoundTrip<TVendingWorkstation>("vending workstation"),
+        RoundTrip<TVendingCategory>("vending category"),
+        RoundTrip<TOccasionType>("occasion type"),
+    };
+    table.LogicalID = 4;
+    table.Save();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run(*this);
+    }
+    EXPECT_EQ(Count("tblTill", "IsDeleted = 'Y'"), 1) << "a removed till is only marked deleted";
+}
+
+TEST_P(VenueRoundTrip, DeviceCredentialsAreNeverStoredInClear)
+{
+    TTill till;
+    till.LogicalID = 101;
+    till.DB_Password = "s3cret'pw";
+    till.FTP_Password = "ftp-Pässword";
+    till.SecurityCode = "4711";
+    till.Save();
+    auto q = RunQuery(Db(), "raw", {"select DB_Password, FTP_Password, SecurityCode from tblTill where ID = ?"}, {till.ID});
+    ASSERT_FALSE(q->IsEmpty());
+    for (int i = 0; i < 3; ++i) {
+        const QString raw = q->Field(i).AsString();
+        EXPECT_FALSE(raw.isEmpty());
+        EXPECT_FALSE(raw.contains("s3cret") || raw.contains("Pässword") || raw.contains("4711")) << raw.toStdString();
+    }
+    TTill loaded;
+    loaded.ID = till.ID;
+    loaded.Load();
+    EXPECT_EQ(loaded.DB_Password, "s3cret'pw");
+    EXPECT_EQ(loaded.FTP_Password, "ftp-Pässword");
+    EXPECT_EQ(loaded.SecurityCode, "4711");
+
+    // A value moved to another column does not open there.
+    Run("update tblTill set FTP_Password = DB_Password where ID = ?", {till.ID});
+    loaded.Reload();
+    EXPECT_TRUE(loaded.FTP_Password.isEmpty());
+}
+
+TEST_P(VenueRoundTrip, ModesReadBackAsTheirStoredIntegersSay)
+{
+    TTill till;
+    till.LogicalID = 102;
+    till.DrawerMode = dmNone;
+    till.Save();
+    EXPECT_EQ(Scalar("select DrawerModeID from tblTill where ID = ?", {till.ID}).toInt(), 3);
+    Run("update tblTill set DrawerModeID = 2, JournalModeID = 9 where ID = ?", {till.ID});
+    TTill loaded;
+    loaded.ID = till.ID;
+    loaded.Load();
+    EXPECT_EQ(loaded.DrawerMode, dmAuto);
+    EXPECT_EQ(loaded.JournalMode, jmOff) << "an unknown number reads as the first mode";
+    loaded.SetJournalModeAsInteger(7);
+    EXPECT_EQ(loaded.JournalMode, jmOff) << "an unknown number changes nothing";
+}
+
+TEST_P(VenueRoundTrip, OpenTableLoadsByNumberAndHoldingTillWithItsItems)
+{
+    TTillTable held;
+    held.LogicalID = 7;
+    held.TillLogicalID = 3;
+    held.ActivateSubjects(true, false);
+    for (int plu : {11, 12}) {
+        TTillTableItem* item = held.Items->Add();
+        item->PLU = plu;
+    }
+    held.Items->SetChanged();
+    held.Save();
+    TTillTable other;
+    other.LogicalID = 7;
+    other.TillLogicalID = 4;
+    other.Save();
+    EXPECT_EQ(Count("tblTableItem2", "TableID = ?", {held.ID}), 2);
+
+    TTillTable byBoth;
+    byBoth.ActivateSubjects(true, false);
+    byBoth.LoadByKey = true;
+    byBoth.LogicalID = 7;
+    byBoth.TillLogicalID = 3;
+    byBoth.Load();
+    EXPECT_EQ(byBoth.ID, held.ID);
+    ASSERT_TRUE(byBoth.Items);
+    EXPECT_EQ(byBoth.Items->GetCount(), 2);
+
+    TTillTable byNumber;
+    byNumber.LoadByKey = true;
+    byNumber.LogicalID = 7;
+    byNumber.Load();
+    EXPECT_TRUE(byNumber.DB()->IsLoaded());
+}
+
+TEST_P(VenueRoundTrip, QueuedMessageKeepsAnyBytes)
+{
+    TTillMessageQueue message;
+    message.TillLogicalID = 3;
+    message.MessageString = QByteArray("it's\0here", 9);
+    message.Save();
+    TTillMessageQueue loaded;
+    loaded.ID = message.ID;
+    loaded.Load();
+    EXPECT_EQ(loaded.MessageString, message.MessageString);
+    loaded.SetRemoved();
+    loaded.Save();
+    EXPECT_EQ(Count("tblTillMessageQueue"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, VenueRoundTrip, BV_DATABASE_ENGINES, EngineName);
+
+} // namespace
+} // namespace bv::test

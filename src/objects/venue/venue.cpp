@@ -1,0 +1,23 @@
+#include "objects/venue/venue.h"
+
+#include "objects/venue/till_messages.h"
+#include "objects/venue/till_table.h"
+#include "objects/venue/vending.h"
+
+namespace bv {
+
+void ResetVenueReferenceLists()
+{
+    auto reset = [](TBASEObjectManager& list) {
+        list.Clear();
+        list.SetAsReference();
+    };
+    reset(TillTableRef());
+    reset(TillPriorityMessageRef());
+    reset(TillPriorityMessageActionRef());
+    reset(VendingWorkstationRef());
+    reset(VendingCategoryRef());
+    SalesTillRef().Clear();
+}
+
+} // namespace bv
