@@ -55,9 +55,8 @@ void TTerminalRequests::PortMessage(const Process_Struct& m, const KDMStruct& gi
 {
     const quint16 till = m.Terminal();
     KDMStruct entry = given;
-    host_.TillsOnline().Find(till, entry);
     const quint8 ack = ReplyByte::Ack;
-    if (!PushMsgToQueue(SendType::Reply, 0, 0, till, 1, &ack, &entry, 1, 1)) {
+    if (!host_.TillsOnline().Find(till, entry) || !PushMsgToQueue(SendType::Reply, 0, 0, till, 1, &ack, &entry, 1, 1)) {
         LogActivity(QStringLiteral("Port message not answered (terminal not on line), Terminal %1").arg(m.TillID));
         return;
     }

@@ -149,7 +149,10 @@ bool TTerminalRequests::TypeZero(TDispatchContext& ctx)
         CallService(s.Payments, "EFTPOS-link frame", m, [&](IPayments& p) { p.EftposFrame(ctx); });
     } else if (destination > 255) {
         LogActivity(QStringLiteral("Redirect Table Msg# %1, From %2, To %3").arg(sub).arg(m.TillID).arg(destination));
-        BounceMessage(host_.TillsOnline(), m.Terminal(), m.Msg, std::min<int>(m.Length, 256), ctx.Sender);
+        if (m.Length > 256) // more than one message holds: refused, never sent cut
+            LogActivity(QStringLiteral("Redirect refused, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
+        else
+            BounceMessage(host_.TillsOnline(), m.Terminal(), m.Msg, m.Length, ctx.Sender);
     } else if (sub == '5' || sub == '=' || sub == '>' || sub == 'n' || sub == 'o' || sub == 'q') {
         CallService(s.Requests, "table request", m, [&](IRequestServices& q) { q.TableRequest(sub, ctx); });
     }

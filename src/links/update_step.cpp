@@ -22,9 +22,12 @@ void TUpdateStep::SendPendingUpdates(quint16 updateSwitch, int intervalMs, ListS
     int started = 0;
     const int visits = intervalMs / 10;
     for (int pass = 0; pass < visits; ++pass) {
+        // The terminal table is a plain table: its records lie in order, the first empty
+        // slot ends them.
         const quint32 index = terminals->ClampIndex(cursor_);
-        char* slot = nullptr;
-        if (!terminals->GetRecordPtr(index, slot) || !slot) {
+        quint32 at = index;
+        const char* slot = terminals->Keyed() ? nullptr : terminals->GetNextPtr(at);
+        if (!slot) {
             cursor_ = 0;
             return;
         }
