@@ -62,7 +62,10 @@ struct TillStruct {
     char Name[17];
     quint8 Snoop; // 1 while a workstation watches the screen
     qint32 Flags[25]; // 0-16 update flags, then run-time words (see TillWord)
-    quint8 Reserved120[56];
+    qint32 MemberTimingStart; // seconds of the clock; 0 none
+    qint32 TimedMember;
+    quint8 TableBackupProfile; // 0-99, the profile of the last backup begun
+    quint8 Reserved129[47];
     qint32 DoorDelay; // door-opener delay or load barcodes, by type
     quint8 Reserved180[80];
     quint16 ButtonCounter; // position in the button file
@@ -120,6 +123,8 @@ static_assert(offsetof(TillStruct, Number) == 0);
 static_assert(offsetof(TillStruct, Name) == 2);
 static_assert(offsetof(TillStruct, Snoop) == 19);
 static_assert(offsetof(TillStruct, Flags) == 20);
+static_assert(offsetof(TillStruct, MemberTimingStart) == 120);
+static_assert(offsetof(TillStruct, TableBackupProfile) == 128);
 static_assert(offsetof(TillStruct, DoorDelay) == 176);
 static_assert(offsetof(TillStruct, ButtonCounter) == 260);
 static_assert(offsetof(TillStruct, CodeFile) == 262);

@@ -10,9 +10,13 @@
 #include "links/process_struct.h"
 #include "links/sale_intake_service.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace bv {
+
+struct TDispatchContext;
+struct TTillRequest;
 
 // One message being dispatched, with what the dispatcher found out about its sender.
 struct TDispatchContext {
@@ -29,7 +33,46 @@ public:
     virtual ~IPayments() = default;
     // Card-payment function codes: starts a payment thread with a copy of the request.
     virtual void StartCardThread(const Process_Struct& message, const KDMStruct& entry) = 0;
+    // Type 0 sub-code '4': a frame for the EFTPOS host.
+    virtual void EftposFrame(TDispatchContext& message);
+    // 0xF00D: the stored-value balance enquiry.
+    virtual void BalanceEnquiry(TDispatchContext& message);
 };
+
+// A request a till handler hands to a thread of the services above: what kind, for which
+// till, its numbers and text, and the reply route (copied).
+struct TTillRequest {
+    enum Kind {
+        CreditSale,        // A sale terminal, B sale number, Mode 0/1, Text (pull / by text)
+        RestoreSale,       // A sale terminal, B sale number, Text (by authorisation)
+        SaleReceipt,       // A sale terminal, B sale number, Text (by authorisation)
+        EventDayOrder,     // Mode 4/5, A and B the two numbers
+        KeySequence,       // A the key sequence
+        MemberRequest,     // Mode, A member number, Port, Extra, RequestKind, Flags, Text
+        ConsolidatedReport, // A clerk
+        ProductNotes,      // A product, B kind, Text the notes program
+        StockReport,       // A product (mod 20000), Mode 1 own location
+        StockCountDown,    // A product, Mode 1 show, 0 cancel
+        StockCountDownList,
+        BarcodeLookup,     // Text the barcode
+        PrinterError,      // Text the till's message
+        FileRequest,       // Text the file name
+        KeypadList,        // printed on the till's printer
+        LocationList,
+    };
+    Kind What = CreditSale;
+    quint16 Till = 0;
+    qint64 A = 0;
+    qint64 B = 0;
+    int Mode = 0;
+    int Port = 0;
+    quint16 Extra = 0;
+    int RequestKind = 0;
+    QByteArray Flags; // member requests: the 32-byte flag block
+    QByteArray Text;
+    KDMStruct Entry{};
+};
+const char* TillRequestName(TTillRequest::Kind kind);
 
 // Till request services: the request threads and the central table store.
 class IRequestServices {
@@ -41,17 +84,33 @@ public:
     virtual void MemberList(const Process_Struct& message, const KDMStruct& entry) = 0;   // 1 and '1'
     // Starts the code download for a till; the thread copies what it needs.
     virtual void StartCodeDownload(qint32 codeID, quint16 till, const KDMStruct& entry) = 0;
-    // Type 0: table requests, forwarding, remote print, EFTPOS link. The result is the dispatcher's.
-    virtual bool TypeZero(TDispatchContext& message) = 0;
-    virtual bool TableBackup(TDispatchContext& message) = 0; // '3'
+    // The requests the till handlers start on threads of their own (sale recall, member
+    // requests, reports, ...). Until a service overrides it, the request is logged unhandled.
+    virtual void StartRequest(const TTillRequest& request);
+    // Type 0 table requests ('5', '=', '>', 'n', 'o', 'q') and print jobs ('D').
+    virtual void TableRequest(quint8 subCode, TDispatchContext& message);
+    virtual void PrintJob(TDispatchContext& message);
 };
 
-// Till data downloads.
+// Till data downloads: the builders that send records to a till.
 class IDownloads {
 public:
     virtual ~IDownloads() = default;
     // File mode: whether the record still has an update pending within the selective mask.
     virtual bool HasSelectedUpdates(quint16 till) = 0;
+    // File mode update step: sends the first pending kind of update of one terminal;
+    // `started` when an update went out; true when the terminal is to be visited again at once.
+    // Unhandled: false, nothing started.
+    virtual bool SendCheckedFlags(const KDMStruct& entry, quint16 cursor, quint16 till, bool& started);
+    // The location's records (location settings, seats, price level) for a location change.
+    virtual void SendSeatConfig(quint16 till, quint16 locationID, const KDMStruct& entry);
+    // The keypad for a keypad change (`keypadID` instead of the stored one) or a resend (0).
+    virtual void SendKeypadUpdate(quint16 till, qint32 keypadID, bool change, const KDMStruct& entry);
+    // Enables or disables a product (or every product of a category) at the till's location.
+    virtual void SetPLUEnabled(bool enable, bool category, quint16 till, qint32 id, const KDMStruct& entry);
+    // Database mode: a set-up request (location, keypad, printer, index, swap, ...) served
+    // through the business objects.
+    virtual void DatabaseRequest(quint16 code, TDispatchContext& message);
 };
 
 // The kitchen-monitor module library.
@@ -65,8 +124,9 @@ public:
     virtual void TillNotify(quint16 till, quint16 locationID, quint8 type, const QString& name) = 0;
 };
 
-// Terminal traffic whose handlers come with later parts of the links: port messages,
-// function requests, tips and takings, screen data, snapshots and unprinted jobs.
+// Terminal traffic served by the links' own handlers (terminal_requests.h): port
+// messages, function requests, tips and takings, type 0 and table backups; screen data,
+// snapshots and unprinted jobs come with the screen links.
 class ITerminalTraffic {
 public:
     virtual ~ITerminalTraffic() = default;
@@ -76,6 +136,8 @@ public:
     virtual bool TipsTakings(TDispatchContext& message) = 0;                                // 'H'
     virtual bool ScreenData(TDispatchContext& message) = 0;                                 // '9'
     virtual bool PrintNotPrinted(TDispatchContext& message) = 0;                            // 127
+    virtual bool TypeZero(TDispatchContext& message) = 0;                                    // 0
+    virtual bool TableBackup(TDispatchContext& message) = 0;                                 // '3'
 };
 
 // Till and system setup: the terminal-test dialog's records.
@@ -100,6 +162,15 @@ public:
     virtual void RequestUpdates() = 0;
 };
 
+// Cash-up's tables: the tips and takings a clerk enters at a till.
+class ITipsTakings {
+public:
+    virtual ~ITipsTakings() = default;
+    // False for an invalid amount (nothing stored).
+    virtual bool SaveTipsFromTill(quint16 locationID, quint16 till, qint32 clerk, const QByteArray& amount) = 0;
+    virtual bool SaveTakingsFromTill(quint16 locationID, quint16 till, qint32 clerk, const QByteArray& amount) = 0;
+};
+
 // The registered interfaces; a null pointer is one not registered.
 struct TLinkServices {
     ISaleIntake* SaleIntake = nullptr;
@@ -111,6 +182,7 @@ struct TLinkServices {
     ITerminalTests* TerminalTests = nullptr;
     IBootLog* BootLog = nullptr;
     IUpdateRequests* UpdateRequests = nullptr;
+    ITipsTakings* TipsTakings = nullptr;
 };
 
 // The one log line of a message whose interface is not registered.

@@ -71,6 +71,7 @@ public:
     void SetTerminalTests(ITerminalTests* service) { services_.TerminalTests = service; }
     void SetBootLog(IBootLog* service) { services_.BootLog = service; }
     void SetUpdateRequests(IUpdateRequests* service) { services_.UpdateRequests = service; }
+    void SetTipsTakings(ITipsTakings* service) { services_.TipsTakings = service; }
     const TLinkServices& Services() const { return services_; }
 
     // The terminal records; null gives back the host's memory table. `table` outlives the host.

@@ -5,6 +5,8 @@
 #include "core/till_map.h"
 #include "links/process_struct.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace bv {
@@ -28,6 +30,18 @@ public:
     // 'h' with body byte 0 == 0: stores a complete sale still in the till's buffer.
     // True when the buffer is clear.
     virtual bool RecoverLostSale(const TSaleSender& sender) = 0;
+
+    // Services of sale intake the till handlers call. Until intake overrides one, the call
+    // is logged unhandled and answers "not done".
+    // The priority message a site attaches to a function code (a printout, a page, a program).
+    virtual void RoutePriorityMessage(quint16 code, quint16 till, quint16 locationID, const QByteArray& text);
+    // A 20-byte record of the day's clock file; false when not written.
+    virtual bool AppendClockRecord(quint8 kind, const QDateTime& when, quint16 clerk);
+    // 0 clocked in, 1 already clocked in, 2 clerk not valid (and any failure); -1 not handled.
+    virtual int InsertClerkClockData(quint8 kind, qint32 jobCode, const QDateTime& when, quint16 clerk,
+                                     quint16 locationID, qint32 till);
+    // Adds `amount` to a member's balance; false when not done.
+    virtual bool AddToMemberBalance(qint32 member, double amount);
 };
 
 } // namespace bv

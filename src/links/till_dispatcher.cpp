@@ -193,7 +193,7 @@ bool TTillDispatcher::ProcessTillMessage(Process_Struct* record)
     const TLinkServices& s = host_.Services();
     switch (r.Msg[0]) {
     case TillMsg::TypeZero:
-        return CallService(s.Requests, "type-0 message", r, true, [&](IRequestServices& q) { return q.TypeZero(ctx); });
+        return CallService(s.Traffic, "type-0 message", r, true, [&](ITerminalTraffic& t) { return t.TypeZero(ctx); });
     case TillMsg::Banquet:
         BanquetMessageReceived(r.TillID, r.Msg, std::min<qint32>(r.Length, kProcessMsgSize));
         return true;
@@ -202,7 +202,7 @@ bool TTillDispatcher::ProcessTillMessage(Process_Struct* record)
         CallService(s.KitchenMonitor, "kitchen-monitor message", r, [&](IKitchenMonitor& k) { k.KitchenMessage(r); });
         return true;
     case TillMsg::TableBackup:
-        return CallService(s.Requests, "table backup", r, true, [&](IRequestServices& q) { return q.TableBackup(ctx); });
+        return CallService(s.Traffic, "table backup", r, true, [&](ITerminalTraffic& t) { return t.TableBackup(ctx); });
     case TillMsg::VersionReport:
     case TillMsg::PowerUp:
     case TillMsg::ColdBoot:

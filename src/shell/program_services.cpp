@@ -15,6 +15,9 @@
 #include "links/ecm_settings.h"
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
+#include "links/local_tables.h"
+#include "links/terminal_requests.h"
+#include "links/update_step.h"
 #include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 
@@ -95,7 +98,7 @@ int32_t ModuleSend(int32_t till, const uint8_t* payload, uint16_t length, int32_
 
 // The links host (process queue, send queue, site link, Timer2, tills on line), the opening
 // of the port slots and listeners, and the module libraries started with their send callback.
-class TProgramLinks final : public IShellLinks, public IModuleLibraries {
+class TProgramLinks final : public IShellLinks, public IModuleLibraries, public ITillUpdates {
 public:
     ~TProgramLinks() override
     {
@@ -110,10 +113,24 @@ public:
         host_ = std::make_unique<TLinksHost>();
         UseCoreRecords(*host_, terminals_);
         StartSaleIntake();
+        StartTerminalRequests();
         TLinksOptions options = TLinksHost::ReadOptions();
         options.OpenSiteLink = false; // the opening of the links opens it, once
         host_->Start(options);
         g_modulesTillsOnline = &host_->TillsOnline();
+    }
+
+    // Timer1, file mode: the update step over the terminal table.
+    void SendPendingUpdates() override
+    {
+        if (updateStep_)
+            updateStep_->SendPendingUpdates(SystemSettings().UpdateSwitch, kTimer1Interval, Tables().Terminals);
+    }
+    void PollRPLDropFile() override
+    {
+        if (!dropFileReported_)
+            LogActivity(QStringLiteral("No handler for the update drop file"));
+        dropFileReported_ = true;
     }
 
     void InitBanquetModule(quint16 banquetValue) override { bv::InitBanquetModule(&ModuleSend, banquetValue); }
@@ -182,8 +199,25 @@ private:
         host_->SetSaleIntake(intake_.get());
     }
 
+    // The links' own handlers of till requests (function requests, port messages, tips and
+    // takings, type 0, table backups) and the file-mode update step.
+    void StartTerminalRequests()
+    {
+        requests_ = std::make_unique<TTerminalRequests>(*host_);
+        tipsTakings_ = std::make_unique<TLocalTipsTakings>(requests_->LocalStore);
+        updateStep_ = std::make_unique<TUpdateStep>(*host_);
+        host_->SetTerminalTraffic(requests_.get());
+        if (!IsDatabaseMode())
+            host_->SetTipsTakings(tipsTakings_.get());
+    }
+
+    static constexpr int kTimer1Interval = 1000;
     TCoreTerminalTable terminals_; // the core's ".trm" table, written through on each change
     std::unique_ptr<TSaleIntake> intake_; // outlives the host that calls it
+    std::unique_ptr<TTerminalRequests> requests_;
+    std::unique_ptr<TLocalTipsTakings> tipsTakings_;
+    std::unique_ptr<TUpdateStep> updateStep_;
+    bool dropFileReported_ = false;
     std::unique_ptr<TLinksHost> host_;
     std::unique_ptr<TEthernetModuleTable> modules_;
     std::unique_ptr<TEthernetLinks> opening_;
@@ -213,6 +247,7 @@ TShellSeams TProgramParts::Seams()
     TShellSeams seams;
     seams.Links = &parts_->Links;
     seams.ModuleLibraries = &parts_->Links;
+    seams.TillUpdates = &parts_->Links;
     seams.DataAccess = &parts_->DataAccess;
     return seams;
 }

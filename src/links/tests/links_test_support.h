@@ -12,6 +12,7 @@
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpSocket>
+#include <map>
 
 namespace bv::test {
 
@@ -194,6 +195,53 @@ public:
     void Result(quint16 till, quint32) override { Record("TestResult", till); }
     void InsertBootLog(quint16 till, int) override { Record("InsertBootLog", till); }
     void RequestUpdates() override { Record("RequestUpdates", 0); }
+    // The services the till handlers call, recorded with their values.
+    void StartRequest(const TTillRequest& q) override
+    {
+        Calls << QStringLiteral("StartRequest %1 %2 a=%3 b=%4 mode=%5 port=%6 extra=%7 kind=%8 text=%9")
+                     .arg(QLatin1String(TillRequestName(q.What)))
+                     .arg(q.Till)
+                     .arg(q.A)
+                     .arg(q.B)
+                     .arg(q.Mode)
+                     .arg(q.Port)
+                     .arg(q.Extra)
+                     .arg(q.RequestKind)
+                     .arg(QString::fromLatin1(q.Text));
+    }
+    void SendSeatConfig(quint16 till, quint16 location, const KDMStruct&) override
+    {
+        Calls << QStringLiteral("SendSeatConfig %1 location=%2").arg(till).arg(location);
+    }
+    void SendKeypadUpdate(quint16 till, qint32 keypad, bool change, const KDMStruct&) override
+    {
+        Calls << QStringLiteral("SendKeypadUpdate %1 keypad=%2 change=%3").arg(till).arg(keypad).arg(change);
+    }
+    bool SendCheckedFlags(const KDMStruct&, quint16, quint16 till, bool& started) override
+    {
+        Calls << QStringLiteral("SendCheckedFlags %1").arg(till);
+        started = StartUpdates;
+        return Pending[till] > 0 && --Pending[till] > 0;
+    }
+    void RoutePriorityMessage(quint16 code, quint16 till, quint16, const QByteArray& text) override
+    {
+        Calls << QStringLiteral("RoutePriorityMessage %1 code=%2 text=%3").arg(till).arg(code).arg(QString::fromLatin1(text));
+    }
+    bool AppendClockRecord(quint8 kind, const QDateTime&, quint16 clerk) override
+    {
+        Calls << QStringLiteral("AppendClockRecord %1 kind=%2").arg(clerk).arg(kind);
+        return true;
+    }
+    int InsertClerkClockData(quint8, qint32 job, const QDateTime&, quint16 clerk, quint16, qint32 till) override
+    {
+        Calls << QStringLiteral("InsertClerkClockData %1 clerk=%2 job=%3").arg(till).arg(clerk).arg(job);
+        return ClockResult;
+    }
+    bool AddToMemberBalance(qint32 member, double amount) override
+    {
+        Calls << QStringLiteral("AddToMemberBalance %1 amount=%2").arg(member).arg(amount);
+        return true;
+    }
 
     // The calls made so far whose name begins with `what`.
     QStringList Called(const QString& what) const
@@ -210,6 +258,9 @@ public:
     QList<std::pair<int, bool>> KitchenSales; // (count, last)
     bool StoreSales = true;
     QString ThrowOn;
+    bool StartUpdates = false;         // SendCheckedFlags reports an update started
+    std::map<quint16, int> Pending;    // SendCheckedFlags: kinds still pending per till
+    int ClockResult = 0;
 
 private:
     bool Record(const char* what, quint16 till)

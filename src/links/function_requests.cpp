@@ -1,0 +1,669 @@
+// Function requests ('F'): the code table, the common end and the default acknowledgement,
+// the location and keypad changes, and the set-up requests a till makes at the till.
+
+#include "core/activity_log.h"
+#include "core/ajl_journal.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/module_libraries.h"
+#include "core/bits.h"
+#include "core/record_defaults.h"
+#include "core/record_layouts.h"
+#include "core/settings_record.h"
+#include "core/terminal_records.h"
+#include "core/texts.h"
+#include "links/link_log.h"
+#include "links/links_host.h"
+#include "links/message_kinds.h"
+#include "links/terminal_requests.h"
+#include "links/terminal_texts.h"
+#include "platform/text8.h"
+
+#include <QDate>
+#include <QTime>
+#include <cstring>
+
+namespace bv {
+
+namespace {
+
+QByteArray Field(const char* field, std::size_t size)
+{
+    return QByteArray(field, int(qstrnlen(field, size)));
+}
+template <std::size_t N>
+QByteArray Field(const char (&field)[N])
+{
+    return Field(field, N);
+}
+
+// "%lu.%lu": a missing number is 0.
+std::pair<quint32, quint32> Pair(const QByteArray& text)
+{
+    const int dot = text.indexOf('.');
+    auto leading = [](const QByteArray& t) {
+        quint32 v = 0;
+        for (char c : t) {
+            if (c < '0' || c > '9')
+                break;
+            v = v * 10 + quint32(c - '0');
+        }
+        return v;
+    };
+    return {leading(text.left(dot < 0 ? text.size() : dot)), dot < 0 ? 0u : leading(text.mid(dot + 1))};
+}
+
+// WriteAJLLineRetry: the request line in the day's journals, up to 100 tries.
+void WriteRequestJournalLine(quint16 till, char tag, int value, const QByteArray& text)
+{
+    if (OpenJournals()[0] < 0)
+        OpenAJLFiles(QTime::currentTime(), QDate::currentDate(), OpenJournals(), QString(), Tables().AJLs);
+    const QByteArray line = QByteArray(1, tag) + ", " + QByteArray::number(till) + ", " + QByteArray::number(value) +
+                            ", " + EscapeForLog(text, 255) + "\r\n";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        AJLHandles& handles = OpenJournals();
+        if (handles[0] >= 0) {
+            SeekAll12(handles, 0, SEEK_END);
+            if (WriteAll12(handles, line))
+                return;
+        }
+    }
+    LogShown(QStringLiteral("Error: Unable to write to AJL file!"));
+}
+
+// The keypad kind a terminal type takes.
+quint8 ExpectedKeypadKind(quint8 type)
+{
+    if (type == 9 || type == 15)
+        return 9;
+    if (type == 21 || type == 24)
+        return 21;
+    if (IsPrinterTillType(type))
+        return 7;
+    return 1;
+}
+
+// The digits at the end of a name (trailing blanks skipped); -1 without any.
+int TrailingNumber(const QByteArray& name)
+{
+    QByteArray t = name.trimmed();
+    int i = t.size();
+    while (i > 0 && t[i - 1] >= '0' && t[i - 1] <= '9')
+        --i;
+    return i == t.size() ? -1 : t.mid(i).toInt();
+}
+
+} // namespace
+
+void WriteRequestLine(quint16 till, char tag, int value, const QByteArray& text)
+{
+    WriteRequestJournalLine(till, tag, value, text);
+}
+
+qint32 RequestNumber(const QByteArray& text)
+{
+    bool ok = false;
+    const qint32 n = text.toInt(&ok);
+    return ok ? n : 0;
+}
+
+QByteArray TerminalIndexName(const QByteArray& locationName, int index)
+{
+    return (locationName.size() >= 15 ? locationName.left(14) : locationName) + "-" + QByteArray::number(index);
+}
+
+bool TTerminalRequests::Tell(const TRequest& r, const QByteArray& text)
+{
+    return SendPrinterLine(r.Till, r.Ctx.Sender, text);
+}
+
+bool TTerminalRequests::Ack(const TDispatchContext& ctx, int priority)
+{
+    const quint8 ack = ReplyByte::Ack;
+    return PushMsgToQueue(SendType::Reply, 0, 0, ctx.Record.Terminal(), 1, &ack, &ctx.Sender, priority, 1);
+}
+
+void TTerminalRequests::StoreTerminal(TillStruct* record)
+{
+    if (ListStruct* table = Tables().Terminals)
+        table->AddRecord(record, true);
+}
+
+void TTerminalRequests::StartRequest(TTillRequest request)
+{
+    if (host_.Services().Requests)
+        host_.Services().Requests->StartRequest(request);
+    else
+        LogNoHandler(TillRequestName(request.What), request.Till);
+}
+
+void TTerminalRequests::QueueUpdate(quint16 till, int kind, const QString& data)
+{
+    CallSetTillUpdate2(till, kind, data, true);
+    RequestPendingTillUpdates();
+}
+
+bool TTerminalRequests::FunctionRequest(TDispatchContext& ctx)
+{
+    Process_Struct& m = ctx.Record;
+    TRequest r{ctx};
+    r.Till = m.Terminal();
+    if (m.Length < 3) {
+        // No code to read: answered as an unknown request.
+        LogActivity(QStringLiteral("Function request too short, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
+        r.Code = 0;
+        return DefaultRow(r);
+    }
+    // A working copy one byte longer than the record, so the text ends at the last byte received.
+    char text[kProcessMsgSize + 1] = {};
+    const int length = std::min<int>(m.Length, kProcessMsgSize);
+    std::memcpy(text, m.Msg, length);
+    text[length] = 0;
+    r.Code = m.Word(1);
+    r.Text = QByteArray(text + 3);
+    r.Number = RequestNumber(r.Text);
+    return Dispatch(r);
+}
+
+void TTerminalRequests::CommonEnd(const TRequest& r)
+{
+    if (ISaleIntake* intake = host_.Services().SaleIntake)
+        intake->RoutePriorityMessage(r.Code, r.Till, r.Ctx.LocationID, r.Text);
+    else
+        LogNoHandler("priority message", r.Till);
+}
+
+bool TTerminalRequests::Dispatch(TRequest& r)
+{
+    const bool db = IsDatabaseMode();
+    const quint16 c = r.Code;
+    const TLinkServices& s = host_.Services();
+    auto dbOnly = [&](auto&& action) {
+        if (db)
+            action();
+    };
+    if (c == 0xFC34) {
+        ProductNotesOrStock(r);
+    } else if (c == 0x417F || c == 0x4180 || c == 0xFC35 || c == 0xFC36) {
+        ProductEnabling(r);
+    } else if (c == 0xFC39 || c == 0xFC3A) {
+        dbOnly([&] {
+            StartRequest({.What = TTillRequest::StockCountDown, .Till = r.Till, .A = qint64(quint32(r.Number) % 20000),
+                          .Mode = c == 0xFC39 ? 1 : 0, .Entry = r.Ctx.Sender});
+        });
+    } else if (c == 0xFC3D || c == 0xFC3F) {
+        dbOnly([&] {
+            StartRequest({.What = TTillRequest::StockReport, .Till = r.Till, .A = qint64(quint32(r.Number) % 20000),
+                          .Mode = c == 0xFC3F ? 1 : 0, .Entry = r.Ctx.Sender});
+        });
+    } else if (c == 0xFC3E) {
+        dbOnly([&] {
+            CallAddTillUpdate(r.Till, 35, true, QStringLiteral("%1,%2").arg(r.Ctx.Record.TillID).arg(r.Number), true);
+            RequestPendingTillUpdates();
+            CallService(s.Downloads, "stock family removal", r.Ctx.Record,
+                        [&](IDownloads& d) { d.DatabaseRequest(c, r.Ctx); });
+        });
+    } else if (c >= 0xFE00 && c <= 0xFEFF) {
+        if (!LocationChange(r))
+            return false;
+    } else if (c >= 0xFD00 && c <= 0xFDFF) {
+        if (!KeypadChange(r))
+            return false;
+    } else if (c == 0x4D72) {
+        ClerkPrompt(r);
+    } else if (c == 0x4D75) {
+        if (db) {
+            CallRemoveTillUpdate(r.Till, 0);
+            CallSetTillUpdate2(r.Till, 6, QStringLiteral("-1"), true);
+            RequestPendingTillUpdates();
+        } else {
+            KeypadResend(r);
+        }
+    } else if (c == 0x4181 || c == 0x4182) {
+        SendReceiptMode(r.Till, r.Ctx.Sender, c == 0x4181 ? 0 : 2);
+    } else if (c == 0x4185 || c == 0x4186) {
+        SendJournalMode(r.Till, r.Ctx.Sender, c == 0x4185 ? 0 : 2);
+    } else if (c == 0x419B || c == 0x418C || c == 0x419A || c == 0x418B || c == 0x4199 || c == 0x418A ||
+               c == 0x41A0 || c == 0x41A1 || c == 0x41A2) {
+        SaleThread(r);
+    } else if (c == 0x4D79 || c == 0x4D8D || c == 0x4D8F) {
+        dbOnly([&] { SaleThread(r); });
+    } else if (c >= 0x4195 && c <= 0x4198) {
+        // nothing but the common end
+    } else if (c == 0x4191) {
+        db ? s.Downloads ? s.Downloads->DatabaseRequest(c, r.Ctx) : LogNoHandler("swap", r.Ctx.Record) : Swap(r);
+    } else if (c == 0x4190) {
+        if (db) {
+            QueueUpdate(r.Till, 29);
+            Tell(r, "Update Flagged! Please wait...");
+        } else {
+            FullUpdate(r);
+        }
+    } else if (c == 0x418F || c == 0x4187 || c == 0x4193 || c == 0x4192 || c == 0x4D90) {
+        if (db) {
+            CallService(s.Downloads, "database-mode set-up request", r.Ctx.Record,
+                        [&](IDownloads& d) { d.DatabaseRequest(c, r.Ctx); });
+        } else if (c == 0x418F) {
+            PrinterAssignment(r);
+        } else if (c == 0x4187) {
+            KeypadAssignment(r);
+        } else if (c == 0x4193) {
+            LocationAssignment(r);
+        } else if (c == 0x4192) {
+            TerminalIndex(r);
+        }
+    } else if (c == 0x4183) {
+        dbOnly([&] { StartRequest({.What = TTillRequest::StockCountDownList, .Till = r.Till, .Entry = r.Ctx.Sender}); });
+    } else if (c == 0xFC37 || c == 0xFC38) {
+        dbOnly([&] {
+            const bool summary = c == 0xFC37;
+            StartRequest({.What = TTillRequest::EventDayOrder, .Till = r.Till,
+                          .A = summary ? r.Ctx.Record.Word(3) : 0, .B = summary ? r.Ctx.Record.Word(5) : 0,
+                          .Mode = summary ? 4 : 5, .Entry = r.Ctx.Sender});
+        });
+    } else if (c == 0xFC3B) {
+        dbOnly([&] { QueueUpdate(r.Till, 38); });
+    } else if (c == 0x4D8E) {
+        dbOnly([&] {
+            StartRequest({.What = TTillRequest::KeySequence, .Till = r.Till, .A = r.Number, .Entry = r.Ctx.Sender});
+        });
+    } else if (c == 0xF00D) {
+        CallService(s.Payments, "balance enquiry", r.Ctx.Record, [&](IPayments& p) { p.BalanceEnquiry(r.Ctx); });
+        return true; // no common end
+    } else {
+        return DefaultRow(r);
+    }
+    CommonEnd(r);
+    return true;
+}
+
+bool TTerminalRequests::DefaultRow(TRequest& r)
+{
+    if (!Ack(r.Ctx, 0))
+        return false;
+    WriteRequestJournalLine(r.Till, 'F', r.Code, r.Text);
+    CommonEnd(r);
+    return true;
+}
+
+void TTerminalRequests::ClerkPrompt(TRequest& r)
+{
+    if (r.Number >= 1 && r.Number <= 60000)
+        SendTerminalTextLine(host_.TillsOnline(), r.Till, 2, quint32(r.Number), "Enter Job Code?", GetSendFlag(r.Till));
+    else
+        Tell(r, "Invalid clerk id: " + r.Text);
+}
+
+void TTerminalRequests::SaleThread(TRequest& r)
+{
+    const quint16 c = r.Code;
+    const auto [a, b] = Pair(r.Text);
+    TTillRequest q;
+    q.Till = r.Till;
+    q.Entry = r.Ctx.Sender;
+    const char* debug = " Credit sale debug: InString: ";
+    bool pair = true;
+    if (c == 0x419B || c == 0x418C || c == 0x419A || c == 0x418B) {
+        q.What = TTillRequest::CreditSale;
+        q.A = a;
+        q.B = b;
+        q.Mode = (c == 0x419A || c == 0x418B) ? 1 : 0;
+    } else if (c == 0x41A1 || c == 0x41A2) {
+        q.What = TTillRequest::CreditSale;
+        q.A = r.Till;
+        q.Mode = c == 0x41A2 ? 1 : 0;
+        q.Text = r.Text;
+        debug = c == 0x41A1 ? " Pull sale debug: InString: " : debug;
+        pair = false;
+    } else if (c == 0x4199 || c == 0x418A) {
+        q.What = TTillRequest::RestoreSale;
+        q.A = a;
+        q.B = b;
+        debug = " Restore sale debug: InString: ";
+    } else if (c == 0x41A0) {
+        q.What = TTillRequest::RestoreSale;
+        q.A = r.Till;
+        q.Text = r.Text;
+        debug = " Restore sale by Auth debug: InString: ";
+        pair = false;
+    } else if (c == 0x4D79 || c == 0x4D8D) {
+        q.What = TTillRequest::SaleReceipt;
+        q.A = a;
+        q.B = b;
+        debug = " Print receipt debug: InString: ";
+    } else {
+        q.What = TTillRequest::SaleReceipt;
+        q.A = r.Till;
+        q.Text = r.Text;
+        debug = " Print receipt by Auth debug: InString: ";
+        pair = false;
+    }
+    QString line = QString::number(TickCount()) + QLatin1String(debug) + QString::fromLatin1(EscapeForLog(r.Text, 255));
+    if (pair)
+        line += QStringLiteral(", Terminal: %1, Sale: %2").arg(a).arg(b);
+    LogActivity(line);
+    StartRequest(q);
+}
+
+// ---- Product and stock requests ----
+
+void TTerminalRequests::ProductNotesOrStock(TRequest& r)
+{
+    const int comma = r.Text.indexOf(',');
+    const qint32 a = RequestNumber(comma < 0 ? r.Text : r.Text.left(comma));
+    const qint32 b = comma < 0 ? 0 : RequestNumber(r.Text.mid(comma + 1));
+    if (b == 15 || b == 14) {
+        StartRequest({.What = TTillRequest::StockReport, .Till = r.Till, .A = a % 20000, .Mode = b == 14 ? 1 : 0,
+                      .Entry = r.Ctx.Sender});
+    } else if (b == 1) {
+        const SystemSettingsStruct& settings = SystemSettings();
+        StartRequest({.What = TTillRequest::ProductNotes, .Till = r.Till, .A = a, .B = b,
+                      .Mode = settings.PLUNotesEnable ? 1 : 0,
+                      .Text = Field(settings.PLUNotesApprovalSW), .Entry = r.Ctx.Sender});
+    }
+}
+
+void TTerminalRequests::ProductEnabling(TRequest& r)
+{
+    const quint16 c = r.Code;
+    const bool enable = c == 0x4180 || c == 0xFC36;
+    const bool category = c == 0x417F || c == 0x4180;
+    if (IsDatabaseMode()) {
+        const int kind = c == 0x417F ? 41 : c == 0x4180 ? 42 : c == 0xFC35 ? 35 : 36;
+        CallAddTillUpdate(r.Till, kind, true, QStringLiteral("%1,%2").arg(r.Ctx.Record.TillID).arg(r.Number), true);
+        RequestPendingTillUpdates();
+        return;
+    }
+    TillStruct* record = nullptr;
+    if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
+        return;
+    CallService(host_.Services().Downloads, category ? "category enabling" : "product enabling", r.Ctx.Record,
+                [&](IDownloads& d) { d.SetPLUEnabled(enable, category, r.Till, r.Number, r.Ctx.Sender); });
+}
+
+// ---- Location and keypad changes ----
+
+bool TTerminalRequests::LocationChange(TRequest& r)
+{
+    if (!Ack(r.Ctx, 1))
+        return false;
+    int number = r.Code & 0xFF;
+    if (number == 0)
+        number = RequestNumber(r.Text.left(3));
+    if (IsDatabaseMode()) {
+        CallService(host_.Services().Downloads, "database-mode location change", r.Ctx.Record,
+                    [&](IDownloads& d) { d.DatabaseRequest(r.Code, r.Ctx); });
+        CommonEnd(r);
+        return true;
+    }
+    AreaStruct location{};
+    InitLocationRecord(location);
+    const char* stored = number > 0 ? GetListRecord(quint32(number), Tables().Areas) : nullptr;
+    if (stored)
+        std::memcpy(&location, stored, sizeof location);
+    if (!stored || location.ID == 0) {
+        CommonEnd(r);
+        return true;
+    }
+    const QByteArray name = Field(location.Name).leftJustified(16, ' ', true);
+    const QByteArray nameMessage = QByteArray("p\"") + name;
+    const quint8 numberMessage[3] = {'p', '[', quint8(location.ID & 0xFF)};
+    const KDMStruct& to = r.Ctx.Sender;
+    if (!PushMsgToQueue(SendType::Reply, 0, 0, r.Till, int(nameMessage.size()),
+                        reinterpret_cast<const quint8*>(nameMessage.constData()), &to, 1, 1))
+        return false;
+    if (!PushMsgToQueue(SendType::Reply, 0, 0, r.Till, 3, numberMessage, &to, 1, 1))
+        return false;
+    SendTextMessage(r.Till, to, 1, 1, kTextMessageLine, Field(location.Name).leftJustified(kMessageLineWidth, ' '));
+    SendTextMessage(r.Till, to, 1, 1, kTextDisplay, "1234567890123456789012345678901234567890");
+    CallService(host_.Services().Downloads, "location records", r.Ctx.Record,
+                [&](IDownloads& d) { d.SendSeatConfig(r.Till, location.ID, to); });
+    CommonEnd(r);
+    return true;
+}
+
+bool TTerminalRequests::KeypadChange(TRequest& r)
+{
+    if (!Ack(r.Ctx, 1))
+        return false;
+    const qint32 keypad = r.Code & 0xFF;
+    if (IsDatabaseMode()) {
+        CallService(host_.Services().Downloads, "database-mode keypad change", r.Ctx.Record,
+                    [&](IDownloads& d) { d.DatabaseRequest(r.Code, r.Ctx); });
+    } else {
+        TillStruct* record = nullptr;
+        if (FindTerminalRecord(record, r.Till, Tables().Terminals) && record->Number != 0)
+            CallService(host_.Services().Downloads, "keypad update", r.Ctx.Record,
+                        [&](IDownloads& d) { d.SendKeypadUpdate(r.Till, keypad, true, r.Ctx.Sender); });
+    }
+    CommonEnd(r);
+    return true;
+}
+
+void TTerminalRequests::KeypadResend(TRequest& r)
+{
+    TillStruct* record = nullptr;
+    if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
+        return;
+    CallService(host_.Services().Downloads, "keypad update", r.Ctx.Record,
+                [&](IDownloads& d) { d.SendKeypadUpdate(r.Till, record->KeypadID, false, r.Ctx.Sender); });
+}
+
+// ---- Set-up requests (file mode) ----
+
+void TTerminalRequests::Swap(TRequest& r)
+{
+    const qint32 other = r.Number;
+    if (other == 0)
+        Tell(r, "Swap: Invalid terminal id: " + r.Text);
+    TillStruct* mine = nullptr;
+    if (!FindTerminalRecord(mine, r.Till, Tables().Terminals))
+        return;
+    TillStruct* theirs = nullptr;
+    if (other <= 0 || other > 0xFFFF || !FindTerminalRecord(theirs, quint16(other), Tables().Terminals) ||
+        theirs->Number == 0) {
+        Tell(r, "Swap: Terminal doesn't exist");
+        return;
+    }
+    if (mine->Number == theirs->Number) {
+        Tell(r, "Swap: Same terminal");
+        return;
+    }
+    if (mine->Type != theirs->Type) {
+        Tell(r, "Swap: Invalid terminal type");
+        return;
+    }
+    const bool mismatch = mine->Version != theirs->Version || mine->Revision != theirs->Revision;
+    Tell(r, mismatch ? "Swap: Firmware mismatch" : "Swap: Successful");
+    std::swap(mine->Version, theirs->Version);
+    std::swap(mine->Revision, theirs->Revision);
+    std::swap(mine->Number, theirs->Number);
+    StoreTerminal(mine);
+    StoreTerminal(theirs);
+    LogActivity(QStringLiteral("Terminal %1 swapped with %2").arg(theirs->Number).arg(mine->Number));
+}
+
+void TTerminalRequests::FullUpdate(TRequest& r)
+{
+    TillStruct* record = nullptr;
+    if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
+        return;
+    ResetTillPorts(*record);
+    StoreTerminal(record);
+    Tell(r, "Update Flagged! Please wait...");
+}
+
+void TTerminalRequests::PrinterAssignment(TRequest& r)
+{
+    TillStruct* mine = nullptr;
+    ListStruct* table = Tables().Terminals;
+    if (!FindTerminalRecord(mine, r.Till, table))
+        return;
+    if (mine->LocationID == 0) {
+        Tell(r, "Printer: No Location Assigned!");
+        return;
+    }
+    const int index = r.Number;
+    bool met = false;
+    TillStruct* printer = nullptr;
+    quint32 cursor = 0;
+    table->StartIteration(cursor);
+    while (char* p = table->GetNextPtr(cursor)) {
+        auto* t = reinterpret_cast<TillStruct*>(p);
+        if (t->Number == 0 || t->LocationID != mine->LocationID)
+            continue;
+        met = true;
+        t->ReceiptMode = 2;
+        StoreTerminal(t);
+        if (TrailingNumber(Field(t->Name)) == index) {
+            printer = t;
+            break;
+        }
+    }
+    if (!met) {
+        Tell(r, "Printer: No Terminals in Location");
+        return;
+    }
+    if (!printer) {
+        Tell(r, "Printer: No Terminal Index " + QByteArray::number(index));
+        return;
+    }
+    quint16 printerTill = 0;
+    qint32 printerPort = 0;
+    int localPorts = 0;
+    auto freeEntry = [](TillStruct& t) -> int {
+        for (int k = 0; k < 10; ++k)
+            if (t.Ports[k].Slot == 0)
+                return k;
+        return -1;
+    };
+    if (!GetTillPrinterPorts(*printer, printerTill, printerPort, 1, &localPorts, nullptr, 1)) {
+        const int k = freeEntry(*printer);
+        if (k >= 0) {
+            ResetPortSettings(printer->Ports[k]);
+            printer->Ports[k].Slot = quint16(k + 1);
+            printer->Ports[k].Kind = 1;
+            printer->Ports[k].PortNumber = 1;
+            printer->Ports[k].Baud = 9600;
+            StoreTerminal(printer);
+        }
+        printerPort = 1;
+    }
+    const quint16 printerNumber = printer->Number;
+    const QByteArray printerName = Field(printer->Name);
+    quint16 routeTill = 0;
+    qint32 routePort = 0;
+    if (printerNumber != mine->Number && !GetTillPrinterPorts(*mine, routeTill, routePort, 2, &localPorts, nullptr, 1)) {
+        const int k = freeEntry(*mine);
+        if (k >= 0) {
+            ResetPortSettings(mine->Ports[k]);
+            mine->Ports[k].Slot = quint16(k + 1);
+            mine->Ports[k].Kind = qint32((quint32(printerPort) << 24) + (1u << 16) + printerNumber);
+            mine->Ports[k].PortNumber = localPorts + 1;
+            mine->Ports[k].Baud = 9600;
+            SetFlagBit(253, reinterpret_cast<uint8_t*>(mine->Ports[k].Categories));
+        }
+    }
+    KDMStruct printerEntry = r.Ctx.Sender;
+    if (printerNumber != mine->Number && !host_.TillsOnline().Find(printerNumber, printerEntry)) {
+        StoreTerminal(mine);
+        Tell(r, "Remote printer not online," + QByteArray::number(printerNumber));
+        return;
+    }
+    const QByteArray locationName = ToWin1252(host_.Terminals()->LocationName(quint16(mine->LocationID)));
+    QByteArray status = "POS Terminal Status\r\n===================\r\n";
+    auto line = [](const char* label, const QByteArray& value) {
+        return QByteArray(label).leftJustified(10, ' ') + value + "\r\n";
+    };
+    status += line("Device ID:", QByteArray::number(mine->Number));
+    status += line("Version:", ToWin1252(FormatFirmwareVersion(mine->Version, mine->Revision)));
+    status += line("Terminal:", Field(mine->Name));
+    status += line("Location:", locationName.isEmpty() ? QByteArray("Unknown") : locationName);
+    status += line("Printer:", printerName);
+    status += QByteArray(6, '\n') + "\x1b" "m";
+    SendTillPrintJob(printerEntry, printerPort, status);
+    Tell(r, "Printer: " + printerName);
+    mine->Flags[kFlagTerminal] = 1;
+    StoreTerminal(mine);
+}
+
+void TTerminalRequests::KeypadAssignment(TRequest& r)
+{
+    TillStruct* record = nullptr;
+    if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
+        return;
+    auto printList = [&] { StartRequest({.What = TTillRequest::KeypadList, .Till = r.Till, .Entry = r.Ctx.Sender}); };
+    if (r.Number == 0) {
+        Tell(r, "Keypad: Invalid keypad id!");
+        printList();
+        return;
+    }
+    const char* stored = r.Number > 0 ? GetListRecord(quint32(r.Number), Tables().Keypads) : nullptr;
+    KeypadStruct keypad{};
+    if (stored)
+        std::memcpy(&keypad, stored, sizeof keypad);
+    if (!stored || keypad.ID == 0) {
+        Tell(r, "Keypad: Printing keypad list");
+        printList();
+        return;
+    }
+    if (keypad.Kind != ExpectedKeypadKind(record->Type)) {
+        Tell(r, "Keypad: Invalid keypad type");
+        printList();
+        return;
+    }
+    record->KeypadID = keypad.ID;
+    StoreTerminal(record);
+    Tell(r, "Keypad:" + Field(keypad.Name));
+}
+
+void TTerminalRequests::LocationAssignment(TRequest& r)
+{
+    TillStruct* record = nullptr;
+    if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
+        return;
+    auto printList = [&] { StartRequest({.What = TTillRequest::LocationList, .Till = r.Till, .Entry = r.Ctx.Sender}); };
+    if (r.Number == 0) {
+        Tell(r, "Location: Invalid location id");
+        printList();
+        return;
+    }
+    const char* stored = r.Number > 0 ? GetListRecord(quint32(r.Number), Tables().Areas) : nullptr;
+    if (!stored || reinterpret_cast<const AreaStruct*>(stored)->ID == 0) {
+        Tell(r, "Location: Printing location list");
+        printList();
+        return;
+    }
+    const auto* location = reinterpret_cast<const AreaStruct*>(stored);
+    ClearTillCounters(*record);
+    record->LocationID = location->ID;
+    StoreTerminal(record);
+    Tell(r, "Location:" + Field(location->Name));
+}
+
+void TTerminalRequests::TerminalIndex(TRequest& r)
+{
+    TillStruct* record = nullptr;
+    if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
+        return;
+    if (r.Number == 0) {
+        Tell(r, "Terminal Index: Invalid Index, " + r.Text);
+        return;
+    }
+    if (record->LocationID == 0) {
+        Tell(r, "Terminal Index: No Location Assigned!");
+        return;
+    }
+    const char* stored = GetListRecord(quint32(record->LocationID), Tables().Areas);
+    if (!stored || reinterpret_cast<const AreaStruct*>(stored)->ID == 0) {
+        Tell(r, "Terminal Index: Invalid Location Assigned!");
+        return;
+    }
+    const QByteArray name = TerminalIndexName(Field(reinterpret_cast<const AreaStruct*>(stored)->Name), r.Number);
+    WriteField(record->Name, FromWin1252(name.left(16)));
+    record->Flags[kFlagTerminal] = 1;
+    StoreTerminal(record);
+    Tell(r, "Terminal Index: " + Field(record->Name));
+}
+
+} // namespace bv

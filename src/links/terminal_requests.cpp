@@ -1,0 +1,200 @@
+// Tips, takings and clock-in ('H'), type 0 and table backups ('3'); the traffic the screen
+// links serve later.
+
+#include "links/terminal_requests.h"
+
+#include "core/activity_log.h"
+#include "core/dates.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/record_layouts.h"
+#include "core/settings_record.h"
+#include "core/terminal_records.h"
+#include "links/link_log.h"
+#include "links/links_host.h"
+#include "links/local_tables.h"
+#include "links/message_kinds.h"
+#include "links/terminal_texts.h"
+
+#include <cstring>
+
+namespace bv {
+
+namespace {
+
+constexpr int kTipClerkAt = 35;
+constexpr int kTipTextEnd = 35; // the text runs from byte 3 to the clerk id at most
+
+} // namespace
+
+TTerminalRequests::TTerminalRequests(TLinksHost& host) : host_(host) {}
+
+void TTerminalRequests::SnapshotBlock(const Process_Struct& m, const KDMStruct&)
+{
+    LogNoHandler("snapshot block", m);
+}
+
+bool TTerminalRequests::ScreenData(TDispatchContext& ctx)
+{
+    LogNoHandler("screen data", ctx.Record);
+    return true;
+}
+
+bool TTerminalRequests::PrintNotPrinted(TDispatchContext& ctx)
+{
+    LogNoHandler("unprinted print job", ctx.Record);
+    return true;
+}
+
+// ---- Tips, takings and clock-in ----
+
+bool TTerminalRequests::TipsTakings(TDispatchContext& ctx)
+{
+    const Process_Struct& m = ctx.Record;
+    const quint16 till = m.Terminal();
+    if (!Ack(ctx, 0))
+        return false;
+    const int length = std::min<int>(m.Length, kProcessMsgSize);
+    const quint16 sub = length >= 3 ? m.Word(1) : 0xFFFF;
+    // Fields past the end of a short message are not read: such a request is invalid.
+    const bool whole = length >= kTipClerkAt + 4;
+    const QByteArray body(reinterpret_cast<const char*>(m.Msg + 3), std::max(0, std::min(length, kTipTextEnd) - 3));
+    const QByteArray text = body.left(body.indexOf('\0') < 0 ? body.size() : body.indexOf('\0'));
+    qint32 clerk = 0;
+    if (whole)
+        std::memcpy(&clerk, m.Msg + kTipClerkAt, 4);
+    if (!whole && sub <= 2)
+        LogActivity(QStringLiteral("Tips message too short, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
+
+    TActiveTills& online = host_.TillsOnline();
+    ITipsTakings* store = host_.Services().TipsTakings;
+    switch (sub) {
+    case 0:
+        if (whole && !store) {
+            LogNoHandler("cash tip", m);
+        } else if (!whole || !store->SaveTipsFromTill(ctx.LocationID, till, clerk, text)) {
+            SendPagerMessage(online, till, "Invalid Cash Tip Entered. Action aborted!");
+        } else {
+            SendTerminalTextLine(online, till, 1, quint32(clerk), "Enter Takings?", 1);
+        }
+        return true;
+    case 1: {
+        if (whole && !store) {
+            LogNoHandler("takings", m);
+            return true;
+        }
+        if (!whole || !store->SaveTakingsFromTill(ctx.LocationID, till, clerk, text)) {
+            SendPagerMessage(online, till, "Invalid Takings Entered. Action aborted!");
+            return true;
+        }
+        const QDateTime now = CoreNow();
+        SendPagerMessage(online, till, "Successful");
+        if (ISaleIntake* intake = host_.Services().SaleIntake)
+            intake->AppendClockRecord(0, now, quint16(clerk));
+        else
+            LogNoHandler("clock record", m);
+        SendPagerMessage(online, till, QByteArray());
+        TTillRequest report{.What = TTillRequest::ConsolidatedReport, .Till = till, .A = clerk, .Entry = ctx.Sender};
+        StartRequest(report);
+        return true;
+    }
+    case 2: {
+        if (!whole) {
+            SendPagerMessage(online, till, "Invalid clerk!");
+            return true;
+        }
+        const qint32 job = RequestNumber(text);
+        if (IsDatabaseMode()) {
+            CallService(host_.Services().Downloads, "database-mode clock-in", m,
+                        [&](IDownloads& d) { d.DatabaseRequest(0x4800 + sub, ctx); });
+            return true;
+        }
+        ISaleIntake* intake = host_.Services().SaleIntake;
+        const int result = intake ? intake->InsertClerkClockData(0, job, CoreNow(), quint16(clerk), ctx.LocationID, m.TillID)
+                                  : -1;
+        if (result < 0) {
+            if (!intake)
+                LogNoHandler("clerk clock data", m);
+        } else if (result == 0) {
+            SendPagerMessage(online, till, "Successful");
+        } else if (result == 1) {
+            SendPagerMessage(online, till, "Already clocked in!");
+            LogActivity(QStringLiteral("Already clocked in, clerk %1").arg(clerk));
+        } else {
+            SendPagerMessage(online, till, "Invalid clerk!");
+            LogActivity(QStringLiteral("Invalid clerk, clerk %1").arg(clerk));
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// ---- Type 0 ----
+
+bool TTerminalRequests::TypeZero(TDispatchContext& ctx)
+{
+    Process_Struct& m = ctx.Record;
+    const TLinkServices& s = host_.Services();
+    if (m.Length < 4) {
+        LogActivity(QStringLiteral("Type 0 message too short, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
+        return true;
+    }
+    const quint16 destination = m.Word(1);
+    const quint8 sub = m.Msg[3];
+    if (sub == 'D') {
+        CallService(s.Requests, "remote print job", m, [&](IRequestServices& q) { q.PrintJob(ctx); });
+    } else if (sub == '4') {
+        CallService(s.Payments, "EFTPOS-link frame", m, [&](IPayments& p) { p.EftposFrame(ctx); });
+    } else if (destination > 255) {
+        LogActivity(QStringLiteral("Redirect Table Msg# %1, From %2, To %3").arg(sub).arg(m.TillID).arg(destination));
+        if (m.Length > 256) // more than one message holds: refused, never sent cut
+            LogActivity(QStringLiteral("Redirect refused, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
+        else
+            BounceMessage(host_.TillsOnline(), m.Terminal(), m.Msg, m.Length, ctx.Sender);
+    } else if (sub == '5' || sub == '=' || sub == '>' || sub == 'n' || sub == 'o' || sub == 'q') {
+        CallService(s.Requests, "table request", m, [&](IRequestServices& q) { q.TableRequest(sub, ctx); });
+    }
+    return true;
+}
+
+// ---- Table backup ----
+
+bool TTerminalRequests::TableBackup(TDispatchContext& ctx)
+{
+    const Process_Struct& m = ctx.Record;
+    TillStruct* record = nullptr;
+    if (!FindTerminalRecord(record, m.Terminal(), Tables().Terminals))
+        return true;
+    if (m.Length < 8) {
+        LogActivity(QStringLiteral("Table backup too short, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
+        return true;
+    }
+    if (IsDatabaseMode()) {
+        CallService(host_.Services().Downloads, "database-mode table backup", m,
+                    [&](IDownloads& d) { d.DatabaseRequest(0x3300, ctx); });
+        return true;
+    }
+    const int length = std::min<int>(m.Length, kProcessMsgSize);
+    const quint16 order = m.Word(6);
+    const int groups = (length - 8) / 8;
+    QByteArray message("nQ\xFF\0\0", 5);
+    message.append(reinterpret_cast<const char*>(m.Msg + 8), groups * 8);
+
+    TLocalTables tables(LocalStore);
+    if (order == 1) {
+        const quint8 next = quint8((record->TableBackupProfile + 1) % 100);
+        if (!tables.DeleteTableBackup(m.TillID, next + 1)) {
+            LogActivity(QStringLiteral("Table backup not stored, Terminal %1").arg(m.TillID));
+            return true;
+        }
+        record->TableBackupProfile = next;
+        StoreTerminal(record);
+    }
+    if (!tables.InsertTableBackup(CoreNow(), m.TillID, order, record->TableBackupProfile + 1, message))
+        LogActivity(QStringLiteral("Table backup not stored, Terminal %1").arg(m.TillID));
+    return true;
+}
+
+} // namespace bv
