@@ -165,7 +165,14 @@ void TEcmServer::CloseClient(TTcpECMClient* c)
 void TEcmServer::ClientConnect()
 {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
-        guard_->Accepted();
+        if (!guard_->Admit()) {
+            const QString peer = PeerText(socket);
+            LogRefusal(QStringLiteral("Ethernet terminal link, descriptors"), peer,
+                       QStringLiteral("Connection refused from %1: the server is short of file descriptors").arg(peer));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         if (Hooks.AllowPeer && !Hooks.AllowPeer(socket->peerAddress())) {
             const QString peer = PeerText(socket);
             LogRefusal(QStringLiteral("Ethernet terminal link"), peer,

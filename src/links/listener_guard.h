@@ -1,7 +1,8 @@
 #pragma once
-// Keeps a listener accepting through a shortage of file descriptors. The socket layer
-// stops accepting for good when an accept fails for want of descriptors; the guard logs
-// that once, tries again on a timer and logs once more when a connection is taken again.
+// Keeps a listener accepting through a shortage of file descriptors. Left alone, the
+// socket layer either stops accepting for good or spins on a failing accept. The guard
+// stops taking connections while the process is near its descriptor limit (one line),
+// and takes them again once descriptors are free (one line).
 
 #include <QObject>
 #include <QString>
@@ -14,19 +15,26 @@ namespace bv {
 class TListenerGuard : public QObject {
     Q_OBJECT
 public:
-    // `name` names the listener in the log lines; `retryMs` is the wait between tries.
-    TListenerGuard(QTcpServer* server, QString name, int retryMs = 500);
+    // `name` names the listener in the log lines; `checkMs` is the wait between checks.
+    TListenerGuard(QTcpServer* server, QString name, int checkMs = 250);
 
     bool Paused() const { return paused_; }
-    // The listener took a connection: logs the recovery when it was paused.
-    void Accepted();
+    // Called for each connection taken: false (and accepting paused) when the process is
+    // short of descriptors, so the caller closes the connection at once.
+    bool Admit();
+
+    // Descriptors open in this process, and the margin kept free below the limit.
+    static int OpenDescriptors();
+    static int DescriptorLimit();
+    static int Reserve();
 
 private:
-    void AcceptError();
+    void Pause(const QString& why);
+    void Check();
 
     QTcpServer* server_;
     QString name_;
-    QTimer* retry_;
+    QTimer* check_;
     bool paused_ = false;
 };
 

@@ -86,10 +86,11 @@ quint16 TSiteLinkServer::Port() const
 void TSiteLinkServer::WTCPIPServerNewConnection()
 {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        guard_->Accepted();
         const QString peer = PeerText(socket);
         QString refusal;
-        if (!host_.Peers().Allows(socket->peerAddress()))
+        if (!guard_->Admit())
+            refusal = QStringLiteral("the server is short of file descriptors");
+        else if (!host_.Peers().Allows(socket->peerAddress()))
             refusal = QStringLiteral("address not allowed on the site link");
         else if (clients_.size() >= MaxConnections)
             refusal = QStringLiteral("%1 site-link connections already").arg(clients_.size());
