@@ -118,4 +118,12 @@ bool CopyOpenFile(int from, int to)
     }
 }
 
+QString KeepDamagedCopy(const QString& path)
+{
+    QString copy = path + QStringLiteral(".damaged");
+    for (int n = 2; QFile::exists(copy); ++n)
+        copy = path + QStringLiteral(".damaged-%1").arg(n);
+    return QFile::copy(path, copy) ? copy : QString();
+}
+
 } // namespace bv

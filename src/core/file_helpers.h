@@ -33,6 +33,10 @@ bool RemoveDataFile(const QString& name);
 bool RenameDataFile(const QString& oldName, const QString& newName);
 bool DataFileExists(const QString& name);
 
+// Keeps a copy of a damaged file beside it before it is rewritten: "<path>.damaged", or
+// "<path>.damaged-2" and on when that is taken. The copy's path, empty when none was made.
+QString KeepDamagedCopy(const QString& path);
+
 // Copies a whole open file from offset 0 into another in 10000-byte blocks until a
 // read gives nothing. False when a handle is -1 or a write fails.
 bool CopyOpenFile(int from, int to);

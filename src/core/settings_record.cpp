@@ -1,6 +1,7 @@
 #include "core/settings_record.h"
 
 #include "core/activity_log.h"
+#include "core/file_helpers.h"
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/program_context.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,6 +59,27 @@ constexpr FieldSpan kSettingsFields[] = {
     {4132, 1}, {4134, 2}, {4136, 1}, {4140, 4}, {4144, 4}, {4148, 2}, {4150, 2}, {4152, 260},
     {4412, 1}, {4413, 1}, {4414, 260}, {4674, 1},
 };
+
+// Why a stored record cannot be a settings record, from the fields it holds whole: port
+// kinds, site kind and the language name's terminator. Empty when it looks sound.
+QString Unsound(const QByteArray& stored)
+{
+    const auto holds = [&](std::size_t offset, std::size_t size) { return offset + size <= std::size_t(stored.size()); };
+    for (int n = 0; n < 12; ++n) {
+        const std::size_t at = offsetof(SystemSettingsStruct, Ports) + n * sizeof(CommPortStruct) +
+                               offsetof(CommPortStruct, PortType);
+        if (holds(at, 1) && (qint8(stored[int(at)]) < 0 || qint8(stored[int(at)]) > 5))
+            return QStringLiteral("port %1 has kind %2").arg(n + 1).arg(qint8(stored[int(at)]));
+    }
+    constexpr std::size_t site = offsetof(SystemSettingsStruct, SiteType);
+    if (holds(site, 1) && quint8(stored[int(site)]) > 4)
+        return QStringLiteral("site kind %1").arg(quint8(stored[int(site)]));
+    constexpr std::size_t language = offsetof(SystemSettingsStruct, LanguageName);
+    constexpr std::size_t languageSize = sizeof(SystemSettingsStruct::LanguageName);
+    if (holds(language, languageSize) && !stored.mid(int(language), int(languageSize)).contains('\0'))
+        return QStringLiteral("language name not terminated");
+    return {};
+}
 
 } // namespace
 
@@ -155,6 +178,7 @@ SettingsLoad LoadSettingsFile()
 {
     SystemSettingsStruct& settings = SystemSettings();
     const QString path = DataFilePath(QStringLiteral(".sys"));
+    const bool existed = QFile::exists(path);
     int handle = OpenSettingsFile(O_RDWR | O_CREAT, ShareMode::DenyReadWrite);
     if (handle < 0) {
         LogActivity(QStringLiteral("Error: unable to open or create the settings file %1: %2")
@@ -175,8 +199,29 @@ SettingsLoad LoadSettingsFile()
     }
     stored.truncate(int(total));
 
+    // What is wrong with the file, when anything is: it is reported and kept beside before
+    // the record is written back whole.
+    QString damage;
+    if (total == 0 && existed)
+        damage = QStringLiteral("zero length");
+    else if (total > 0 && total < kSettingsRecordSize)
+        damage = QStringLiteral("cut short, %1 of %2 bytes").arg(total).arg(kSettingsRecordSize);
+    else if (total > kSettingsRecordSize)
+        damage = QStringLiteral("longer than %1 bytes").arg(kSettingsRecordSize);
+    const QString unsound = Unsound(stored);
+    if (!unsound.isEmpty())
+        damage = damage.isEmpty() ? unsound : damage + QStringLiteral(", ") + unsound;
+    if (!damage.isEmpty()) {
+        const QString copy = KeepDamagedCopy(path);
+        LogActivity(QStringLiteral("Settings file %1 damaged (%2): %3")
+                        .arg(path, damage,
+                             copy.isEmpty() ? QStringLiteral("no copy could be kept")
+                                            : QStringLiteral("a copy is kept as ") + copy));
+    }
+
     SettingsLoad result = SettingsLoad::Read;
-    if (total == 0) {
+    if (total == 0 || !unsound.isEmpty()) {
+        // Nothing of it can be trusted: the defaults (the copy keeps what was there).
         ResetSystemSettings(settings);
         result = SettingsLoad::Created;
     } else if (total == kSettingsRecordSize) {

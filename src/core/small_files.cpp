@@ -34,6 +34,7 @@ QByteArray ReadSmallFile(const QString& path)
 // taken from `defaults`. False when it cannot be opened or written.
 bool EnsureSmallFile(const QString& path, const QByteArray& defaults)
 {
+    const bool existed = QFile::exists(path);
     int handle = OpenFile(path, O_RDWR | O_CREAT, ShareMode::DenyReadWrite, 0644);
     if (handle < 0) {
         LogActivity(QStringLiteral("Error: unable to open or create %1").arg(path));
@@ -41,8 +42,18 @@ bool EnsureSmallFile(const QString& path, const QByteArray& defaults)
     }
     const off_t size = ::lseek(handle, 0, SEEK_END);
     bool ok = true;
-    if (size >= 0 && size < defaults.size())
+    if (size >= 0 && size < defaults.size()) {
+        // A file that was there but short lost its end: say so, and keep what it held.
+        if (existed) {
+            const QString copy = size > 0 ? KeepDamagedCopy(path) : QString();
+            LogActivity(QStringLiteral("%1 damaged (%2 of %3 bytes): padded with the defaults%4")
+                            .arg(path)
+                            .arg(size)
+                            .arg(defaults.size())
+                            .arg(copy.isEmpty() ? QString() : QStringLiteral("; a copy is kept as ") + copy));
+        }
         ok = WriteExact(handle, defaults.constData() + size, std::size_t(defaults.size() - size));
+    }
     CloseFile(handle);
     if (!ok)
         LogActivity(QStringLiteral("Error: unable to write %1").arg(path));

@@ -8,6 +8,7 @@
 #include "links/ecm_frame.h"
 #include "links/ecm_record.h"
 #include "links/link_log.h"
+#include "links/listener_guard.h"
 #include "links/site_link.h"
 #include "platform/exception.h"
 #include "platform/text8.h"
@@ -86,13 +87,14 @@ TTcpECMClient::~TTcpECMClient() = default;
 // ---------------------------------------------------------------------------------------
 
 TEcmServer::TEcmServer(TSendQueue& sends, TEthernetModuleTable& table, QObject* parent)
-    : QObject(parent), sends_(sends), table_(table), listener_(new QTcpServer(this))
+    : QObject(parent),
+      sends_(sends),
+      table_(table),
+      listener_(new QTcpServer(this)),
+      guard_(new TListenerGuard(listener_, QStringLiteral("Ethernet terminal listener")))
 {
     clock_.start();
     connect(listener_, &QTcpServer::newConnection, this, &TEcmServer::ClientConnect);
-    connect(listener_, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        Log(QStringLiteral("Server exception occured: QTcpServer: ") + listener_->errorString());
-    });
 }
 
 TEcmServer::~TEcmServer()
@@ -131,6 +133,14 @@ int TEcmServer::ConnectionCount() const
     return int(clients_.size());
 }
 
+int TEcmServer::RegisteredCount() const
+{
+    int n = 0;
+    for (const TTcpECMClient* c : clients_)
+        n += c->Registered && !c->Closing() ? 1 : 0;
+    return n;
+}
+
 void TEcmServer::Refresh()
 {
     if (Hooks.RefreshPortWindow)
@@ -155,9 +165,19 @@ void TEcmServer::CloseClient(TTcpECMClient* c)
 void TEcmServer::ClientConnect()
 {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
+        if (!guard_->Admit()) {
+            const QString peer = PeerText(socket);
+            LogRefusal(QStringLiteral("Ethernet terminal link, descriptors"), peer,
+                       QStringLiteral("Connection refused from %1: the server is short of file descriptors").arg(peer));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         if (Hooks.AllowPeer && !Hooks.AllowPeer(socket->peerAddress())) {
-            Log(QStringLiteral("Connection refused from %1: address not allowed on the Ethernet terminal link")
-                    .arg(PeerText(socket)));
+            const QString peer = PeerText(socket);
+            LogRefusal(QStringLiteral("Ethernet terminal link"), peer,
+                       QStringLiteral("Connection refused from %1: address not allowed on the Ethernet terminal link")
+                           .arg(peer));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -165,11 +185,15 @@ void TEcmServer::ClientConnect()
         // Frames are small and each waits for its answer: send them at once.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto* c = new TTcpECMClient(this, socket, nextNumber_++);
+        c->ConnectedAt = LinkClockMs();
         clients_.append(c);
         // Called under the send-queue lock on the sender's thread: the send starts later,
         // in the main thread, and is dropped with the connection if that goes first.
         c->link_->OnQueued = [this, c] {
             QMetaObject::invokeMethod(c, [this, c] { SendNextECMMessage(c); }, Qt::QueuedConnection);
+        };
+        c->link_->OnOverflow = [this, c] {
+            QMetaObject::invokeMethod(c, [this, c] { CloseClient(c); }, Qt::QueuedConnection);
         };
         sends_.AddConnection(c->link_);
         connect(socket, &QTcpSocket::readyRead, c, [this, c] { DataAvailable(c); });
@@ -210,6 +234,7 @@ void TEcmServer::Disconnected(TTcpECMClient* c)
     // Once out of the send queue no sender reaches the connection (removal waits for the lock).
     sends_.RemoveConnection(c->link_);
     c->link_->OnQueued = nullptr;
+    c->link_->OnOverflow = nullptr;
     clients_.removeOne(c);
     Refresh();
     c->deleteLater();
@@ -218,7 +243,9 @@ void TEcmServer::Disconnected(TTcpECMClient* c)
 bool TEcmServer::SupersedeOlder(TTcpECMClient* c, const std::function<bool(const TTcpECMClient*)>& same,
                                 const QString& dupLine)
 {
-    const int held = ConnectionCount(); // the ones closed below still count
+    // Modules registered, with this one; the ones closed below still count. Connections that
+    // have not registered hold no module's place.
+    const int held = RegisteredCount() + (c->Registered ? 0 : 1);
     for (int i = clients_.size() - 1; i >= 0; --i) {
         TTcpECMClient* old = clients_[i];
         if (old == c || old->Closing() || !same(old))
@@ -229,7 +256,8 @@ bool TEcmServer::SupersedeOlder(TTcpECMClient* c, const std::function<bool(const
     }
     if (held <= Settings.MaxConnections)
         return true;
-    Log(QStringLiteral("Closing existing Ethernet connection (Too many ECM connections): ") + c->peer_);
+    LogRefusal(QStringLiteral("Ethernet terminal link, too many"), c->peer_,
+               QStringLiteral("Closing existing Ethernet connection (Too many ECM connections): ") + c->peer_);
     CloseClient(c);
     return false;
 }
@@ -344,7 +372,8 @@ ECMStruct* TEcmServer::AdmitModule(TTcpECMClient* c, quint32 moduleId)
     if (record)
         return record;
     if (!Settings.AllowNewModules) {
-        Log(QStringLiteral("Closing existing Ethernet connection (not accepting new connections): ") + c->peer_);
+        LogRefusal(QStringLiteral("Ethernet terminal link, new module"), c->peer_,
+                   QStringLiteral("Closing existing Ethernet connection (not accepting new connections): ") + c->peer_);
         CloseClient(c);
         return nullptr;
     }
@@ -416,21 +445,24 @@ void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
     if (!record)
         return;
     CopyRegistration(*record, reg);
+    c->Registered = true;
 
     if (record->Allow == 0) {
-        Log(QStringLiteral("Closing existing Ethernet connection (Flagged not to be accepted): ") + c->peer_);
+        LogRefusal(QStringLiteral("Ethernet terminal link, not allowed"), c->peer_,
+                   QStringLiteral("Closing existing Ethernet connection (Flagged not to be accepted): ") + c->peer_);
         CloseClient(c);
     } else if (extended && Settings.Mode == EthernetByID) {
         const auto sameSite = [c](const TTcpECMClient* old) { return old->SiteID() != 0 && old->SiteID() == c->SiteID(); };
         if (!SupersedeOlder(c, sameSite,
                             QStringLiteral("Ignoring existing Ethernet connection{Ethernet Device} (DUP ID connection): %1, Addresses {New}%2, {Old}%3")))
             return;
-    } else if (ConnectionCount() > Settings.MaxConnections) {
+    } else if (RegisteredCount() > Settings.MaxConnections) {
         bool sameAddress = false;
         for (auto* other : clients_)
-            sameAddress = sameAddress || (other != c && other->peer_ == c->peer_);
+            sameAddress = sameAddress || (other != c && other->Registered && other->peer_ == c->peer_);
         if (!sameAddress) {
-            Log(QStringLiteral("Closing existing Ethernet connection (Too many connections): ") + c->peer_);
+            LogRefusal(QStringLiteral("Ethernet terminal link, too many"), c->peer_,
+                       QStringLiteral("Closing existing Ethernet connection (Too many connections): ") + c->peer_);
             CloseClient(c);
         }
     }
@@ -677,9 +709,20 @@ void TEcmServer::OnLinkTimer()
 {
     const qint64 now = wallClock_();
     const auto clients = clients_;
+    const qint64 since = LinkClockMs();
     for (auto* c : clients) {
         if (c->Closing())
             continue;
+        if (!c->Registered && since - c->ConnectedAt >= qint64(Settings.RegisterTimeout) * 1000) {
+            // Not a module, or one that never finished: it must not hold a place or a descriptor.
+            LogRefusal(QStringLiteral("Ethernet terminal link, unregistered"), c->peer_,
+                       QStringLiteral("Closing Ethernet connection (Not registered within %1 s): %2, Address %3")
+                           .arg(Settings.RegisterTimeout)
+                           .arg(c->peer_)
+                           .arg(c->number_));
+            CloseClient(c);
+            continue;
+        }
         if (c->IdleTicks > Settings.IdleCheckTicks) {
             if (c->LastTraffic != 0 && c->LastTraffic + qint64(c->IdleLimit) * 1000 < now) {
                 Log(QStringLiteral("Closing Ethernet connection (No traffic on connection): %1, Address %2")

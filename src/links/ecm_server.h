@@ -73,6 +73,9 @@ public:
     // Bytes read from the module since it connected.
     qint64 BytesRead() const { return bytesRead_; }
     quint32 ModuleID = 0;
+    // Registered and admitted: only these count against the module limit.
+    bool Registered = false;
+    qint64 ConnectedAt = 0; // the link clock (ms) when accepted
     int IdleTicks = 0;
     int SiteNumber = 1;
     int AckInterval = 4000;
@@ -125,6 +128,8 @@ public:
     void Close();
 
     int ConnectionCount() const;
+    // Live connections of registered modules.
+    int RegisteredCount() const;
     QList<TTcpECMClient*> Connections() const { return clients_; }
 
     // The Ethernet part of the link timer's run (every 500 ms).
@@ -166,6 +171,7 @@ private:
     TSendQueue& sends_;
     TEthernetModuleTable& table_;
     QTcpServer* listener_;
+    class TListenerGuard* guard_;
     QList<TTcpECMClient*> clients_; // list order
     quint32 nextNumber_ = 1;
     QElapsedTimer clock_;

@@ -22,6 +22,7 @@ EcmSettings EcmSettings::Read()
     s.AckIntervalNew = qMax(1, i("SystemECMAckIntervalNew", s.AckIntervalNew));
     s.IdleLimit = qMax(1, i("SystemECMIdleLimit", s.IdleLimit));
     s.IdleCheckTicks = qMax(0, i("SystemECMIdleCheckTicks", s.IdleCheckTicks));
+    s.RegisterTimeout = qMax(1, i("SystemECMRegisterTimeout", s.RegisterTimeout));
     return s;
 }
 

@@ -25,6 +25,7 @@ struct EcmSettings {
     int AckIntervalNew = 4000;        // "SystemECMAckIntervalNew", ms, before registration
     int IdleLimit = 31;               // "SystemECMIdleLimit", s of silence before a connection is closed
     int IdleCheckTicks = 10;          // "SystemECMIdleCheckTicks", link-timer ticks before a silent connection is checked
+    int RegisterTimeout = 10;         // "SystemECMRegisterTimeout", s a connection may stay unregistered
 
     // Reads every value above, each keeping its default when absent.
     static EcmSettings Read();

@@ -81,6 +81,14 @@ TLinksOptions TLinksHost::ReadOptions()
     const QString peers = RegReadString(QStringLiteral("LinkAllowedPeers"), key, RegistryHive::Machine);
     if (!peers.isEmpty())
         o.AllowedPeers = peers;
+    auto number = [&key](const char* name, qint64 def, qint64 least) {
+        return qMax<qint64>(least, RegReadInteger(QLatin1String(name), key, RegistryHive::Machine, int(def)));
+    };
+    o.SiteLinkMaxConnections = int(number("SiteLinkMaxConnections", o.SiteLinkMaxConnections, 1));
+    o.SiteLinkIdleLimit = int(number("SiteLinkIdleLimit", o.SiteLinkIdleLimit, 0));
+    o.QueueMaxMessages = int(number("LinkQueueMaxMessages", o.QueueMaxMessages, 1));
+    o.QueueMaxBytes = number("LinkQueueMaxBytes", o.QueueMaxBytes, kMaxPayload + kTcpHeaderSize);
+    o.RefusalLogInterval = int(number("LinkRefusalLogInterval", o.RefusalLogInterval, 1));
     return o;
 }
 
@@ -89,6 +97,11 @@ bool TLinksHost::Start(const TLinksOptions& options)
     options_ = options;
     sends_.EthernetMode = options.EthernetMode;
     peers_.SetAllowed(options.AllowedPeers);
+    sends_.MaxQueuedMessages = options.QueueMaxMessages;
+    sends_.MaxQueuedBytes = options.QueueMaxBytes;
+    siteLink_->MaxConnections = options.SiteLinkMaxConnections;
+    siteLink_->IdleLimitSeconds = options.SiteLinkIdleLimit;
+    SetRefusalLogInterval(options.RefusalLogInterval);
     if (sends_.EthernetSlotIndex() < 0)
         sends_.SetEthernetSlot(options.EthernetSlot);
     SetSendQueue(&sends_);
@@ -151,6 +164,8 @@ void TLinksHost::Timer2Timer()
 {
     timer2_->stop();
     siteLink_->Drain(options_.DrainPerTick);
+    siteLink_->CloseIdle();
+    FlushRefusals();
     UpdatePortStatus(sends_.EthernetSlotIndex());
     for (const auto& hook : timer2Hooks_)
         hook();

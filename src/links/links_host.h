@@ -36,6 +36,12 @@ struct TLinksOptions {
     bool RunProcessThread = true; // off: records stay queued (tests look at the queue)
     // Off when the opening of the links (`TEthernetLinks::OpenCommunications`) opens the site link.
     bool OpenSiteLink = true;
+    // Bounds on what a peer can make the server hold.
+    int SiteLinkMaxConnections = 64;      // "SiteLinkMaxConnections"
+    int SiteLinkIdleLimit = 300;          // "SiteLinkIdleLimit", s without a whole frame; 0 off
+    int QueueMaxMessages = 20000;         // "LinkQueueMaxMessages", per connection
+    qint64 QueueMaxBytes = 8 * 1024 * 1024; // "LinkQueueMaxBytes", per connection
+    int RefusalLogInterval = 60;          // "LinkRefusalLogInterval", s
 };
 
 // What the terminal check does besides looking the terminal up.

@@ -52,6 +52,14 @@ int TTcpLinkQueues::QueuedCount() const
     return n;
 }
 
+qint64 TTcpLinkQueues::QueuedBytes() const
+{
+    qint64 n = 0;
+    for (const auto& q : Queues)
+        n += q->Bytes();
+    return n;
+}
+
 TSendQueue::TSendQueue() = default;
 
 TSendQueue::~TSendQueue()
@@ -209,7 +217,7 @@ bool TSendQueue::PushTcpMessageLocked(qint32 type, qint32 count, qint32 dbTag, q
             if (link.Queues.size() != kSiteLinkSlots)
                 return false;
             TcpRecord rec = MakeMessage(type, count, dbTag, tillID, length, data, priority);
-            return link.Queues[socketSlot]->Push(rec, priority);
+            return PushBounded(link, *link.Queues[socketSlot], rec, priority);
         }
     }
     for (auto it = terminalLinks_.rbegin(); it != terminalLinks_.rend(); ++it) {
@@ -219,10 +227,30 @@ bool TSendQueue::PushTcpMessageLocked(qint32 type, qint32 count, qint32 dbTag, q
         if (link.Queues.empty())
             return false;
         TcpRecord rec = MakeMessage(type, count, dbTag, tillID, length, data, priority);
-        const bool queued = link.Queues[0]->Push(rec, priority);
+        const bool queued = PushBounded(link, *link.Queues[0], rec, priority);
         if (queued && link.OnQueued)
             link.OnQueued();
         return queued;
+    }
+    return false;
+}
+
+bool TSendQueue::PushBounded(TTcpLinkQueues& link, TTCPIPQueueNew& queue, TcpRecord& record, qint32 priority)
+{
+    const int count = link.QueuedCount();
+    const qint64 bytes = link.QueuedBytes();
+    if (count < MaxQueuedMessages.load() && bytes + record->WireSize() <= MaxQueuedBytes.load())
+        return queue.Push(record, priority);
+    // The peer takes nothing: holding more for it would only grow without end.
+    if (link.Tag.exchange(1) == 0) {
+        LogShown(QStringLiteral("Closing connection %1 (%2): its send queue is full, %3 messages, %4 bytes; the "
+                                "peer is not reading")
+                     .arg(link.Peer)
+                     .arg(link.Id)
+                     .arg(count)
+                     .arg(bytes));
+        if (link.OnOverflow)
+            link.OnOverflow();
     }
     return false;
 }

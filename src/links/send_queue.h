@@ -58,6 +58,7 @@ struct TTcpLinkQueues {
 
     TTcpLinkQueues(Link link, QString peer);
     int QueuedCount() const;
+    qint64 QueuedBytes() const;
 
     const Link Kind;
     const QString Peer;
@@ -70,6 +71,9 @@ struct TTcpLinkQueues {
     // Called after a message was queued, on the sender's thread: an Ethernet terminal
     // connection posts its "send if free" to the main thread from here.
     std::function<void()> OnQueued;
+    // Called once, on the sender's thread under the send lock, when the queue reached its
+    // bound: the connection is marked closing and its owner closes it in the main thread.
+    std::function<void()> OnOverflow;
 };
 
 using TcpLinkHandle = std::shared_ptr<TTcpLinkQueues>;
@@ -95,6 +99,9 @@ public:
     std::atomic<int> EthernetMode{1};
     // Repaint of a slot's status panel; the send queue calls it on the sender's thread.
     std::function<void(int slot)> RefreshPortWindow;
+    // Bound of each connection's queue: a peer that never reads is closed when it is reached.
+    std::atomic<int> MaxQueuedMessages{20000};
+    std::atomic<qint64> MaxQueuedBytes{8 * 1024 * 1024};
 
     bool PushMsgToQueue(qint32 type, qint32 count, qint32 dbTag, quint16 tillID, int length, const quint8* data,
                         const KDMStruct* terminal, qint32 priority, quint16 flag);
@@ -121,6 +128,8 @@ private:
                               const quint8* data, const KDMStruct& terminal, qint32 priority);
     void DeQueueTcp(quint16 tillID, const KDMStruct& terminal, quint8 flag, bool byType, qint32 type);
     bool Matches(const TTcpLinkQueues& link, const KDMStruct& terminal) const;
+    // Queues on `queue` of `link` unless the link's bound is reached; then closes the link.
+    bool PushBounded(TTcpLinkQueues& link, TTCPIPQueueNew& queue, TcpRecord& record, qint32 priority);
 
     mutable std::mutex lock_; // the send-queue lock
     std::array<std::unique_ptr<TBVemraNet2>, kPortSlots> slots_;

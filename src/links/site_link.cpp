@@ -1,9 +1,20 @@
 #include "links/site_link.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
 
 namespace bv {
+
+qint64 LinkClockMs()
+{
+    static const QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
+}
 
 QString PeerText(const QTcpSocket* socket)
 {
@@ -17,6 +28,7 @@ TTcpSrvClient::TTcpSrvClient(QTcpSocket* socket, QObject* parent)
     : QObject(parent),
       Queues(std::make_shared<TTcpLinkQueues>(TTcpLinkQueues::Link::SiteLink, PeerText(socket))),
       ConnectTime(QDateTime::currentDateTime()),
+      LastWholeFrame(LinkClockMs()),
       socket_(socket)
 {
     socket_->setParent(this);

@@ -25,10 +25,14 @@ public:
     TcpLinkHandle Queues; // shared with the send queue
     QDateTime ConnectTime;
     TSiteLinkParser Receive;
+    qint64 LastWholeFrame = 0; // LinkClockMs() when the last whole frame (or the connection) came
 
 private:
     QTcpSocket* socket_;
 };
+
+// A steady clock in milliseconds for the links' time limits.
+qint64 LinkClockMs();
 
 // Peer address text as the links log and match it (an IPv4 peer without its "::ffff:").
 QString PeerText(const QTcpSocket* socket);

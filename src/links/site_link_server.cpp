@@ -4,6 +4,7 @@
 #include "links/site_link_server.h"
 
 #include "links/link_log.h"
+#include "links/listener_guard.h"
 #include "links/links_host.h"
 #include "links/message_kinds.h"
 #include "links/site_link.h"
@@ -29,12 +30,12 @@ quint16 U16(const quint8* p)
 } // namespace
 
 TSiteLinkServer::TSiteLinkServer(TLinksHost& host, QObject* parent)
-    : QObject(parent), host_(host), server_(new QTcpServer(this))
+    : QObject(parent),
+      host_(host),
+      server_(new QTcpServer(this)),
+      guard_(new TListenerGuard(server_, QStringLiteral("Site link listener")))
 {
     connect(server_, &QTcpServer::newConnection, this, &TSiteLinkServer::WTCPIPServerNewConnection);
-    connect(server_, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        LogShown(QStringLiteral("Server exception occured: QTcpServer: ") + server_->errorString());
-    });
 }
 
 TSiteLinkServer::~TSiteLinkServer()
@@ -85,9 +86,17 @@ quint16 TSiteLinkServer::Port() const
 void TSiteLinkServer::WTCPIPServerNewConnection()
 {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        if (!host_.Peers().Allows(socket->peerAddress())) {
-            LogShown(QStringLiteral("Connection refused from %1: address not allowed on the site link")
-                         .arg(PeerText(socket)));
+        const QString peer = PeerText(socket);
+        QString refusal;
+        if (!guard_->Admit())
+            refusal = QStringLiteral("the server is short of file descriptors");
+        else if (!host_.Peers().Allows(socket->peerAddress()))
+            refusal = QStringLiteral("address not allowed on the site link");
+        else if (clients_.size() >= MaxConnections)
+            refusal = QStringLiteral("%1 site-link connections already").arg(clients_.size());
+        if (!refusal.isEmpty()) {
+            LogRefusal(QStringLiteral("site link"), peer,
+                       QStringLiteral("Connection refused from %1: %2").arg(peer, refusal));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -121,6 +130,16 @@ void TSiteLinkServer::WTCPIPServerClientConnect(TTcpSrvClient* client)
         SupersedeOlder(client, false, "Ethernet connection{TCP} (DUP connection)");
     LogShown(QStringLiteral("ROVIzuvuz Online ") + client->Peer());
     clients_.append(client);
+    // Called under the send lock on a sender's thread: the close happens in the main thread.
+    client->Queues->OnOverflow = [this, client] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, client] {
+                if (clients_.contains(client))
+                    client->Socket()->abort();
+            },
+            Qt::QueuedConnection);
+    };
     host_.Sends().AddConnection(client->Queues);
     QTcpSocket* socket = client->Socket();
     connect(socket, &QTcpSocket::readyRead, this, [this, client] { TcpServerClientDataAvailable(client); });
@@ -161,6 +180,7 @@ void TSiteLinkServer::TcpServerClientDataAvailable(TTcpSrvClient* client)
             }
             // Complete: the frame is consumed before it is acted on, so a failure while acting
             // drops this one message and leaves the stream in step.
+            client->LastWholeFrame = LinkClockMs();
             try {
                 ActOnSiteMessage(client);
             } catch (const std::exception& e) {
@@ -233,6 +253,7 @@ void TSiteLinkServer::CloseClient(TTcpSrvClient* client)
 {
     clients_.removeOne(client);
     host_.Sends().RemoveConnection(client->Queues); // senders holding the handle keep the queues alive
+    client->Queues->OnOverflow = nullptr;
     client->Socket()->disconnect(this);
     client->deleteLater();
 }
@@ -258,6 +279,25 @@ bool TSiteLinkServer::SendTCPClientQueue(TTcpSrvClient* client)
         LogShown(QStringLiteral("Exception in WTCPIPServerSendData: ") + QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+void TSiteLinkServer::CloseIdle()
+{
+    if (IdleLimitSeconds <= 0)
+        return;
+    const qint64 now = LinkClockMs();
+    const QList<TTcpSrvClient*> clients = clients_;
+    for (TTcpSrvClient* client : clients) {
+        if (now - client->LastWholeFrame < qint64(IdleLimitSeconds) * 1000 ||
+            client->Socket()->state() != QAbstractSocket::ConnectedState)
+            continue;
+        LogRefusal(QStringLiteral("site link idle"), client->Peer(),
+                   QStringLiteral("Closing site-link connection %1 (%2): no whole message for %3 s")
+                       .arg(client->Peer())
+                       .arg(client->Number())
+                       .arg(IdleLimitSeconds));
+        client->Socket()->abort();
+    }
 }
 
 void TSiteLinkServer::Drain(int perTick)

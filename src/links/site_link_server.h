@@ -32,6 +32,11 @@ public:
     // Timer2: writes up to `perTick` queued records to each connection that has written everything.
     void Drain(int perTick);
     bool SendTCPClientQueue(TTcpSrvClient* client);
+    // Timer2: closes the connections that have sent no whole frame for `IdleLimitSeconds`.
+    void CloseIdle();
+
+    int MaxConnections = 64;    // more are refused at once
+    int IdleLimitSeconds = 300; // 0: never closed for silence
 
 private:
     void WTCPIPServerNewConnection();
@@ -44,6 +49,7 @@ private:
 
     TLinksHost& host_;
     QTcpServer* server_;
+    class TListenerGuard* guard_;
     QList<TTcpSrvClient*> clients_;
     int queueRotation_ = 0; // shared by every connection
 };

@@ -19,6 +19,7 @@ bool TTCPIPQueueNew::Push(TcpRecord& record, int priority)
         return false;
     List& list = lists_[priority <= 0 ? 0 : priority == 1 ? 1 : 2];
     std::lock_guard lock(list.mutex);
+    bytes_ += record->WireSize();
     list.records.push_back(std::move(record));
     return true;
 }
@@ -34,6 +35,7 @@ int TTCPIPQueueNew::Pop(TcpRecord& record)
         record = std::move(list.records.front());
         list.records.pop_front();
         const int size = record->WireSize();
+        bytes_ -= size;
         if (size == 0) {
             LogActivity(QStringLiteral("Invalid WTCP Message Popped, Type %1").arg(record->Kind));
             record.reset();
@@ -57,6 +59,8 @@ void TTCPIPQueueNew::Clear()
 {
     for (List& list : lists_) {
         std::lock_guard lock(list.mutex);
+        for (const TcpRecord& r : list.records)
+            bytes_ -= r->WireSize();
         list.records.clear();
     }
 }

@@ -3,6 +3,7 @@
 // the site link's wire message) and the three-priority queue of one connection.
 
 #include <QtGlobal>
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -65,6 +66,8 @@ public:
     // The oldest record of the highest non-empty list and its wire size; 0 when empty.
     int Pop(TcpRecord& record);
     int Count() const;
+    // Wire bytes of the queued records.
+    qint64 Bytes() const { return bytes_.load(); }
     // Removes the records `drop` says yes to, from all three lists; returns how many.
     template <typename Pred>
     int RemoveIf(Pred drop);
@@ -78,6 +81,7 @@ private:
         std::deque<TcpRecord> records;
     };
     List lists_[3];
+    std::atomic<qint64> bytes_{0};
 };
 
 template <typename Pred>
@@ -88,6 +92,7 @@ int TTCPIPQueueNew::RemoveIf(Pred drop)
         std::lock_guard lock(list.mutex);
         for (auto it = list.records.begin(); it != list.records.end();) {
             if (drop(**it)) {
+                bytes_ -= (*it)->WireSize();
                 it = list.records.erase(it);
                 ++removed;
             } else {

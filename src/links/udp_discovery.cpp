@@ -27,6 +27,17 @@ QHostAddress HostNameAddress()
     return QHostAddress(QHostAddress::LocalHost);
 }
 
+namespace {
+
+QString SenderText(const QHostAddress& sender)
+{
+    bool v4 = false;
+    const quint32 senderV4 = sender.toIPv4Address(&v4);
+    return v4 ? QHostAddress(senderV4).toString() : sender.toString();
+}
+
+} // namespace
+
 TEcmDiscoveryResponder::TEcmDiscoveryResponder(TEcmServer& server, TEthernetModuleTable& table, QObject* parent)
     : QObject(parent), server_(server), table_(table), socket_(new QUdpSocket(this))
 {
@@ -63,8 +74,12 @@ void TEcmDiscoveryResponder::DataAvailable()
         const QNetworkDatagram d = socket_->receiveDatagram(1024);
         if (!d.isValid())
             continue;
-        if (server_.Hooks.AllowPeer && !server_.Hooks.AllowPeer(d.senderAddress()))
-            continue; // not a peer of ours: no answer, no line per datagram
+        if (server_.Hooks.AllowPeer && !server_.Hooks.AllowPeer(d.senderAddress())) {
+            LogRefusal(QStringLiteral("discovery"), SenderText(d.senderAddress()),
+                       QStringLiteral("Discovery request refused from %1: address not allowed")
+                           .arg(SenderText(d.senderAddress())));
+            continue;
+        }
         const QByteArray reply = Answer(d.data(), d.senderAddress());
         if (!reply.isEmpty())
             socket_->writeDatagram(reply, d.senderAddress(), quint16(d.senderPort()));
@@ -74,31 +89,35 @@ void TEcmDiscoveryResponder::DataAvailable()
 QByteArray TEcmDiscoveryResponder::Answer(const QByteArray& request, const QHostAddress& sender)
 {
     const EcmSettings& s = server_.Settings;
-    if (server_.ConnectionCount() > s.MaxConnections)
+    if (server_.RegisteredCount() > s.MaxConnections)
         return {};
     if (request.isEmpty() || quint8(request[0]) != 14)
         return {};
-    bool v4 = false;
-    const quint32 senderV4 = sender.toIPv4Address(&v4);
-    const QString from = v4 ? QHostAddress(senderV4).toString() : sender.toString();
+    const QString from = SenderText(sender);
     if (request.size() < int(sizeof(EcmDiscoveryRequest))) {
         // The module id is not all there: never read past the datagram.
-        LogActivity(QStringLiteral("ECMDEBUG: Discovery request too short ignored, %1 bytes from %2")
-                        .arg(request.size()).arg(from));
+        LogRefusal(QStringLiteral("discovery, short"), from,
+                   QStringLiteral("ECMDEBUG: Discovery request too short ignored, %1 bytes from %2")
+                       .arg(request.size())
+                       .arg(from));
         return {};
     }
     EcmDiscoveryRequest req;
     std::memcpy(&req, request.constData(), sizeof req);
     const quint32 id = req.ModuleID;
 
-    ECMStruct* record = table_.FindRecordById(id);
+    // An unknown module gets its record when it registers over TCP: a datagram writes
+    // nothing, so made-up ids cannot fill the module table.
+    const ECMStruct* record = table_.FindRecordById(id);
     if (record && record->Allow == 0) {
-        LogShown(QStringLiteral("ECM Connection refused (Not an allowed ECM), ID: ") + QString::number(id));
+        LogRefusal(QStringLiteral("discovery, not allowed"), from,
+                   QStringLiteral("ECM Connection refused (Not an allowed ECM), ID: ") + QString::number(id));
         return {};
     }
     if (!record && !s.AllowNewModules) {
-        LogActivity(QStringLiteral("ECM Connection refused (not accepting new connections), ID: ") + QString::number(id),
-                    0, 1, 1);
+        LogRefusal(QStringLiteral("discovery, new module"), from,
+                   QStringLiteral("ECM Connection refused (not accepting new connections), ID: ") +
+                       QString::number(id));
         return {};
     }
 
@@ -112,25 +131,18 @@ QByteArray TEcmDiscoveryResponder::Answer(const QByteArray& request, const QHost
     reply.Address[2] = quint8(self >> 8);
     reply.Address[3] = quint8(self);
 
-    if (!record) {
-        ECMStruct fresh;
-        InitECMRecord(fresh);
-        fresh.ID = id;
-        table_.AddRecord(fresh);
-        record = table_.FindRecordById(id);
-        if (!record)
-            return {};
-    }
-
-    if (s.Mode == EthernetByIP &&
+    // Only a known module's request replaces its connections: an unknown id has none.
+    if (record && s.Mode == EthernetByIP &&
         !server_.CloseConnectionsFrom(from, QStringLiteral("UDP Response, Closing existing Ethernet connection{ECM} (DUP connection): "))
              .isEmpty())
         return {};
 
-    const QByteArray password = ToWin1252(ReadField(record->Password)).left(16).leftJustified(16, ' ');
+    // The password only for a module the site knows; an unknown one gets none (all spaces).
+    const QByteArray password =
+        (record ? ToWin1252(ReadField(record->Password)).left(16) : QByteArray()).leftJustified(16, ' ');
     std::memcpy(reply.Password, password.constData(), 16);
     ScrambleBuffer(reply.Password, 16, s.DiscoveryKey, s.ScrambleC1, s.ScrambleC2);
-    LogActivity(QStringLiteral("UDP Response Sent to : ") + from);
+    LogRefusal(QStringLiteral("discovery reply"), from, QStringLiteral("UDP Response Sent to : ") + from);
     return QByteArray(reinterpret_cast<const char*>(&reply), sizeof reply);
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
+#include <vector>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -31,7 +33,28 @@ struct RegKey {
     QString name;
     std::map<QString, std::unique_ptr<RegKey>> children; // by folded name
     std::map<QString, RegValue> values;                   // by folded name
+    // Lines under this key that are not values we read (comments, damaged or foreign
+    // lines), byte for byte: a save writes them back, so nothing in the file is lost.
+    std::vector<QByteArray> kept;
 };
+
+const QByteArray kHiveHeader = "; Brenvault registry hive";
+
+// What a log line may say of a line that cannot be read: its value name, shortened, or
+// only its length; never the value, which may be a password.
+QString Described(const QByteArray& raw, bool utf8)
+{
+    if (!utf8)
+        return QStringLiteral("%1 bytes, not UTF-8").arg(raw.size());
+    const QString line = QString::fromUtf8(raw).trimmed();
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return QStringLiteral("%1 characters").arg(line.size());
+    QString name = line.left(eq).trimmed();
+    if (name.size() > 40)
+        name = name.left(40) + QStringLiteral("...");
+    return QStringLiteral("value %1, %2 characters").arg(name).arg(line.size());
+}
 
 QString Fold(const QString& s) { return s.toCaseFolded(); }
 
@@ -192,88 +215,113 @@ private:
             PlatformLog(QStringLiteral("Registry: cannot read %1: %2").arg(path_, file.errorString()));
             return;
         }
-        Parse(QString::fromUtf8(file.readAll()));
+        Parse(file.readAll());
     }
 
-    void Parse(const QString& text)
+    void Parse(const QByteArray& bytes)
     {
         RegKey* key = nullptr;
         int lineNo = 0;
-        for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        for (QByteArray raw : bytes.split('\n')) {
             ++lineNo;
-            const QString line = raw.trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            if (raw.endsWith('\r'))
+                raw.chop(1);
+            const QString decoded = QString::fromUtf8(raw);
+            const bool utf8 = decoded.toUtf8() == raw;
+            const QString line = decoded.trimmed();
+            if (line.isEmpty() || raw == kHiveHeader)
                 continue;
-            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            RegKey& holder = key ? *key : root_;
+            if (utf8 && line.startsWith(QLatin1Char(';'))) {
+                holder.kept.push_back(raw);
+                continue;
+            }
+            if (utf8 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
                 key = Create(root_, line.mid(1, line.size() - 2));
                 continue;
             }
             RegValue value;
-            qsizetype pos = 0;
-            if (!key || !Unquote(line, pos, value.name) || pos >= line.size() || line[pos] != QLatin1Char('=')) {
-                PlatformLog(QStringLiteral("Registry: %1 line %2 ignored: %3").arg(path_).arg(lineNo).arg(line));
-                continue;
-            }
-            ++pos;
-            bool ok = true;
-            if (pos < line.size() && line[pos] == QLatin1Char('"')) {
-                value.type = RegistryType::String;
-                ok = Unquote(line, pos, value.text);
-            } else {
-                const qsizetype colon = line.indexOf(QLatin1Char(':'), pos);
-                const QString type = line.mid(pos, colon - pos);
-                const QString data = colon < 0 ? QString() : line.mid(colon + 1);
-                if (type == QLatin1String("dword")) {
-                    value.type = RegistryType::Integer;
-                    value.integer = static_cast<qint32>(data.toUInt(&ok, 16));
-                } else if (type == QLatin1String("hex")) {
-                    value.type = RegistryType::Binary;
-                    value.binary = QByteArray::fromHex(data.toLatin1());
-                } else if (type == QLatin1String("double")) {
-                    value.type = RegistryType::Float;
-                    value.real = data.toDouble(&ok);
-                } else {
-                    ok = false;
-                }
-            }
-            if (!ok || value.type == RegistryType::None) {
-                PlatformLog(QStringLiteral("Registry: %1 line %2 ignored: %3").arg(path_).arg(lineNo).arg(line));
+            if (!utf8 || !key || !ParseValue(line, value)) {
+                holder.kept.push_back(raw);
+                // Once per line and content, however often the file is read again.
+                if (logged_.insert(raw).second)
+                    PlatformLog(QStringLiteral("Registry: %1 line %2 cannot be read, kept as it is (%3)")
+                                    .arg(path_)
+                                    .arg(lineNo)
+                                    .arg(Described(raw, utf8)));
                 continue;
             }
             key->values[Fold(value.name)] = value;
         }
     }
 
-    static void Emit(const RegKey& key, const QString& path, QString& out)
+    static bool ParseValue(const QString& line, RegValue& value)
+    {
+        qsizetype pos = 0;
+        if (!Unquote(line, pos, value.name) || pos >= line.size() || line[pos] != QLatin1Char('='))
+            return false;
+        ++pos;
+        bool ok = true;
+        if (pos < line.size() && line[pos] == QLatin1Char('"')) {
+            value.type = RegistryType::String;
+            ok = Unquote(line, pos, value.text);
+        } else {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'), pos);
+            const QString type = line.mid(pos, colon - pos);
+            const QString data = colon < 0 ? QString() : line.mid(colon + 1);
+            if (type == QLatin1String("dword")) {
+                value.type = RegistryType::Integer;
+                value.integer = static_cast<qint32>(data.toUInt(&ok, 16));
+            } else if (type == QLatin1String("hex")) {
+                value.type = RegistryType::Binary;
+                value.binary = QByteArray::fromHex(data.toLatin1());
+            } else if (type == QLatin1String("double")) {
+                value.type = RegistryType::Float;
+                value.real = data.toDouble(&ok);
+            } else {
+                ok = false;
+            }
+        }
+        return ok && value.type != RegistryType::None;
+    }
+
+    static void Emit(const RegKey& key, const QString& path, QByteArray& out)
     {
         if (!path.isEmpty()) {
-            out += QLatin1Char('[') + path + QLatin1String("]\n");
+            QString text = QLatin1Char('[') + path + QLatin1String("]\n");
             for (const auto& [folded, v] : key.values) {
-                out += QLatin1Char('"') + Escape(v.name) + QLatin1String("\"=");
+                text += QLatin1Char('"') + Escape(v.name) + QLatin1String("\"=");
                 switch (v.type) {
-                case RegistryType::String: out += QLatin1Char('"') + Escape(v.text) + QLatin1Char('"'); break;
+                case RegistryType::String: text += QLatin1Char('"') + Escape(v.text) + QLatin1Char('"'); break;
                 case RegistryType::Integer:
-                    out += QStringLiteral("dword:%1").arg(static_cast<quint32>(v.integer), 8, 16, QLatin1Char('0'));
+                    text += QStringLiteral("dword:%1").arg(static_cast<quint32>(v.integer), 8, 16, QLatin1Char('0'));
                     break;
-                case RegistryType::Binary: out += QLatin1String("hex:") + QString::fromLatin1(v.binary.toHex(',')); break;
-                case RegistryType::Float: out += QLatin1String("double:") + QString::number(v.real, 'g', 17); break;
+                case RegistryType::Binary: text += QLatin1String("hex:") + QString::fromLatin1(v.binary.toHex(',')); break;
+                case RegistryType::Float: text += QLatin1String("double:") + QString::number(v.real, 'g', 17); break;
                 case RegistryType::None: break;
                 }
-                out += QLatin1Char('\n');
+                text += QLatin1Char('\n');
             }
-            out += QLatin1Char('\n');
+            out += text.toUtf8();
         }
+        for (const QByteArray& raw : key.kept)
+            out += raw + '\n';
+        if (!path.isEmpty() || !key.kept.empty())
+            out += '\n';
         for (const auto& [folded, child] : key.children)
             Emit(*child, path.isEmpty() ? child->name : path + QLatin1Char('\\') + child->name, out);
     }
 
     bool Save()
     {
-        QString text = QStringLiteral("; Brenvault registry hive\n\n");
+        QByteArray text = kHiveHeader + "\n\n";
         Emit(root_, QString(), text);
         QDir().mkpath(QFileInfo(path_).absolutePath());
         QSaveFile file(path_);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        // Values may be passwords: the file is its owner's alone, whatever it was before.
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(text) < 0 ||
+            !file.commit()) {
             PlatformLog(QStringLiteral("Registry: cannot write %1: %2").arg(path_, file.errorString()));
             stamp_ = {};
             loaded_ = false; // re-read what is really there next time
@@ -288,6 +336,7 @@ private:
     RegKey root_;
     FileStamp stamp_;
     bool loaded_ = false;
+    std::set<QByteArray> logged_; // unreadable lines reported already
 };
 
 Registry::Registry(RegistryHive hive) : hive_(hive), store_(RegistryStore::ForFile(HiveFile(hive))) {}

@@ -6,6 +6,7 @@
 
 #include <QNetworkDatagram>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QUdpSocket>
 #include <algorithm>
 #include <cstring>
@@ -47,9 +48,15 @@ QByteArray EcmSimModule::Discover(quint16 udpPort, int timeoutMs)
         return {};
     QByteArray req(1, char(14));
     req += U32(moduleId_);
-    udp.writeDatagram(req, QHostAddress(QHostAddress::LocalHost), udpPort);
+    // A module repeats its request until answered: a datagram may be dropped when the
+    // server's receive buffer is full.
     QByteArray reply;
+    QElapsedTimer sinceSent;
     SpinUntil([&] {
+        if (!sinceSent.isValid() || sinceSent.elapsed() >= 500) {
+            udp.writeDatagram(req, QHostAddress(QHostAddress::LocalHost), udpPort);
+            sinceSent.start();
+        }
         if (udp.hasPendingDatagrams())
             reply = udp.receiveDatagram().data();
         return !reply.isEmpty();

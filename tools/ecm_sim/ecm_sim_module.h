@@ -29,7 +29,7 @@ public:
                  const QHostAddress& local = QHostAddress(QHostAddress::LocalHost), QObject* parent = nullptr);
 
     // Sends {14, id} to the port and waits for the reply; empty when none came.
-    QByteArray Discover(quint16 udpPort, int timeoutMs = 2000);
+    QByteArray Discover(quint16 udpPort, int timeoutMs = 5000);
     // Decodes the password field of a discovery reply.
     QString ReplyPassword(const QByteArray& reply) const;
 

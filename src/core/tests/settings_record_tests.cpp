@@ -25,7 +25,8 @@ QByteArray Bytes(const SystemSettingsStruct& s)
     return QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
 }
 
-// A full record whose every byte differs from the defaults' byte.
+// A full record whose every byte differs from the defaults' byte, except the bytes a sound
+// record cannot hold otherwise (port kinds, site kind, the language name's terminator).
 QByteArray DistinctRecord()
 {
     SystemSettingsStruct defaults;
@@ -33,6 +34,10 @@ QByteArray DistinctRecord()
     QByteArray bytes = Bytes(defaults);
     for (int n = 0; n < bytes.size(); ++n)
         bytes[n] = char(bytes[n] ^ (0x5A + n % 7));
+    for (int port = 0; port < 12; ++port)
+        bytes[int(offsetof(SystemSettingsStruct, Ports) + port * sizeof(CommPortStruct) + 1)] = char(port % 3);
+    bytes[int(offsetof(SystemSettingsStruct, SiteType))] = 3;
+    bytes[int(offsetof(SystemSettingsStruct, LanguageName)) + 20] = 0;
     return bytes;
 }
 

@@ -137,11 +137,9 @@ TEST_F(EcmLink, DiscoveryThenRegistrationIsAccepted)
     EXPECT_EQ(qFromLittleEndian<quint16>(reply.constData() + 1), server->ListeningPort());
     const quint32 self = responder->ServerAddress().toIPv4Address();
     EXPECT_EQ(reply.mid(3, 4), Bytes({int(self >> 24), int((self >> 16) & 255), int((self >> 8) & 255), int(self & 255)}));
-    EXPECT_EQ(m.ReplyPassword(reply), QStringLiteral("tesvo           ")); // space-padded
-    EXPECT_NE(reply.mid(7, 16), QByteArray("tesvo           "));          // never in the clear
-    ASSERT_NE(table.FindRecordById(4711), nullptr);
-    for (const QString& l : SeenLog())
-        EXPECT_FALSE(l.contains(QStringLiteral("tesvo")));
+    // A module the site does not know yet gets no password and no record from a datagram.
+    EXPECT_EQ(m.ReplyPassword(reply), QString(16, QLatin1Char(' ')));
+    EXPECT_EQ(table.FindRecordById(4711), nullptr);
 
     ASSERT_TRUE(m.Connect(qFromLittleEndian<quint16>(reply.constData() + 1)));
     m.Register();
@@ -154,6 +152,16 @@ TEST_F(EcmLink, DiscoveryThenRegistrationIsAccepted)
     EXPECT_EQ(ReadField(r->Name), QStringLiteral("SimECM"));
     EXPECT_EQ(AddressText(r->Current), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(r->DHCP, 1);
+
+    // Registered, it is known: its password comes back, space-padded and never in the clear.
+    m.Disconnect();
+    ASSERT_TRUE(SpinUntil([&] { return server->ConnectionCount() == 0; }, 3000));
+    const QByteArray again = m.Discover(responder->BoundPort());
+    ASSERT_EQ(again.size(), 23);
+    EXPECT_EQ(m.ReplyPassword(again), QStringLiteral("tesvo           "));
+    EXPECT_NE(again.mid(7, 16), QByteArray("tesvo           "));
+    for (const QString& l : SeenLog())
+        EXPECT_FALSE(l.contains(QStringLiteral("tesvo")));
 }
 
 TEST_F(EcmLink, DiscoveryRefusalsAndShortRequests)

@@ -1,3 +1,4 @@
+#include "platform/log_sink.h"
 #include "platform/registry.h"
 
 #include "support/temp_home.h"
@@ -145,4 +146,54 @@ TEST(Registry, FileEditedOutsideIsReReadAndBadLinesAreSkipped)
     EXPECT_EQ(reg.ReadString(QStringLiteral("Text")), QStringLiteral("ok"));
     EXPECT_FALSE(reg.ValueExists(QStringLiteral("Broken")));
     EXPECT_FALSE(reg.ValueExists(QStringLiteral("Unterminated")));
+}
+
+// Lines the registry cannot read stay in the file through every save, each reported once
+// by its value name or length, never its value; the file is its owner's alone.
+TEST(Registry, UnreadableLinesAreKeptAndReportedWithoutTheirValues)
+{
+    struct Case {
+        const char* what;
+        QByteArray line;
+        QString logged; // part of the log line; empty: nothing logged
+    };
+    const QList<Case> cases = {
+        {"comment", "; kept by the site's installer", {}},
+        {"garbage", "garbage line 4111111111111111", QStringLiteral("29 characters")},
+        {"bad number", "\"Broken\"=dword:zz", QStringLiteral("value \"Broken\"")},
+        {"unterminated", "\"KeyPassword\"=\"s3cret-v4lue", QStringLiteral("value \"KeyPassword\"")},
+        {"not UTF-8", QByteArray("\"Name\"=\"caf\xe9\""), QStringLiteral("13 bytes, not UTF-8")},
+    };
+    for (const Case& c : cases) {
+        test::TempHome home;
+        QStringList logged;
+        SetPlatformLogSink([&](const QString& line) { logged << line; });
+        const QString path = Registry::HiveFile(RegistryHive::Machine);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[Software\\Vemra POS\\Morvessa\\System Settings]\n\"Old\"=dword:00000001\n" + c.line + "\n");
+        }
+        Registry reg;
+        reg.OpenKey(kSettings, true);
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("Old")), 1) << c.what;
+        reg.WriteInteger(QStringLiteral("New"), 2); // a save, as every shutdown makes
+        reg.WriteInteger(QStringLiteral("New"), 3);
+        SetPlatformLogSink({});
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        EXPECT_TRUE(saved.contains(c.line + "\n")) << c.what << ": " << saved.constData();
+        EXPECT_EQ(Registry().ReadInteger(QStringLiteral("New")), 0) << "no key open";
+        EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0) << c.what;
+        if (c.logged.isEmpty()) {
+            EXPECT_TRUE(logged.isEmpty()) << c.what << ": " << logged.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(logged.size(), 1) << c.what << ": " << logged.join('\n').toStdString();
+        EXPECT_TRUE(logged[0].contains(c.logged)) << logged[0].toStdString();
+        EXPECT_FALSE(logged[0].contains(QLatin1String("s3cret")) || logged[0].contains(QLatin1String("4111")))
+            << logged[0].toStdString();
+    }
 }

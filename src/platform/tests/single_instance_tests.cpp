@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSysInfo>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace bv;
@@ -34,14 +35,26 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstGoes)
     EXPECT_TRUE(second.TryAcquire());
 }
 
-TEST(SingleInstance, ALockLeftByADeadProcessDoesNotBlock)
+// Lock files a dead owner can leave: one naming a process that is gone, one naming a live
+// unrelated process (a process id reused after a restart), an empty one and a garbled one.
+TEST(SingleInstance, ALockFileLeftBehindNeverBlocks)
 {
-    test::TempHome home;
-    // The lock file a crashed owner leaves: its process id no longer runs.
-    QFile file(home.File(QStringLiteral("Brenvault.lock")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("999999\nBrenvault\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    file.close();
-    SingleInstance instance(QStringLiteral("Brenvault"));
-    EXPECT_TRUE(instance.TryAcquire());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QList<QByteArray> leftovers = {
+        "999999\nBrenvault\n" + host + "\n",
+        QByteArray::number(qint64(::getppid())) + "\nBrenvault\n" + host + "\n",
+        QByteArray(),
+        QByteArray("\xff\x00garbage", 9),
+    };
+    for (const QByteArray& content : leftovers) {
+        test::TempHome home;
+        QFile file(home.File(QStringLiteral("Brenvault.lock")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        SingleInstance instance(QStringLiteral("Brenvault"));
+        EXPECT_TRUE(instance.TryAcquire()) << content.toHex().constData();
+        SingleInstance second(QStringLiteral("Brenvault"));
+        EXPECT_FALSE(second.TryAcquire()) << "the lock is held once taken";
+    }
 }
