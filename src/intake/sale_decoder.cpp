@@ -488,7 +488,7 @@ void SaleScan::Product(const SaleEntry& e)
     d_.Quantities.push_back({float(quantity), e.Code, d_.LocationID, QString()});
     TSaleItemRow row;
     row.PLU = e.Code;
-    row.Quantity = quantity;
+    row.Quantity = RoundHalfUp(quantity * 100) / 100.0; // the column keeps two decimals
     row.LinePrice = amount;
     row.ClerkID = clerkForRows_;
     row.PriceLevel = ItemPriceLevel();
