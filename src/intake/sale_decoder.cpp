@@ -13,6 +13,8 @@
 #include "intake/intake_services.h"
 #include "platform/text8.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 
@@ -247,7 +249,7 @@ TSaleDecode SaleScan::Run()
         }
         // A levy record that ran into the next block went on with that block.
         if (block_ != startBlock) {
-            for (++entry_; entry_ < EntryCount(Block()); ++entry_) {
+            for (; entry_ < EntryCount(Block()); ++entry_) {
                 ++saleEntry_;
                 SaleEntry& e = Block().Entries[entry_];
                 if (stockMode_)
@@ -592,15 +594,13 @@ void SaleScan::TagBandTopUp(qint32 amount)
     h.Code = QLatin1Char('S');
     h.ChargeAmount = amount * 0.01;
     h.DateAdded = when;
-    QByteArray text = tagAmountText_;
-    qsizetype first = 0;
-    while (first < text.size() && !(text[first] >= '0' && text[first] <= '9'))
-        ++first;
-    if (first < text.size())
-        text = text.mid(first);
-    double after = 0;
-    unsigned long count = 0;
-    std::sscanf(text.constData(), "%lf %lu", &after, &count);
+    // "%lf %lu" from the first digit on, read in the C locale whatever the program's.
+    static const QRegularExpression amountAndCount(QStringLiteral("^([0-9]+(?:\\.[0-9]*)?)(?:\\s+([0-9]+))?"));
+    const QString text = FromWin1252(tagAmountText_);
+    const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+    const QRegularExpressionMatch m = amountAndCount.match(text.mid(std::max<qsizetype>(first, 0)));
+    const double after = m.hasMatch() ? QLocale::c().toDouble(m.captured(1)) : 0;
+    const unsigned long count = m.hasMatch() ? m.captured(2).toULong() : 0;
     h.AmountAfter = after;
     h.TagBandCount = quint32(count);
     d_.TagBandHistory.push_back(h);
