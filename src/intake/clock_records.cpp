@@ -102,7 +102,7 @@ qint32 InsertClerkClockData(quint8 type, qint32 jobType, const TimeRecord& time,
     if (type == 0) {
         if (jobType == 0) {
             jobType = state->DefaultJobType;
-            if (const qint32 scheduled = store->ScheduledJobCode(clerk, QDate::currentDate()); scheduled != 0)
+            if (const qint32 scheduled = store->ScheduledJobCode(clerk, CoreNow().date()); scheduled != 0)
                 jobType = scheduled;
         }
         const double rate = jobType != 0 ? store->JobCodeRate(jobType, clerk).value_or(0) : 0;
@@ -213,7 +213,7 @@ struct TakingsScan {
 
 bool ClerkHasShiftTakings(quint16 clerk)
 {
-    TakingsScan scan{clerk, {}, QDateTime::currentDateTime()};
+    TakingsScan scan{clerk, {}, CoreNow().addSecs(1)};
     if (IClerkClockStore* store = ClerkClockStore()) {
         std::lock_guard lock(g_clerkTableLock);
         if (std::optional<TClerkTAState> state = store->LoadClerk(clerk))
