@@ -10,6 +10,7 @@
 #include "core/terminal_records.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "intake/clock_records.h"
 #include "links/ecm_record.h"
 #include "links/ecm_settings.h"
 #include "links/ethernet_links.h"
@@ -134,6 +135,10 @@ void AddLinks(TShellServices& s)
         if (!links->Host->Start(TLinksHost::ReadOptions()))
             LogActivity(QStringLiteral("Unable to open the site link"), 0, 1, 1, 0);
         g_modulesTillsOnline = &links->Host->TillsOnline;
+        // Sale intake answers clock events to the tills on line.
+        SetTillsOnlineLookup([host = links->Host.get()](quint16 till, KDMStruct& entry) {
+            return host->TillsOnline.Find(till, entry);
+        });
     };
     s.InitBanquetModule = [](quint16 value) { InitBanquetModule(&ModuleSend, value); };
     s.InitKitchenMonitor = [] { InitKitchenMonitor(&ModuleSend, GetLanguageName()); };
@@ -167,6 +172,7 @@ void AddLinks(TShellServices& s)
         if (links->Host)
             ClearMirrorFlags(links->Host->TillsOnline);
         g_modulesTillsOnline = nullptr;
+        SetTillsOnlineLookup({});
         links->Host.reset();
     };
 }
