@@ -295,5 +295,30 @@ TEST_F(Decoder, SaleCasesOfTheDecoder)
     }
 }
 
+// The print flag only decides the journal lines: the rows are the same without it (the
+// account charge and the clerk of the header included).
+TEST_F(Decoder, RowsDoNotDependOnThePrintFlag)
+{
+    site.AddCustomer(2, 900123, "Harbour Club", -1500, 0);
+    SaleBuilder b;
+    b.Date(9, 5, 8, 7, 3, 24)
+        .ClerkMember(7, 0)
+        .Product(120, 2, 350)
+        .Media(0xFFFF, 900123)
+        .Media(1, 200)
+        .Add(SaleCode::Loyalty, 0xFFFF, 5);
+    TDecoderOptions printing, silent;
+    silent.Print = false;
+    TStoredSale a = b.Build(7, 9), c = b.Build(7, 9);
+    const TSaleDecode on = ScanSaleInfo(a, printing);
+    const TSaleDecode off = ScanSaleInfo(c, silent);
+    EXPECT_EQ(off.Items, on.Items);
+    EXPECT_EQ(off.Media, on.Media);
+    EXPECT_EQ(off.Media, (std::vector<TSaleMediaRow>{{1, 200}, {65535, 500}, {9996, 0}}));
+    EXPECT_EQ(off.Header, on.Header);
+    EXPECT_EQ(off.Header.ClerkID, 7u);
+    EXPECT_EQ(off.JournalLines, QStringList{QStringLiteral("    Loyalty Points:               5")});
+}
+
 } // namespace
 } // namespace bv
