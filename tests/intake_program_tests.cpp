@@ -144,8 +144,8 @@ QList<StoredSale> ReadDaySaleFile(const QByteArray& f)
     for (int at = 0; at + 8 <= f.size(); at += 8) {
         SaleEntry e;
         std::memcpy(&e, f.constData() + at, 8);
-        if (e.Kind == kEntryHeader)
-            sales.append({quint16(e.Value & 0xFFFF), e.Second, 0});
+        if (e.Code == SaleCode::SaleStart)
+            sales.append({quint16(e.Value & 0xFFFF), e.Word, 0});
         else if (!sales.isEmpty())
             ++sales.last().Entries;
     }

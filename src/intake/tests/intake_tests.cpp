@@ -140,8 +140,8 @@ protected:
         for (int at = 0; at + 8 <= f.size(); at += 8) {
             SaleEntry e;
             std::memcpy(&e, f.constData() + at, 8);
-            if (e.Kind == kEntryHeader)
-                sales << e.Second;
+            if (e.Code == SaleCode::SaleStart)
+                sales << e.Word;
         }
         return sales;
     }
@@ -276,8 +276,8 @@ TEST_F(IntakeTest, DaySaleFileHoldsTheSaleEntriesInOrder)
     EXPECT_EQ(File("10032024.sls").toHex(), expected.toHex());
     const QStringList log = Log();
     EXPECT_TRUE(log.contains("W_Sales 7 12 | 3 Main")) << log.join('\n').toStdString();
-    EXPECT_TRUE(log.contains("Sale#12, 09:05, 10-03-2024 Bar 1 Main ($0.00)")) << log.join('\n').toStdString();
-    EXPECT_TRUE(log.contains("FW_Sale, No sale decoder: journal text not written, Terminal 7 Sale 12"));
+    // The sale amount as the decoder sums the 34 lines.
+    EXPECT_TRUE(log.contains("Sale#12, 09:05, 10-03-2024 Bar 1 Main ($2045.61)")) << log.join('\n').toStdString();
 }
 
 TEST_F(IntakeTest, SaleIsFiledUnderItsOwnDateWhereverTheDateEntryStands)
@@ -468,8 +468,8 @@ TEST(MemberBalanceEntry, WholeHundredthsRoundedHalfAwayFromZero)
     for (const Row r : {Row{-1250, 0, 1, 1250}, Row{1250, 0, 0xFFFF, 1250}, Row{7, 0, 0xFFFF, 7},
                         Row{0, 7, 0xFFFF, 7}, Row{100, -3, 1, 3}, Row{0, 0, 1, 0}, Row{2.5, 0, 0xFFFF, 3}}) {
         const SaleEntry e = MemberBalanceEntry(r.a, r.b);
-        EXPECT_EQ(e.Kind, 0xFFFE);
-        EXPECT_EQ(e.Second, r.second) << r.a << " " << r.b;
+        EXPECT_EQ(e.Code, 0xFFFE);
+        EXPECT_EQ(e.Word, r.second) << r.a << " " << r.b;
         EXPECT_EQ(e.Value, r.value) << r.a << " " << r.b;
     }
 }
