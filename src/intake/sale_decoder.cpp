@@ -60,7 +60,6 @@ private:
         Line(text);
     }
     void ErrorLine(const QString& text) { LogActivity(text, 0, 0, 1, 0); }
-    void Changed() { changed_[block_] = true; }
     void HeaderLine();
     qint64 SubTotal() const { return -(d_.SaleBalance + d_.TenderTotal); }
     QDateTime SaleDateTime() const;
@@ -92,7 +91,6 @@ private:
     TStoredSale& sale_;
     TDecoderOptions opt_;
     TSaleDecode d_;
-    std::vector<bool> changed_;
     int block_ = 0;
     int entry_ = 0;
     int saleEntry_ = -1;
@@ -203,7 +201,6 @@ SaleEntry* SaleScan::NextEntry()
 TSaleDecode SaleScan::Run()
 {
     const int blocks = int(sale_.Blocks.size());
-    changed_.assign(std::size_t(blocks), false);
     d_.Adjustments.assign(std::size_t(blocks + 1) * 31, SaleEntry{});
     d_.LocationID = sale_.LocationID;
     if (blocks == 0)
@@ -225,10 +222,8 @@ TSaleDecode SaleScan::Run()
     for (block_ = 0; block_ < blocks; ++block_) {
         SaleBufferBlock& b = Block();
         if (block_ == 0) {
-            if (b.Entries[1].Code == SaleCode::DateTime) {
+            if (b.Entries[1].Code == SaleCode::DateTime)
                 std::swap(b.Entries[0], b.Entries[1]);
-                Changed();
-            }
             if (b.Entries[0].Code != SaleCode::DateTime) {
                 GetDateNow(d_.Date);
                 GetTimeNow(d_.Time);
@@ -261,10 +256,6 @@ TSaleDecode SaleScan::Run()
     }
     block_ = blocks - 1;
     Finish();
-    for (int i = 0; i < blocks; ++i) {
-        if (changed_[std::size_t(i)])
-            d_.ChangedBlocks.push_back(i);
-    }
     d_.Complete = true;
     return d_;
 }
@@ -321,7 +312,6 @@ void SaleScan::StockLine(const SaleEntry& e)
 void SaleScan::TableEntry(SaleEntry& e)
 {
     e.Code = SaleCode::TableDone;
-    Changed();
     d_.HasTable = true;
     const bool indexing = SystemSettings().TableIndexing != 0;
     table_ = indexing ? float(e.Word) * 0.1f : float(e.Word);
@@ -336,7 +326,6 @@ void SaleScan::PriceLevelEntry(SaleEntry& e)
     const quint32 remap = IndexToDepartmentKeyCode(v, d_.PriceLevels);
     if (remap != v) {
         e.Word = quint16(remap);
-        Changed();
     }
     if (v < 100) {
         TillStruct* till = nullptr;
@@ -657,7 +646,6 @@ void SaleScan::ClockEvent(SaleEntry& e)
     TSaleIntakeServices& services = IntakeServices();
     if (s == 0xFFFC || s == 0xFFFB) {
         e.Value = KeypadKeyParameter(e.Value, till);
-        Changed();
         if (opt_.Print)
             Line(s == 0xFFFC ? QStringLiteral("    Log On") : QStringLiteral("    Log Off"));
     } else if (s == 0xBA2B) {
@@ -699,10 +687,8 @@ void SaleScan::ClockIn(SaleEntry& e, qint32 c, qint32 job)
     } else if (result == ClockRefused) {
         SendPagerMessage(till, QStringLiteral("Already clocked in!"));
         ErrorLine(QStringLiteral("Already clocked in, clerk %1").arg(v));
-        if (!opt_.KeepRejected) {
+        if (!opt_.KeepRejected)
             e.Value = 0;
-            Changed();
-        }
     } else if (result != ClockNotHandled) {
         SendPagerMessage(till, QStringLiteral("Invalid clerk!"));
         ErrorLine(QStringLiteral("Invalid clerk, clerk %1").arg(v));
@@ -722,10 +708,8 @@ void SaleScan::ClockOut(SaleEntry& e, qint32 c, quint16 s)
     if (result == ClockRefused) {
         SendPagerMessage(till, QStringLiteral("Not currently clocked in!"));
         ErrorLine(QStringLiteral("No Clock Out: Not currently clocked in, clerk %1").arg(v));
-        if (!opt_.KeepRejected) {
+        if (!opt_.KeepRejected)
             e.Value = 0;
-            Changed();
-        }
     } else if (result != ClockAccepted && result != ClockNotHandled) {
         SendPagerMessage(till, QStringLiteral("Invalid clerk!"));
         ErrorLine(QStringLiteral("No Clock Out: Invalid clerk, clerk %1").arg(v));

@@ -142,12 +142,13 @@ struct TSaleDecode {
     bool HasTable = false, HasClockIn = false, HasClockOut = false;
     // Rate entries (0xFFFA) by the sale-wide entry index; code 0 where none.
     std::vector<SaleEntry> Adjustments;
-    std::vector<int> ChangedBlocks; // blocks whose entries the decoder rewrote
 };
 
 // Decodes `sale`, rewriting its blocks as the decode does (a table entry becomes 0xFFF7,
 // a date entry in second place moves first, price levels are remapped, key indexes
-// translated, rejected clock events erased).
+// translated, rejected clock events erased). The writer stores the rewritten entries in
+// the day sale file; the sales buffer keeps the till's own bytes, so a block the till
+// resends still matches the one held and a store tried again decodes the same sale.
 TSaleDecode ScanSaleInfo(TStoredSale& sale, const TDecoderOptions& options);
 
 } // namespace bv

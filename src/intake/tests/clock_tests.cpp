@@ -139,11 +139,10 @@ TEST_F(ClockEvents, RefusedEventsAreAnsweredAndErased)
         if (c.sub == 0xFFFA)
             clerks.States[15].LastClockOff = QDateTime(day, QTime(8, 0)); // and off again
         const std::size_t before = till.Sent().size();
-        const TSaleDecode d = Sale(c.sub, c.value, QDateTime(day, QTime(9, 0)), c.keep);
+        Sale(c.sub, c.value, QDateTime(day, QTime(9, 0)), c.keep);
         ASSERT_EQ(till.Sent().size(), before + 1);
         EXPECT_EQ(till.Sent().back().Payload, QByteArray(c.reply));
         EXPECT_EQ(lastSale.Blocks[0].Entries[1].Value == 0, c.erased);
-        EXPECT_EQ(d.ChangedBlocks.empty(), !c.erased);
     }
     EXPECT_TRUE(clerks.Rows.empty());
 }

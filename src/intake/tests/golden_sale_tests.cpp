@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 
 namespace bv {
 namespace {
@@ -160,7 +161,20 @@ TEST_F(GoldenSales, CounterSaleOfTwoBlocks)
     header.TableID = QStringLiteral("123");
     EXPECT_EQ(d.Header, header);
     EXPECT_FALSE(d.DrinkLog.has_value()) << "the bar does not count drinks";
-    EXPECT_EQ(d.ChangedBlocks, (std::vector<int>{0}));
+    // The decoder's rewrites reach the day sale file (the date entry first, the table entry
+    // handled); the sales buffer keeps the till's bytes.
+    const QByteArray day = test::ReadAll(home.File(QStringLiteral("01072024.sls")));
+    SaleEntry stored[5]; // header, date, price level, clerk and member, table
+    ASSERT_GE(day.size(), qsizetype(sizeof stored));
+    std::memcpy(stored, day.constData(), sizeof stored);
+    EXPECT_EQ(stored[1].Code, SaleCode::DateTime);
+    EXPECT_EQ(stored[3].Code, SaleCode::ClerkMember);
+    EXPECT_EQ(stored[4].Code, SaleCode::TableDone);
+    EXPECT_EQ(stored[4].Word, 123);
+    const QByteArray buffer = test::ReadAll(home.File(QStringLiteral("7.sls")));
+    ASSERT_EQ(buffer.size(), kSaleBufferHeaderSize + 2 * kSaleBlockSize);
+    EXPECT_EQ(buffer.mid(kSaleBufferHeaderSize, kSaleBlockSize),
+              QByteArray(reinterpret_cast<const char*>(&sale.Blocks[0]), kSaleBlockSize));
     EXPECT_EQ(sale.Blocks[0].Entries[2].Code, SaleCode::Table) << "the caller's copy is not touched";
     EXPECT_TRUE(d.HasTable);
     EXPECT_EQ(d.Quantities.size(), items.size());

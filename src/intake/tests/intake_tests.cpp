@@ -6,6 +6,8 @@
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/program_context.h"
+#include "core/record_layouts.h"
+#include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
@@ -456,6 +458,50 @@ TEST_F(IntakeTest, GapInTheTillsSaleNumbersIsLogged)
         EXPECT_EQ(lastSale, g.sale);
         EXPECT_EQ(lastDay, 10);
     }
+}
+
+// The data mode and the journal-location table are read from the core's records.
+TEST_F(IntakeTest, StoringFollowsTheDataModeOfTheSettingsRecord)
+{
+    struct Mode {
+        const char* name;
+        bool database, import, imported, journalLocations;
+        bool stored, dayFile;
+    };
+    const Mode modes[] = {
+        {"file mode: the flat files only", false, true, true, false, true, true},
+        {"database mode without an import: kept", true, false, false, true, false, false},
+        {"database mode: the import only", true, true, true, false, true, false},
+        {"database mode with journal locations: both", true, true, true, true, true, true},
+        {"a failed import fails the store; the flat files are still written", true, true, false, true, false, true},
+    };
+    quint16 saleId = 20;
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        SystemSettings().DataMode = m.database ? 1 : 0;
+        Tables().AJLs = m.journalLocations ? new ListStruct(10, sizeof(AJLStruct), 0, true, ListKey{0, 2}) : nullptr;
+        int imports = 0;
+        intake.ImportTillSale = {};
+        if (m.import) {
+            intake.ImportTillSale = [&](quint32 blockCount, int& buffer, QString&) {
+                ++imports;
+                EXPECT_EQ(blockCount, 1u);
+                EXPECT_EQ(::lseek(buffer, 0, SEEK_CUR), kSaleBufferHeaderSize) << "at block 1";
+                ::lseek(buffer, 0, SEEK_END);
+                return m.imported;
+            };
+        }
+        QFile::remove(home.File(QStringLiteral("10032024.sls")));
+        SendAll(SaleMessages(++saleId, SaleEntries(2, 17, kNow)));
+        EXPECT_EQ(intake.RecoverLostSale(sender), m.stored);
+        EXPECT_EQ(imports, m.database && m.import ? 1 : 0);
+        EXPECT_EQ(Buffer() == "none", m.stored);
+        EXPECT_EQ(StoredSales(), m.dayFile ? QList<quint16>{saleId} : QList<quint16>{});
+        QFile::remove(home.File(QStringLiteral("7.sls")));
+        delete Tables().AJLs;
+        Tables().AJLs = nullptr;
+    }
+    SystemSettings().DataMode = 0;
 }
 
 TEST(MemberBalanceEntry, WholeHundredthsRoundedHalfAwayFromZero)
