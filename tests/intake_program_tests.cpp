@@ -265,6 +265,40 @@ TEST(IntakeProgram, StoredSaleIsJournaledWithTheDecodersLines)
         EXPECT_TRUE(activity.contains(line)) << line << "\n" << activity.toStdString();
 }
 
+// Till 7 is on line through its own module; another module's connection that claims till 7
+// cannot write its sales buffer nor take its replies.
+TEST(IntakeProgram, SaleClaimingATillOnLineOnAnotherConnectionIsRefused)
+{
+    SaleSite site({7, 8});
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    Till seven(7, 0), eight(8, 1);
+    ASSERT_TRUE(seven.Connect(site.ecmPort)) << site.Output().toStdString();
+    ASSERT_TRUE(eight.Connect(site.ecmPort)) << site.Output().toStdString();
+    SimSaleTill impostor(*eight.module, 7);
+    impostor.ResendMs = 60000;
+
+    ASSERT_TRUE(impostor.Send(40, sim::SaleEntries(3, 9, kSaleTime)));
+    impostor.Clear();
+    for (const int type : {83, 104}) {
+        const QString line = QStringLiteral("] Sale traffic refused, Msg Type %1, Terminal 7 is on line on Port ").arg(type);
+        EXPECT_TRUE(test::WaitUntil([&] { return site.Output().contains(line); })) << site.Output().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(site.home.File(QStringLiteral("7.sls"))));
+
+    // The till's own sale still goes, and its replies still go to its own module.
+    ASSERT_TRUE(seven.till->Send(12, sim::SaleEntries(2, 3, kSaleTime)));
+    ASSERT_TRUE(test::WaitUntil([&] { return seven.till->Acknowledged.contains(12); })) << site.Output().toStdString();
+    seven.till->Clear();
+    ASSERT_TRUE(test::WaitUntil([&] { return !QFile::exists(site.home.File(QStringLiteral("7.sls"))); }))
+        << site.Output().toStdString();
+    EXPECT_TRUE(impostor.Acks.isEmpty());
+    const QList<StoredSale> stored = ReadDaySaleFile(site.File(kDayFile));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].Terminal, 7);
+    EXPECT_EQ(stored[0].SaleID, 12);
+    EXPECT_TRUE(site.Stop());
+}
+
 TEST(IntakeProgram, KilledServerNeverLosesAnAcknowledgedSaleNorStoresOneTwice)
 {
     const QList<quint16> numbers{1, 2, 3, 4};
