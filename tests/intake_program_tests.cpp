@@ -4,6 +4,7 @@
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/record_layouts.h"
+#include "core/settings_record.h"
 #include "platform/registry.h"
 #include "sale_till.h"
 #include "support/free_ports.h"
@@ -14,9 +15,11 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 using namespace bv;
 using bv::sim::EcmSimModule;
@@ -47,23 +50,49 @@ public:
         reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
         reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
 
-        int count = 0;
-        const MasterTableInfo* catalog = MasterTableCatalog(count);
-        const MasterTableInfo* info = std::find_if(catalog, catalog + count, [](const MasterTableInfo& i) {
-            return i.Table == &MasterTables::Terminals;
-        });
-        ListStruct table(QString(), info->Capacity, info->RecordSize, info->TableID,
-                         home.File(QStringLiteral("Brenvault.trm")), info->Keyed, info->Key, info->TailSize);
+        std::vector<TillStruct> records;
         for (const quint16 number : tills) {
             TillStruct till{};
             till.Number = number;
             std::strcpy(till.Name, "Bar");
             till.LocationID = 3;
-            table.AddRecord(&till);
+            records.push_back(till);
         }
+        WriteTable(&MasterTables::Terminals, records);
+    }
+
+    // The site's master table `member` (its file in the program folder) holding `records`.
+    template <typename Record>
+    void WriteTable(ListStruct* MasterTables::*member, const std::vector<Record>& records)
+    {
+        int count = 0;
+        const MasterTableInfo* catalog = MasterTableCatalog(count);
+        const MasterTableInfo* info = std::find_if(catalog, catalog + count, [&](const MasterTableInfo& i) {
+            return i.Table == member;
+        });
+        ListStruct table(QString(), info->Capacity, info->RecordSize, info->TableID,
+                         home.File(QStringLiteral("Brenvault") + QString::fromLatin1(info->Extension)), info->Keyed,
+                         info->Key, info->TailSize);
+        for (const Record& r : records)
+            table.AddRecord(&r);
         table.SaveToFile();
     }
     ~SaleSite() { Kill(); }
+
+    // The settings record with the "Detail" switch on: stored sales are listed line by
+    // line in the activity journal.
+    bool DetailOn()
+    {
+        SystemSettingsStruct settings;
+        ResetSystemSettings(settings);
+        settings.ActivityDetail = 1;
+        int handle = ::open(QFile::encodeName(home.File(QStringLiteral("Brenvault.sys"))).constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool written = WriteSettingsRecord(settings, handle);
+        if (handle >= 0)
+            ::close(handle);
+        return written;
+    }
 
     bool Start()
     {
@@ -144,8 +173,8 @@ QList<StoredSale> ReadDaySaleFile(const QByteArray& f)
     for (int at = 0; at + 8 <= f.size(); at += 8) {
         SaleEntry e;
         std::memcpy(&e, f.constData() + at, 8);
-        if (e.Kind == kEntryHeader)
-            sales.append({quint16(e.Value & 0xFFFF), e.Second, 0});
+        if (e.Code == SaleCode::SaleStart)
+            sales.append({quint16(e.Value & 0xFFFF), e.Word, 0});
         else if (!sales.isEmpty())
             ++sales.last().Entries;
     }
@@ -177,7 +206,7 @@ TEST(IntakeProgram, TillSaleIsAcknowledgedBufferedAndStoredOnceInTheDaySaleFile)
     for (int i = 1; i < sale.size(); ++i)
         expected += Bytes(&sale[i], 8);
     EXPECT_EQ(site.File(kDayFile).toHex(), expected.toHex());
-    EXPECT_TRUE(test::WaitUntil([&] { return site.Output().contains(QLatin1String("] Sale#12, 09:05, 10-03-2024 Bar  ($0.00)")); }))
+    EXPECT_TRUE(test::WaitUntil([&] { return site.Output().contains(QLatin1String("] Sale#12, 09:05, 10-03-2024 Bar  ($345.61)")); }))
         << site.Output().toStdString();
 
     // Three blocks of 31, 31 and 8 entries.
@@ -188,6 +217,85 @@ TEST(IntakeProgram, TillSaleIsAcknowledgedBufferedAndStoredOnceInTheDaySaleFile)
     t.till->Clear();
     ASSERT_TRUE(test::WaitUntil([&] { return ReadDaySaleFile(site.File(kDayFile)).size() == 2; }));
     EXPECT_EQ(ReadDaySaleFile(site.File(kDayFile)).last().Entries, 70 + 1);
+    EXPECT_TRUE(site.Stop());
+}
+
+TEST(IntakeProgram, StoredSaleIsJournaledWithTheDecodersLines)
+{
+    SaleSite site({7});
+    ASSERT_TRUE(site.DetailOn());
+    // One journal location besides the day's journal, in a folder of its own.
+    ASSERT_TRUE(QDir(site.home.Path()).mkdir(QStringLiteral("office")));
+    AJLStruct office{};
+    office.ID = 1;
+    std::strcpy(office.Extension, "aj1");
+    std::strcpy(office.Folder, QFile::encodeName(site.home.File(QStringLiteral("office"))).constData());
+    site.WriteTable(&MasterTables::AJLs, std::vector<AJLStruct>{office});
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    Till t(7, 0);
+    ASSERT_TRUE(t.Connect(site.ecmPort)) << site.Output().toStdString();
+
+    const QList<SaleEntry> sale{sim::DateEntry(kSaleTime), SaleEntry{SaleCode::ClerkMember, 5, 0},
+                                SaleEntry{120, 1, 350}, SaleEntry{121, 2, 200}, SaleEntry{SaleCode::Media, 1, 1000}};
+    ASSERT_TRUE(t.till->Send(12, sale));
+    ASSERT_TRUE(test::WaitUntil([&] { return t.till->Acknowledged.contains(12); })) << site.Output().toStdString();
+    EXPECT_EQ(t.till->Acks, (QList<QByteArray>{QByteArray::fromHex("410c000500")}));
+    // Acknowledged means held in the buffer; it is stored (and journaled) when it leaves it.
+    EXPECT_FALSE(QFile::exists(site.home.File(QStringLiteral("10032024.ajl"))));
+
+    t.till->Clear();
+    ASSERT_TRUE(test::WaitUntil([&] { return !QFile::exists(site.home.File(QStringLiteral("7.sls"))); }))
+        << site.Output().toStdString();
+    const std::string journal = "H, 7, 12,  9,  5, 10, 03, 2024, 3\r\n"
+                                "C, 5\r\n"
+                                "I, 120, 1, 3.50\r\n"
+                                "I, 121, 2, 4.00\r\n"
+                                "T, 1, 10.00\r\n";
+    EXPECT_EQ(site.File(QStringLiteral("10032024.ajl")).toStdString(), journal);
+    EXPECT_EQ(site.File(QStringLiteral("office/10032024.aj1")).toStdString(), journal);
+    EXPECT_TRUE(site.Stop());
+
+    // The activity journal of the day lists the sale as the decoder read it.
+    QByteArray activity;
+    for (const QString& name : QDir(site.home.Path()).entryList({QStringLiteral("*.zad")}))
+        activity += site.File(name);
+    activity.replace("\r\n", "\n");
+    for (const char* line : {"] Sale# 12 (Bar), 09:05, 10-03-2024\n", "]     Sub-Total            $7.50\n",
+                             "]     Change:              $2.50\n", "] W_Sales 7 12 | 3 \n"})
+        EXPECT_TRUE(activity.contains(line)) << line << "\n" << activity.toStdString();
+}
+
+// Till 7 is on line through its own module; another module's connection that claims till 7
+// cannot write its sales buffer nor take its replies.
+TEST(IntakeProgram, SaleClaimingATillOnLineOnAnotherConnectionIsRefused)
+{
+    SaleSite site({7, 8});
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    Till seven(7, 0), eight(8, 1);
+    ASSERT_TRUE(seven.Connect(site.ecmPort)) << site.Output().toStdString();
+    ASSERT_TRUE(eight.Connect(site.ecmPort)) << site.Output().toStdString();
+    SimSaleTill impostor(*eight.module, 7);
+    impostor.ResendMs = 60000;
+
+    ASSERT_TRUE(impostor.Send(40, sim::SaleEntries(3, 9, kSaleTime)));
+    impostor.Clear();
+    for (const int type : {83, 104}) {
+        const QString line = QStringLiteral("] Sale traffic refused, Msg Type %1, Terminal 7 is on line on Port ").arg(type);
+        EXPECT_TRUE(test::WaitUntil([&] { return site.Output().contains(line); })) << site.Output().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(site.home.File(QStringLiteral("7.sls"))));
+
+    // The till's own sale still goes, and its replies still go to its own module.
+    ASSERT_TRUE(seven.till->Send(12, sim::SaleEntries(2, 3, kSaleTime)));
+    ASSERT_TRUE(test::WaitUntil([&] { return seven.till->Acknowledged.contains(12); })) << site.Output().toStdString();
+    seven.till->Clear();
+    ASSERT_TRUE(test::WaitUntil([&] { return !QFile::exists(site.home.File(QStringLiteral("7.sls"))); }))
+        << site.Output().toStdString();
+    EXPECT_TRUE(impostor.Acks.isEmpty());
+    const QList<StoredSale> stored = ReadDaySaleFile(site.File(kDayFile));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].Terminal, 7);
+    EXPECT_EQ(stored[0].SaleID, 12);
     EXPECT_TRUE(site.Stop());
 }
 

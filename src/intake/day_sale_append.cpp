@@ -131,12 +131,16 @@ bool MarkedSaleInDayFile(const TStoreMark& mark)
     return there;
 }
 
-TAppendResult AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, const QByteArray& entries)
+bool SaleAlreadyStored(quint16 terminal, quint64 saleHash)
+{
+    TStoreMark mark;
+    return ReadStoreMark(terminal, mark) && mark.SaleHash == saleHash && MarkedSaleInDayFile(mark);
+}
+
+bool AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, const QByteArray& entries)
 {
     TStoreMark previous;
     const bool hadMark = ReadStoreMark(terminal, previous);
-    if (hadMark && previous.SaleHash == saleHash && MarkedSaleInDayFile(previous))
-        return TAppendResult::AlreadyStored;
 
     // Others may read the file while it is written; no one else may write it.
     bool created = false;
@@ -148,7 +152,7 @@ TAppendResult AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& 
             CloseFile(handle);
     }
     if (handle < 0)
-        return TAppendResult::Failed;
+        return false;
     const qint64 oldLength = FileSize(handle);
     bool written = oldLength >= 0 && WriteStoreMark(terminal, {saleHash, dayFile, oldLength, entries});
     if (written) {
@@ -158,13 +162,13 @@ TAppendResult AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& 
     }
     if (written) {
         CloseFile(handle);
-        return TAppendResult::Appended;
+        return true;
     }
     if (!CutBack(handle, oldLength)) {
         // The mark stays: start-up cuts the torn tail off.
         LogActivity(QStringLiteral("FW_Sale, Unable to cut back %1 to %2").arg(dayFile).arg(oldLength));
         CloseFile(handle);
-        return TAppendResult::Failed;
+        return false;
     }
     CloseFile(handle);
     // Everything as it was before the attempt.
@@ -174,7 +178,7 @@ TAppendResult AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& 
         WriteStoreMark(terminal, previous);
     else
         RemoveDataFile(StoreMarkFileName(terminal));
-    return TAppendResult::Failed;
+    return false;
 }
 
 void CutBackInterruptedStore(quint16 terminal)

@@ -31,10 +31,13 @@ bool WriteStoreMark(quint16 terminal, const TStoreMark& mark);
 // The day sale file holds the mark's entries at the mark's offset.
 bool MarkedSaleInDayFile(const TStoreMark& mark);
 
-enum class TAppendResult { Appended, AlreadyStored, Failed };
-// Appends `entries` to `dayFile` in one write and flushes it, unless the terminal's mark
-// shows this sale already there. A failure cuts the file back to its old length.
-TAppendResult AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, const QByteArray& entries);
+// The terminal's mark names this buffered sale and its entries are in the day sale file.
+bool SaleAlreadyStored(quint16 terminal, quint64 saleHash);
+
+// Appends `entries` of the buffered sale `saleHash` to `dayFile` in one write and flushes
+// it, the mark written first; the caller has checked SaleAlreadyStored. A failure cuts
+// the file back to its old length and puts the mark back.
+bool AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, const QByteArray& entries);
 
 // Start-up: when the terminal's mark names a day sale file that ends inside the marked
 // entries, the rest of the store never happened; the file is cut back to the mark's offset.

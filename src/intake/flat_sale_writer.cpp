@@ -1,11 +1,14 @@
 #include "intake/flat_sale_writer.h"
 
 #include "core/activity_log.h"
+#include "core/ajl_journal.h"
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
+#include "intake/journal_make.h"
 #include "intake/sale_file_io.h"
+#include "intake/whole_append.h"
 #include "platform/program_folder.h"
 
 #include <cmath>
@@ -34,7 +37,7 @@ SaleEntry BuiltDateEntry(const DateRecord& d, const TimeRecord& t)
 {
     SaleEntry e;
     quint8* b = reinterpret_cast<quint8*>(&e);
-    e.Kind = kEntryDate;
+    e.Code = SaleCode::DateTime;
     b[2] = 0; // second
     b[3] = quint8(t.Minute);
     b[4] = quint8(t.Hour);
@@ -46,42 +49,50 @@ SaleEntry BuiltDateEntry(const DateRecord& d, const TimeRecord& t)
 
 // A member whose record keeps no points gets no member-balance entry; one missing
 // from the customer table does.
-bool MemberTakesBalanceEntry(qint32 member)
+bool MemberTakesBalanceEntry(quint32 member)
 {
-    const char* raw = CustomerRecordByNumber(quint32(member));
+    const char* raw = CustomerRecordByNumber(member);
     if (!raw)
         return true;
     const auto* c = reinterpret_cast<const CustomerStruct*>(raw);
     return c->ID == 0 || c->MemberActive != 0;
 }
 
-// Reads the sale's blocks; the texts name the read that failed.
-bool ReadSale(quint32 blockCount, int& buffer, TBufferedSale& sale)
+// Reads the sale's blocks and the bytes that name this buffered sale (the block count
+// and the blocks); the texts name the read that failed.
+bool ReadSale(quint32 blockCount, int& buffer, TStoredSale& sale, QByteArray& image)
 {
     const off_t start = ::lseek(buffer, 0, SEEK_CUR);
     if (blockCount > 0) {
-        if (!ReadExact(buffer, &sale.TerminalID, 2)) {
+        quint16 terminal = 0;
+        if (!ReadExact(buffer, &terminal, 2)) {
             LogActivity(QStringLiteral("FW_Sale, Write fail 1"));
             return false;
         }
         ::lseek(buffer, start, SEEK_SET);
     }
-    sale.Image = QByteArray(reinterpret_cast<const char*>(&blockCount), sizeof blockCount);
+    image = QByteArray(reinterpret_cast<const char*>(&blockCount), sizeof blockCount);
     sale.Blocks.resize(blockCount);
     for (SaleBufferBlock& block : sale.Blocks) {
         if (!ReadExact(buffer, &block.TerminalID, 2)) {
             LogActivity(QStringLiteral("FW_Sale, Read fail 1"));
             return false;
         }
-        if (!ReadExact(buffer, &block.Body, kSaleBodySize)) {
+        if (!ReadExact(buffer, BlockBody(block), kSaleBodySize)) {
             LogActivity(QStringLiteral("FW_Sale, Read fail 2"));
             return false;
         }
-        sale.Image.append(reinterpret_cast<const char*>(&block), sizeof block);
+        image.append(reinterpret_cast<const char*>(&block), sizeof block);
     }
-    if (!sale.Blocks.empty())
-        sale.SaleID = sale.Blocks.front().Body.SaleID;
     return true;
+}
+
+// The journal files store each line end as CR LF.
+QByteArray JournalFileText(const QByteArray& text)
+{
+    QByteArray out = text;
+    out.replace("\n", "\r\n");
+    return out;
 }
 
 } // namespace
@@ -90,82 +101,89 @@ SaleEntry MemberBalanceEntry(double a, double b)
 {
     const long long hundredths = std::llround(-(b != 0 ? b : a));
     SaleEntry e;
-    e.Kind = kEntryMemberBalance;
-    e.Second = hundredths >= 0 ? 1 : 0xFFFF;
+    e.Code = SaleCode::MemberAmount;
+    e.Word = hundredths >= 0 ? 1 : 0xFFFF;
     e.Value = quint32(hundredths >= 0 ? hundredths : -hundredths);
     return e;
 }
 
-bool BuildDaySaleEntries(TBufferedSale& sale, TSaleContext& context, const TSaleScan& scan, ISaleDecoder* decoder,
-                         QByteArray& entries, QByteArray& journal)
+bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const TillStruct& terminal, TSaleFiles& files)
 {
-    GetDateNow(context.SaleDate);
-    GetTimeNow(context.SaleTime);
+    GetDateNow(files.Date);
+    GetTimeNow(files.Time);
     if (sale.Blocks.empty()) {
         LogActivity(QStringLiteral("Not registering sales items, %1 %2").arg(0).arg(0));
         return true;
     }
-    SaleEntry header;
-    SaleEntry date;
     SaleEntry memberBalance;
     bool hasMemberBalance = false;
+    TJournalState journal;
+    TJournalRange range;
     qint64 index = -1; // sale-wide index of the last entry written
-    for (std::size_t k = 0; k < sale.Blocks.size(); ++k) {
-        SaleBufferBlock& block = sale.Blocks[k];
-        SaleBody& body = block.Body;
-        const int count = qMin<int>(body.EntryCount, kSaleEntriesPerBlock);
+    const std::size_t blocks = sale.Blocks.size();
+    for (std::size_t k = 0; k < blocks; ++k) {
+        const SaleBufferBlock& block = sale.Blocks[k];
+        const int count = EntryCount(block);
         int first = 0;
+        SaleEntry header, builtDate; // code 0: none with this block
         if (k == 0) {
-            header.Kind = kEntryHeader;
-            header.Second = body.SaleID;
-            header.Value = quint32(context.LocationID) * 65536u + quint32(block.TerminalID % 65535);
-            Append(entries, header);
-            if (count >= 2 && body.Entries[0].Kind != kEntryDate && body.Entries[1].Kind == kEntryDate)
-                std::swap(body.Entries[0], body.Entries[1]);
-            if (count >= 1 && body.Entries[0].Kind == kEntryDate) {
-                date = body.Entries[0];
-                UnpackTerminalDateTime(context.SaleTime, context.SaleDate, Word(date, 0), Word(date, 1));
+            header = {SaleCode::SaleStart, block.SaleID,
+                      quint32(decode.LocationID) * 65536u + quint32(block.TerminalID % 65535)};
+            Append(files.Entries, header);
+            // The decode has already moved a date entry in second place first.
+            if (count >= 1 && block.Entries[0].Code == SaleCode::DateTime) {
+                UnpackTerminalDateTime(files.Time, files.Date, Word(block.Entries[0], 0), Word(block.Entries[0], 1));
+                Append(files.Entries, block.Entries[0]);
                 first = 1;
                 index = 0;
             } else {
-                date = BuiltDateEntry(context.SaleDate, context.SaleTime);
-                context.SaleTime.Second = 0;
+                files.Time.Second = 0;
+                builtDate = BuiltDateEntry(files.Date, files.Time);
+                Append(files.Entries, builtDate);
             }
-            Append(entries, date);
-            if (scan.AccountNumber != 0)
-                Append(entries, SaleEntry{kEntryMedia, 0xFFFE, quint32(scan.AccountBalance)});
-            if (context.Terminal.Number != 0)
-                Append(entries, SaleEntry{kEntryPriceLevel, quint16(qMax<quint8>(context.Terminal.PriceLevel, 1)), 0});
+            if (decode.AccountNumber != 0)
+                Append(files.Entries, SaleEntry{SaleCode::Media, 0xFFFE, quint32(decode.AccountBalance)});
+            if (terminal.Number != 0)
+                Append(files.Entries, SaleEntry{SaleCode::PriceLevel, quint16(qMax<quint8>(terminal.PriceLevel, 1)), 0});
+            range.EndDate = files.Date;
+            range.EndTime.Hour = 24;
         }
-        if (body.BlockNumber == 0 && scan.MemberNumber != 0) {
-            const auto points = quint32(qint32(std::trunc(scan.MemberPoints)));
-            Append(entries, SaleEntry{kEntryMedia, 0xFFFA, points});
-            if (scan.MemberAmount != 0)
-                Append(entries, SaleEntry{kEntryMedia, 0xFFFE, points});
-            hasMemberBalance = MemberTakesBalanceEntry(scan.MemberNumber);
+        if (block.BlockNumber == 0 && decode.MemberNumber != 0) {
+            const auto points = quint32(decode.MemberPoints[0]);
+            Append(files.Entries, SaleEntry{SaleCode::Media, 0xFFFA, points});
+            if (decode.MemberTenderTotal != 0)
+                Append(files.Entries, SaleEntry{SaleCode::Media, 0xFFFE, points});
+            hasMemberBalance = MemberTakesBalanceEntry(decode.MemberNumber);
             if (hasMemberBalance)
-                memberBalance = MemberBalanceEntry(scan.PointsValue1, scan.PointsValue2);
+                memberBalance = MemberBalanceEntry(decode.LoyaltyBase, decode.StoredValueBase);
         }
-        if (decoder) {
-            TJournalBlock j{&block, first, header, date, hasMemberBalance ? &memberBalance : nullptr};
-            if (!decoder->JournalMake(j, context, scan, journal))
-                return false;
+        // The journal writer gets its own copy: the day sale file keeps the sale's entries.
+        SaleEntry entries[kSaleEntriesPerBlock];
+        std::memcpy(entries, block.Entries, sizeof entries);
+        const SaleEntry end = k + 1 == blocks && hasMemberBalance ? memberBalance : SaleEntry{};
+        const SaleEntry* following =
+            k + 1 < blocks && EntryCount(sale.Blocks[k + 1]) > 0 ? &sale.Blocks[k + 1].Entries[0] : nullptr;
+        if (!JournalMake(decode.PriceLevels, header, builtDate, end, entries, count, following, files.Journal, range,
+                         journal)) {
+            LogActivity(QStringLiteral("FW_Sale, Journal Make"));
+            return false;
         }
         for (int i = first; i < count; ++i) {
             ++index;
-            const auto m = scan.Multipliers.find(quint32(index));
-            if (m != scan.Multipliers.end() && m->second.Kind == kEntryMultiplier)
-                Append(entries, m->second);
-            Append(entries, body.Entries[i]);
+            if (std::size_t(index) < decode.Adjustments.size() && decode.Adjustments[std::size_t(index)].Code == SaleCode::Rate)
+                Append(files.Entries, decode.Adjustments[std::size_t(index)]);
+            Append(files.Entries, block.Entries[i]);
         }
     }
     if (hasMemberBalance)
-        Append(entries, memberBalance);
-    return !decoder || decoder->JournalFinish(context, journal);
+        Append(files.Entries, memberBalance);
+    CloseJournal(files.Journal, journal);
+    files.AccountChanges = std::move(journal.AccountChanges);
+    return true;
 }
 
 bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuffer, const TSaleSender& sender,
-                              quint16& clerkId, bool detail)
+                              quint16& clerkId, bool detail, TWrittenSale* written)
 {
     clerkId = 0;
     const qint64 free = SaleFreeBytes(ProgramFolder());
@@ -178,80 +196,106 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         return false;
     }
 
-    TBufferedSale sale;
-    if (!ReadSale(blockCount, buffer, sale))
+    TStoredSale sale;
+    sale.TerminalName = sender.TerminalName;
+    sale.LocationID = sender.LocationID;
+    sale.LocationName = sender.LocationName;
+    QByteArray image;
+    if (!ReadSale(blockCount, buffer, sale, image))
         return false;
-    TSaleContext context;
-    context.TerminalName = sender.TerminalName;
-    context.LocationID = sender.LocationID;
-    context.LocationName = sender.LocationName;
-    context.Detail = detail;
-    context.Terminal.Number = sale.TerminalID;
-    LoadTerminalRecord(context.Terminal);
-
-    TSaleScan scan;
-    if (Decoder && !Decoder->ScanSaleInfo(sale, context, scan)) {
-        LogActivity(QStringLiteral("FW_Sale, ScanSaleInfo"));
-        return false;
-    }
-    clerkId = scan.ClerkID;
-
-    QByteArray entries, journal;
-    if (!BuildDaySaleEntries(sale, context, scan, Decoder, entries, journal))
-        return false;
-    nameBuffer = DaySaleFileName(context.SaleDate);
-
-    switch (AppendSaleOnce(sale.TerminalID, SaleImageHash(sale.Image), nameBuffer, entries)) {
-    case TAppendResult::Failed:
-        LogActivity(QStringLiteral("FW_Sale, Day sale file write fail %1 %2 %3")
-                        .arg(sale.TerminalID)
-                        .arg(sale.SaleID)
-                        .arg(nameBuffer));
-        return false;
-    case TAppendResult::AlreadyStored:
-        // An earlier attempt stored it and then stopped before the buffer moved on.
-        LogActivity(QStringLiteral("FW_Sale, Already stored %1 %2 %3").arg(sale.TerminalID).arg(sale.SaleID).arg(nameBuffer));
+    const quint16 terminalId = sale.Blocks.empty() ? 0 : sale.Blocks.front().TerminalID;
+    const quint16 saleId = sale.Blocks.empty() ? 0 : sale.Blocks.front().SaleID;
+    const quint64 hash = SaleImageHash(image);
+    if (SaleAlreadyStored(terminalId, hash)) {
+        // An earlier attempt stored it and then stopped before the buffer moved on; its
+        // clock events and journal lines were acted on then.
+        LogActivity(QStringLiteral("FW_Sale, Already stored %1 %2").arg(terminalId).arg(saleId));
         return true;
-    case TAppendResult::Appended: break;
     }
-    if (!Decoder)
-        LogActivity(QStringLiteral("FW_Sale, No sale decoder: journal text not written, Terminal %1 Sale %2")
-                        .arg(sale.TerminalID)
-                        .arg(sale.SaleID));
-    else if (!Decoder->WriteJournals(journal, context))
-        LogActivity(QStringLiteral("FW_Sale, Journal write fail %1 %2").arg(sale.TerminalID).arg(sale.SaleID));
-    FinishStoredSale(sale, context, scan);
+    TillStruct terminal{};
+    terminal.Number = terminalId;
+    LoadTerminalRecord(terminal);
+
+    TWrittenSale local;
+    TWrittenSale& w = written ? *written : local;
+    TSaleDecode& decode = w.Decode;
+    decode.LocationID = sale.LocationID;
+    if (!sale.Blocks.empty()) {
+        TDecoderOptions options = DecoderOptionsFromSettings();
+        options.Print = detail;
+        decode = ScanSaleInfo(sale, options);
+        for (const QString& line : decode.JournalLines)
+            LogActivity(line, 0, 1, 1, 1);
+        if (!decode.Complete) {
+            LogActivity(QStringLiteral("FW_Sale, ScanSaleInfo"));
+            return false;
+        }
+    }
+    clerkId = decode.SaleClerk;
+
+    TSaleFiles& files = w.Files;
+    if (!BuildSaleFiles(sale, decode, terminal, files))
+        return false;
+    nameBuffer = DaySaleFileName(files.Date);
+
+    AJLHandles journals;
+    const QTime time(files.Time.Hour % 24, files.Time.Minute, files.Time.Second);
+    const QDate date(files.Date.Year, files.Date.Month, files.Date.Day);
+    if (!OpenAJLFiles(time, date, journals, sale.LocationName, Tables().AJLs)) {
+        CloseAll12(journals);
+        return false;
+    }
+    if (!AppendSaleOnce(terminalId, hash, nameBuffer, files.Entries)) {
+        CloseAll12(journals);
+        LogActivity(QStringLiteral("FW_Sale, Day sale file write fail %1 %2 %3").arg(terminalId).arg(saleId).arg(nameBuffer));
+        return false;
+    }
+    // The sale is stored; its journal text follows in one write per journal.
+    const QByteArray text = JournalFileText(files.Journal);
+    bool journaled = true;
+    for (int handle : journals) {
+        if (handle >= 0 && !AppendWhole(handle, text))
+            journaled = false;
+    }
+    CloseAll12(journals);
+    if (!journaled)
+        LogActivity(QStringLiteral("FW_Sale, Journal write fail %1 %2").arg(terminalId).arg(saleId));
+    if (!AppendAccountChanges(files.AccountChanges))
+        LogActivity(QStringLiteral("FW_Sale, account.chg write fail %1 %2").arg(terminalId).arg(saleId));
+    FinishStoredSale(sale, decode, files, detail);
     return true;
 }
 
-void TFlatSaleWriter::FinishStoredSale(const TBufferedSale& sale, const TSaleContext& context, const TSaleScan& scan)
+void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
+                                       bool detail)
 {
+    const quint16 terminalId = sale.Blocks.empty() ? 0 : sale.Blocks.front().TerminalID;
+    const quint16 saleId = sale.Blocks.empty() ? 0 : sale.Blocks.front().SaleID;
     LogActivity(QStringLiteral("W_Sales %1 %2 | %3 %4")
-                    .arg(sale.TerminalID)
-                    .arg(sale.SaleID)
-                    .arg(context.LocationID)
-                    .arg(context.LocationName));
+                    .arg(terminalId)
+                    .arg(saleId)
+                    .arg(decode.LocationID)
+                    .arg(sale.LocationName));
     // The account and member postings belong to the customer records' owner; until it is
     // registered a sale that asks for one says so.
-    if (scan.AccountNumber != 0 && scan.SaleAmount + scan.ExtraAmount != 0)
-        LogActivity(QStringLiteral("FW_Sale, Account posting not handled, Account %1").arg(scan.AccountNumber));
-    if (scan.MemberNumber != 0)
-        LogActivity(QStringLiteral("FW_Sale, Member posting not handled, Member %1").arg(scan.MemberNumber));
+    if (decode.AccountNumber != 0 && decode.SaleBalance + decode.TenderTotal != 0)
+        LogActivity(QStringLiteral("FW_Sale, Account posting not handled, Account %1").arg(decode.AccountNumber));
+    if (decode.MemberNumber != 0)
+        LogActivity(QStringLiteral("FW_Sale, Member posting not handled, Member %1").arg(decode.MemberNumber));
 
-    const double amount = scan.SaleAmount == 0 ? 0.0 : -scan.SaleAmount;
-    if (!context.Detail) {
-        LogActivity(QString::asprintf("%s%d, %.2hu:%.2hu, %.2hu-%.2hu-%.4hu %s %s (%s%.2lf)", "Sale#",
-                                      int(sale.SaleID), context.SaleTime.Hour, context.SaleTime.Minute,
-                                      context.SaleDate.Day, context.SaleDate.Month, context.SaleDate.Year,
-                                      context.TerminalName.toLocal8Bit().constData(),
-                                      context.LocationName.toLocal8Bit().constData(),
-                                      CurrencySymbol.toLocal8Bit().constData(), amount * 0.01),
+    const double amount = decode.SaleBalance == 0 ? 0.0 : -double(decode.SaleBalance);
+    if (!detail) {
+        LogActivity(QString::asprintf("%s%d, %.2hu:%.2hu, %.2hu-%.2hu-%.4hu %s %s (%s%.2lf)", "Sale#", int(saleId),
+                                      files.Time.Hour, files.Time.Minute, files.Date.Day, files.Date.Month,
+                                      files.Date.Year, sale.TerminalName.toLocal8Bit().constData(),
+                                      sale.LocationName.toLocal8Bit().constData(),
+                                      CurrencySymbol().toLocal8Bit().constData(), amount * 0.01),
                     0, 1, 1);
     } else {
         LogActivity(QString(), 0, 1, 1);
     }
     if (CountSale)
-        CountSale(sale.TerminalID, qint32(std::trunc(scan.SaleAmount)));
+        CountSale(terminalId, qint32(std::trunc(amount)));
 }
 
 } // namespace bv

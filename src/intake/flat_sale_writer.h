@@ -1,14 +1,18 @@
 #pragma once
 // The flat-file sale writer (FW_Sale): reads a complete sale from a terminal's sales
-// buffer, builds the entries of its day sale file in memory (header, date, account
-// balance, price level, the till's entries with their multipliers, points and member
-// balance), appends them in one write, once, and logs the stored sale.
+// buffer, decodes it (ScanSaleInfo), gathers in memory the entries of its day sale file
+// (header, date, account balance, price level, the till's entries with their multipliers,
+// points and member balance) and its journal text (JournalMake block by block, then the
+// closing lines), then appends the entries once to the day sale file and the text to the
+// journal set, one write per file, and logs the stored sale.
 
+#include "core/record_layouts.h"
+#include "intake/account_change.h"
 #include "intake/sale_decoder.h"
 #include "links/sale_intake_service.h"
 
-#include <QString>
-#include <functional>
+#include <QByteArray>
+#include <vector>
 
 namespace bv {
 
@@ -17,27 +21,40 @@ namespace bv {
 // rounded half away from zero.
 SaleEntry MemberBalanceEntry(double a, double b);
 
-// The sale's day sale file entries, in their order, and its journal text. Settles the
-// sale's date and time in `context` (its own date entry, else now). False when the
-// journal text could not be made.
-bool BuildDaySaleEntries(TBufferedSale& sale, TSaleContext& context, const TSaleScan& scan, ISaleDecoder* decoder,
-                         QByteArray& entries, QByteArray& journal);
+// What a decoded sale puts in the flat files.
+struct TSaleFiles {
+    QByteArray Entries; // the day sale file's entries, in order
+    QByteArray Journal; // the journal text; lines end LF
+    std::vector<TAccountChange> AccountChanges;
+    TimeRecord Time; // the sale's date and time: its own date entry, else now (second 0)
+    DateRecord Date;
+};
+
+// Gathers the files' contents of `sale` as `decode` read it; `terminal` is the sending
+// terminal's record (Number 0 when the table lacks it). False when a block's journal
+// lines could not be made (logged).
+bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const TillStruct& terminal, TSaleFiles& files);
+
+// What FW_Sale made of a stored sale, for a caller that goes on with it.
+struct TWrittenSale {
+    TSaleDecode Decode;
+    TSaleFiles Files;
+};
 
 class TFlatSaleWriter {
 public:
-    ISaleDecoder* Decoder = nullptr;
     // The status-bar sale statistics (terminal, whole hundredths); unset: not counted.
     std::function<void(quint16 terminal, qint32 amount)> CountSale;
-    QString CurrencySymbol = QStringLiteral("$");
 
     // Stores the sale of `blockCount` blocks that `buffer` holds from its current position
-    // (block 1). `nameBuffer` gets the day sale file's name, `clerkId` the sale's clerk.
-    // True when the sale is in its day sale file (also when an earlier attempt put it there).
+    // (block 1). `nameBuffer` gets the day sale file's name, `clerkId` the sale's clerk,
+    // `written` (when given) the decode and the files' contents. True when the sale is in
+    // its day sale file (also when an earlier attempt put it there).
     bool FW_Sale(quint32 blockCount, int& buffer, QString& nameBuffer, const TSaleSender& sender, quint16& clerkId,
-                 bool detail);
+                 bool detail, TWrittenSale* written = nullptr);
 
 private:
-    void FinishStoredSale(const TBufferedSale& sale, const TSaleContext& context, const TSaleScan& scan);
+    void FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files, bool detail);
 };
 
 } // namespace bv

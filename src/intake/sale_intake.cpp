@@ -4,6 +4,7 @@
 #include "core/dates.h"
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
+#include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
@@ -119,9 +120,9 @@ bool AddSaleEntryCounts(quint32& total, quint16 saleId, int handle)
     ::lseek(handle, 1, SEEK_CUR); // the complete flag
     SaleBufferBlock block;
     for (quint32 i = 0; i < count; ++i) {
-        if (::read(handle, &block, sizeof block) != sizeof block || block.Body.SaleID != saleId)
+        if (::read(handle, &block, sizeof block) != sizeof block || block.SaleID != saleId)
             break;
-        total += block.Body.EntryCount;
+        total += block.Count;
     }
     return true;
 }
@@ -205,9 +206,9 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
     const quint16 t = message.Terminal();
     SaleBufferBlock block;
     block.TerminalID = t;
-    std::memcpy(&block.Body, message.Msg + 1, kSaleBodySize);
-    const quint16 s = block.Body.SaleID;
-    const quint8 n = block.Body.BlockNumber;
+    std::memcpy(BlockBody(block), message.Msg + 1, kSaleBodySize);
+    const quint16 s = block.SaleID;
+    const quint8 n = block.BlockNumber;
 
     int h = OpenBuffer(t, O_RDWR);
     bool existed = true;
@@ -243,7 +244,7 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
         if (!ReadSlot(h, 1, first))
             return false;
         const quint16 t1 = first.TerminalID;
-        const quint16 s1 = first.Body.SaleID;
+        const quint16 s1 = first.SaleID;
         const bool sameSale = s == s1;
         SaleBufferHeader after = before;
 
@@ -387,7 +388,7 @@ bool TSaleIntake::StoreSale(quint32 blockCount, int& buffer, QString& nameBuffer
 {
     try {
         if (!IsDatabaseMode())
-            return Writer.FW_Sale(blockCount, buffer, nameBuffer, sender, clerkId, Detail && Detail());
+            return Writer.FW_Sale(blockCount, buffer, nameBuffer, sender, clerkId, SystemSettings().ActivityDetail != 0);
         if (!ImportTillSale) {
             LogActivity(QStringLiteral("Sale import not handled: sale kept in the buffer, Terminal %1")
                             .arg(sender.TerminalID));
@@ -395,7 +396,7 @@ bool TSaleIntake::StoreSale(quint32 blockCount, int& buffer, QString& nameBuffer
         }
         const off_t at = ::lseek(buffer, 0, SEEK_CUR);
         const bool imported = ImportTillSale(blockCount, buffer, nameBuffer);
-        if (!JournalLocationsPresent || !JournalLocationsPresent())
+        if (!Tables().AJLs)
             return imported;
         if (buffer < 0 || ::lseek(buffer, at, SEEK_SET) != at)
             return false;
@@ -418,7 +419,7 @@ bool TSaleIntake::RecoverLostSale(const TSaleSender& sender)
         CloseFile(h);
         return true;
     }
-    const quint16 s1 = first.Body.SaleID;
+    const quint16 s1 = first.SaleID;
     const QString line = QStringLiteral("%1 %2 %3 %4 %5");
     if (header.Complete == 0) {
         // The till has given the sale up; a copy is kept as for any abandoned sale.
@@ -474,8 +475,8 @@ void TSaleIntake::RecoverAtStartup()
         sender.LocationID = quint16(location);
         ::lseek(h, kSaleBufferHeaderSize, SEEK_SET);
         QString nameBuffer;
-        if (!StoreTerminalSale(t, first.Body.SaleID, header.BlockCount, h, nameBuffer, sender))
-            LogActivity(QStringLiteral("FW_Sale %1 %2 %3 %4").arg(t).arg(first.Body.SaleID).arg(header.BlockCount).arg(1));
+        if (!StoreTerminalSale(t, first.SaleID, header.BlockCount, h, nameBuffer, sender))
+            LogActivity(QStringLiteral("FW_Sale %1 %2 %3 %4").arg(t).arg(first.SaleID).arg(header.BlockCount).arg(1));
         CloseFile(h);
     }
 }

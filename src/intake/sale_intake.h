@@ -42,21 +42,13 @@ public:
     // complete sale still buffered (the buffers keep them, so a resent block is known).
     void RecoverAtStartup();
 
-    void SetDecoder(ISaleDecoder* decoder) { Writer.Decoder = decoder; }
-
     TFlatSaleWriter Writer;
-    std::function<bool()> DatabaseMode; // unset: file mode
-    std::function<bool()> Detail;       // the "Detail" switch; unset: off
     // Database mode: the sale import; unset, a sale is kept in its buffer and logged.
     std::function<bool(quint32 blockCount, int& buffer, QString& nameBuffer)> ImportTillSale;
-    // The journal-location table exists (database mode writes the flat files too).
-    std::function<bool()> JournalLocationsPresent;
     // Queues a reply to the till; PushMsgToQueue unless replaced.
     std::function<bool(quint16 till, int length, const quint8* payload, const KDMStruct& route)> Reply;
 
 private:
-    bool IsDatabaseMode() const { return DatabaseMode && DatabaseMode(); }
-
     std::mutex saleLock_; // one sale stored at a time
 };
 

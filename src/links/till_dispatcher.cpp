@@ -186,6 +186,9 @@ bool TTillDispatcher::ProcessTillMessage(Process_Struct* record)
     Process_Struct& r = *record;
     const quint16 terminal = r.Terminal();
     TDispatchContext ctx{r, {}, {}, 0, {}};
+    if (terminal != 0 && (r.Msg[0] == TillMsg::SaleBlock || r.Msg[0] == TillMsg::SaleBufferStatus) &&
+        OnLineElsewhere(r))
+        return false;
     if (terminal != 0)
         host_.TillsOnline().SetOnline(ctx.Sender, terminal, static_cast<qint16>(r.PortNum), true, r.SocketNum,
                                       r.PeerAddr.ToString(), r.SiteID);
@@ -296,6 +299,29 @@ void TTillDispatcher::MarkSaleReceived(quint16 terminal, qint32 value)
         rec.SaleReceived = value;
         host_.Terminals()->Store(rec);
     }
+}
+
+// A till's sales come through the connection it is on line on (its module's device-up
+// report, or its own earlier traffic, put it there). Sale traffic that claims it from
+// another connection is refused, and the till's route stays as it is.
+bool TTillDispatcher::OnLineElsewhere(const Process_Struct& r)
+{
+    KDMStruct online;
+    if (!host_.TillsOnline().Find(r.Terminal(), online))
+        return false;
+    const QString peer = r.PeerAddr.ToString();
+    if (online.PortNum == r.PortNum && online.Ethernet.Host == peer && online.Ethernet.Port == r.SocketNum)
+        return false;
+    LogActivity(QStringLiteral("Sale traffic refused, Msg Type %1, Terminal %2 is on line on Port %3 %4 %5, sent on Port %6 %7 %8")
+                    .arg(r.Msg[0])
+                    .arg(r.Terminal())
+                    .arg(online.PortNum)
+                    .arg(online.Ethernet.Host)
+                    .arg(online.Ethernet.Port)
+                    .arg(r.PortNum)
+                    .arg(peer)
+                    .arg(r.SocketNum));
+    return true;
 }
 
 bool TTillDispatcher::SaleBlock(TDispatchContext& ctx)

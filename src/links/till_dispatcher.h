@@ -29,6 +29,7 @@ private:
     bool DispatchSecondStage(TDispatchContext& ctx);
     bool KitchenSaleBlock(Process_Struct& record);
     bool KeypadJournalLine(TDispatchContext& ctx);
+    bool OnLineElsewhere(const Process_Struct& record);
     bool SaleBlock(TDispatchContext& ctx);
     bool SaleBufferStatus(TDispatchContext& ctx);
     bool ModuleReport(Process_Struct& record);

@@ -9,6 +9,7 @@
 #include "core/terminal_records.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "intake/clock_records.h"
 #include "intake/sale_intake.h"
 #include "links/core_terminal_table.h"
 #include "links/ecm_record.h"
@@ -103,6 +104,7 @@ public:
     ~TProgramLinks() override
     {
         g_modulesTillsOnline = nullptr;
+        SetTillsOnlineLookup({});
         opening_.reset();
         modules_.reset();
         host_.reset();
@@ -192,9 +194,10 @@ private:
     void StartSaleIntake()
     {
         intake_ = std::make_unique<TSaleIntake>();
-        intake_->DatabaseMode = [] { return IsDatabaseMode(); };
-        intake_->Detail = [] { return SystemSettings().ActivityDetail != 0; };
-        intake_->JournalLocationsPresent = [] { return Tables().AJLs != nullptr; };
+        // The decoder answers a sale's clock events to the tills on line.
+        SetTillsOnlineLookup([host = host_.get()](quint16 till, KDMStruct& entry) {
+            return host->TillsOnline().Find(till, entry);
+        });
         intake_->RecoverAtStartup();
         host_->SetSaleIntake(intake_.get());
     }

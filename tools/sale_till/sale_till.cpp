@@ -8,7 +8,7 @@ SaleEntry DateEntry(const QDateTime& when)
 {
     SaleEntry e;
     auto* b = reinterpret_cast<quint8*>(&e);
-    e.Kind = kEntryDate;
+    e.Code = SaleCode::DateTime;
     b[2] = quint8(when.time().second());
     b[3] = quint8(when.time().minute());
     b[4] = quint8(when.time().hour());
@@ -28,13 +28,13 @@ QList<SaleEntry> SaleEntries(int lines, quint32 seed, const QDateTime& when)
 
 QByteArray SaleMessage(quint16 saleId, quint8 blockNumber, const QList<SaleEntry>& entries)
 {
-    SaleBody body{};
-    body.SaleID = saleId;
-    body.EntryCount = quint8(entries.size());
-    body.BlockNumber = blockNumber;
+    SaleBufferBlock block{};
+    block.SaleID = saleId;
+    block.Count = quint8(entries.size());
+    block.BlockNumber = blockNumber;
     for (int i = 0; i < entries.size() && i < kSaleEntriesPerBlock; ++i)
-        body.Entries[i] = entries[i];
-    return QByteArray(1, 'S') + QByteArray(reinterpret_cast<const char*>(&body), sizeof body);
+        block.Entries[i] = entries[i];
+    return QByteArray(1, 'S') + QByteArray(BlockBody(block), kSaleBodySize);
 }
 
 QList<QByteArray> SaleMessages(quint16 saleId, const QList<SaleEntry>& entries)

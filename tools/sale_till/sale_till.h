@@ -4,7 +4,7 @@
 // and entry total), an unanswered block sent again, then the clear-buffer message.
 
 #include "ecm_sim_module.h"
-#include "intake/sale_layout.h"
+#include "intake/sale_entries.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -6,6 +6,8 @@
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/program_context.h"
+#include "core/record_layouts.h"
+#include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
@@ -140,8 +142,8 @@ protected:
         for (int at = 0; at + 8 <= f.size(); at += 8) {
             SaleEntry e;
             std::memcpy(&e, f.constData() + at, 8);
-            if (e.Kind == kEntryHeader)
-                sales << e.Second;
+            if (e.Code == SaleCode::SaleStart)
+                sales << e.Word;
         }
         return sales;
     }
@@ -276,8 +278,8 @@ TEST_F(IntakeTest, DaySaleFileHoldsTheSaleEntriesInOrder)
     EXPECT_EQ(File("10032024.sls").toHex(), expected.toHex());
     const QStringList log = Log();
     EXPECT_TRUE(log.contains("W_Sales 7 12 | 3 Main")) << log.join('\n').toStdString();
-    EXPECT_TRUE(log.contains("Sale#12, 09:05, 10-03-2024 Bar 1 Main ($0.00)")) << log.join('\n').toStdString();
-    EXPECT_TRUE(log.contains("FW_Sale, No sale decoder: journal text not written, Terminal 7 Sale 12"));
+    // The sale amount as the decoder sums the 34 lines.
+    EXPECT_TRUE(log.contains("Sale#12, 09:05, 10-03-2024 Bar 1 Main ($2045.61)")) << log.join('\n').toStdString();
 }
 
 TEST_F(IntakeTest, SaleIsFiledUnderItsOwnDateWhereverTheDateEntryStands)
@@ -458,6 +460,50 @@ TEST_F(IntakeTest, GapInTheTillsSaleNumbersIsLogged)
     }
 }
 
+// The data mode and the journal-location table are read from the core's records.
+TEST_F(IntakeTest, StoringFollowsTheDataModeOfTheSettingsRecord)
+{
+    struct Mode {
+        const char* name;
+        bool database, import, imported, journalLocations;
+        bool stored, dayFile;
+    };
+    const Mode modes[] = {
+        {"file mode: the flat files only", false, true, true, false, true, true},
+        {"database mode without an import: kept", true, false, false, true, false, false},
+        {"database mode: the import only", true, true, true, false, true, false},
+        {"database mode with journal locations: both", true, true, true, true, true, true},
+        {"a failed import fails the store; the flat files are still written", true, true, false, true, false, true},
+    };
+    quint16 saleId = 20;
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        SystemSettings().DataMode = m.database ? 1 : 0;
+        Tables().AJLs = m.journalLocations ? new ListStruct(10, sizeof(AJLStruct), 0, true, ListKey{0, 2}) : nullptr;
+        int imports = 0;
+        intake.ImportTillSale = {};
+        if (m.import) {
+            intake.ImportTillSale = [&](quint32 blockCount, int& buffer, QString&) {
+                ++imports;
+                EXPECT_EQ(blockCount, 1u);
+                EXPECT_EQ(::lseek(buffer, 0, SEEK_CUR), kSaleBufferHeaderSize) << "at block 1";
+                ::lseek(buffer, 0, SEEK_END);
+                return m.imported;
+            };
+        }
+        QFile::remove(home.File(QStringLiteral("10032024.sls")));
+        SendAll(SaleMessages(++saleId, SaleEntries(2, 17, kNow)));
+        EXPECT_EQ(intake.RecoverLostSale(sender), m.stored);
+        EXPECT_EQ(imports, m.database && m.import ? 1 : 0);
+        EXPECT_EQ(Buffer() == "none", m.stored);
+        EXPECT_EQ(StoredSales(), m.dayFile ? QList<quint16>{saleId} : QList<quint16>{});
+        QFile::remove(home.File(QStringLiteral("7.sls")));
+        delete Tables().AJLs;
+        Tables().AJLs = nullptr;
+    }
+    SystemSettings().DataMode = 0;
+}
+
 TEST(MemberBalanceEntry, WholeHundredthsRoundedHalfAwayFromZero)
 {
     struct Row {
@@ -468,8 +514,8 @@ TEST(MemberBalanceEntry, WholeHundredthsRoundedHalfAwayFromZero)
     for (const Row r : {Row{-1250, 0, 1, 1250}, Row{1250, 0, 0xFFFF, 1250}, Row{7, 0, 0xFFFF, 7},
                         Row{0, 7, 0xFFFF, 7}, Row{100, -3, 1, 3}, Row{0, 0, 1, 0}, Row{2.5, 0, 0xFFFF, 3}}) {
         const SaleEntry e = MemberBalanceEntry(r.a, r.b);
-        EXPECT_EQ(e.Kind, 0xFFFE);
-        EXPECT_EQ(e.Second, r.second) << r.a << " " << r.b;
+        EXPECT_EQ(e.Code, 0xFFFE);
+        EXPECT_EQ(e.Word, r.second) << r.a << " " << r.b;
         EXPECT_EQ(e.Value, r.value) << r.a << " " << r.b;
     }
 }
