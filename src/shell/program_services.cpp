@@ -16,6 +16,7 @@
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
 #include "shell/frm_main.h"
+#include "shell/local_store.h"
 
 #include <atomic>
 
@@ -193,6 +194,7 @@ private:
 struct TProgramParts::Parts {
     TProgramLinks Links;
     TProgramDataAccess DataAccess;
+    TLocalStore LocalStore;
 };
 
 TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
@@ -211,6 +213,7 @@ TShellSeams TProgramParts::Seams()
     seams.Links = &parts_->Links;
     seams.ModuleLibraries = &parts_->Links;
     seams.DataAccess = &parts_->DataAccess;
+    seams.LocalStore = &parts_->LocalStore;
     return seams;
 }
 
