@@ -139,6 +139,7 @@ TfrmTransfer::TfrmTransfer(QWidget* parent, QString connection) : QDialog(parent
     ggTransferItems->setObjectName(QStringLiteral("ggTransferItems"));
     ggTransferItems->setHorizontalHeaderLabels({T("Ingredient"), T("Quantity"), T("Quantity"), T("Units"), T("Value")});
     ggTransferItems->verticalHeader()->hide();
+    ggTransferItems->horizontalHeader()->setStretchLastSection(true);
     ggTransferItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     ggTransferItems->setSelectionMode(QAbstractItemView::SingleSelection);
     ggTransferItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
