@@ -9,10 +9,13 @@
 #include <QElapsedTimer>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -23,7 +26,7 @@ using namespace bv::test;
 namespace {
 
 // Starts the program headless in `home` and waits until it runs; its output gathers in `out`.
-bool StartHeadless(QProcess& program, const test::TempHome& home, QString& out)
+bool StartHeadless(QProcess& program, const test::TempHome& home, QString& out, const QStringList& args = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
@@ -33,7 +36,7 @@ bool StartHeadless(QProcess& program, const test::TempHome& home, QString& out)
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(BV_PROGRAM), {});
+    program.start(QStringLiteral(BV_PROGRAM), args);
     return test::WaitUntil([&] {
         out += QString::fromLocal8Bit(program.readAll());
         return out.contains(QLatin1String("running"));
@@ -171,6 +174,85 @@ TEST(ShellProgram, ARequiredClerkLogonWithoutALogonServiceOpensNoBackOfficeAndTh
     })) << out.toStdString();
     ASSERT_TRUE(StopWithSigterm(program));
     EXPECT_EQ(TodaysJournal(home).count(why), 1);
+}
+
+// The rows of a query on a local store file, each as its values joined by '|'.
+QStringList StoreRows(const QString& file, const QString& sql)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("store-check"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql)) {
+                while (q.next()) {
+                    QStringList values;
+                    for (int i = 0; q.value(i).isValid(); ++i)
+                        values << q.value(i).toString();
+                    rows << values.join('|');
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("store-check"));
+    return rows;
+}
+
+TEST(ShellProgram, FileModeBuildsTheLocalStoreAndUpgradesAnOlderOneInPlace)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), FreeTcpPort());
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+    }
+    const QString store = home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite"));
+    const QString tables = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                          "AND name NOT IN ('sqlite_sequence', 'tblLocalStoreVersion')");
+    const QString schema = QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name");
+    QStringList firstSchema;
+    for (int start = 0; start < 2; ++start) {
+        QProcess program;
+        QString out;
+        ASSERT_TRUE(StartHeadless(program, home, out)) << out.toStdString();
+        ASSERT_TRUE(StopWithSigterm(program));
+        EXPECT_FALSE(out.contains(QLatin1String("local store"), Qt::CaseInsensitive)) << out.toStdString();
+        EXPECT_EQ(StoreRows(store, tables), QStringList{"28"});
+        EXPECT_EQ(StoreRows(store, QStringLiteral("SELECT Description FROM tblSeatConfigItems ORDER BY ID")),
+                  (QStringList{"Section", "Row", "Seat"}));
+        if (start == 0)
+            firstSchema = StoreRows(store, schema);
+        else
+            EXPECT_EQ(StoreRows(store, schema), firstSchema); // a second start changes nothing
+    }
+
+    // "/novel" keeps its store in "BVDB"; one of an older shape there is brought up with its rows.
+    ASSERT_TRUE(QDir().mkpath(home.File(QStringLiteral("BVDB"))));
+    const QString older = home.File(QStringLiteral("BVDB/KestrumDB.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(older);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE tblPLUFamily (PLUID INTEGER, FamilyID INTEGER, ID INTEGER)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO tblPLUFamily VALUES (1001, 5, 1), (1002, 6, 2)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Clerks (ID INTEGER PRIMARY KEY, Name VARCHAR(100))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Clerks VALUES (0, 'House')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    QProcess program;
+    QString out;
+    ASSERT_TRUE(StartHeadless(program, home, out, {QStringLiteral("/NoVeL")})) << out.toStdString();
+    ASSERT_TRUE(StopWithSigterm(program));
+    out += QString::fromLocal8Bit(program.readAll());
+    EXPECT_TRUE(out.contains(QLatin1String("] Local store table tblPLUFamily upgraded"))) << out.toStdString();
+    EXPECT_EQ(StoreRows(older, tables), QStringList{"28"});
+    EXPECT_EQ(StoreRows(older, QStringLiteral("SELECT ID, FamilyID, PLUID FROM tblPLUFamily ORDER BY ID")),
+              (QStringList{"1|5|1001", "2|6|1002"}));
+    EXPECT_EQ(StoreRows(older, QStringLiteral("SELECT ID, Name, PhoneH IS NULL FROM Clerks")), QStringList{"0|House|1"});
+    EXPECT_EQ(StoreRows(older, QStringLiteral("SELECT count(*) FROM tblSeatConfigItems")), QStringList{"3"});
 }
 
 } // namespace

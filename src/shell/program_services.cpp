@@ -21,6 +21,7 @@
 #include "links/update_step.h"
 #include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
+#include "shell/local_store.h"
 
 #include <atomic>
 
@@ -231,6 +232,7 @@ private:
 struct TProgramParts::Parts {
     TProgramLinks Links;
     TProgramDataAccess DataAccess;
+    TLocalStore LocalStore;
 };
 
 TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
@@ -252,6 +254,7 @@ TShellSeams TProgramParts::Seams()
     seams.ModuleLibraries = &parts_->Links;
     seams.TillUpdates = &parts_->Links;
     seams.DataAccess = &parts_->DataAccess;
+    seams.LocalStore = &parts_->LocalStore;
     return seams;
 }
 
