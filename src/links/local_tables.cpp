@@ -12,7 +12,8 @@ namespace bv {
 
 namespace {
 
-// Every table the handlers write, in one place.
+// The tables the handlers write. The program's local store creates them with the rest of its
+// schema; these statements only matter for a store opened without it.
 const char* const kCreate[] = {
     "CREATE TABLE IF NOT EXISTS tbltablebackup (DateTime TIMESTAMP, TillID INTEGER, OrderID INTEGER, "
     "ProfileID INTEGER, MessageString BLOB)",
