@@ -123,11 +123,7 @@ TEST(LinksProgram, TillBootsThroughARelayIsStoredInTheTerminalTableAndKnownAfter
 {
     TempHome home;
     const quint16 sitePort = ConfigurePorts();
-    {
-        // The site keeps journals: an (empty) journal-location table.
-        ListStruct journals(QString(), 10, sizeof(AJLStruct), 0, home.File(QStringLiteral("Brenvault.ajc")), true, kId16);
-        ASSERT_TRUE(journals.SaveToFile());
-    }
+    // No journal-location file: file mode still keeps the day's journal.
     const QByteArray infoRequest = ToSeven("13000000", "00", "R");
     const QByteArray versionRequest = ToSeven("00000000", "00", "R");
 

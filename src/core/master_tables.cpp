@@ -94,7 +94,9 @@ void OpenAllMasterTables()
             continue;
         }
         const QString path = DataFilePath(QString::fromLatin1(info.Extension));
-        if (info.OnlyWhenPresent && !QFile::exists(path))
+        // The journal-location table names the day's journal too, so file mode always has
+        // one (empty without its file); database mode keeps it only when its file is there.
+        if (info.OnlyWhenPresent && IsDatabaseMode() && !QFile::exists(path))
             continue;
         table = new ListStruct(temp, info.Capacity, info.RecordSize, info.TableID, path, info.Keyed, info.Key,
                                info.TailSize);

@@ -58,7 +58,7 @@ struct MasterTableInfo {
     bool Keyed;
     ListKey Key;
     quint32 TailSize;
-    bool OnlyWhenPresent; // not created when its file is absent
+    bool OnlyWhenPresent; // database mode: not created when its file is absent
 };
 const MasterTableInfo* MasterTableCatalog(int& count);
 

@@ -423,7 +423,8 @@ TEST_F(MasterTablesTest, DamagedFileIsLoggedTheRestOpenAndExitDoesNotOverwriteIt
     EXPECT_TRUE(LogHas(QStringLiteral(".prd")));
     EXPECT_TRUE(Tables().Products->LoadFailed());
     EXPECT_TRUE(Tables().Terminals->LoadFailed());
-    EXPECT_EQ(Tables().AJLs, nullptr) << "no journal-location file, no table";
+    ASSERT_NE(Tables().AJLs, nullptr) << "file mode always has the journal-location table";
+    EXPECT_EQ(Tables().AJLs->Count(), 0u);
     EXPECT_EQ(CustomerHash().Lookup(900123), 3) << "the other tables still open";
     EXPECT_NE(CustomerRecordByNumber(900123), nullptr);
     EXPECT_EQ(FirstFreeCustomer(), 1);
