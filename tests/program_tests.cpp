@@ -201,6 +201,8 @@ TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOp
         ASSERT_TRUE(second.StartAndWaitRunning()) << second.Output().toStdString();
         ASSERT_TRUE(test::WaitUntil([&] { return ExecOnProgramDatabase(home, QStringLiteral("select DB_Password, SecurityCode from tblTill")); }))
             << second.Output().toStdString();
+        EXPECT_TRUE(test::WaitUntil([&] { return second.Output().contains(QLatin1String("the built-in key password is in use")); }))
+            << second.Output().toStdString();
         second.process.terminate();
         ASSERT_TRUE(second.process.waitForFinished(10000));
     }

@@ -9,6 +9,7 @@
 #include "core/terminal_records.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "framework/db_settings.h"
 #include "intake/clock_records.h"
 #include "intake/sale_intake.h"
 #include "links/core_terminal_table.h"
@@ -34,6 +35,11 @@ namespace {
 void StartNewerLayer()
 {
     InstallApplicationStart();
+    // The key that guards card numbers and clerk secrets is only as private as its password.
+    if (TDatabaseSettings::FromRegistry().KeyPassword == QLatin1String(DefaultKeyPassword))
+        LogActivity(QStringLiteral("Database key: the built-in key password is in use; set \"KeyPassword\" under "
+                                   "\"%1\" before the key is first made").arg(QLatin1String(DatabaseSettingsKey)),
+                    TLogFlags{.Show = true});
     TApplicationManager& app = CreateAppMgr();
     if (!app.Run())
         LogActivity(QStringLiteral("Unable to start the database layer"), 0, 1, 1, 0);
