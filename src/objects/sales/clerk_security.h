@@ -72,6 +72,8 @@ public:
     QString GetCreditCard(const QString& table, const QString& column, int rowID, int authenticator);
     bool SaveCreditCard(const QString& table, const QString& column, const QString& value, int rowID, int authenticator);
 
+    // What the logon is for, as the log rows name it (RequestLogon sets it).
+    void SetResource(const QString& resource) { resource_ = resource; }
     TClerk& Clerk() { return *clerk_; }
     bool HasSecurityPassword() const { return !passwordHash_.isEmpty(); }
     bool IsLocked() const { return timeout_.isValid() && timeout_ != expiry_ && Now() < timeout_; }
