@@ -48,6 +48,14 @@ public:
         return TDeclaredObject<T>::Save();
     }
     QString DisplayString() const override { return BooleanText(Selected); }
+    // As a dialog's check box does: the link and its list are saved next time.
+    void SetSelected(bool on)
+    {
+        Selected = on;
+        this->SetChanged();
+        if (TBASEObjectManager* list = this->Manager())
+            list->SetChanged();
+    }
     bool Selected = true; // a link read from the database is selected
 };
 
