@@ -9,12 +9,15 @@
 #include "core/terminal_records.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "intake/clerk_clocking.h"
 #include "intake/sale_intake.h"
 #include "links/core_terminal_table.h"
 #include "links/ecm_record.h"
 #include "links/ecm_settings.h"
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
+#include "objects/sales/clerk_clock.h"
+#include "objects/sales/clerk_security.h"
 #include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 
@@ -39,6 +42,38 @@ public:
     void RegisterCallbacks() override { CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0); }
     void DayChange() override { CallSetTillUpdate(0, 22, {}); }
     void Finalise() override { FreeAppMgr(); }
+};
+
+// Database mode: the main window's clerk logon is the clerk security logon, where the till
+// password suffices.
+class TProgramClerkLogon final : public IClerkLogon {
+public:
+    bool RequestClerkLogon() override
+    {
+        TClerkSecurityHandler handler;
+        return handler.RequestLogon(QStringLiteral("Brenvault"), true, QStringLiteral("Close"), false) != ltFailed;
+    }
+};
+
+// Database mode: the clock events of the tills' sales run the people objects' clocking.
+class TProgramClerkClocking final : public IClerkClocking {
+public:
+    int ClockOn(int clerk, int location, int till, int jobCode, const QDateTime& time, QString& text) override
+    {
+        return AddClerkClockOn(clerk, location, till, jobCode, time, text);
+    }
+    int ClockOff(int clerk, int location, int till, const QDateTime& time, QString& text, bool forced) override
+    {
+        return AddClerkClockOff(clerk, location, till, time, text, forced);
+    }
+    int BreakOn(int clerk, int location, int till, const QDateTime& time, QString& text) override
+    {
+        return AddClerkBreakOn(clerk, location, till, time, text);
+    }
+    int BreakOff(int clerk, int location, int till, const QDateTime& time, QString& text) override
+    {
+        return AddClerkBreakOff(clerk, location, till, time, text);
+    }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -194,16 +229,22 @@ private:
 struct TProgramParts::Parts {
     TProgramLinks Links;
     TProgramDataAccess DataAccess;
+    TProgramClerkLogon ClerkLogon;
+    TProgramClerkClocking Clocking;
 };
 
 TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
 {
-    StartupHooks().StartDatabaseMode = StartNewerLayer;
+    StartupHooks().StartDatabaseMode = [this] {
+        StartNewerLayer();
+        SetClerkClocking(&parts_->Clocking);
+    };
     StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
 }
 
 TProgramParts::~TProgramParts()
 {
+    SetClerkClocking(nullptr);
     StartupHooks().StartDatabaseMode = {};
     StartupHooks().DatabaseLanguageName = {};
 }
@@ -214,6 +255,9 @@ TShellSeams TProgramParts::Seams()
     seams.Links = &parts_->Links;
     seams.ModuleLibraries = &parts_->Links;
     seams.DataAccess = &parts_->DataAccess;
+    // File mode's clerk logon belongs to the older layer's clerk records.
+    if (IsDatabaseMode())
+        seams.ClerkLogon = &parts_->ClerkLogon;
     return seams;
 }
 

@@ -30,7 +30,7 @@ std::optional<TLocationRef> LocationWhere(const QString& column, int value)
                          + column + QStringLiteral(" = ?")}
                        .Bind(value));
     if (!q || !q->IsSuccessful()) {
-        LogActivity(QStringLiteral("Locations cannot be read: ") + (q ? q->ErrorText() : QString()), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Locations cannot be read: ") + (q ? q->ErrorText() : QString()), {.Show = true});
         return std::nullopt;
     }
     if (q->IsEmpty())
@@ -179,7 +179,7 @@ void TClerkClock::SaveTag()
     static std::atomic<bool> said{false};
     if (!said.exchange(true))
         LogActivity(QStringLiteral("Tagging clerks on and off at the open event is not handled: events and tags are not built"),
-                    0, 1, 1, 0);
+                    {.Show = true});
 }
 
 void TClerkClock::CreateSubjects()
@@ -426,7 +426,7 @@ int AddClerkClockOn(int clerkNumber, int locationNumber, int tillNumber, int job
     if (!location) {
         // A clock at a location nobody knows could never be told apart from another.
         text = Word("Invalid Location") + QStringLiteral(" : ") + QString::number(locationNumber);
-        LogActivity(QStringLiteral("Clock on of clerk %1 refused: there is no location %2").arg(clerkNumber).arg(locationNumber), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Clock on of clerk %1 refused: there is no location %2").arg(clerkNumber).arg(locationNumber), {.Show = true});
         return ccmInCorrectLocation;
     }
     if (s.active && s.active->LocationID == location->ID) {

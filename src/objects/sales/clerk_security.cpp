@@ -158,7 +158,7 @@ bool TClerkSecurityHandler::WriteRow(const QString& passwordHash)
     if (!ok)
         LogActivity(QStringLiteral("The security data of clerk ") + QString::number(clerk_->LogicalID)
                         + QStringLiteral(" could not be stored: ") + (q ? q->ErrorText() : QString()),
-                    0, 1, 1, 0);
+                    {.Show = true});
     return ok;
 }
 
@@ -209,7 +209,7 @@ TLoginType TClerkSecurityHandler::RequestLogon(const QString& resource, bool all
 {
     // Without the key no security data can be checked: nothing is granted.
     if (!EncryptionAvailable()) {
-        LogActivity(QStringLiteral("Clerk security logon refused: the database key does not open"), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Clerk security logon refused: the database key does not open"), {.Show = true});
         return ltFailed;
     }
     resource_ = resource;
@@ -217,7 +217,7 @@ TLoginType TClerkSecurityHandler::RequestLogon(const QString& resource, bool all
     if (!forms) {
         LogActivity(QStringLiteral("Clerk security logon for ") + resource
                         + QStringLiteral(" is not handled: no logon form is registered"),
-                    0, 1, 1, 0);
+                    {.Show = true});
         return ltFailed;
     }
     TLoginType result = ltFailed;
@@ -369,7 +369,7 @@ bool TClerkSecurityHandler::CreatePassword()
 {
     ISecurityLogonForms* forms = SecurityLogonForms();
     if (!forms) {
-        LogActivity(QStringLiteral("A new security password is not handled: no password form is registered"), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("A new security password is not handled: no password form is registered"), {.Show = true});
         return false;
     }
     const std::optional<QString> password = forms->AskNewPassword([this](const QString& p) { return ValidateNewPassword(p); });
@@ -391,11 +391,11 @@ QString TClerkSecurityHandler::GetCreditCard(const QString& table, const QString
     if (!IsCardTable(table) || column != kCardColumn) {
         LogActivity(QStringLiteral("Card number read refused: ") + table + QLatin1Char('.') + column
                         + QStringLiteral(" is not a card column"),
-                    0, 1, 1, 0);
+                    {.Show = true});
         return {};
     }
     if (!EncryptionAvailable()) {
-        LogActivity(QStringLiteral("Card number of ") + table + QStringLiteral(" not read: the database key does not open"), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Card number of ") + table + QStringLiteral(" not read: the database key does not open"), {.Show = true});
         return {};
     }
     if (clerk_->ID != 0)
@@ -414,12 +414,12 @@ bool TClerkSecurityHandler::SaveCreditCard(const QString& table, const QString& 
     if (!IsCardTable(table) || column != kCardColumn) {
         LogActivity(QStringLiteral("Card number not stored: ") + table + QLatin1Char('.') + column
                         + QStringLiteral(" is not a card column"),
-                    0, 1, 1, 0);
+                    {.Show = true});
         return false;
     }
     // Never in clear: without the key the number is not stored at all.
     if (!EncryptionAvailable()) {
-        LogActivity(QStringLiteral("Card number of ") + table + QStringLiteral(" not stored: the database key does not open"), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Card number of ") + table + QStringLiteral(" not stored: the database key does not open"), {.Show = true});
         return false;
     }
     if (clerk_->ID != 0)

@@ -45,7 +45,7 @@ QList<int> AccessLevelNumbers(const QList<int>& ids)
                       values);
     QList<int> numbers;
     if (!q->IsSuccessful()) {
-        LogActivity(QStringLiteral("Access levels could not be read; the clerk type gets none: ") + q->ErrorText(), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Access levels could not be read; the clerk type gets none: ") + q->ErrorText(), {.Show = true});
         return numbers;
     }
     for (q->First(); !q->Eof(); q->Next())
