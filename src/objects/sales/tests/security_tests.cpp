@@ -201,6 +201,75 @@ TEST_P(SalesSecurity, NoSecretInClearInAnyTableOrLog)
         EXPECT_FALSE(text.join('\n').contains(secret)) << secret.toStdString();
 }
 
+// The logon form and password wizard as a clerk would fill them.
+struct TypedForms : ISecurityLogonForms {
+    QList<std::pair<int, QString>> logons; // tried in order until one is accepted
+    std::optional<QString> newPassword;
+    int wizardShown = 0;
+    bool ShowLogon(const QString&, bool allowSimple, bool requiresCC, const TValidateLogon& validate) override
+    {
+        for (const auto& [clerk, password] : logons)
+            if (validate(clerk, password, allowSimple, false, requiresCC) != ltFailed)
+                return true;
+        return false;
+    }
+    std::optional<QString> AskNewPassword(const std::function<bool(const QString&)>& history) override
+    {
+        ++wizardShown;
+        return newPassword && history(*newPassword) ? newPassword : std::nullopt;
+    }
+};
+
+TEST_P(SalesSecurity, TheLogonFormAndTheExpiryQuestion)
+{
+    TypedForms forms;
+    SetSecurityLogonForms(&forms);
+    Secured(21, "Ann", "pw-1", 3, "1111");
+    struct Case {
+        const char* name;
+        qint64 secondsBeforeExpiry;
+        QList<std::pair<int, QString>> typed;
+        bool asked;
+        bool answerYes;
+        TLoginType result;
+        int wizard;
+    };
+    const std::vector<Case> cases = {
+        {"wrong then right", 30 * 86400, {{21, "nope"}, {21, "pw-1"}}, false, false, ltCCAdminAccess, 0},
+        {"13 days and some hours left: asked, declined", 13 * 86400 + 5 * 3600, {{21, "pw-1"}}, true, false, ltCCAdminAccess, 0},
+        {"exactly 14 days left", 14 * 86400, {{21, "pw-1"}}, false, false, ltCCAdminAccess, 0},
+        {"asked and accepted: the wizard", 3 * 86400, {{21, "pw-1"}}, true, true, ltCCAdminAccess, 1},
+        {"the till password", 1 * 86400, {{21, "1111"}}, false, false, ltSimple, 0},
+        {"cancelled", 30 * 86400, {}, false, false, ltFailed, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run("update tblClerkSecurity set FailedCount = 0");
+        auto h = NewHandler();
+        TClerk ann;
+        ann.LogicalID = 21;
+        ann.LoadByKey = true;
+        ann.Load();
+        h->InitializeClerk(ann);
+        now_ = h->Expiry().addSecs(-c.secondsBeforeExpiry);
+        forms.logons = c.typed;
+        forms.newPassword = "pw-2";
+        forms.wizardShown = 0;
+        TakeMessages();
+        if (c.asked)
+            messages_->Answer(c.answerYes ? IDOK : IDCANCEL);
+        EXPECT_EQ(h->RequestLogon("Office", true, "Close", false), c.result);
+        EXPECT_EQ(forms.wizardShown, c.wizard);
+        const QStringList shown = TakeMessages();
+        const bool asked = std::any_of(shown.begin(), shown.end(), [](const QString& m) { return m.startsWith("Your password will expire in "); });
+        EXPECT_EQ(asked, c.asked);
+        if (QString(c.name).startsWith("13 days"))
+            EXPECT_TRUE(shown.contains("Your password will expire in 14 days. Do you want to change your password now?.")) << shown.join('|').toStdString();
+    }
+    SetSecurityLogonForms(nullptr);
+    EXPECT_EQ(Count("tblClerkSecurityPasswordLog"), 2) << "the wizard's password was stored once";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesSecurity, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
