@@ -630,7 +630,15 @@ bool TdsdDozurIdoager::Query_tblSaleTransaction_CCMatch(int, double) { Absent("Q
 bool TdsdDozurIdoager::Query_tblSaleTransaction_ChangeMisMatch(int) { Absent("Query_tblSaleTransaction_ChangeMisMatch"); }
 bool TdsdDozurIdoager::Query_tblSaleTransaction_ChangePLUMisMatch(int) { Absent("Query_tblSaleTransaction_ChangePLUMisMatch"); }
 int TdsdDozurIdoager::Query_tblCashroom_GetDropNumber(int, int, int) { Absent("Query_tblCashroom_GetDropNumber"); }
-bool TdsdDozurIdoager::Query_tblClerkTypeAccessArea_Exists(int, int) { Absent("Query_tblClerkTypeAccessArea_Exists"); }
+// The clerk type stored for the clerk number counts, not one held in an object; a deleted
+// clerk has no rights.
+bool TdsdDozurIdoager::Query_tblClerkTypeAccessArea_Exists(int clerkLogicalID, int areaID)
+{
+    const BoSql sql{QStringLiteral("select count(*) from tblClerk c inner join tblClerkTypeAccessArea a on a.ClerkTypeID = c.ClerkTypeID"),
+                    QStringLiteral("where c.LogicalID = ? and a.AccessAreaID = ? and COALESCE(c.IsDeleted,'N') <> 'Y'")};
+    auto query = BoRun(QStringLiteral("Query_tblClerkTypeAccessArea_Exists"), BoSql(sql).Bind(clerkLogicalID).Bind(areaID));
+    return query && query->IsSuccessful() && !query->IsEmpty() && query->Field(0).AsInteger() > 0;
+}
 double TdsdDozurIdoager::Function_func_CustomerEsrowBalance(const QDateTime&, int) { Absent("Function_func_CustomerEsrowBalance"); }
 QStringList TdsdDozurIdoager::Query_CreditCardTypesales(int, int, int) { Absent("Query_CreditCardTypesales"); }
 

@@ -11,6 +11,7 @@
 #include "framework/application_manager.h"
 #include "framework/db_settings.h"
 #include "intake/clock_records.h"
+#include "intake/clerk_clocking.h"
 #include "intake/sale_intake.h"
 #include "links/core_terminal_table.h"
 #include "links/ecm_record.h"
@@ -20,6 +21,8 @@
 #include "links/local_tables.h"
 #include "links/terminal_requests.h"
 #include "links/update_step.h"
+#include "objects/sales/clerk_clock.h"
+#include "objects/sales/clerk_security.h"
 #include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
@@ -50,6 +53,38 @@ public:
     void RegisterCallbacks() override { CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0); }
     void DayChange() override { CallSetTillUpdate(0, 22, {}); }
     void Finalise() override { FreeAppMgr(); }
+};
+
+// Database mode: the main window's clerk logon is the clerk security logon, where the till
+// password suffices.
+class TProgramClerkLogon final : public IClerkLogon {
+public:
+    bool RequestClerkLogon() override
+    {
+        TClerkSecurityHandler handler;
+        return handler.RequestLogon(QStringLiteral("Brenvault"), true, QStringLiteral("Close"), false) != ltFailed;
+    }
+};
+
+// Database mode: the clock events of the tills' sales run the people objects' clocking.
+class TProgramClerkClocking final : public IClerkClocking {
+public:
+    int ClockOn(int clerk, int location, int till, int jobCode, const QDateTime& time, QString& text) override
+    {
+        return AddClerkClockOn(clerk, location, till, jobCode, time, text);
+    }
+    int ClockOff(int clerk, int location, int till, const QDateTime& time, QString& text, bool forced) override
+    {
+        return AddClerkClockOff(clerk, location, till, time, text, forced);
+    }
+    int BreakOn(int clerk, int location, int till, const QDateTime& time, QString& text) override
+    {
+        return AddClerkBreakOn(clerk, location, till, time, text);
+    }
+    int BreakOff(int clerk, int location, int till, const QDateTime& time, QString& text) override
+    {
+        return AddClerkBreakOff(clerk, location, till, time, text);
+    }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -239,16 +274,22 @@ struct TProgramParts::Parts {
     TProgramLinks Links;
     TProgramDataAccess DataAccess;
     TLocalStore LocalStore;
+    TProgramClerkLogon ClerkLogon;
+    TProgramClerkClocking Clocking;
 };
 
 TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
 {
-    StartupHooks().StartDatabaseMode = StartNewerLayer;
+    StartupHooks().StartDatabaseMode = [this] {
+        StartNewerLayer();
+        SetClerkClocking(&parts_->Clocking);
+    };
     StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
 }
 
 TProgramParts::~TProgramParts()
 {
+    SetClerkClocking(nullptr);
     StartupHooks().StartDatabaseMode = {};
     StartupHooks().DatabaseLanguageName = {};
 }
@@ -261,6 +302,11 @@ TShellSeams TProgramParts::Seams()
     seams.TillUpdates = &parts_->Links;
     seams.DataAccess = &parts_->DataAccess;
     seams.LocalStore = &parts_->LocalStore;
+    // File mode's clerk logon belongs to the older layer's clerk records. Without its forms
+    // the security handler can only refuse, which would end a server that is serving tills;
+    // the window then runs without the back office, as with no logon service.
+    if (IsDatabaseMode() && SecurityLogonForms())
+        seams.ClerkLogon = &parts_->ClerkLogon;
     return seams;
 }
 

@@ -155,9 +155,10 @@ TEST_P(KeyTest, UnusedIntegerIsTheLowestFreeValueUnderTheCondition)
 
 TEST_P(KeyTest, AlwaysFreshKeyPassesRowsWrittenWithTheirOwnKeys)
 {
-    CreateTable("tblClerkSecurity");
+    // The schema's own table.
     EXPECT_EQ(Procedures().Call(Db(), "spGenUniqueTableIDAlways", {"'tblClerkSecurity'"}).toLongLong(), 1);
-    InsertIDs("tblClerkSecurity", {2, 3, 7});
+    for (int id : {2, 3, 7})
+        ASSERT_TRUE(RunQuery(Db(), "seed", {"insert into tblClerkSecurity (ID, ClerkID) values (?, ?)"}, {id, id})->IsSuccessful());
     EXPECT_EQ(Procedures().Call(Db(), "spGenUniqueTableIDAlways", {"tblClerkSecurity"}).toLongLong(), 8);
     EXPECT_EQ(Procedures().Call(Db(), "spGenUniqueTableID", {"tblClerkSecurity"}).toLongLong(), 9);
 }

@@ -1,0 +1,37 @@
+#include "intake/clerk_clocking.h"
+
+#include "core/activity_log.h"
+
+#include <atomic>
+
+namespace bv {
+
+namespace {
+std::atomic<IClerkClocking*> g_clocking{nullptr};
+} // namespace
+
+IClerkClocking* ClerkClocking() { return g_clocking.load(); }
+void SetClerkClocking(IClerkClocking* clocking) { g_clocking = clocking; }
+
+int RunClockEvent(TClockEvent event, int clerk, int location, int till, int jobCode, const QDateTime& time, QString& text,
+                  bool forced)
+{
+    text.clear();
+    IClerkClocking* c = ClerkClocking();
+    if (!c) {
+        LogActivity(QStringLiteral("No handler for clerk clocking: the clock event of clerk %1 at till %2 is not handled")
+                        .arg(clerk)
+                        .arg(till),
+                    {.Show = true});
+        return ClockEventNotHandled;
+    }
+    switch (event) {
+    case TClockEvent::ClockOn: return c->ClockOn(clerk, location, till, jobCode, time, text);
+    case TClockEvent::ClockOff: return c->ClockOff(clerk, location, till, time, text, forced);
+    case TClockEvent::BreakOn: return c->BreakOn(clerk, location, till, time, text);
+    case TClockEvent::BreakOff: return c->BreakOff(clerk, location, till, time, text);
+    }
+    return ClockEventNotHandled;
+}
+
+} // namespace bv
