@@ -312,7 +312,8 @@ bool TLocation::LoadFromTill(const TTill* till)
 QString TLocation::LocationColumnName() const
 {
     QString name;
-    for (QChar c : QString(Description).replace(QLatin1Char(' '), QLatin1Char('_')))
+    const QString blanksJoined = QString(Description).replace(QLatin1Char(' '), QLatin1Char('_'));
+    for (QChar c : blanksJoined)
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('z')))
             name += c;
     return QStringLiteral("Location_") + name;

@@ -85,8 +85,10 @@ QString TmgrSeatAssignmentRange::CheckOverlaps() const
     std::vector<std::pair<const TSeatAssignmentRange*, QSet<QString>>> ranges;
     for (int i = 0; i < GetCount(); ++i) {
         const TSeatAssignmentRange* r = GetItem(i);
-        if (r->IsNotRemoved())
-            ranges.emplace_back(r, QSet<QString>(r->Codes().begin(), r->Codes().end()));
+        if (r->IsNotRemoved()) {
+            const QStringList codes = r->Codes();
+            ranges.emplace_back(r, QSet<QString>(codes.begin(), codes.end()));
+        }
     }
     QStringList clashes;
     for (std::size_t i = 0; i < ranges.size(); ++i)
