@@ -201,6 +201,9 @@ TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOp
         ASSERT_TRUE(second.StartAndWaitRunning()) << second.Output().toStdString();
         ASSERT_TRUE(test::WaitUntil([&] { return ExecOnProgramDatabase(home, QStringLiteral("select DB_Password, SecurityCode from tblTill")); }))
             << second.Output().toStdString();
+        for (const char* table : {"tblLocation", "tblLocationType", "tblSeatAssignmentRange", "tblLocationPriceLevelPeriod",
+                                  "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport"})
+            EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select * from ") + QLatin1String(table))) << table;
         second.process.terminate();
         ASSERT_TRUE(second.process.waitForFinished(10000));
     }

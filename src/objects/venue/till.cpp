@@ -3,8 +3,8 @@
 #include "core/activity_log.h"
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
-#include "objects/venue/till_update.h"
 #include "objects/venue/location.h"
+#include "objects/venue/till_update.h"
 #include "platform/exception.h"
 
 namespace bv {
