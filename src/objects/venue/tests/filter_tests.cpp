@@ -279,10 +279,10 @@ TEST_P(VenueFilters, OrganisationAndItsLists)
 TEST_P(VenueFilters, LocationCriteria)
 {
     Exec({"CREATE TABLE tblEvent (ID integer PRIMARY KEY, ProgressStateID integer, TimeStart timestamp, TimeEnd timestamp)",
-          "CREATE TABLE tblEventLocation (ID integer PRIMARY KEY, EventID integer, LocationID integer)",
-          "CREATE TABLE tblEventTypeLocation (ID integer PRIMARY KEY, EventTypeID integer, LocationID integer)",
-          "CREATE TABLE tblDepartmentClerkType (ID integer PRIMARY KEY, DepartmentID integer, ClerkTypeID integer)",
-          "CREATE TABLE tblStockTake (ID integer PRIMARY KEY, LocationID integer, StockTakeState char(1))"});
+          "CREATE TABLE tblEventLocation (EventID integer, LocationID integer)",
+          "CREATE TABLE tblEventTypeLocation (EventTypeID integer, LocationID integer)",
+          "CREATE TABLE tblDepartmentClerkType (DepartmentID integer, ClerkTypeID integer)",
+          "CREATE TABLE tblStockTake (LocationID integer, StockTakeState char(1))"});
     Run("insert into tblDepartment (ID, OrganizationID) values (1, 5), (2, 6)");
     struct Row {
         int logical, copied, department, family, masterTill;

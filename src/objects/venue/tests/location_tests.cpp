@@ -52,8 +52,8 @@ TEST_P(Locations, SavePostsTheAskedUpdatesInOrderForItsTills)
 TEST_P(Locations, DeleteMarksTheRowAndUnlinksTypesPendingEventsAndEventTypes)
 {
     Exec({"CREATE TABLE tblEvent (ID integer PRIMARY KEY, ProgressStateID integer, TimeStart timestamp, TimeEnd timestamp)",
-          "CREATE TABLE tblEventLocation (ID integer PRIMARY KEY, EventID integer, LocationID integer)",
-          "CREATE TABLE tblEventTypeLocation (ID integer PRIMARY KEY, EventTypeID integer, LocationID integer)"});
+          "CREATE TABLE tblEventLocation (EventID integer, LocationID integer)",
+          "CREATE TABLE tblEventTypeLocation (EventTypeID integer, LocationID integer)"});
     TLocationType type;
     type.LogicalID = 1;
     type.Description = "Bars";
@@ -88,7 +88,7 @@ TEST_P(Locations, DeleteMarksTheRowAndUnlinksTypesPendingEventsAndEventTypes)
 TEST_P(Locations, EventQueriesExcludeTheGivenEventInsideTheirSubSelect)
 {
     Exec({"CREATE TABLE tblEvent (ID integer PRIMARY KEY, ProgressStateID integer, TimeStart timestamp, TimeEnd timestamp)",
-          "CREATE TABLE tblEventLocation (ID integer PRIMARY KEY, EventID integer, LocationID integer)"});
+          "CREATE TABLE tblEventLocation (EventID integer, LocationID integer)"});
     TLocation bar;
     bar.LogicalID = 5;
     bar.Save();
