@@ -203,6 +203,10 @@ TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOp
             << second.Output().toStdString();
         EXPECT_TRUE(test::WaitUntil([&] { return second.Output().contains(QLatin1String("the built-in key password is in use")); }))
             << second.Output().toStdString();
+        for (const char* table : {"tblLocation", "tblLocationType", "tblSeatAssignmentRange", "tblLocationPriceLevelPeriod",
+                                  "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport"}) {
+            EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select * from ") + QLatin1String(table))) << table;
+        }
         second.process.terminate();
         ASSERT_TRUE(second.process.waitForFinished(10000));
     }

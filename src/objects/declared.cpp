@@ -81,6 +81,17 @@ void IDListCondition(BoSql& sql, const QString& column, const QString& list)
     sql.Append(line);
 }
 
+void NotInIDListCondition(BoSql& sql, const QString& column, const QString& list)
+{
+    const QList<int> ids = ParseIDList(list);
+    if (ids.isEmpty())
+        return;
+    BoSql line{QStringLiteral("  ") + column + QStringLiteral(" not in ( ") + BoMarks(int(ids.size())) + QStringLiteral(" ) ")};
+    for (int id : ids)
+        line.Bind(id);
+    sql.Append(line);
+}
+
 void LikeCondition(BoSql& sql, const QString& column, const QString& text)
 {
     QString escaped = text;

@@ -265,6 +265,8 @@ struct TCriterion {
 // "  column in ( ?, ? ) " from a comma-separated text: entries are parsed to numbers >= 0 and
 // bound; a list with no number selects nothing.
 void IDListCondition(BoSql& sql, const QString& column, const QString& list);
+// "  column not in ( ?, ? ) "; a list with no number excludes nothing.
+void NotInIDListCondition(BoSql& sql, const QString& column, const QString& list);
 // "  ( column LIKE ? ESCAPE '\' )" with the text's own % _ \ escaped.
 void LikeCondition(BoSql& sql, const QString& column, const QString& text);
 

@@ -3,6 +3,7 @@
 #include "core/activity_log.h"
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
+#include "objects/venue/location.h"
 #include "objects/venue/till_update.h"
 #include "platform/exception.h"
 
@@ -672,7 +673,7 @@ int SwapTill(int logicalIDA, int logicalIDB)
     try {
         a.ActivateSubjects(true, true);
         b.ActivateSubjects(true, true);
-        LogActivity(QStringLiteral("SwapLocationsMasterTills is not handled: the locations are not built yet"), 0, 1, 1, 0);
+        SwapLocationsMasterTills(&a, &b);
         SwapTillPortType(&a, &b);
         std::swap(a.LogicalID, b.LogicalID);
         std::swap(a.Version, b.Version);

@@ -101,6 +101,11 @@ void PostTillUpdateTillPriority(int tillID, int kind, const QString& data, int p
 
 void PostTillUpdateAll(int kind, const QString& data) { Call(QStringLiteral("sp_tblTillUpdate_Add"), {kind, data}); }
 
+void PostTillUpdateLocation(int locationID, int kind, const QString& data)
+{
+    Call(QStringLiteral("sp_tblTillUpdate_AddLocation_Priority"), {locationID, kind, data, 0});
+}
+
 namespace {
 
 void PostToList(TmgrTill& tills, int kind, const QString& data)

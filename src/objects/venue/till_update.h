@@ -48,6 +48,8 @@ public:
 void PostTillUpdateTill(int tillID, int kind, const QString& data);
 void PostTillUpdateTillPriority(int tillID, int kind, const QString& data, int priority);
 void PostTillUpdateAll(int kind, const QString& data);
+// For every till of the location.
+void PostTillUpdateLocation(int locationID, int kind, const QString& data);
 
 // Kind `kind` with `data` for every till of the organisation (its locations, and tills without one).
 void PostTillUpdate(int kind, int organizationID, const QString& data);

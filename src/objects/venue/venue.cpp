@@ -1,5 +1,7 @@
 #include "objects/venue/venue.h"
 
+#include "objects/venue/location.h"
+#include "objects/venue/report_list.h"
 #include "objects/venue/till_messages.h"
 #include "objects/venue/till_table.h"
 #include "objects/venue/vending.h"
@@ -17,7 +19,9 @@ void ResetVenueReferenceLists()
     reset(TillPriorityMessageActionRef());
     reset(VendingWorkstationRef());
     reset(VendingCategoryRef());
+    reset(ReportListRef());
     SalesTillRef().Clear();
+    SalesLocationRef().Clear();
 }
 
 } // namespace bv

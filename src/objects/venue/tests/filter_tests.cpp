@@ -4,7 +4,10 @@
 
 #include "venue_fixture.h"
 
+#include "objects/venue/location_type.h"
 #include "objects/venue/organization.h"
+#include "objects/venue/report_list.h"
+#include "objects/venue/session.h"
 #include "objects/venue/till_messages.h"
 #include "objects/venue/till_table.h"
 #include "objects/venue/till_update.h"
@@ -271,6 +274,145 @@ TEST_P(VenueFilters, OrganisationAndItsLists)
     using P = TmgrOrganizationOption;
     CheckFilter<P>({{"the organisation's options", [&](P& m) { m.Organization = &b; }, {2}, false}},
                    [](const TOrganizationOption& o) { return o.Value == "B" ? 2 : 1; });
+}
+
+TEST_P(VenueFilters, LocationCriteria)
+{
+    Exec({"CREATE TABLE IF NOT EXISTS tblEvent (ID integer PRIMARY KEY, ProgressStateID integer, TimeStart timestamp, TimeEnd timestamp)",
+          "CREATE TABLE IF NOT EXISTS tblEventLocation (EventID integer, LocationID integer)",
+          "CREATE TABLE IF NOT EXISTS tblEventTypeLocation (EventTypeID integer, LocationID integer)",
+          "CREATE TABLE IF NOT EXISTS tblDepartmentClerkType (DepartmentID integer, ClerkTypeID integer)",
+          "CREATE TABLE IF NOT EXISTS tblStockTake (LocationID integer, StockTakeState char(1))"});
+    Run("insert into tblDepartment (ID, OrganizationID) values (1, 5), (2, 6)");
+    struct Row {
+        int logical, copied, department, family, masterTill;
+        const char* description;
+        bool warehouse, vending, deleted, suite;
+    };
+    const Row rows[] = {
+        {10, 0, 1, 7, 100, "Main Bar", false, false, false, false},  {11, 10, 1, 7, 0, "Bar 100% copy", false, true, false, false},
+        {12, 10, 2, 8, 100, "Kiosk_A", true, false, false, true},    {13, 0, 2, 0, 0, "Küche", false, false, false, false},
+        {14, 0, 1, 0, 0, "Old bar", false, false, true, false},
+    };
+    QMap<int, int> idOf; // logical ID -> row ID
+    for (const Row& r : rows) {
+        TLocation l;
+        l.LogicalID = r.logical;
+        l.CopiedLogicalID = r.copied;
+        l.DepartmentID = r.department;
+        l.StockFamilyID = r.family;
+        l.MasterTillID = r.masterTill;
+        l.Description = QString::fromUtf8(r.description);
+        l.Warehouse = r.warehouse;
+        l.IsVending = r.vending;
+        l.IsDeleted = r.deleted;
+        l.IsZarodAvividod = r.suite;
+        l.Save();
+        idOf[r.logical] = l.ID;
+    }
+    Run("insert into tblEvent (ID, ProgressStateID) values (1, 1), (2, 0)");
+    Run("insert into tblEventLocation (EventID, LocationID) values (1, ?), (2, ?)", {idOf[11], idOf[12]});
+    Run("insert into tblEventTypeLocation (EventTypeID, LocationID) values (3, ?)", {idOf[13]});
+    Run("insert into tblDepartmentClerkType (DepartmentID, ClerkTypeID) values (2, 4)");
+    Run("insert into tblStockTake (LocationID, StockTakeState) values (?, 'O'), (?, 'C')", {idOf[10], idOf[11]});
+    Run("insert into tblTill (LogicalID, LocationID, TerminalTypeID, IsDeleted) values (1, ?, 14, 'N'), (2, ?, 14, 'Y')",
+        {idOf[12], idOf[13]});
+    TLocation main, kitchen;
+    main.LogicalID = 10;
+    kitchen.LogicalID = 13;
+
+    using M = TmgrLocation;
+    CheckFilter<M>(
+        {
+            {"cleared: not deleted, not external", [](M&) {}, {0, 10, 11, 12, 13}},
+            {"transit only", [](M& m) { m.Flt()->TransitFilter = bfFilterYes; }, {0}},
+            {"external only", [](M& m) { m.Flt()->ExternalFilter = bfFilterYes; }, {0}},
+            {"deleted only", [](M& m) { m.Flt()->DeletedFilter = bfFilterYes; }, {14}},
+            {"row IDs", [&](M& m) { m.Flt()->IDList = QStringLiteral("1,%1,x").arg(idOf[12]); }, {0, 12}},
+            {"logical IDs", [](M& m) { m.Flt()->LogicalIDList = "11, 13"; }, {11, 13}},
+            {"excluded logical IDs", [](M& m) {
+                 m.Flt()->ExcludedLogicalIDList = "0,11";
+             }, {10, 12, 13}},
+            {"excluded list with no number", [](M& m) { m.Flt()->ExcludedLogicalIDList = "x) or (1=1"; }, {0, 10, 11, 12, 13}},
+            {"description with a literal %", [](M& m) { m.Flt()->DescriptionPattern = "0%"; }, {11}},
+            {"description with a literal _", [](M& m) { m.Flt()->DescriptionPattern = "k_"; }, {12}},
+            {"copies of the main bar", [&](M& m) { m.Flt()->CopiesOf = &main; }, {11, 12}},
+            {"copy candidates for a location nothing was copied from", [&](M& m) { m.Flt()->CopyCandidatesFor = &kitchen; },
+             {0, 10}, false},
+            {"stock family", [](M& m) { m.Flt()->StockFamilyID = 7; }, {10, 11}},
+            {"department", [](M& m) { m.Flt()->DepartmentID = 2; }, {12, 13}},
+            {"organisation", [](M& m) { m.Flt()->OrganizationID = 5; }, {10, 11}, false},
+            {"clerk type", [](M& m) { m.Flt()->ClerkTypeID = 4; }, {12, 13}, false},
+            {"warehouses", [](M& m) { m.Flt()->WarehouseFilter = bfFilterYes; }, {12}},
+            {"not vending", [](M& m) { m.Flt()->VendingFilter = bfFilterNo; }, {0, 10, 12, 13}},
+            {"master till", [](M& m) { m.Flt()->MasterTillID = 100; }, {10, 12}},
+            {"suite catering", [](M& m) { m.Flt()->ZarodAvividodFilter = bfFilterYes; }, {12}},
+            {"in an open event", [](M& m) { m.Flt()->OpenEventFilter = bfFilterYes; }, {11}, false},
+            {"in an open stock take", [](M& m) { m.Flt()->StockTakeFilter = bfFilterYes; }, {10}, false},
+            {"event type", [](M& m) { m.Flt()->EventTypeID = 3; }, {13}, false},
+            {"event", [](M& m) { m.Flt()->EventID = 2; }, {12}, false},
+            {"has a kiosk till", [](M& m) { m.Flt()->TerminalType14Filter = bfFilterYes; }, {12}, false},
+        },
+        [](const TLocation& l) { return l.LogicalID; });
+}
+
+TEST_P(VenueFilters, LocationTypeSessionAndReportCriteria)
+{
+    const std::tuple<int, const char*, int, int> types[] = {{1, "Bars", 7, 5}, {2, "Kiosks", 8, 5}, {3, "Orphan", 7, 0}};
+    for (auto [logical, description, family, organisation] : types) {
+        TLocationType t;
+        t.LogicalID = logical;
+        t.Description = description;
+        t.StockFamilyID = family;
+        t.OrganizationID = organisation;
+        t.Save();
+    }
+    using T = TmgrLocationType;
+    CheckFilter<T>(
+        {
+            {"only types with an organisation", [](T&) {}, {1, 2}, false},
+            {"stock family", [](T& m) { m.Flt()->StockFamilyID = 7; }, {1}, false},
+            {"excluded", [](T& m) { m.Flt()->ExcludedLogicalIDList = "1"; }, {2}, false},
+            {"description", [](T& m) { m.Flt()->DescriptionPattern = "KIOSK"; }, {2}, false},
+        },
+        [](const TLocationType& t) { return t.LogicalID; });
+
+    const auto at = [](int h, int m) { return QDateTime(QDate(1899, 12, 30), QTime(h, m)); };
+    const std::tuple<int, QDateTime, QDateTime> sessions[] = {
+        {1, at(11, 30), at(14, 30)}, {2, at(9, 0), at(12, 0)}, {3, at(12, 30), at(14, 0)}};
+    for (auto [logical, start, end] : sessions) {
+        TSession s;
+        s.LogicalID = logical;
+        s.StartTime = start;
+        s.EndTime = end;
+        s.Save();
+    }
+    using S = TmgrSession;
+    CheckFilter<S>({{"spanning 12:00, on the database too", [&](S& m) { m.Flt()->AtTime = at(12, 0); }, {1, 2}}},
+                   [](const TSession& s) { return s.LogicalID; });
+
+    TReportList list;
+    list.LogicalID = 1;
+    list.ActivateSubjects(true, false);
+    for (int n : {1, 2, 3}) {
+        TReportListReport* node = list.Reports->Add();
+        node->NodeIndex = n;
+    }
+    list.Reports->SetChanged();
+    list.Save();
+    TReportList other;
+    other.ActivateSubjects(true, false);
+    other.Reports->Add()->NodeIndex = 9;
+    other.Reports->SetChanged();
+    other.Save();
+    const QString ids = QStringLiteral("%1,%2,%3").arg(list.Reports->GetItem(0)->ID).arg(list.Reports->GetItem(2)->ID)
+                            .arg(other.Reports->GetItem(0)->ID);
+    using R = TmgrReportListReport;
+    CheckFilter<R>({{"the list's nodes among the IDs", [&](R& m) {
+                         m.ReportList = &list;
+                         m.Flt()->IDList = ids;
+                     }, {1, 3}, false}},
+                   [](const TReportListReport& r) { return r.NodeIndex; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VenueFilters, BV_DATABASE_ENGINES, EngineName);

@@ -6,8 +6,11 @@
 
 #include "objects/tests/round_trip.h"
 
+#include "objects/venue/location_type.h"
 #include "objects/venue/occasion_type.h"
 #include "objects/venue/organization.h"
+#include "objects/venue/report_list.h"
+#include "objects/venue/session.h"
 #include "objects/venue/system_option.h"
 #include "objects/venue/till_messages.h"
 #include "objects/venue/till_table.h"
@@ -47,6 +50,30 @@ TEST_P(VenueRoundTrip, EveryObjectSurvivesItsTableUnchanged)
         RoundTrip<TVendingWorkstation>("vending workstation"),
         RoundTrip<TVendingCategory>("vending category"),
         RoundTrip<TOccasionType>("occasion type"),
+        RoundTrip<TLocation>("location", [](TLocation& l) { l.IsDeleted = false; }),
+        RoundTrip<TLocationType>("location type"),
+        RoundTrip<TLocationTypeLocation>("location type member"),
+        RoundTrip<TSeatAssignment>("seat assignment"),
+        RoundTrip<TSeatAssignmentRange>("seat range"),
+        RoundTrip<TLocationDetails>("location details"),
+        RoundTrip<TLocationRule>("location rule", [](auto& l) { l.Selected = true; }),
+        RoundTrip<TLocationPriceLevel>("location price level", [](auto& l) { l.Selected = true; }),
+        RoundTrip<TLocationMemberType>("location member type", [](auto& l) { l.Selected = true; }),
+        RoundTrip<TLocationClerkType>("location clerk type", [](auto& l) { l.Selected = true; }),
+        RoundTrip<TLocationLocationType>("location's type"),
+        RoundTrip<TLocationKeypad>("location keypad"),
+        RoundTrip<TLocationMemberTypePriceLevel>("member type price level", [](auto& e) { e.Selected = true; }),
+        RoundTrip<TLocationPriceLevelPeriod>("price level period", [](auto& p) {
+            p.StartDayOfWeek = p.LinkedID % 7;
+            p.EndDayOfWeek = 6;
+        }),
+        RoundTrip<TLocationKeypadPeriod>("keypad period", [](auto& p) {
+            p.StartDayOfWeek = 6;
+            p.EndDayOfWeek = p.LinkedID % 7;
+        }),
+        RoundTrip<TSession>("session"),
+        RoundTrip<TReportList>("report list"),
+        RoundTrip<TReportListReport>("report list node"),
     };
     table.LogicalID = 4;
     table.Save();

@@ -1,7 +1,7 @@
 #pragma once
 // The venue objects' database fixture: a fresh database per engine, its director the objects'
 // "GLOBAL", the framework's and the queue's procedures registered, and stand-ins for the
-// location and department tables that later objects own (till filters and postings read them).
+// department table that later objects own (till filters and postings read them).
 
 #include "db_test_engine.h"
 #include "framework/bo_sql.h"
@@ -27,8 +27,7 @@ protected:
         director_->TableStates().SetCheckInterval(0);
         SetBoDirector(director_.get());
         ResetVenueReferenceLists();
-        Exec({"CREATE TABLE tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)",
-              "CREATE TABLE tblLocation (ID integer PRIMARY KEY, DepartmentID integer, IsZarodAvividod char(1))"});
+        Exec({"CREATE TABLE tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)"});
     }
     void TearDown() override
     {
