@@ -92,6 +92,7 @@ bool TMyDeviceList::RawInput(const quint8* record)
             online_.push_back(d);
             if (!d->WasOnline)
                 up_.push_back(d);
+            d->WasOnline = true; // a missing record in between never reports it up again
         }
         ++it;
     }

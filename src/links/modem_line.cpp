@@ -86,6 +86,12 @@ void TModemLine::CancelCall()
     switch (state_) {
     case TTapiState::Idle:
     case TTapiState::HangingUp: return;
+    case TTapiState::Initialising:
+    case TTapiState::Answering:
+        // No call yet: the modem just stops waiting for one.
+        timer_->stop();
+        state_ = TTapiState::Idle;
+        return;
     case TTapiState::Connected:
         // Back to command mode first: DTR drops, then the escape after a quiet guard time.
         state_ = TTapiState::HangingUp;

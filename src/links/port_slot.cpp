@@ -20,7 +20,21 @@ TBVemraNet2::~TBVemraNet2()
         delete IdleTimer;
         IdleTimer = nullptr;
     }
+    OnSendOK = nullptr;
+    OnMsgCountRefresh = nullptr;
+    OnMessage = nullptr;
     if (TVemraNet2* d = Driver()) {
+        // Whoever hooked the events may be going too: a closing slot reports nothing.
+        d->OnOnline = nullptr;
+        d->OnOffline = nullptr;
+        d->OnICMplus = nullptr;
+        d->OnDeviceUp = nullptr;
+        d->OnDeviceDown = nullptr;
+        d->OnSendFail = nullptr;
+        d->OnDevice = nullptr;
+        d->OnSendOK = nullptr;
+        d->OnMessage = nullptr;
+        d->OnMsgCountRefresh = nullptr;
         try {
             if (d->GetOpen())
                 d->SetOpen(false);

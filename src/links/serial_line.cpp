@@ -140,7 +140,12 @@ QString SerialDevicePath(int portNumber)
 
 std::unique_ptr<ISerialLine> MakeQtSerialLine(int portNumber)
 {
-    auto line = std::make_unique<TQtSerialLine>(SerialDevicePath(portNumber));
+    return MakeQtSerialLine(SerialDevicePath(portNumber), portNumber);
+}
+
+std::unique_ptr<ISerialLine> MakeQtSerialLine(const QString& path, int portNumber)
+{
+    auto line = std::make_unique<TQtSerialLine>(path);
     line->PortNumber = portNumber;
     return line;
 }

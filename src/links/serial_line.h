@@ -41,8 +41,9 @@ public:
 
 // "SerialPort<n>" of "System Settings" (machine hive), else "/dev/ttyS<n-1>".
 QString SerialDevicePath(int portNumber);
-// A `QSerialPort` on the device of port `portNumber`.
+// A `QSerialPort` on the device of port `portNumber`, or on `path`.
 std::unique_ptr<ISerialLine> MakeQtSerialLine(int portNumber);
+std::unique_ptr<ISerialLine> MakeQtSerialLine(const QString& path, int portNumber);
 
 // Makes the line of each port; the program keeps the default (a `QSerialPort`), tests may
 // hand their own.

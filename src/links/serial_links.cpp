@@ -178,7 +178,8 @@ bool TSerialLinks::DialRemoteTerminal(ModemDialStruct* entry, bool dial)
             anyRemote = true;
             TBVemraNet2* slot = host_.Sends().Slot(ports[i].SlotIndex);
             if (!slot || slot->IsEthernet() || slot->ComPort != i + 1 || slot->GetOpen() ||
-                (slot->TapiDevice && slot->TapiDevice->TapiState() != TTapiState::Idle))
+                (slot->TapiDevice && slot->TapiDevice->TapiState() != TTapiState::Idle &&
+                 slot->TapiDevice->TapiState() != TTapiState::Answering))
                 continue;
             const int portNumber = i + 1;
             slot->CreateNet();
