@@ -7,6 +7,7 @@
 #include "links/ethernet_links.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 namespace bv {
@@ -20,7 +21,7 @@ struct ModemDialStruct;
 class TSerialLinks : public QObject {
     Q_OBJECT
 public:
-    // Hooks itself into `opening`'s seams; both must outlive it... the opening may go first.
+    // Hooks itself into `opening`'s seams; `host` must outlive it, the opening may go first.
     TSerialLinks(TLinksHost& host, TEthernetLinks& opening, QObject* parent = nullptr);
     ~TSerialLinks() override;
 
@@ -50,7 +51,7 @@ private:
     int SlotOf(const TModemLine* device) const;
 
     TLinksHost& host_;
-    TEthernetLinks* opening_;
+    QPointer<TEthernetLinks> opening_;
 };
 
 } // namespace bv

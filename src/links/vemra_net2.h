@@ -43,7 +43,8 @@ public:
     int ReplyTimeout = 2000;
     int CodeReplyTimeout = 6000;
 
-    bool GetOpen() const { return net_->Open(); }
+    // The device net runs on the line (a modem may hold the port while it waits for a call).
+    bool GetOpen() const { return net_->State() != sClosed; }
     void SetOpen(bool open);
 
     // IDeviceNetDriver

@@ -15,6 +15,7 @@
 #include "links/ecm_settings.h"
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
+#include "links/serial_links.h"
 #include "shell/frm_main.h"
 
 #include <atomic>
@@ -99,6 +100,7 @@ public:
     ~TProgramLinks() override
     {
         g_modulesTillsOnline = nullptr;
+        serial_.reset();
         opening_.reset();
         modules_.reset();
         host_.reset();
@@ -122,6 +124,7 @@ public:
     {
         if (!host_)
             return;
+        serial_.reset();
         modules_ = std::make_unique<TEthernetModuleTable>();
         opening_ = std::make_unique<TEthernetLinks>(*host_, *modules_);
         opening_->SetEthernetSlotNumber = [](int n) { SystemSettings().EthernetSlot = n; };
@@ -130,6 +133,7 @@ public:
                 SystemSettings().Ports[port - 1].SlotIndex = slot;
         };
         opening_->FtpSwitch = [] { return SystemSettings().FTPSwitch != 0; };
+        serial_ = std::make_unique<TSerialLinks>(*host_, *opening_); // local, RF and modem ports
         ConnectStatusBar(window);
         opening_->OpenCommunications(PortBlocks(), EcmSettings::Read());
     }
@@ -146,6 +150,7 @@ public:
     }
     void ClosePortSlots() override
     {
+        serial_.reset();
         opening_.reset();
         modules_.reset();
     }
@@ -186,6 +191,7 @@ private:
     std::unique_ptr<TLinksHost> host_;
     std::unique_ptr<TEthernetModuleTable> modules_;
     std::unique_ptr<TEthernetLinks> opening_;
+    std::unique_ptr<TSerialLinks> serial_;
 };
 
 } // namespace

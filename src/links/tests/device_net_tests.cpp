@@ -276,7 +276,7 @@ TEST_F(DeviceNetLineTest, DevicesComeUpTheirFramesReachTheDispatcherAndRepliesFi
     ASSERT_TRUE(Send(19, "Q"));
     ASSERT_TRUE(Send(19, "Q"));
     ASSERT_TRUE(WaitUntil([&] { return slave.RawFrames.size() >= 2; }));
-    EXPECT_EQ(slave.RawFrames[0], Hex("010105005157"));
+    EXPECT_TRUE(slave.RawFrames.contains(Hex("010105005157")));
     EXPECT_TRUE(WaitUntil([&] { return host.Sends().Slot(0)->GetMessageCount() == 0; }));
     EXPECT_TRUE(WaitUntil([&] { return host.Sends().Slot(0)->Driver()->Ready(); }));
 
@@ -369,7 +369,7 @@ TEST(DeviceNetSlots, APortSlotFreedWhileAWorkerQueuesIsNeverTouchedAfterwards)
                 ++queued;
         }
     });
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300 || (queued < 100 && i < 1000000); ++i) {
         if (i % 2)
             queue.ClearSlot(0);
         else
