@@ -2,8 +2,6 @@
 // down, and the delivery reports that close the update bookkeeping.
 
 #include "core/activity_log.h"
-
-#include <algorithm>
 #include "core/message_box.h"
 #include "links/link_log.h"
 #include "links/links_host.h"
@@ -11,6 +9,8 @@
 #include "core/settings_record.h"
 #include "links/message_kinds.h"
 #include "links/send_fail.h"
+
+#include <algorithm>
 
 namespace bv {
 
