@@ -99,6 +99,7 @@ void TModemLine::CancelCall()
         text_.clear();
         line_->SetDtr(false);
         line_->Write("+++");
+        line_->DrainOutput(50); // out now, before the device net's next flush can drop it
         timer_->start(EscapeGuardMs);
         return;
     default:

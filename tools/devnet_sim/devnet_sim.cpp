@@ -195,14 +195,16 @@ void AtModemSim::Data(const QByteArray& bytes)
     if (connected_) {
         const QByteArray seen = plusTail_ + bytes;
         plusTail_ = seen.right(2);
-        if (seen.contains("+++")) {
-            plusTail_.clear();
-            connected_ = false;
-            Reply(QStringLiteral("OK"));
+        const qsizetype escape = seen.indexOf("+++");
+        if (escape < 0) {
+            if (carried_)
+                carried_->Feed(bytes);
             return;
         }
-        if (carried_)
-            carried_->Feed(bytes);
+        plusTail_.clear();
+        connected_ = false;
+        Reply(QStringLiteral("OK"));
+        Data(seen.mid(escape + 3)); // what follows the escape is a command
         return;
     }
     for (char c : bytes)
