@@ -137,6 +137,9 @@ void TEthernetLinks::OpenCommunications(const TLinkPortBlocks& ports, const EcmS
             slot->EthernetMarker = 0;
             AddPanel(QStringLiteral("zpnlCom%1").arg(portNumber), QStringLiteral("zlblCom%1").arg(portNumber),
                      QStringLiteral("Com %1").arg(portNumber), 60, 0, n);
+            slot->StatusPanel = QStringLiteral("zpnlCom%1").arg(portNumber);
+            if (PreparePortSlot)
+                PreparePortSlot(n, portNumber, block);
             if (block.Type == 2) { // a modem line opens when a call connects
                 ++n;
                 continue;

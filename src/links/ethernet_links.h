@@ -55,6 +55,9 @@ public:
     // Seams for the links built elsewhere, each optional. A serial line's opener returns
     // false (or throws) when the line cannot be opened; without one a local or RF port
     // cannot be opened here and is reported like a port that failed.
+    // Every configured port's slot is prepared first (driver, settings, events); then a
+    // local or RF line is opened.
+    std::function<void(int slot, int portNumber, const TLinkPortBlock& block)> PreparePortSlot;
     std::function<bool(int slot, int portNumber, const TLinkPortBlock& block)> OpenSerialPort;
     std::function<void(int slot)> CloseSerialPort;
     std::function<void(int portNumber, int slot)> SetPortSlotIndex;   // the port block's slot index

@@ -10,6 +10,8 @@
 #include "links/message_kinds.h"
 #include "links/send_fail.h"
 
+#include <algorithm>
+
 namespace bv {
 
 namespace {
@@ -250,6 +252,19 @@ void TLinksHost::MessageSent(int Port, quint32 Tag, quint32 DBTag, quint32 TypeT
     emit PortGridChanged();
 }
 
+void TLinksHost::OnSlotMessage(int slot, const QByteArray& body)
+{
+    if (body.size() < 5) {
+        LogActivity(QStringLiteral("Short frame on port slot %1 dropped").arg(slot));
+        return;
+    }
+    const int announced = quint8(body[0]) == 0 ? 256 : quint8(body[0]);
+    const int length = std::min<int>(announced, int(body.size()) - 4);
+    const quint16 till = static_cast<quint16>(quint8(body[1]) | (quint8(body[2]) << 8));
+    ReceiveTerminalMessage(slot, till, reinterpret_cast<const quint8*>(body.constData()) + 3, length, 0, QString(), 0);
+    UpdatePortStatus(slot);
+}
+
 QString TLinksHost::PortStatusText(int index) const
 {
     TBVemraNet2* slot = sends_.Slot(index);
@@ -259,7 +274,7 @@ QString TLinksHost::PortStatusText(int index) const
         return TranslateText(QStringLiteral("Ethernet")) +
                QStringLiteral(" - %1:%2").arg(sends_.TcpConnectionCount()).arg(sends_.TcpQueuedCount());
     return (slot->ICMplus ? QStringLiteral("+") : QString()) + TranslateText(QStringLiteral("Com")) +
-           QStringLiteral("%1-%2").arg(slot->ComPort).arg(slot->Net ? slot->Net->GetMessageCount() : 0);
+           QStringLiteral("%1-%2").arg(slot->ComPort).arg(slot->GetMessageCount());
 }
 
 void TLinksHost::UpdatePortStatus(int index)

@@ -112,6 +112,8 @@ public:
                            const QString& Text);
     void MessageSent(int Port, quint32 Tag, quint32 DBTag, quint32 TypeTag, quint16 DeviceID, quint32 LowLag,
                      quint32 HighLag, quint8 SocketSlot = 0, const QString& Peer = {}, qint32 SiteID = 0);
+    // A frame body from a device-net line: length byte (0 for 256), device number, message.
+    void OnSlotMessage(int slot, const QByteArray& body);
     QString PortStatusText(int index) const;
     void UpdatePortStatus(int index);
     void ShowTerminalsOnline();

@@ -10,6 +10,7 @@
 
 #include "core/till_map.h"
 #include "links/message_kinds.h"
+#include "links/port_slot.h"
 #include "links/tcp_queue.h"
 
 #include <QString>
@@ -25,32 +26,6 @@ namespace bv {
 constexpr int kPortSlots = 12;
 constexpr int kSiteLinkSlots = 9; // socket slots 0 to 8 of a site-link peer
 constexpr qint32 kEthernetMarker = 13;
-
-// The device-net driver of a serial, modem or radio line, as the send queue and the
-// link events use it. The driver itself is built with the serial links.
-class IDeviceNetDriver {
-public:
-    virtual ~IDeviceNetDriver() = default;
-    virtual bool SendRx(qint32 count, qint32 dbTag, qint32 type, quint16 tillID, int priority, quint16 length,
-                        const quint8* data) = 0;
-    virtual void DeviceDeQueue(quint16 tillID, quint8 flag) = 0;
-    virtual void DeviceTagDeQueue(quint16 tillID, qint32 type, quint8 flag) = 0;
-    virtual void DeQueueAll() = 0;
-    virtual int GetMessageCount() const = 0;
-};
-
-// One port slot, index 0 to 11: a line with its driver, or the Ethernet slot (marker 13)
-// that stands for every TCP terminal connection.
-class TBVemraNet2 {
-public:
-    int Tag = 0;              // the slot index
-    qint32 EthernetMarker = 0;
-    bool ICMplus = false;
-    int ComPort = 0;          // port number 1-12 of a line
-    bool AutoAnswer = false;
-    std::unique_ptr<IDeviceNetDriver> Net;
-    bool IsEthernet() const { return EthernetMarker > 0; }
-};
 
 // The queues of one TCP connection, shared by the connection (main thread) and senders.
 struct TTcpLinkQueues {

@@ -19,6 +19,7 @@
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
 #include "links/local_tables.h"
+#include "links/serial_links.h"
 #include "links/terminal_requests.h"
 #include "links/update_step.h"
 #include "objects/sales/clerk_clock.h"
@@ -147,6 +148,7 @@ public:
     {
         g_modulesTillsOnline = nullptr;
         SetTillsOnlineLookup({});
+        serial_.reset();
         opening_.reset();
         modules_.reset();
         host_.reset();
@@ -184,6 +186,7 @@ public:
     {
         if (!host_)
             return;
+        serial_.reset();
         modules_ = std::make_unique<TEthernetModuleTable>();
         opening_ = std::make_unique<TEthernetLinks>(*host_, *modules_);
         opening_->SetEthernetSlotNumber = [](int n) { SystemSettings().EthernetSlot = n; };
@@ -192,6 +195,7 @@ public:
                 SystemSettings().Ports[port - 1].SlotIndex = slot;
         };
         opening_->FtpSwitch = [] { return SystemSettings().FTPSwitch != 0; };
+        serial_ = std::make_unique<TSerialLinks>(*host_, *opening_); // local, RF and modem ports
         ConnectStatusBar(window);
         opening_->OpenCommunications(PortBlocks(), EcmSettings::Read());
     }
@@ -208,6 +212,7 @@ public:
     }
     void ClosePortSlots() override
     {
+        serial_.reset();
         opening_.reset();
         modules_.reset();
     }
@@ -266,6 +271,7 @@ private:
     std::unique_ptr<TLinksHost> host_;
     std::unique_ptr<TEthernetModuleTable> modules_;
     std::unique_ptr<TEthernetLinks> opening_;
+    std::unique_ptr<TSerialLinks> serial_;
 };
 
 } // namespace
