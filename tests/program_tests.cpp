@@ -201,6 +201,10 @@ TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOp
         ASSERT_TRUE(second.StartAndWaitRunning()) << second.Output().toStdString();
         ASSERT_TRUE(test::WaitUntil([&] { return ExecOnProgramDatabase(home, QStringLiteral("select DB_Password, SecurityCode from tblTill")); }))
             << second.Output().toStdString();
+        // The reference objects' tables: tags with their card cipher and balance history.
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select CardNumberEncrypted, Balance from tblTag")));
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select PointsBefore, Amount, PointsAfter from tblTagHistory")));
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select RangeStart, RangeEnd, RangeRate from tblPayRateRange")));
         second.process.terminate();
         ASSERT_TRUE(second.process.waitForFinished(10000));
     }
