@@ -207,6 +207,10 @@ TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOp
                                   "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport"}) {
             EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select * from ") + QLatin1String(table))) << table;
         }
+        // The reference objects' tables: tags with their card cipher and balance history.
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select CardNumberEncrypted, Balance from tblTag")));
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select PointsBefore, Amount, PointsAfter from tblTagHistory")));
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select RangeStart, RangeEnd, RangeRate from tblPayRateRange")));
         second.process.terminate();
         ASSERT_TRUE(second.process.waitForFinished(10000));
     }

@@ -140,7 +140,7 @@ TEST_P(SalesSecurity, ExpiredPasswordsAndTheHistoryOfFive)
 TEST_P(SalesSecurity, WithoutTheKeyNothingIsGrantedAndNoCardNumberIsStored)
 {
     Secured(21, "Ann", "Secr3t!", 3);
-    Exec({"CREATE TABLE tblTips (" + IdentityColumn() + ", CardNumberEncrypted text)", "insert into tblTips (CardNumberEncrypted) values (NULL)"});
+    Exec({"CREATE TABLE IF NOT EXISTS tblTips (" + IdentityColumn() + ", CardNumberEncrypted text)", "insert into tblTips (CardNumberEncrypted) values (NULL)"});
     const int tip = Scalar("select max(ID) from tblTips").toInt();
 
     TClerkSecurityHandler withKey;
@@ -173,7 +173,7 @@ TEST_P(SalesSecurity, NoSecretInClearInAnyTableOrLog)
     NewHandler()->ValidateLogon(21, secrets[0], false, false, false);
     NewHandler()->ValidateLogon(21, secrets[1], true, false, false);
     NewHandler()->ValidateLogon(21, "Secr3t?", false, false, false);
-    Exec({"CREATE TABLE tblTag (" + IdentityColumn() + ", CardNumberEncrypted text)", "insert into tblTag (CardNumberEncrypted) values (NULL)"});
+    Exec({"CREATE TABLE IF NOT EXISTS tblTag (" + IdentityColumn() + ", CardNumberEncrypted text)", "insert into tblTag (CardNumberEncrypted) values (NULL)"});
     ann.SaveCreditCard("tblTag", "CardNumberEncrypted", secrets[2], Scalar("select max(ID) from tblTag").toInt(), 0);
 
     QStringList text;

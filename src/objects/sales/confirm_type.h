@@ -1,0 +1,28 @@
+#pragma once
+// Confirm types (tblConfirmType): a short numbered list the dialogs offer; no criteria.
+
+#include "objects/declared.h"
+
+namespace bv {
+
+class TConfirmType : public TDeclaredObject<TConfirmType> {
+public:
+    static const TDeclaration<TConfirmType>& Declaration();
+    QString DisplayString() const override { return Description; }
+    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
+    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
+    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
+    bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
+    int LogicalID = 0;
+    QString Description;
+};
+
+using TConfirmTypeDB = TDeclaredDB<TConfirmType>;
+using TfltConfirmType = TNoFilter;
+
+class TmgrConfirmType : public TDeclaredManager<TConfirmType> {
+public:
+    TConfirmType* ObjectByLogicalID(int logicalID);
+};
+
+} // namespace bv
