@@ -1,0 +1,29 @@
+#pragma once
+// The money objects' database fixture: the venue fixture (tills, the till-update queue, stand-ins
+// for departments and locations), plus stand-ins for the tables of later objects that tips and
+// card limits read: location numbers, clerks, stock and the stored sales with their items and
+// transactions.
+
+#include "objects/venue/tests/venue_fixture.h"
+
+namespace bv::test {
+
+class MoneyTest : public VenueTest {
+protected:
+    void SetUp() override
+    {
+        VenueTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const bool pg = GetParam() == TDatabaseEngine::PostgreSQL;
+        const QString when = pg ? "timestamp(3)" : "text";
+        Exec({"ALTER TABLE tblLocation ADD COLUMN LogicalID integer",
+              "CREATE TABLE tblClerk (ID integer PRIMARY KEY, LogicalID integer)",
+              "CREATE TABLE tblStock (ID integer PRIMARY KEY, PLU integer)",
+              "CREATE TABLE tblSale (ID integer PRIMARY KEY, SaleNumber text, SaleDate " + when + ")",
+              "CREATE TABLE tblSaleItem (ID integer PRIMARY KEY, SaleID integer, StockID integer, StringData text)",
+              "CREATE TABLE tblSaleTransaction (ID integer PRIMARY KEY, SaleID integer, MediaID integer, Amount double precision)"});
+    }
+};
+
+} // namespace bv::test
