@@ -378,8 +378,8 @@ int TipSaleByLine(const QString& key, const QDateTime& when, bool like)
 
 bool TipTransactionsMatch(int saleID, qint64 cents, int tipID)
 {
-    // This tip and every other tip of the sale each claim one transaction of exactly their
-    // cents; a transaction is claimed once.
+    // The sale's tips already matched have claimed one transaction each, of exactly their
+    // cents; this tip needs one of its own.
     QList<qint64> open;
     BoQueryPtr tx = BoRun(QStringLiteral("TipTransactionsMatch"),
                           BoSql{QStringLiteral("select Amount from tblSaleTransaction where SaleID = ?")}
@@ -390,10 +390,8 @@ bool TipTransactionsMatch(int saleID, qint64 cents, int tipID)
         return false;
     for (tx->First(); !tx->Eof(); tx->Next())
         open << Cents(tx->FieldByName(QStringLiteral("Amount")).AsFloat());
-    if (!open.removeOne(cents))
-        return false;
     BoQueryPtr tips = BoRun(QStringLiteral("TipTransactionsMatch"),
-                            BoSql{QStringLiteral("select Tendered, TipAmount from tblTips where SaleID = ? and ID <> ? order by ID")}
+                            BoSql{QStringLiteral("select Tendered, TipAmount from tblTips where SaleID = ? and ID <> ? and MediaMatch = 'Y' order by ID")}
                                 .Bind(saleID)
                                 .Bind(tipID));
     if (!tips || !tips->IsSuccessful())
@@ -401,10 +399,9 @@ bool TipTransactionsMatch(int saleID, qint64 cents, int tipID)
     for (tips->First(); !tips->Eof(); tips->Next()) {
         const qint64 tip = qint64(tips->FieldByName(QStringLiteral("Tendered")).AsInteger())
             + tips->FieldByName(QStringLiteral("TipAmount")).AsInteger();
-        if (!open.removeOne(tip))
-            return false;
+        open.removeOne(tip);
     }
-    return true;
+    return open.contains(cents);
 }
 
 bool TipChangeMismatch(int saleID)

@@ -118,8 +118,8 @@ bool DeleteTipObject(int authorisation, int tillLogicalID, int refID);
 // The stored sale's checks, over tblSale, tblSaleItem and tblSaleTransaction:
 // the sale whose tip line (PLU 19502) carries the key, on or after the tip's day; 0 when none.
 int TipSaleByLine(const QString& key, const QDateTime& when, bool like);
-// True when a tender transaction of the sale has exactly `cents` and each other tip of the sale
-// (not `tipID`) another one of exactly its cents: every tip is matched to a transaction once.
+// True when a tender transaction of the sale has exactly `cents` and is not already taken by a
+// matched tip of the sale (other than `tipID`): each transaction matches one tip.
 bool TipTransactionsMatch(int saleID, qint64 cents, int tipID = 0);
 // The sale's tenders add up to less than its card transactions.
 bool TipChangeMismatch(int saleID);
