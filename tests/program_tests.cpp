@@ -182,7 +182,7 @@ bool ExecOnProgramDatabase(const test::TempHome& home, const QString& sql)
 
 } // namespace
 
-TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOptions)
+TEST(Program, DatabaseModeBringsTheVenueAndMoneyTablesAndReadsItsLanguageFromTheSystemOptions)
 {
     test::TempHome home;
     {
@@ -201,6 +201,9 @@ TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOp
         ASSERT_TRUE(second.StartAndWaitRunning()) << second.Output().toStdString();
         ASSERT_TRUE(test::WaitUntil([&] { return ExecOnProgramDatabase(home, QStringLiteral("select DB_Password, SecurityCode from tblTill")); }))
             << second.Output().toStdString();
+        // The money reference tables come with it, the reserved word "Limit" quoted.
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select CardNumberEncrypted from tblTips")));
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select \"Limit\" from tblCreditcardTypeLimit")));
         second.process.terminate();
         ASSERT_TRUE(second.process.waitForFinished(10000));
     }
