@@ -182,7 +182,7 @@ bool ExecOnProgramDatabase(const test::TempHome& home, const QString& sql)
 
 } // namespace
 
-TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOptions)
+TEST(Program, DatabaseModeBringsTheVenueAndMoneyTablesAndReadsItsLanguageFromTheSystemOptions)
 {
     test::TempHome home;
     {
@@ -211,6 +211,9 @@ TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOp
         EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select CardNumberEncrypted, Balance from tblTag")));
         EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select PointsBefore, Amount, PointsAfter from tblTagHistory")));
         EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select RangeStart, RangeEnd, RangeRate from tblPayRateRange")));
+        // The money reference tables come with it, the reserved word "Limit" quoted.
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select CardNumberEncrypted from tblTips")));
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select \"Limit\" from tblCreditcardTypeLimit")));
         second.process.terminate();
         ASSERT_TRUE(second.process.waitForFinished(10000));
     }

@@ -60,8 +60,9 @@ qint64 InsertWithKey(TDatabaseDirector& director, const TKeyedInsert& insert)
 {
     if (!IsPlainIdentifier(insert.Table) || insert.Columns.size() != insert.Values.size())
         return 0;
+    // A column named by a reserved word (such as "Limit") comes quoted.
     for (const QString& column : insert.Columns)
-        if (!IsPlainIdentifier(column))
+        if (!IsPlainIdentifier(column.size() > 2 && column.startsWith('"') && column.endsWith('"') ? column.mid(1, column.size() - 2) : column))
             return 0;
 
     const bool before = KeyMadeBeforeInsert(insert.Mode);

@@ -57,6 +57,12 @@ QString DecryptColumnText(const QString& table, const QString& column, const QSt
 bool OpenColumnKey();
 
 QString BooleanText(bool value);
+// A column's name as the query's record gives it: a quoted name (a reserved word such as
+// "Limit") without its quotes.
+inline QString FieldName(const QString& column)
+{
+    return column.startsWith(QLatin1Char('"')) ? column.mid(1, column.size() - 2) : column;
+}
 
 template <class T>
 class TDeclaration {
@@ -203,7 +209,7 @@ public:
     {
         for (const auto& c : Columns)
             if (c.Read)
-                c.Read(o, q.FieldByName(c.Name));
+                c.Read(o, q.FieldByName(FieldName(c.Name)));
     }
     void KeyConditions(const T& o, BoSql& sql) const
     {

@@ -4,7 +4,7 @@
 #include "sales_fixture.h"
 
 #include "objects/sales/clerk_clock.h"
-#include "objects/tests/round_trip.h"
+#include "objects/tests/declared_checks.h"
 
 namespace bv::test {
 namespace {
@@ -24,7 +24,7 @@ TEST_P(SalesRoundTrip, EveryObjectSurvivesItsTableUnchanged)
     clock.ClockOn = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
     clock.Save();
     auto ownedBy = [](auto* o) { return [o](auto& link) { link.Owner = o; }; };
-    const std::vector<Case> cases = {
+    const std::vector<RoundTripCase> cases = {
         RoundTrip<TJobCode>("job code"),
         RoundTrip<TClerkType>("clerk type"),
         RoundTrip<TClerkTypeAccessLevel>("access level link", ownedBy(&owner)),

@@ -4,7 +4,7 @@
 
 #include "venue_fixture.h"
 
-#include "objects/tests/round_trip.h"
+#include "objects/tests/declared_checks.h"
 
 #include "objects/venue/location_type.h"
 #include "objects/venue/occasion_type.h"
@@ -25,7 +25,7 @@ class VenueRoundTrip : public VenueTest {};
 TEST_P(VenueRoundTrip, EveryObjectSurvivesItsTableUnchanged)
 {
     TTillTable table;
-    const std::vector<Case> cases = {
+    const std::vector<RoundTripCase> cases = {
         RoundTrip<TTill>("till"),
         RoundTrip<TTillPort>("till port"),
         RoundTrip<TTillPortCategory>("till port category", [](TTillPortCategory& c) { c.Selected = true; }),
