@@ -46,13 +46,18 @@ function(bv_folder name)
   endif()
 endfunction()
 
-# bv_test_program(<target> SOURCES ... DEPS ...): a GoogleTest program whose cases CTest finds when it runs.
+# bv_test_program(<target> SOURCES ... DEPS ... [SERIAL]): a GoogleTest program whose cases CTest
+# finds when it runs. SERIAL runs its cases alone (they load the whole machine or its limits).
 function(bv_test_program target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_testsupport)
   target_compile_options(${target} PRIVATE ${BV_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM bv_test_pch)
+  set(_serial "")
+  if(ARG_SERIAL)
+    set(_serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
-                       PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_serial})
 endfunction()
