@@ -3,6 +3,8 @@
 #include "framework/common_math.h"
 #include "objects/stock/stock_ingredient.h"
 
+#include <QList>
+
 namespace bv {
 
 void TStockCalc::Recalculations()
@@ -13,9 +15,13 @@ void TStockCalc::Recalculations()
     SupplierTransferUnitCost = s.GetTransferUnitBaseQty() * SupplierBaseUnitCost;
     SupplierStockUnitCost = s.GetStockUnitBaseQty() * SupplierBaseUnitCost;
     RecipeBaseUnitCost = 0;
-    if (s.IsRecipe()) {
+    // Items being costed on this thread: a recipe that reaches itself adds nothing more.
+    thread_local QList<int> costing;
+    if (s.IsRecipe() && !(s.ID != 0 && costing.contains(s.ID))) {
+        costing << s.ID;
         s.ActivateSubjects(true, false);
         RecipeBaseUnitCost = s.Ingredients->CalculatedCost();
+        costing.removeLast();
     }
     SupplierCost = hasSupplier ? s.DS_SupplyUnitCost : 0;
     RecipeCost = RecipeBaseUnitCost;
