@@ -204,7 +204,8 @@ TEST(Program, DatabaseModeBringsTheVenueAndMoneyTablesAndReadsItsLanguageFromThe
         EXPECT_TRUE(test::WaitUntil([&] { return second.Output().contains(QLatin1String("the built-in key password is in use")); }))
             << second.Output().toStdString();
         for (const char* table : {"tblLocation", "tblLocationType", "tblSeatAssignmentRange", "tblLocationPriceLevelPeriod",
-                                  "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport"}) {
+                                  "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport",
+                                  "tblStock", "tblUnit", "tblStockRecipe", "tblStockPriceLevel", "tblStockNumberClaim"}) {
             EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select * from ") + QLatin1String(table))) << table;
         }
         // The reference objects' tables: tags with their card cipher and balance history.

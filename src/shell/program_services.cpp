@@ -24,6 +24,7 @@
 #include "links/update_step.h"
 #include "objects/sales/clerk_clock.h"
 #include "objects/sales/clerk_security.h"
+#include "objects/stock/stock_procedures.h"
 #include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
@@ -39,6 +40,7 @@ namespace {
 void StartNewerLayer()
 {
     InstallApplicationStart();
+    RegisterStockProcedures();
     // The key that guards card numbers and clerk secrets is only as private as its password.
     if (TDatabaseSettings::FromRegistry().KeyPassword == QLatin1String(DefaultKeyPassword))
         LogActivity(QStringLiteral("Database key: the built-in key password is in use; set \"KeyPassword\" under "

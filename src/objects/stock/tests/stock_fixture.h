@@ -1,0 +1,84 @@
+#pragma once
+// The stock objects' database fixture: a fresh database per engine as the objects' "GLOBAL",
+// the procedures registered, and stand-ins for the tables other folders own that stock reads
+// (categories and groups, departments, location stock, purchase orders).
+
+#include "db_test_engine.h"
+#include "framework/bo_sql.h"
+#include "framework/gateway.h"
+#include "framework/procedure_registry.h"
+#include "framework/table_state.h"
+#include "objects/stock/stock_ingredient.h"
+#include "objects/stock/stock_list.h"
+#include "objects/stock/stock_procedures.h"
+#include "objects/venue/venue.h"
+
+namespace bv::test {
+
+class StockTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegisterFrameworkProcedures();
+        RegisterGatewayProcedures();
+        RegisterStockProcedures();
+        director_->TableStates().SetCheckInterval(0);
+        SetBoDirector(director_.get());
+        ResetVenueReferenceLists();
+        Exec({"CREATE TABLE IF NOT EXISTS tblCategory (ID integer PRIMARY KEY, GroupID integer, Description text)",
+              "CREATE TABLE IF NOT EXISTS tblGroup (ID integer PRIMARY KEY, OrganizationID integer)",
+              "CREATE TABLE IF NOT EXISTS tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)",
+              "CREATE TABLE IF NOT EXISTS tblStockFamilyStock (ID integer PRIMARY KEY, StockID integer)",
+              "CREATE TABLE IF NOT EXISTS tblLocationStock (ID integer PRIMARY KEY, LocationID integer, StockID integer,"
+              " Quantity double precision)",
+              "CREATE TABLE IF NOT EXISTS tblPurchaseOrder (ID integer PRIMARY KEY, OrderState char(1), DepartmentID integer)",
+              "CREATE TABLE IF NOT EXISTS tblPurchaseOrderItem (ID integer PRIMARY KEY, PurchaseOrderID integer, StockID integer,"
+              " BaseUnitQuantity double precision, BaseUnitQuantityDelivered double precision)"});
+    }
+    void TearDown() override
+    {
+        SetStockTaxLevels(nullptr);
+        SetBoDirector(nullptr);
+        DatabaseTest::TearDown();
+    }
+
+    void Run(const QString& sql, const QVariantList& values = {})
+    {
+        auto q = RunQuery(Db(), "test", {sql}, values);
+        ASSERT_TRUE(q->IsSuccessful()) << sql.toStdString() << ": " << q->ErrorText().toStdString();
+    }
+    int Count(const QString& table, const QString& where = {}, const QVariantList& values = {})
+    {
+        return Scalar("select count(*) from " + table + (where.isEmpty() ? QString() : " where " + where), values).toInt();
+    }
+
+    // A stored item of the type with the default supplier's terms.
+    std::unique_ptr<TStock> Item(const QString& description, TStockType type, double supplyCost = 0, double supplyBaseQty = 0)
+    {
+        auto s = std::make_unique<TStock>();
+        s->Description = description;
+        s->StockType = type;
+        s->DS_SupplierID = supplyCost != 0 ? 1 : 0;
+        s->DS_SupplyUnitCost = supplyCost;
+        s->DS_SupplyUnitBaseQty = supplyBaseQty;
+        s->Save();
+        return s;
+    }
+    // A recipe line of `amount` base units of the ingredient.
+    void AddLine(TStock& recipe, const TStock& ingredient, double amount)
+    {
+        recipe.ActivateSubjects(true, false);
+        TStockIngredient* line = recipe.Ingredients->Add();
+        line->IngredientQuantity.Stock->ID = ingredient.ID;
+        line->IngredientQuantity.Stock->Reload();
+        line->IngredientQuantity.Amount = amount;
+        recipe.Ingredients->SetChanged();
+        recipe.SetChanged();
+        recipe.Save();
+    }
+};
+
+} // namespace bv::test
