@@ -3,7 +3,7 @@
 
 #include "stock_fixture.h"
 
-#include "objects/tests/round_trip.h"
+#include "objects/tests/declared_checks.h"
 
 namespace bv::test {
 namespace {
@@ -28,7 +28,7 @@ TEST_P(StockRoundTrip, EveryObjectSurvivesItsTableUnchanged)
             s.Code.clear(); // codes are unique among items not deleted
         };
     };
-    const std::vector<Case> cases = {
+    const std::vector<RoundTripCase> cases = {
         RoundTrip<TUniit>("unit"),
         RoundTrip<TStock>("item sold in base units", itemOf(suBase, suBase)),
         RoundTrip<TStock>("item sold in transfer units", itemOf(suTransfer, suStock)),
