@@ -60,9 +60,12 @@ qint64 InsertWithKey(TDatabaseDirector& director, const TKeyedInsert& insert)
 {
     if (!IsPlainIdentifier(insert.Table) || insert.Columns.size() != insert.Values.size())
         return 0;
-    for (const QString& column : insert.Columns)
-        if (!IsPlainIdentifier(column))
+    for (const QString& column : insert.Columns) {
+        // A column named like a keyword is written in brackets ("[Column]").
+        const bool bracketed = column.startsWith(QLatin1Char('[')) && column.endsWith(QLatin1Char(']'));
+        if (!IsPlainIdentifier(bracketed ? column.mid(1, column.size() - 2) : column))
             return 0;
+    }
 
     const bool before = KeyMadeBeforeInsert(insert.Mode);
     int clashes = 0;
