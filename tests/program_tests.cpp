@@ -204,7 +204,9 @@ TEST(Program, DatabaseModeBringsTheVenueTablesAndReadsItsLanguageFromTheSystemOp
         EXPECT_TRUE(test::WaitUntil([&] { return second.Output().contains(QLatin1String("the built-in key password is in use")); }))
             << second.Output().toStdString();
         for (const char* table : {"tblLocation", "tblLocationType", "tblSeatAssignmentRange", "tblLocationPriceLevelPeriod",
-                                  "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport"}) {
+                                  "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport",
+                                  "tblKeypadKey", "tblKeypadMenu", "tblKeypadGraphic", "tblKeySequenceItem", "tblLayoutItem",
+                                  "tblExternalOrderCustomer"}) {
             EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select * from ") + QLatin1String(table))) << table;
         }
         second.process.terminate();
