@@ -104,20 +104,18 @@ QString TKeypadGraphic::KeypadGraphicTypeAsString() const
 
 bool TKeypadGraphic::Save()
 {
-    const bool insert = DB()->IsNew();
-    if (insert && ID != 0 && DeclaredValueExists(Declaration().Table, QStringLiteral("ID"), ID, 0)) {
+    const bool presetInsert = DB()->IsNew() && ID != 0;
+    auto refuse = [this] {
         BoShowMessage(QStringLiteral("Keypad graphic ID ") + QString::number(ID)
                       + QStringLiteral(" already exists; the graphic was not saved."));
         return false;
-    }
+    };
+    if (presetInsert && DeclaredValueExists(Declaration().Table, QStringLiteral("ID"), ID, 0))
+        return refuse();
     Mapper()->presetOffered_ = false;
     TDeclaredObject::Save();
-    if (DB()->PersistentState() == psLoadErr) {
-        if (insert && ID != 0)
-            BoShowMessage(QStringLiteral("Keypad graphic ID ") + QString::number(ID)
-                          + QStringLiteral(" already exists; the graphic was not saved."));
-        return false;
-    }
+    if (DB()->PersistentState() == psLoadErr)
+        return presetInsert ? refuse() : false; // taken by another workstation meanwhile
     if (!UpdateTillsOnSave)
         return true;
     UpdateTillsOnSave = false;
