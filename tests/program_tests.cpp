@@ -205,7 +205,9 @@ TEST(Program, DatabaseModeBringsTheVenueAndMoneyTablesAndReadsItsLanguageFromThe
             << second.Output().toStdString();
         for (const char* table : {"tblLocation", "tblLocationType", "tblSeatAssignmentRange", "tblLocationPriceLevelPeriod",
                                   "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport",
-                                  "tblStock", "tblUnit", "tblStockRecipe", "tblStockPriceLevel", "tblStockNumberClaim"}) {
+                                  "tblStock", "tblUnit", "tblStockRecipe", "tblStockPriceLevel", "tblStockNumberClaim",
+                                  "tblKeypadKey", "tblKeypadMenu", "tblKeypadGraphic", "tblKeySequenceItem", "tblLayoutItem",
+                                  "tblExternalOrderCustomer"}) {
             EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select * from ") + QLatin1String(table))) << table;
         }
         // The reference objects' tables: tags with their card cipher and balance history.

@@ -80,6 +80,11 @@ void Register()
                    return AddForTills(d, QStringLiteral("sp_tblTillUpdate_AddLocation_Priority"), a[1].toInt(),
                                       a[2].toString(), a[3].toInt(), QStringLiteral("  and LocationID = ?"), a[0].toInt());
                });
+    // The keypad update (kind 6) for every till that uses the keypad.
+    r.Register(QStringLiteral("sp_tblTillUpdate_AddKeypad"), 1, [](TDatabaseDirector& d, const QVariantList& a) {
+        return AddForTills(d, QStringLiteral("sp_tblTillUpdate_AddKeypad"), 6, QString(), 0, QStringLiteral("  and KeypadID = ?"),
+                           a[0].toInt());
+    });
     // Kind 0 removes the till's pending rows of every kind.
     r.Register(QStringLiteral("sp_tblTillUpdate_Delete"), 2, [](TDatabaseDirector& d, const QVariantList& a) {
         BoSql sql{QStringLiteral("delete from tblTillUpdate where TillID = ? and Updating = 'N'")};

@@ -60,10 +60,13 @@ qint64 InsertWithKey(TDatabaseDirector& director, const TKeyedInsert& insert)
 {
     if (!IsPlainIdentifier(insert.Table) || insert.Columns.size() != insert.Values.size())
         return 0;
-    // A column named by a reserved word (such as "Limit") comes quoted.
-    for (const QString& column : insert.Columns)
-        if (!IsPlainIdentifier(column.size() > 2 && column.startsWith('"') && column.endsWith('"') ? column.mid(1, column.size() - 2) : column))
+    for (const QString& column : insert.Columns) {
+        // A column named like a keyword comes quoted ("Limit") or in brackets ("[Column]").
+        const bool quoted = column.size() > 2 && ((column.startsWith(QLatin1Char('"')) && column.endsWith(QLatin1Char('"'))) ||
+                                                  (column.startsWith(QLatin1Char('[')) && column.endsWith(QLatin1Char(']'))));
+        if (!IsPlainIdentifier(quoted ? column.mid(1, column.size() - 2) : column))
             return 0;
+    }
 
     const bool before = KeyMadeBeforeInsert(insert.Mode);
     int clashes = 0;

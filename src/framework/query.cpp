@@ -113,7 +113,9 @@ bool TBASEQuery::HasField(const QString& name) const { return index_.contains(na
 
 TBASEField TBASEQuery::FieldByName(const QString& name) const
 {
-    const auto it = index_.constFind(name.toLower());
+    // "[Column]" names the column Column.
+    const bool bracketed = name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'));
+    const auto it = index_.constFind((bracketed ? name.mid(1, name.size() - 2) : name).toLower());
     if (it == index_.constEnd())
         throw Exception(QStringLiteral("%1: Field '%2' not found").arg(label_, name));
     return Field(*it);

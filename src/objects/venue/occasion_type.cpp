@@ -47,7 +47,8 @@ void SetTerminalUpdate(int a, int kind, int c, int d)
                     0, 1, 1, 0);
         return;
     }
-    Procedures().Call(*BoDirector(), name, {a, kind, c, d});
+    // The procedure takes the thing's number first and the terminal third.
+    Procedures().Call(*BoDirector(), name, {c, kind, a, d});
 }
 
 } // namespace bv

@@ -1,0 +1,24 @@
+#include "objects/venue/child_list.h"
+
+#include "framework/db_director.h"
+
+namespace bv {
+
+bool SaveTogether(const std::function<bool()>& save)
+{
+    TDatabaseDirector* director = BoDirector();
+    const bool own = director && !director->InTransaction() && director->BeginTransaction();
+    bool saved = false;
+    try {
+        saved = save();
+    } catch (...) {
+        if (own)
+            director->Rollback();
+        throw;
+    }
+    if (own)
+        director->Commit();
+    return saved;
+}
+
+} // namespace bv
