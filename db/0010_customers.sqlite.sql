@@ -1,7 +1,7 @@
 -- Customers and members: customers with their suites, stored cards and questions; questions;
 -- loyalty conditions and their four link lists; members, member types and their conditions,
 -- the points history, interest groups; merchants.
--- References hold the other row's ID, 0 for none. Dates are NULL when not set. Passwords of
+-- References hold the other row's ID, 0 for none. Dates are NULL when not set; a NULL flag reads N. Passwords of
 -- customers and members hold salted hashes; a card's number is masked in CardNumber and its
 -- full number and expiry are encrypted with the database's key.
 
@@ -10,7 +10,7 @@ CREATE TABLE tblCustomer (
     LogicalID              INTEGER NOT NULL DEFAULT 0,
     Name                   TEXT,
     MailAddress            TEXT,
-    MailList               CHAR(1) NOT NULL DEFAULT 'Y',
+    MailList               CHAR(1) DEFAULT 'Y',
     ContactName            TEXT,
     ContactPhone           TEXT,
     ContactMobile          TEXT,
@@ -34,9 +34,9 @@ CREATE TABLE tblCustomer (
     PaymentInvDaysDue      INTEGER NOT NULL DEFAULT 0,
     DefaultCreditCardID    INTEGER NOT NULL DEFAULT 0,
     ReportApprovers        TEXT,
-    ReportOmitTip          CHAR(1) NOT NULL DEFAULT 'N',
-    CommissionPayable      CHAR(1) NOT NULL DEFAULT 'Y',
-    Temporary              CHAR(1) NOT NULL DEFAULT 'N',
+    ReportOmitTip          CHAR(1) DEFAULT 'N',
+    CommissionPayable      CHAR(1) DEFAULT 'Y',
+    Temporary              CHAR(1) DEFAULT 'N',
     ADOPriceLevelID        INTEGER NOT NULL DEFAULT 0,
     EDOPriceLevelID        INTEGER NOT NULL DEFAULT 0,
     RestockPriceLevelID    INTEGER NOT NULL DEFAULT 0,
@@ -58,12 +58,12 @@ CREATE TABLE tblCustomer (
     EventTypeID            INTEGER NOT NULL DEFAULT 0,
     Balance                REAL NOT NULL DEFAULT 0,
     EventID                INTEGER NOT NULL DEFAULT 0,
-    IsDeleted              CHAR(1) NOT NULL DEFAULT 'N',
+    IsDeleted              CHAR(1) DEFAULT 'N',
     Code                   TEXT,
-    PreAuthItems           CHAR(1) NOT NULL DEFAULT 'N',
+    PreAuthItems           CHAR(1) DEFAULT 'N',
     ServiceDescriptionID   INTEGER NOT NULL DEFAULT 0,
     OrganizationID         INTEGER NOT NULL DEFAULT 0,
-    DisAllowNextCustomer   CHAR(1) NOT NULL DEFAULT 'N'
+    DisAllowNextCustomer   CHAR(1) DEFAULT 'N'
 );
 CREATE INDEX ixCustomerLogicalID ON tblCustomer (LogicalID);
 
@@ -105,7 +105,7 @@ CREATE INDEX ixCustomerQuestion ON tblCustomerQuestion (CustomerID);
 CREATE TABLE tblLoyaltyCondition (
     ID               INTEGER PRIMARY KEY AUTOINCREMENT,
     Description      TEXT,
-    Enabled          CHAR(1) NOT NULL DEFAULT 'Y',
+    Enabled          CHAR(1) DEFAULT 'Y',
     StartPeriod      INTEGER NOT NULL DEFAULT -1,
     StartTime        TEXT,
     EndPeriod        INTEGER NOT NULL DEFAULT -1,
@@ -116,7 +116,7 @@ CREATE TABLE tblLoyaltyCondition (
     ActiveDays       TEXT,
     ConditionType    TEXT,
     OrganizationID   INTEGER NOT NULL DEFAULT 0,
-    IsDeleted        CHAR(1) NOT NULL DEFAULT 'N'
+    IsDeleted        CHAR(1) DEFAULT 'N'
 );
 
 CREATE TABLE tblLoyaltyConditionLocation (
@@ -152,7 +152,7 @@ CREATE TABLE tblMemberType (
     LogicalID      INTEGER NOT NULL DEFAULT 0,
     Description    TEXT,
     OrganizationID INTEGER NOT NULL DEFAULT 0,
-    IsDeleted      CHAR(1) NOT NULL DEFAULT 'N',
+    IsDeleted      CHAR(1) DEFAULT 'N',
     RedemptionRate REAL NOT NULL DEFAULT 0
 );
 
@@ -175,12 +175,12 @@ CREATE TABLE tblMember (
     DateJoin       TEXT,
     MemberTypeID   INTEGER NOT NULL DEFAULT 0,
     PriceLevelID   INTEGER NOT NULL DEFAULT 0,
-    UseAccount     CHAR(1) NOT NULL DEFAULT 'N',
+    UseAccount     CHAR(1) DEFAULT 'N',
     CreditLimit    REAL NOT NULL DEFAULT 0,
     HomePhone      TEXT,
     HomeAddress    TEXT,
     MailAddress    TEXT,
-    MailList       CHAR(1) NOT NULL DEFAULT 'N',
+    MailList       CHAR(1) DEFAULT 'N',
     Email          TEXT,
     WorkCompany    TEXT,
     WorkTitle      TEXT,
@@ -189,11 +189,11 @@ CREATE TABLE tblMember (
     WorkFax        TEXT,
     Notes          TEXT,
     Code           TEXT,
-    NotAPerson     CHAR(1) NOT NULL DEFAULT 'N',
+    NotAPerson     CHAR(1) DEFAULT 'N',
     PointsObtained REAL NOT NULL DEFAULT 0,
     Password       TEXT,
     Username       TEXT,
-    IsDeleted      CHAR(1) NOT NULL DEFAULT 'N'
+    IsDeleted      CHAR(1) DEFAULT 'N'
 );
 CREATE INDEX ixMemberLogicalID ON tblMember (LogicalID);
 

@@ -282,9 +282,9 @@ void TCustomer::DestroySubjects()
 void TCustomer::LoadSubjects()
 {
     if (ID != 0 && Suites) {
-        Suites->Reload();
-        CreditCards->Reload();
-        Questions->Reload();
+        Suites->ReloadOwned();
+        CreditCards->ReloadOwned();
+        Questions->ReloadOwned();
     }
     TBASEObject::LoadSubjects();
 }

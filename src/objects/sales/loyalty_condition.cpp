@@ -108,10 +108,10 @@ void TLoyaltyCondition::DestroySubjects()
 void TLoyaltyCondition::LoadSubjects()
 {
     if (ID != 0 && Locations) {
-        Locations->Reload();
-        Categories->Reload();
-        Media->Reload();
-        Departments->Reload();
+        Locations->ReloadOwned();
+        Categories->ReloadOwned();
+        Media->ReloadOwned();
+        Departments->ReloadOwned();
     }
     TBASEObject::LoadSubjects();
 }

@@ -78,7 +78,7 @@ void TMemberType::DestroySubjects()
 void TMemberType::LoadSubjects()
 {
     if (ID != 0 && LoyaltyConditions)
-        LoyaltyConditions->Reload();
+        LoyaltyConditions->ReloadOwned();
     TBASEObject::LoadSubjects();
 }
 
@@ -183,7 +183,7 @@ const TDeclaration<TMember>& TMember::Declaration()
         TDeclaration<M> d("tblMember");
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Integer("LogicalID", &M::LogicalID, cfKey)
+        d.Integer("LogicalID", &M::LogicalID)
             .Text("NameSalutation", &M::NameSalutation)
             .Text("NameFirst", &M::NameFirst)
             .Text("NameInitials", &M::NameInitials)
@@ -308,7 +308,7 @@ void TMember::DestroySubjects()
 void TMember::LoadSubjects()
 {
     if (ID != 0 && InterestGroups)
-        InterestGroups->Reload();
+        InterestGroups->ReloadOwned();
     TBASEObject::LoadSubjects();
 }
 
