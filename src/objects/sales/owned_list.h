@@ -25,7 +25,15 @@ public:
         T* child = TDeclaredManager<T>::Add();
         if (!child->Owner)
             child->Owner = Owner;
+        this->SetChanged(); // a child added is saved with the list
         return child;
+    }
+    // Reloads the owner's children and points each at the owner.
+    void ReloadOwned()
+    {
+        this->Reload();
+        for (int i = 0; i < this->GetCount(); ++i)
+            this->GetItem(i)->Owner = Owner;
     }
     // Points every child at the owner, then saves the list.
     void SaveOwned()

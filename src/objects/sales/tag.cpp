@@ -1,5 +1,7 @@
 #include "objects/sales/tag.h"
 
+#include "objects/sales/card_number.h"
+
 #include "core/activity_log.h"
 #include "framework/common_math.h"
 #include "framework/db_director.h"
@@ -20,15 +22,6 @@ double Money(double v) { return TCommonMath::RoundDecimal(v, 2); }
 
 } // namespace
 
-QString MaskedCardNumber(const QString& number)
-{
-    const qsizetype n = number.size();
-    if (n <= 4)
-        return number;
-    if (n <= 8)
-        return number.left(4) + QString(n - 4, QLatin1Char('*'));
-    return number.left(4) + QString(n - 8, QLatin1Char('*')) + number.right(4);
-}
 
 // ---- Tag types and statuses
 

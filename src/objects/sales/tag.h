@@ -9,6 +9,7 @@
 // Events, event types, clerks, members and key sequences are held by their IDs.
 
 #include "objects/declared.h"
+#include "objects/sales/card_number.h"
 
 #include <array>
 #include <functional>
@@ -201,8 +202,5 @@ int TagMemberOff(const TTagHolder& member, int eventID, const std::function<void
 
 // The event start: tags of each type of the event type that resets gets the type's amount.
 void ResetTagBalancesForEventType(int eventTypeID);
-
-// A card number as every card-number column holds it.
-QString MaskedCardNumber(const QString& number);
 
 } // namespace bv

@@ -1,5 +1,7 @@
 #include "objects/sales/tip.h"
 
+#include "objects/sales/card_number.h"
+
 #include "core/activity_log.h"
 #include "framework/bo_sql.h"
 #include "objects/sales/media.h"
@@ -13,18 +15,6 @@ namespace {
 
 const QString TipTable = QStringLiteral("tblTips");
 const QString CipherColumn = QStringLiteral("CardNumberEncrypted");
-
-// A card number as it may be shown and stored in clear: the first four characters, "*" for the
-// middle and, from nine characters on, the last four.
-QString MaskedCardNumber(const QString& number)
-{
-    const qsizetype n = number.size();
-    if (n <= 4)
-        return number;
-    if (n <= 8)
-        return number.left(4) + QString(n - 4, QLatin1Char('*'));
-    return number.left(4) + QString(n - 8, QLatin1Char('*')) + number.right(4);
-}
 
 bool IsFullNumber(const QString& number) { return !number.isEmpty() && !number.contains(QLatin1Char('*')); }
 
