@@ -23,6 +23,7 @@
 #include "links/update_step.h"
 #include "objects/sales/clerk_clock.h"
 #include "objects/sales/clerk_security.h"
+#include "objects/venue/event.h"
 #include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
@@ -282,6 +283,8 @@ TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
 {
     StartupHooks().StartDatabaseMode = [this] {
         StartNewerLayer();
+        // Sale submission's takings and the events' start and stop run these procedures.
+        RegisterEventProcedures();
         SetClerkClocking(&parts_->Clocking);
     };
     StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
