@@ -34,7 +34,7 @@ TEST_P(EventTest, EveryObjectSurvivesItsTableUnchanged)
 {
     const std::vector<Case> cases = {
         RoundTrip<TEvent>("event"),
-        RoundTrip<TEventLocation>("event location"),
+        RoundTrip<TEventLocation>("event location", [](TEventLocation& l) { l.UnitType = "C"; }),
         RoundTrip<TEventHistory>("run period"),
         RoundTrip<TEventType>("event type"),
         RoundTrip<TEventTypeStock>("event type stock"),
