@@ -25,6 +25,7 @@
 #include "objects/sales/clerk_clock.h"
 #include "objects/sales/clerk_security.h"
 #include "objects/stock/stock_procedures.h"
+#include "objects/venue/event.h"
 #include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
@@ -290,6 +291,8 @@ TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
 {
     StartupHooks().StartDatabaseMode = [this] {
         StartNewerLayer();
+        // Sale submission's takings and the events' start and stop run these procedures.
+        RegisterEventProcedures();
         SetClerkClocking(&parts_->Clocking);
     };
     StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };

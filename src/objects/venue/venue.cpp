@@ -1,5 +1,7 @@
 #include "objects/venue/venue.h"
 
+#include "objects/venue/date_range.h"
+#include "objects/venue/event.h"
 #include "objects/venue/location.h"
 #include "objects/venue/report_list.h"
 #include "objects/venue/till_messages.h"
@@ -20,6 +22,10 @@ void ResetVenueReferenceLists()
     reset(VendingWorkstationRef());
     reset(VendingCategoryRef());
     reset(ReportListRef());
+    reset(EventTypeAttributeRef());
+    reset(EventHistoryRef());
+    reset(EventAttributeValueRef());
+    reset(DateTimeRangeRef());
     SalesTillRef().Clear();
     SalesLocationRef().Clear();
 }

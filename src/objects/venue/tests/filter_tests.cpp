@@ -5,6 +5,8 @@
 #include "objects/tests/declared_checks.h"
 #include "venue_fixture.h"
 
+#include "objects/venue/event.h"
+#include "objects/venue/event_takings.h"
 #include "objects/venue/location_type.h"
 #include "objects/venue/organization.h"
 #include "objects/venue/report_list.h"
@@ -369,6 +371,94 @@ TEST_P(VenueFilters, LocationTypeSessionAndReportCriteria)
                          m.Flt()->IDList = ids;
                      }, {1, 3}, false}},
                    [](const TReportListReport& r) { return r.NodeIndex; });
+}
+
+// Events: states combine the same way in SQL and in memory (all set criteria, or any of them
+// with StatesAnyOf), dates compare alike (from the start of the day, up to the next day).
+TEST_P(VenueFilters, EventCriteria)
+{
+    Run("insert into tblLocation (ID, LogicalID) values (31, 31), (32, 32)");
+    struct Row {
+        int logical, state;
+        QDateTime start, end;
+        const char* description;
+        bool cashroom;
+        int location;
+        int type;
+    };
+    const QDate day(2026, 3, 10);
+    const Row rows[] = {
+        {1, 0, QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 0)), "Derby 100% day", false, 31, 7},
+        {2, 1, QDateTime(day, QTime(18, 30)), QDateTime(day.addDays(1), QTime(1, 0)), "Cup_final", true, 32, 7},
+        {3, 2, QDateTime(day.addDays(1), QTime(0, 0)), QDateTime(day.addDays(1), QTime(5, 0)), "derby night", false, 31, 8},
+        {4, 1, QDateTime(day.addDays(-1), QTime(23, 59, 59)), QDateTime(day, QTime(2, 0)), "Concert", true, 0, 0},
+    };
+    for (const Row& r : rows) {
+        TEvent e;
+        e.LogicalID = r.logical;
+        e.ProgressState = IntegerAsEventState(r.state);
+        e.TimeStart = r.start;
+        e.TimeEnd = r.end;
+        e.Description = r.description;
+        e.CashroomClosed = r.cashroom;
+        e.EventType->ID = r.type;
+        if (r.location) {
+            e.ActivateSubjects(true, false);
+            e.Locations->Add()->Location->ID = r.location;
+            e.Locations->SetChanged();
+        }
+        e.Save();
+    }
+    // Event 2 was started a day early: its run period dates it when asked to.
+    Run("insert into tblEventHistory (EventID, StartTime) select ID, ? from tblEvent where LogicalID = 2",
+        {QDateTime(day.addDays(-1), QTime(12, 0))});
+    using M = TmgrEvent;
+    const QDateTime at = QDateTime(day, QTime(15, 0));
+    CheckFilter<M>({{"started from the day", [&](M& m) { m.Flt()->StartDateFrom = at; }, {1, 2, 3}},
+                    {"started up to the day", [&](M& m) { m.Flt()->StartDateTo = at; }, {1, 2, 4}},
+                    {"run periods date started events", [&](M& m) {
+                         m.Flt()->StartDateFrom = at;
+                         m.Flt()->UseHistoryDates = true;
+                     }, {1, 3}},
+                    {"ending from the next day", [&](M& m) { m.Flt()->EndDateFrom = at.addDays(1); }, {2, 3}},
+                    {"starting on the day", [&](M& m) { m.Flt()->StartDateBetween = at; }, {1, 2}},
+                    {"in progress and not pending", [&](M& m) {
+                         m.Flt()->StateProgress = bfFilterYes;
+                         m.Flt()->StatePending = bfFilterNo;
+                     }, {2, 4}},
+                    {"pending or complete", [&](M& m) {
+                         m.Flt()->StatePending = bfFilterYes;
+                         m.Flt()->StateComplete = bfFilterYes;
+                         m.Flt()->StatesAnyOf = true;
+                     }, {1, 3}},
+                    {"description, % literal", [&](M& m) { m.Flt()->Description = "100%"; }, {1}},
+                    {"description, _ literal", [&](M& m) { m.Flt()->Description = "p_f"; }, {2}},
+                    {"type", [&](M& m) { m.Flt()->EventTypeID = 7; }, {1, 2}},
+                    {"numbers, a text skipped", [&](M& m) { m.Flt()->LogicalIDList = "3,x,4"; }, {3, 4}},
+                    {"at a location", [&](M& m) { m.Flt()->LocationIDList = "31, 99"; }, {1, 3}},
+                    {"cash room closed", [&](M& m) { m.Flt()->CashroomClosed = bfFilterYes; }, {2, 4}},
+                    {"suite orders open", [&](M& m) { m.Flt()->SuiteADOClosed = bfFilterNo; }, {1, 2, 3, 4}}},
+                   [](const TEvent& e) { return e.LogicalID; });
+}
+
+TEST_P(VenueFilters, EventTakingsCriteria)
+{
+    const int media[][2] = {{1, 5}, {2, 5}, {3, 9}, {4, 12}};
+    for (const auto& r : media) {
+        TEventTillClerkMedia m;
+        m.EventID = 1;
+        m.TillID = r[0];
+        m.MediaID = r[1];
+        m.Qty = 1;
+        m.Save();
+    }
+    using M = TmgrEventTillClerkMedia;
+    CheckFilter<M>({{"media from", [](M& m) { m.Flt()->MediaIDFrom = 9; }, {3, 4}},
+                    {"media up to", [](M& m) { m.Flt()->MediaIDTo = 9; }, {1, 2, 3}},
+                    {"media in a list", [](M& m) { m.Flt()->MediaIDInList = "5,12"; }, {1, 2, 4}},
+                    {"media not in a list", [](M& m) { m.Flt()->MediaIDNotInList = "5,x"; }, {3, 4}},
+                    {"till", [](M& m) { m.Flt()->TillID = 2; }, {2}}},
+                   [](const TEventTillClerkMedia& m) { return m.TillID; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VenueFilters, BV_DATABASE_ENGINES, EngineName);

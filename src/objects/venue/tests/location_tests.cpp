@@ -51,9 +51,9 @@ TEST_P(Locations, SavePostsTheAskedUpdatesInOrderForItsTills)
 
 TEST_P(Locations, DeleteMarksTheRowAndUnlinksTypesPendingEventsAndEventTypes)
 {
-    Exec({"CREATE TABLE tblEvent (ID integer PRIMARY KEY, ProgressStateID integer, TimeStart timestamp, TimeEnd timestamp)",
-          "CREATE TABLE tblEventLocation (EventID integer, LocationID integer)",
-          "CREATE TABLE tblEventTypeLocation (EventTypeID integer, LocationID integer)"});
+    Exec({"CREATE TABLE IF NOT EXISTS tblEvent (ID integer PRIMARY KEY, ProgressStateID integer, TimeStart timestamp, TimeEnd timestamp)",
+          "CREATE TABLE IF NOT EXISTS tblEventLocation (EventID integer, LocationID integer)",
+          "CREATE TABLE IF NOT EXISTS tblEventTypeLocation (EventTypeID integer, LocationID integer)"});
     TLocationType type;
     type.LogicalID = 1;
     type.Description = "Bars";
@@ -87,8 +87,8 @@ TEST_P(Locations, DeleteMarksTheRowAndUnlinksTypesPendingEventsAndEventTypes)
 
 TEST_P(Locations, EventQueriesExcludeTheGivenEventInsideTheirSubSelect)
 {
-    Exec({"CREATE TABLE tblEvent (ID integer PRIMARY KEY, ProgressStateID integer, TimeStart timestamp, TimeEnd timestamp)",
-          "CREATE TABLE tblEventLocation (EventID integer, LocationID integer)"});
+    Exec({"CREATE TABLE IF NOT EXISTS tblEvent (ID integer PRIMARY KEY, ProgressStateID integer, TimeStart timestamp, TimeEnd timestamp)",
+          "CREATE TABLE IF NOT EXISTS tblEventLocation (EventID integer, LocationID integer)"});
     TLocation bar;
     bar.LogicalID = 5;
     bar.Save();
