@@ -155,7 +155,7 @@ private:
     void RemoveToolbarMenuItems();
     bool Granted(int id) const;
     void OpenModuleDialog(const QString& entry, const QString& library);
-    bool SettingsMenusChanged();
+    bool CardLogonGranted(const QString& caption);
     void ShowQueuedActivity(const std::deque<ZAD_Struct>& lines);
     bool Split() const;
     bool Follows(QListView* view) const;

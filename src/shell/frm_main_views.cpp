@@ -391,27 +391,27 @@ void TfrmMain::ToolBarConfiguration12Click()
         BuildToolbarButtons();
 }
 
-void TfrmMain::CreditData2Click()
+bool TfrmMain::CardLogonGranted(const QString& caption)
 {
     // Card data needs a logon that reaches card rights, in both modes.
     ICardLogon* logon = seam_(seams_.CardLogon, QStringLiteral("the card-data logon"));
-    const int level = logon ? logon->RequestCardLogon(QStringLiteral("Credit cards"), QStringLiteral("Cancel")) : 0;
-    if (level != 3 && level != 4) {
-        ShowMessageBox(Tr(QStringLiteral("Administrator rights required!")), Tr(QStringLiteral("Error")), MB_OK | MB_ICONERROR);
-        return;
-    }
-    OpenForm(QStringLiteral("TfrmCredit"));
+    const int level = logon ? logon->RequestCardLogon(caption, QStringLiteral("Cancel")) : 0;
+    if (level == 3 || level == 4)
+        return true;
+    ShowMessageBox(Tr(QStringLiteral("Administrator rights required!")), Tr(QStringLiteral("Error")), MB_OK | MB_ICONERROR);
+    return false;
+}
+
+void TfrmMain::CreditData2Click()
+{
+    if (CardLogonGranted(QStringLiteral("Credit cards")))
+        OpenForm(QStringLiteral("TfrmCredit"));
 }
 
 void TfrmMain::CashUp12Click()
 {
-    ICardLogon* logon = seam_(seams_.CardLogon, QStringLiteral("the card-data logon"));
-    const int level =
-        logon ? logon->RequestCardLogon(QStringLiteral("Credit card maintenance"), QStringLiteral("Cancel")) : 0;
-    if (level != 3 && level != 4) {
-        ShowMessageBox(Tr(QStringLiteral("Administrator rights required!")), Tr(QStringLiteral("Error")), MB_OK | MB_ICONERROR);
+    if (!CardLogonGranted(QStringLiteral("Credit card maintenance")))
         return;
-    }
     if (IsDatabaseMode()) {
         launcher_->Context.Owner = quintptr(winId());
         launcher_->CallCCMInvokeDialog();

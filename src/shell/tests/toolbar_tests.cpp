@@ -393,3 +393,30 @@ TEST_F(Layout, CardDataAndToolbarCommandsNeedALogonWithTheRight)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of the main window in both modes, for a look by eye (BV_MAIN_SCREENSHOTS: a folder).
+TEST_F(Layout, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("BV_MAIN_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "BV_MAIN_SCREENSHOTS not set";
+    for (int database : {0, 1}) {
+        SystemSettings().DataMode = quint8(database);
+        SystemSettings().SiteType = 0;
+        SystemSettings().ToolbarTextBelow = database ? 0 : 1;
+        QFile::remove(TToolbarTable::FileName());
+        TfrmMain form;
+        form.BuildStatusBar(StatisticsPanels());
+        form.ShowActivityPanels();
+        form.LogonClerk();
+        form.AddUpdateActivityLine(QStringLiteral("[10:00:00] Brenvault Startup"), false, false, true);
+        form.AddUpdateActivityLine(QStringLiteral("[10:00:01] Terminal 101 online"), false, false, true);
+        form.show();
+        ASSERT_TRUE(test::WaitUntil([&] { return form.isVisible(); }));
+        EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/main_%1.png").arg(database ? "database" : "file")));
+    }
+}
+
+} // namespace
