@@ -7,6 +7,8 @@
 #include "support/wait_until.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
+#include <algorithm>
 
 #include <QDate>
 #include <QDir>
@@ -256,3 +258,75 @@ TEST(ShellProgram, FileModeBuildsTheLocalStoreAndUpgradesAnOlderOneInPlace)
 }
 
 } // namespace
+
+namespace {
+
+// The toolbar file's records as the program left them: (id, caption, shown, position).
+struct StoredButton {
+    int id;
+    QString caption;
+    bool shown;
+    int position;
+};
+QList<StoredButton> ToolbarFile(const test::TempHome& home)
+{
+    QList<StoredButton> buttons;
+    QFile file(home.File(QStringLiteral("Brenvault.tbm")));
+    if (!file.open(QIODevice::ReadOnly))
+        return buttons;
+    const QByteArray bytes = file.readAll();
+    for (qsizetype at = 150; at + 841 <= bytes.size(); at += 841) {
+        const char* r = bytes.constData() + at;
+        buttons.append({qFromLittleEndian<quint16>(r), QString::fromLatin1(r + 2), qFromLittleEndian<qint32>(r + 309) != 0,
+                        qFromLittleEndian<qint32>(r + 317)});
+    }
+    return buttons;
+}
+
+} // namespace
+
+TEST(ShellProgram, FileModeBuildsTheToolbarFileAndKeepsTheWindowLayoutOverARestart)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), 0);
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+        reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+    }
+    QProcess program;
+    QString out;
+    ASSERT_TRUE(StartHeadless(program, home, out)) << out.toStdString();
+    ASSERT_TRUE(StopWithSigterm(program)) << out.toStdString();
+
+    const QList<StoredButton> stored = ToolbarFile(home);
+    ASSERT_EQ(stored.size(), 27) << "ten file-mode and seventeen database-mode records";
+    QList<StoredButton> shown;
+    for (const StoredButton& b : stored)
+        if (b.shown)
+            shown << b;
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+    QStringList captions;
+    for (const StoredButton& b : shown)
+        captions << b.caption;
+    EXPECT_EQ(captions, (QStringList{"System", "Locations", "Keypads", "Terminals", "Products", "Members", "Clerks",
+                                     "Reports", "Exit"}));
+
+    // The layout was saved at exit; the next start restores it.
+    Registry user(RegistryHive::User);
+    ASSERT_TRUE(user.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\MainProperties\\"), false));
+    EXPECT_EQ(user.ReadInteger(QStringLiteral("Main_Height"), -1), 600);
+    EXPECT_TRUE(user.ReadBool(QStringLiteral("Tool_Visible"), false));
+    user.WriteInteger(QStringLiteral("Main_Height"), 480);
+    user.WriteBool(QStringLiteral("Tool_Visible"), false);
+    user.CloseKey();
+    QProcess again;
+    out.clear();
+    ASSERT_TRUE(StartHeadless(again, home, out)) << out.toStdString();
+    ASSERT_TRUE(StopWithSigterm(again)) << out.toStdString();
+    ASSERT_TRUE(user.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\MainProperties\\"), false));
+    EXPECT_EQ(user.ReadInteger(QStringLiteral("Main_Height"), -1), 480);
+    EXPECT_FALSE(user.ReadBool(QStringLiteral("Tool_Visible"), true));
+    EXPECT_EQ(ToolbarFile(home).size(), 27) << "the table is kept, not made again";
+}

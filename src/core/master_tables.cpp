@@ -50,7 +50,7 @@ const MasterTableInfo kCatalog[] = {
     BV_TABLE(FTPs, ".ftp", "KS_ftp.tmp", 100, FTPStruct, 0, true, kId16, 0, false),
     BV_TABLE(PriceLevelChanges, ".plc", "KS_plc.tmp", 100, PriceLevelChangeStruct, 0, true, kId16, 0, false),
     BV_TABLE(KeypadChanges, ".kpc", "KS_kpc.tmp", 100, KeypadChangeStruct, 0, true, kId16, 0, false),
-    BV_TABLE(Toolbar, ".tbm", "KS_tool.tmp", 50, ToolbarRecord, 0, true, kId16, 0, false),
+    BV_TABLE(Toolbar, ".tbm", "KS_tool.tmp", 50, ToolbarRecord, 62, false, kId16, 0, false),
 };
 
 #undef BV_TABLE

@@ -108,7 +108,9 @@ struct SystemSettingsStruct {
     quint8 StockControl;
     quint8 Reserved1880[1];
     quint8 SiteType; // 0-4
-    quint8 Reserved1882[56];
+    quint16 ToolbarMode; // the mode the standard toolbar buttons were last built for
+    quint8 ToolbarTextBelow; // toolbar captions below the pictures
+    quint8 Reserved1885[53];
     quint16 BanquetValue;
     quint8 FTPSwitch; // also the snoop view of the communications dialog
     quint8 Reserved1941[143];
@@ -199,6 +201,8 @@ static_assert(offsetof(SystemSettingsStruct, DataMode) == 1874);
 static_assert(offsetof(SystemSettingsStruct, PagerActions) == 1875);
 static_assert(offsetof(SystemSettingsStruct, StockControl) == 1879);
 static_assert(offsetof(SystemSettingsStruct, SiteType) == 1881);
+static_assert(offsetof(SystemSettingsStruct, ToolbarMode) == 1882);
+static_assert(offsetof(SystemSettingsStruct, ToolbarTextBelow) == 1884);
 static_assert(offsetof(SystemSettingsStruct, BanquetValue) == 1938);
 static_assert(offsetof(SystemSettingsStruct, FTPSwitch) == 1940);
 static_assert(offsetof(SystemSettingsStruct, LoyaltyPointValue) == 2084);

@@ -9,6 +9,8 @@
 #include "shell/activity_lines.h"
 #include "shell/language.h"
 #include "shell/module_calls.h"
+#include "shell/module_launcher.h"
+#include "shell/toolbar_file.h"
 #include "shell/sale_stats.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -126,36 +129,8 @@ TfrmMain::~TfrmMain()
 void TfrmMain::BuildWindow()
 {
     resize(900, 600);
-    auto* menu = menuBar();
-    auto addItem = [this](QMenu* m, const QString& name, const QString& text, bool checkable) {
-        QAction* a = m->addAction(text);
-        a->setObjectName(name);
-        a->setCheckable(checkable);
-        return a;
-    };
-    QMenu* file = menu->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mngFile"));
-    connect(addItem(file, QStringLiteral("Exit12"), QStringLiteral("E&xit"), false), &QAction::triggered, this,
-            [this] { Exit12Click(); });
-    mnuEdit_ = menu->addMenu(QStringLiteral("&Edit"));
-    mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
-    addItem(mnuEdit_, QStringLiteral("Sales2"), QStringLiteral("Sales"), true);
-    addItem(mnuEdit_, QStringLiteral("Detail1"), QStringLiteral("Detail"), true);
-    addItem(mnuEdit_, QStringLiteral("NoResetTills1"), QStringLiteral("No Terminal Resets"), true);
-    addItem(mnuEdit_, QStringLiteral("NoRAMUpdates1"), QStringLiteral("No RAM Updates"), true);
-    QMenu* update = mnuEdit_->addMenu(QStringLiteral("Update"));
-    addItem(update, QStringLiteral("Update1"), QStringLiteral("Update"), true);
-    addItem(update, QStringLiteral("smuKeypad"), QStringLiteral("Keypad"), true);
-    addItem(update, QStringLiteral("smuPLU"), QStringLiteral("PLU"), true);
-    addItem(update, QStringLiteral("smuMember"), QStringLiteral("Member"), true);
-    addItem(update, QStringLiteral("smuOther"), QStringLiteral("Other"), true);
-    QMenu* views = menu->addMenu(QStringLiteral("&Views"));
-    views->setObjectName(QStringLiteral("Views1"));
-    QAction* split = addItem(views, QStringLiteral("SplitZAD1"), QStringLiteral("Split ZAD"), true);
-    connect(split, &QAction::toggled, this, [this] {
-        if (pnlZADHost_->isVisibleTo(this))
-            ArrangeActivityPanels();
-    });
+    launcher_ = std::make_unique<TModuleLauncher>();
+    launcher_->LaunchDialogCommand = [this](int command, int flag) { LaunchDialogCommand(command, flag); };
 
     mainLines_ = new TActivityLines(this);
     mainLines_->setObjectName(QStringLiteral("MainActivityLines"));
@@ -180,7 +155,6 @@ void TfrmMain::BuildWindow()
     pcMain_ = new QTabWidget;
     pcMain_->setObjectName(QStringLiteral("pcMain"));
     pcMain_->addTab(pnlZADHost_, QStringLiteral("ZAD"));
-    setCentralWidget(pcMain_);
 
     pnlStatus_ = new QWidget;
     pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
@@ -197,7 +171,27 @@ void TfrmMain::BuildWindow()
     pnlLogoff_->setObjectName(QStringLiteral("pnlLogoff"));
     pnlLogoff_->hide();
     status->addWidget(pnlLogoff_);
-    statusBar()->addWidget(pnlStatus_, 1);
+
+    // The activity panel: the pages above, the status panel at its foot. It floats in a
+    // site form of its own and docks back into its site.
+    pnlActivity_ = new QWidget;
+    pnlActivity_->setObjectName(QStringLiteral("pnlActivity"));
+    auto* activity = new QVBoxLayout(pnlActivity_);
+    activity->setContentsMargins(0, 0, 0, 0);
+    activity->setSpacing(0);
+    activity->addWidget(pcMain_, 1);
+    activity->addWidget(pnlStatus_);
+    pnlActivitySite_ = Panel(QStringLiteral("pnlActivitySite"), pnlActivity_);
+    setCentralWidget(pnlActivitySite_);
+
+    tbMain_ = new QToolBar(this);
+    tbMain_->setObjectName(QStringLiteral("tbMain"));
+    tbMain_->setIconSize(QSize(32, 32));
+    addToolBar(Qt::TopToolBarArea, tbMain_);
+
+    BuildMenus();
+    for (QWidget* w : {static_cast<QWidget*>(lstZAD_), static_cast<QWidget*>(lstUpdateZAD_), pnlZAD_, pnlUpdateZAD_})
+        (w == lstZAD_ || w == lstUpdateZAD_ ? static_cast<QAbstractItemView*>(w)->viewport() : w)->installEventFilter(this);
 }
 
 QAction* TfrmMain::MenuItem(const QString& objectName) const
@@ -207,8 +201,11 @@ QAction* TfrmMain::MenuItem(const QString& objectName) const
 
 QList<QAction*> TfrmMain::BackOfficeActions() const
 {
+    // Every command of the menus; the view items and the exits are not the back office.
     QList<QAction*> actions;
-    CollectActions(mnuEdit_, actions);
+    for (const QMenu* menu : {mnuEdit_, pmuZAD_, pmuViews_, trayMenu_})
+        CollectActions(menu, actions);
+    actions.removeIf([](const QAction* a) { return a->property("bvView").toBool() || a->objectName() == QLatin1String("Exit2"); });
     return actions;
 }
 
@@ -257,27 +254,40 @@ void TfrmMain::LogonClerk()
 {
     const bool required = ClerkLogonRequired();
     pnlLogoff_->setVisible(required);
+    clerkID_ = 0;
+    rightsActive_ = false;
+    rights_ = kFullRights;
     if (!required) {
+        rightsActive_ = true;
         SetBackOffice(true);
         ShowWindowForLogon();
-        return;
-    }
-    // Until a logon form is registered nobody can log on, so nobody gets the back office.
-    IClerkLogon* logon =
-        seam_(seams_.ClerkLogon, "the clerk logon: no logon service is available, back-office commands stay disabled");
-    if (!logon) {
+    } else if (IClerkLogon* logon = seam_(seams_.ClerkLogon,
+                                          "the clerk logon: no logon service is available, back-office commands stay disabled")) {
+        if (!logon->RequestClerkLogon()) {
+            SetBackOffice(false);
+            BuildToolbarButtons();
+            // Queued: the logon at start-up runs before the event loop, which a direct quit would miss.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            return;
+        }
+        clerkID_ = logon->ClerkID();
+        rights_ = logon->Rights();
+        rightsActive_ = true;
+        SetBackOffice(true);
+        ShowWindowForLogon();
+    } else {
+        // Until a logon form is registered nobody can log on, so nobody gets the back office.
         SetBackOffice(false);
         ShowWindowForLogon();
-        return;
     }
-    if (!logon->RequestClerkLogon()) {
-        SetBackOffice(false);
-        // Queued: the logon at start-up runs before the event loop, which a direct quit would miss.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-        return;
-    }
-    SetBackOffice(true);
-    ShowWindowForLogon();
+    launcher_->Context.ClerkID = clerkID_;
+    BuildToolbarButtons();
+    const bool trayInterfaceOff = ReadInt(QStringLiteral("SystemTrayUserInterfaceDisabled"), 0) != 0;
+    MenuItem(QStringLiteral("Exit2"))->setVisible(trayInterfaceOff);
+    // The terminal manager needs right 12 of a clerk who logged on.
+    const bool terminalManager = !(required && rightsActive_ && rights_[12] == 1);
+    MenuItem(QStringLiteral("UpdateManager12"))->setVisible(terminalManager && backOffice_);
+    MenuItem(QStringLiteral("UpdateManager1"))->setVisible(terminalManager && backOffice_);
 }
 
 void TfrmMain::SetBackOffice(bool enabled)
@@ -285,7 +295,7 @@ void TfrmMain::SetBackOffice(bool enabled)
     backOffice_ = enabled;
     mnuEdit_->setEnabled(enabled);
     for (QAction* a : BackOfficeActions())
-        a->setEnabled(enabled);
+        a->setEnabled(enabled && a->property("bvEnabled").toBool());
 }
 
 void TfrmMain::ShowWindowForLogon()
@@ -652,9 +662,13 @@ void TfrmMain::LaunchDialogCommand(int command, int flag)
         if (flag == 0 && ShowMessageBox(Tr(QStringLiteral("Are you sure you wish to exit?")), Tr(QStringLiteral("Confirm")),
                                      MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
+        SaveMainLayout();
         QCoreApplication::processEvents();
         QCoreApplication::quit();
+        return;
     }
+    if (command == 10)
+        FloatActivity(flag != 0);
 }
 
 void TfrmMain::WMLaunchDialog(int wParam, int lParam)

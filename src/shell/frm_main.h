@@ -8,21 +8,29 @@
 #include "shell/shell_seams.h"
 
 #include <QHash>
+#include <functional>
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
 #include <deque>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QListView;
 class QLocalServer;
 class QMenu;
+class QRubberBand;
 class QSplitter;
+class QSystemTrayIcon;
 class QTabWidget;
+class QToolBar;
 class QWidget;
 
 namespace bv {
 
 class TActivityLines;
+class TModuleLauncher;
 class TSaleStats;
 struct ZAD_Struct;
 
@@ -32,6 +40,11 @@ enum PanelAlign { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, 
 // The size rule of a dragged activity panel: at least 10, at most host - 10. `save` tells
 // whether the corrected size is stored (a left panel made wider than 10 again is not).
 int ClampActivityPanelSize(int align, int size, int hostSize, bool* save);
+
+// The drop zone of a dragged activity grid, in host coordinates: `panel` is the grid's
+// panel, `mouse` the point in the host. Empty where there is none (the middle, or the
+// panel already lies on that side).
+QRect CalcDockRect(const QSize& host, const QRect& panel, const QPoint& mouse);
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -84,6 +97,43 @@ public:
     // integers: a socket in the program folder that only this user may open.
     QString LaunchSocketName() const;
 
+    // Menus, toolbar and views.
+    void BuildToolbarButtons();
+    void ClearToolbarButtons();
+    void ToolbarButtonClick(int id);
+    void UpdateViewMenus();
+    void SetViewShown(int view, bool shown); // 0 menu, 1 activity, 2 status bar, 3 toolbar
+    bool ViewShown(int view) const;
+    void ToolBarConfiguration12Click();
+    void CreditData2Click();
+    void CashUp12Click();
+    void ResetStatusbarTotals1Click();
+    void Autoreset1Click();
+    void Displaytextbelow1Click();
+    // Opens the named form of another subsystem (modal), or logs that none is available.
+    void OpenForm(const QString& form, bool modeless = false);
+    // The Statusbar options: the runner hands over its statistics and the reset time.
+    std::function<void()> ResetSaleStats;
+    std::function<void()> ConfigureAutoReset;
+
+    // Layout: the window, the toolbar and the menu as last left; the activity panel alone.
+    void SaveMainLayout();
+    void RestoreMainLayout();
+    void FloatActivity(bool alone);
+    bool ActivityFloating() const;
+    void SetTrayIconActive(bool active);
+    QSystemTrayIcon* TrayIcon() const { return tiVemra_; }
+    void tiVemraClick();
+    // The split drag of the two activity grids, as the mouse does it (host coordinates).
+    void SplitDragPress(QWidget* panel, const QPoint& hostPoint);
+    void SplitDragMove(QWidget* panel, const QPoint& hostPoint);
+    void SplitDragRelease(QWidget* panel, const QPoint& hostPoint);
+
+    TModuleLauncher& Launcher() const { return *launcher_; }
+    QToolBar* MainToolBar() const { return tbMain_; }
+    int LoggedOnClerkID() const { return clerkID_; }
+    const TClerkRights* ActiveRights() const { return rightsActive_ ? &rights_ : nullptr; }
+
     TActivityLines* MainActivityLines() const { return mainLines_; }
     TActivityLines* UpdateActivityLines() const { return updateLines_; }
     QAction* MenuItem(const QString& objectName) const;
@@ -91,9 +141,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildWindow();
+    void BuildMenus();
+    QAction* Command(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& handler,
+                     bool checkable = false);
+    QAction* ViewItem(QMenu* menu, const QString& name, int view, bool selfChecking);
+    void ViewClicked(QAction* item, int view, bool selfChecking);
+    void HideMenuCommandItems();
+    void AddToolbarMenuItem(const QString& caption, const QString& hint, int id, bool tray);
+    void RemoveToolbarMenuItems();
+    bool Granted(int id) const;
+    void OpenModuleDialog(const QString& entry, const QString& library);
+    bool CardLogonGranted(const QString& caption);
     void ShowQueuedActivity(const std::deque<ZAD_Struct>& lines);
     bool Split() const;
     bool Follows(QListView* view) const;
@@ -131,6 +193,25 @@ private:
     quint32 salesMismatch_ = 0;
 
     QLocalServer* launchServer_ = nullptr;
+
+    QMenu* pmuZAD_ = nullptr;
+    QMenu* pmuViews_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    QAction* mySeparator_ = nullptr;
+    QSystemTrayIcon* tiVemra_ = nullptr;
+    QToolBar* tbMain_ = nullptr;
+    QWidget* pnlActivitySite_ = nullptr;
+    QWidget* pnlActivity_ = nullptr;
+    QWidget* floatSite_ = nullptr; // TfrmFloatSite while the activity panel floats
+    std::unique_ptr<TModuleLauncher> launcher_;
+    int clerkID_ = 0;
+    TClerkRights rights_{};
+    bool rightsActive_ = false;
+    QList<QAction*> viewItems_[4];
+
+    QPoint dragPress_;
+    QRect dragZone_;
+    QRubberBand* dockFrame_ = nullptr;
 };
 
 } // namespace bv

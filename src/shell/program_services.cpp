@@ -24,6 +24,7 @@
 #include "links/update_step.h"
 #include "objects/sales/clerk_clock.h"
 #include "objects/sales/clerk_security.h"
+#include "objects/sales/clerk_type.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/venue/event.h"
 #include "objects/venue/system_option.h"
@@ -61,13 +62,49 @@ public:
 
 // Database mode: the main window's clerk logon is the clerk security logon, where the till
 // password suffices.
-class TProgramClerkLogon final : public IClerkLogon {
+class TProgramClerkLogon final : public IClerkLogon, public ICardLogon {
 public:
     bool RequestClerkLogon() override
     {
         TClerkSecurityHandler handler;
-        return handler.RequestLogon(QStringLiteral("Brenvault"), true, QStringLiteral("Close"), false) != ltFailed;
+        if (handler.RequestLogon(QStringLiteral("Brenvault"), true, QStringLiteral("Close"), false) == ltFailed)
+            return false;
+        TClerk& clerk = handler.Clerk();
+        clerkID_ = clerk.LogicalID;
+        rights_ = ClerkRightsOf(clerk);
+        return true;
     }
+    int ClerkID() const override { return clerkID_; }
+    TClerkRights Rights() const override { return rights_; }
+
+    // Card data: the security logon in either mode; without the database's key or a logon
+    // form it refuses.
+    int RequestCardLogon(const QString& caption, const QString& cancelCaption) override
+    {
+        TClerkSecurityHandler handler;
+        return handler.RequestLogon(caption, true, cancelCaption, false);
+    }
+
+private:
+    // Entry 0 allowed, the rest denied, then the access areas of the clerk's type; a clerk
+    // without a type has every right.
+    static TClerkRights ClerkRightsOf(TClerk& clerk)
+    {
+        TClerkType* type = clerk.GetClerkType();
+        if (!type || type->ID == 0)
+            return kFullRights;
+        TClerkRights rights;
+        rights.fill(1);
+        rights[0] = 0;
+        for (int i = 0; i < type->AccessAreas->GetCount(); ++i) {
+            const auto* area = static_cast<const TClerkTypeAccessArea*>(type->AccessAreas->GetItem(i));
+            if (area->AccessAreaID >= 0 && area->AccessAreaID < int(rights.size()))
+                rights[std::size_t(area->AccessAreaID)] = 0;
+        }
+        return rights;
+    }
+    int clerkID_ = 0;
+    TClerkRights rights_ = kFullRights;
 };
 
 // Database mode: the clock events of the tills' sales run the people objects' clocking.
@@ -224,6 +261,19 @@ public:
         if (host_)
             ClearMirrorFlags(host_->TillsOnline());
     }
+    int SendCashSales() override
+    {
+        if (!host_)
+            return 0;
+        static const quint8 payload[] = {0x69, 0x1B, 0x00};
+        qint32 counter = 0;
+        int index = 0, sent = 0;
+        KDMStruct entry;
+        while (host_->TillsOnline().GetNext(index, entry))
+            if (SendToTill(19, &counter, 0, entry.TillNum, &entry, 3, payload, GetSendFlag(entry.TillNum), 1))
+                ++sent;
+        return sent;
+    }
 
 private:
     // The window shows the panels of each opening and what the links report into them.
@@ -313,6 +363,7 @@ TShellSeams TProgramParts::Seams()
     seams.TillUpdates = &parts_->Links;
     seams.DataAccess = &parts_->DataAccess;
     seams.LocalStore = &parts_->LocalStore;
+    seams.CardLogon = &parts_->ClerkLogon;
     // File mode's clerk logon belongs to the older layer's clerk records. Without its forms
     // the security handler can only refuse, which would end a server that is serving tills;
     // the window then runs without the back office, as with no logon service.

@@ -8,6 +8,8 @@
 #include "core/settings_record.h"
 #include "platform/program_folder.h"
 #include "shell/frm_main.h"
+#include "shell/frm_sb_config.h"
+#include "shell/toolbar_file.h"
 #include "shell/module_calls.h"
 #include "shell/sale_stats.h"
 #include "shell/shell_clock.h"
@@ -63,6 +65,17 @@ TShellRunner::TShellRunner(TfrmMain& window, const TShellSeams& seams, QObject* 
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
     connect(timer1_, &QTimer::timeout, this, &TShellRunner::Timer1Timer);
+    // The status bar's options act on the statistics and the reset time kept here.
+    window_.ResetSaleStats = [this] {
+        if (!saleStats_)
+            return;
+        saleStats_->Reset();
+        window_.ShowSaleStats(*saleStats_);
+    };
+    window_.ConfigureAutoReset = [this] {
+        TfrmSBConfig dialog(resetTime_, &window_);
+        dialog.exec();
+    };
 }
 
 TShellRunner::~TShellRunner()
@@ -90,7 +103,10 @@ void TShellRunner::FormCreate()
         if (ISiteRoutines* routines = seam_(seams_.SiteRoutines, kSiteRoutines))
             routines->UpgradeOnNewVersion();
         WriteSettingsFile();
+        EnsureToolbarMode();
         PrepareStartup();
+        window_.RestoreMainLayout();
+        window_.SetTrayIconActive(ReadInt(QStringLiteral("SystemTrayEnabled"), 0) != 0);
         window_.ShowActivityPanels();
         window_.OpenLaunchServer();
         timer1_->start();
@@ -247,6 +263,8 @@ void TShellRunner::FormDestroy()
     destroyed_ = true;
 
     timer1_->stop();
+    window_.SaveMainLayout();
+    window_.ClearToolbarButtons();
     window_.BeginShutdown();
     IShellLinks* links = seams_.Links; // a missing one was reported at start-up
     if (links)

@@ -4,9 +4,8 @@
 
 namespace bv {
 
-void TSeamCheck::ReportMissing(const char* what)
+void TSeamCheck::ReportMissing(const QString& name)
 {
-    const QString name = QString::fromUtf8(what);
     if (reported_.contains(name))
         return;
     reported_.insert(name);

@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QString>
+#include <array>
 
 class QDialog;
 class QWidget;
@@ -28,6 +29,8 @@ public:
     virtual void StopProcessThread() = 0; // asks it to end and waits for it
     virtual void ClosePortSlots() = 0;    // handlers cleared, open links closed, slots freed
     virtual void ClearTillsOnline() = 0;  // screen-mirror flags of the tills still on line
+    // "Cash Sales": asks every till on line for its cash sales; the number asked.
+    virtual int SendCashSales() = 0;
 };
 
 // The kitchen-monitor and banquet libraries, started with the links' send callback.
@@ -71,12 +74,34 @@ public:
     virtual void PollRPLDropFile() = 0;
 };
 
+// The access-rights array of a clerk: one byte per area, 0 allowed, 1 denied.
+using TClerkRights = std::array<quint8, 50>;
+inline constexpr TClerkRights kFullRights{};
+
 // The clerk logon form.
 class IClerkLogon {
 public:
     virtual ~IClerkLogon() = default;
     // True when a clerk logged on; false ends the program.
     virtual bool RequestClerkLogon() = 0;
+    // The clerk of the last accepted logon: the LogicalID and the rights of the clerk type.
+    virtual int ClerkID() const = 0;
+    virtual TClerkRights Rights() const = 0;
+};
+
+// The logon that guards card data: the level it reached (3 or 4 open card data).
+class ICardLogon {
+public:
+    virtual ~ICardLogon() = default;
+    virtual int RequestCardLogon(const QString& caption, const QString& cancelCaption) = 0;
+};
+
+// The maintenance forms of other subsystems the menus open, by class name ("TfrmCredit").
+// Null when the form is not available.
+class IBackOfficeForms {
+public:
+    virtual ~IBackOfficeForms() = default;
+    virtual QDialog* CreateForm(const QString& form, QWidget* parent) = 0;
 };
 
 // The back-office dialogs the numbered commands 1-7 open.
@@ -95,21 +120,23 @@ struct TShellSeams {
     ITillUpdates* TillUpdates = nullptr;
     IClerkLogon* ClerkLogon = nullptr;
     ISetupDialogs* SetupDialogs = nullptr;
+    ICardLogon* CardLogon = nullptr;
+    IBackOfficeForms* BackOfficeForms = nullptr;
 };
 
 // Hands out a seam, or logs "No handler for <what>" the first time it is found empty.
 class TSeamCheck {
 public:
     template <class I>
-    I* operator()(I* seam, const char* what)
+    I* operator()(I* seam, const QString& what)
     {
         if (!seam)
             ReportMissing(what);
         return seam;
     }
+    void ReportMissing(const QString& what);
 
 private:
-    void ReportMissing(const char* what);
     QSet<QString> reported_;
 };
 

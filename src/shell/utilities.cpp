@@ -18,13 +18,18 @@ TLaunchedPrograms::~TLaunchedPrograms() = default;
 
 bool TLaunchedPrograms::Start(const QString& program, const QStringList& arguments)
 {
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable())
+        return false;
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
     process->setArguments(arguments);
+    // Not waited for: the till links run on this thread. A start that fails later leaves
+    // the item not running, and the next look-up drops it.
     process->start();
-    if (!process->waitForStarted(5000))
+    if (process->state() == QProcess::NotRunning)
         return false;
-    items_.push_back({QFileInfo(program).fileName(), std::move(process)});
+    items_.push_back({info.fileName(), std::move(process)});
     return true;
 }
 
@@ -35,7 +40,7 @@ QProcess* TLaunchedPrograms::FindStartedProgram(const QString& fileName)
             ++i;
             continue;
         }
-        if (items_[i].process->state() == QProcess::Running)
+        if (items_[i].process->state() != QProcess::NotRunning)
             return items_[i].process.get();
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
     }

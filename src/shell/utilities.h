@@ -22,7 +22,8 @@ public:
     TLaunchedPrograms();
     ~TLaunchedPrograms(); // a program still running is killed: CloseAll asks first
 
-    // Starts `program` with `arguments`; false (nothing tracked) when it did not start.
+    // Starts `program` with `arguments` without waiting for it; false (nothing tracked)
+    // when it is not an executable file or did not start.
     bool Start(const QString& program, const QStringList& arguments);
     // The first running program started from `fileName`; ended ones before it are dropped.
     QProcess* FindStartedProgram(const QString& fileName);

@@ -61,6 +61,7 @@ public:
     }
     void ClosePortSlots() override { calls << QStringLiteral("ClosePortSlots"); }
     void ClearTillsOnline() override { calls << QStringLiteral("ClearTillsOnline"); }
+    int SendCashSales() override { return 0; }
     void InitBanquetModule(quint16 value) override { calls << QStringLiteral("InitBanquetModule %1").arg(value); }
     void InitKitchenMonitor() override { calls << QStringLiteral("InitKitchenMonitor"); }
     void RegisterCallbacks() override { calls << QStringLiteral("RegisterCallbacks"); }
@@ -364,6 +365,8 @@ protected:
             ++asked;
             return accept;
         }
+        int ClerkID() const override { return 7; }
+        TClerkRights Rights() const override { return kFullRights; }
     };
     struct Dialogs : ISetupDialogs {
         QList<int> created;
