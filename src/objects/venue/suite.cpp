@@ -32,7 +32,8 @@ bool TSuite::ObjectMatch(const TBASEObject* other, const QString&) const
 QString TSuite::SuiteColumnName() const
 {
     QString name;
-    for (QChar c : QString(Code).replace(QLatin1Char(' '), QLatin1Char('_')))
+    const QString joined = QString(Code).replace(QLatin1Char(' '), QLatin1Char('_'));
+    for (QChar c : joined)
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('z')))
             name += c;
     return QStringLiteral("Suite_") + name;
@@ -169,6 +170,7 @@ void TmgrSuiteCustomer::ImportCustomers(const QList<int>& customerIDs)
         }
         Add()->CustomerID = id;
     }
+    SetChanged();
 }
 
 // ---- Families and stock
