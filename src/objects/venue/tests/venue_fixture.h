@@ -27,7 +27,7 @@ protected:
         director_->TableStates().SetCheckInterval(0);
         SetBoDirector(director_.get());
         ResetVenueReferenceLists();
-        Exec({"CREATE TABLE tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)"});
+        Exec({"CREATE TABLE IF NOT EXISTS tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)"});
     }
     void TearDown() override
     {

@@ -1,0 +1,389 @@
+#include "objects/venue/department.h"
+
+#include "objects/venue/till_update.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace bv {
+
+const TDeclaration<TDepartment>& TDepartment::Declaration()
+{
+    static const auto d = [] {
+        using D = TDepartment;
+        TDeclaration<D> d("tblDepartment");
+        d.Reference = true;
+        d.LogicalDelete = true;
+        d.AuditKind = TDeleteKind::IsDeleted;
+        d.Text("Description", &D::Description)
+            .Boolean("IsDeleted", &D::IsDeleted)
+            .Text("LastIPAddress", &D::LastIPAddress)
+            .Integer("DefaultLocationID", &D::DefaultLocationID)
+            .Integer("DefaultKeypadID", &D::DefaultKeypadID)
+            .Integer("TaxLevel01", &D::TaxLevel01)
+            .Integer("TaxLevel02", &D::TaxLevel02)
+            .Integer("TaxLevel03", &D::TaxLevel03)
+            .Integer("TaxLevel04", &D::TaxLevel04)
+            .Integer("TaxLevel05", &D::TaxLevel05)
+            .Integer("TaxLevel06", &D::TaxLevel06)
+            .Integer("TaxLevel07", &D::TaxLevel07)
+            .Integer("TaxLevel08", &D::TaxLevel08)
+            .Integer("OrganizationID", &D::OrganizationID)
+            .Integer("CountryID", &D::CountryID)
+            .Integer("WeeklyTakingsTypeID", &D::WeeklyTakingsTypeID)
+            .Text("OnlineAccess", &D::OnlineAccess)
+            .Integer("LogicalID", &D::LogicalID)
+            .Boolean("OverrideSupplierTax", &D::OverrideSupplierTax)
+            .Real("SupplierTax", &D::SupplierTax)
+            .Boolean("PrintMovements", &D::PrintMovements)
+            .Boolean("PrintClockOn", &D::PrintClockOn)
+            .Boolean("PrintClockoff", &D::PrintClockoff)
+            .Boolean("PrintBreakOn", &D::PrintBreakOn)
+            .Boolean("PrintBreakOff", &D::PrintBreakOff)
+            .Integer("BudgetTemplateID", &D::BudgetTemplateID)
+            .Integer("SundayRosterTypeID", &D::SundayRosterTypeID)
+            .Integer("MondayRosterTypeID", &D::MondayRosterTypeID)
+            .Integer("TuesdayRosterTypeID", &D::TuesdayRosterTypeID)
+            .Integer("WednesdayRosterTypeID", &D::WednesdayRosterTypeID)
+            .Integer("ThursdayRosterTypeID", &D::ThursdayRosterTypeID)
+            .Integer("FridayRosterTypeID", &D::FridayRosterTypeID)
+            .Integer("SaturdayRosterTypeID", &D::SaturdayRosterTypeID)
+            .Text("LoyaltyDisclaimer", &D::LoyaltyDisclaimer);
+        return d;
+    }();
+    return d;
+}
+
+bool TDepartment::ObjectMatch(const TBASEObject* other, const QString&) const
+{
+    auto* o = dynamic_cast<const TDepartment*>(other);
+    return o && o->Description == Description;
+}
+
+void TDepartment::Assign(const TBASEObject* source)
+{
+    TDeclaredObject::Assign(source);
+    if (auto* s = dynamic_cast<const TDepartment*>(source))
+        TaxLevelsChanged = s->TaxLevelsChanged;
+}
+
+bool TDepartment::Save()
+{
+    const bool removing = IsRemoved();
+    if (!TDeclaredObject::Save())
+        return false;
+    if (TaxLevelsChanged && !removing && ID != 0) {
+        PostTillUpdateDepartment(2, ID, QString());
+        TaxLevelsChanged = false;
+    }
+    return true;
+}
+
+bool TDepartment::GenerateLogicalID()
+{
+    const QVariant top = BoScalar(QStringLiteral("TDepartment.GenerateLogicalID"),
+                                  BoSql{QStringLiteral("select max(LogicalID) as Top from tblDepartment")}, QStringLiteral("Top"));
+    if (!top.isValid())
+        return false;
+    LogicalID = top.toInt() + 1;
+    return true;
+}
+
+const TFilterDeclaration<TfltDepartment, TDepartment>& TfltDepartment::Criteria()
+{
+    static const auto d = [] {
+        using F = TfltDepartment;
+        TFilterDeclaration<F, TDepartment> d;
+        d.Add({[](const F& f) { return !f.IDList.trimmed().isEmpty() && f.IDListMode != bfUnfiltered; },
+               [](const F& f, BoSql& s) {
+                   if (f.IDListMode == bfFilterNo)
+                       NotInIDListCondition(s, QStringLiteral("ID"), f.IDList);
+                   else
+                       IDListCondition(s, QStringLiteral("ID"), f.IDList);
+               },
+               [](const F& f, const TDepartment& o) { return IDInIDList(o.ID, f.IDList) == (f.IDListMode != bfFilterNo); }})
+            .Like("Description", &F::Description, [](const TDepartment& o) { return o.Description; })
+            .Equal("ID", &F::DepartmentID, [](const TDepartment& o) { return o.ID; })
+            .Equal("OrganizationID", &F::OrganizationID, [](const TDepartment& o) { return o.OrganizationID; })
+            .Add({[](const F& f) { return f.ClerkTypeID != 0; },
+                  [](const F& f, BoSql& s) {
+                      s.Add(QStringLiteral(" ( ID in ( select DepartmentID from tblDepartmentClerkType where ClerkTypeID = ? ) ) "),
+                            f.ClerkTypeID);
+                  },
+                  nullptr})
+            .Tri(&F::IsDeleted, QStringLiteral("  IsDeleted = 'Y'"), QStringLiteral("  IsDeleted = 'N'"),
+                 [](const TDepartment& o) { return o.IsDeleted; });
+        return d;
+    }();
+    return d;
+}
+
+void TfltDepartment::Clear()
+{
+    IDList.clear();
+    IDListMode = bfFilterYes;
+    Description.clear();
+    DepartmentID = OrganizationID = ClerkTypeID = 0;
+    IsDeleted = bfFilterNo;
+}
+
+TDepartment* TmgrDepartment::ObjectByDescription(const QString& description)
+{
+    Load();
+    return Find([&](const TDepartment& o) { return o.Description == description; });
+}
+
+TDepartment* TmgrDepartment::ObjectByLastIPAddress(const QString& address)
+{
+    Load();
+    return Find([&](const TDepartment& o) { return o.LastIPAddress == address; });
+}
+
+bool DepartmentDescriptionExists(int id, const QString& name)
+{
+    return DeclaredValueExists(QStringLiteral("tblDepartment"), QStringLiteral("Description"), name, id,
+                               BoSql{QStringLiteral("and (IsDeleted = 'N')")});
+}
+
+std::array<int, 4> DepartmentSaleTaxLevels(int departmentID)
+{
+    TDepartment d;
+    d.ID = departmentID;
+    if (departmentID > 0)
+        d.Load();
+    return d.DB()->IsLoaded() ? d.SaleTaxLevels() : std::array<int, 4>{};
+}
+
+// ---- Group types
+
+const TDeclaration<TDepartmentGroupType>& TDepartmentGroupType::Declaration()
+{
+    static const auto d = [] {
+        TDeclaration<TDepartmentGroupType> d("tblDepartmentGroupType");
+        d.Reference = true;
+        d.Text("Description", &TDepartmentGroupType::Description);
+        return d;
+    }();
+    return d;
+}
+
+const TFilterDeclaration<TfltDepartmentGroupType, TDepartmentGroupType>& TfltDepartmentGroupType::Criteria()
+{
+    static const auto d = [] {
+        TFilterDeclaration<TfltDepartmentGroupType, TDepartmentGroupType> d;
+        d.IDList("ID", &TfltDepartmentGroupType::IDList, [](const TDepartmentGroupType& t) { return t.ID; });
+        return d;
+    }();
+    return d;
+}
+
+bool DepartmentGroupTypeNameExists(int id, const QString& text)
+{
+    return DeclaredValueExists(QStringLiteral("tblDepartmentGroupType"), QStringLiteral("Description"), text, id);
+}
+
+// ---- Groups
+
+const TDeclaration<TDepartmentGroupDepartment>& TDepartmentGroupDepartment::Declaration()
+{
+    static const auto d = [] {
+        TDeclaration<TDepartmentGroupDepartment> d("tblDepartmentGroupDepartment");
+        DeclareOwnerColumn(d);
+        d.Integer("DepartmentID", &TDepartmentGroupDepartment::DepartmentID);
+        return d;
+    }();
+    return d;
+}
+
+TDepartmentGroupDepartment* TmgrDepartmentGroupDepartment::ObjectByDepartmentID(int departmentID) const
+{
+    if (departmentID < 0)
+        return nullptr;
+    return Find([&](const TDepartmentGroupDepartment& l) { return l.DepartmentID == departmentID; });
+}
+
+const TDeclaration<TDepartmentGroup>& TDepartmentGroup::Declaration()
+{
+    static const auto d = [] {
+        using G = TDepartmentGroup;
+        TDeclaration<G> d("tblDepartmentGroup");
+        d.Reference = true;
+        d.Text("Description", &G::Description)
+            .Text("Name", &G::Name)
+            .Text("Username", &G::Username, cfKey)
+            .Text("Password", &G::PasswordHash)
+            .Integer("OrganizationID", &G::OrganizationID)
+            .Integer("DepartmentGroupTypeID", &G::DepartmentGroupTypeID)
+            .Boolean("AllowWindowsLogon", &G::AllowWindowsLogon)
+            .Text("Code", &G::Code);
+        return d;
+    }();
+    return d;
+}
+
+bool TDepartmentGroup::ObjectMatch(const TBASEObject* other, const QString&) const
+{
+    auto* o = dynamic_cast<const TDepartmentGroup*>(other);
+    return o && o->Description == Description;
+}
+
+void TDepartmentGroup::CreateSubjects()
+{
+    Departments = std::make_unique<TmgrDepartmentGroupDepartment>();
+    Departments->Owner = this;
+    TBASEObject::CreateSubjects();
+}
+
+void TDepartmentGroup::DestroySubjects()
+{
+    Departments.reset();
+    TBASEObject::DestroySubjects();
+}
+
+void TDepartmentGroup::LoadSubjects()
+{
+    if (Departments) {
+        Departments->Owner = this;
+        if (ID != 0)
+            Departments->Reload();
+    }
+    TBASEObject::LoadSubjects();
+}
+
+void TDepartmentGroup::SaveSubjects()
+{
+    if (Departments)
+        Departments->SaveOwned();
+}
+
+void TDepartmentGroup::SetSubjectsNew()
+{
+    if (Departments)
+        Departments->SetAllNew();
+    TBASEObject::SetSubjectsNew();
+}
+
+void TDepartmentGroup::SetSubjectsRemoved()
+{
+    if (Departments)
+        Departments->SetAllRemoved();
+}
+
+bool TDepartmentGroup::Save()
+{
+    return SaveTogether([this] { return TDeclaredObject::Save(); });
+}
+
+void TDepartmentGroup::SetPassword(const QString& password)
+{
+    PasswordHash = password.isEmpty() ? QString() : HashLogonPassword(password);
+}
+
+bool TDepartmentGroup::CheckPassword(const QString& password) const
+{
+    return !PasswordHash.isEmpty() && VerifyLogonPassword(password, PasswordHash);
+}
+
+bool TDepartmentGroup::LoadByLogon(const QString& username, const QString& password)
+{
+    if (username.isEmpty() || password.isEmpty())
+        return false;
+    Clear();
+    Username = username;
+    LoadByKey = true;
+    Load();
+    LoadByKey = false;
+    if (DB()->IsLoaded() && CheckPassword(password))
+        return true;
+    Clear();
+    return false;
+}
+
+bool TDepartmentGroup::ValidDepartment(int departmentID)
+{
+    ActivateSubjects(true, true);
+    return Departments && Departments->ObjectByDepartmentID(departmentID) != nullptr;
+}
+
+const TFilterDeclaration<TfltDepartmentGroup, TDepartmentGroup>& TfltDepartmentGroup::Criteria()
+{
+    static const auto d = [] {
+        using F = TfltDepartmentGroup;
+        TFilterDeclaration<F, TDepartmentGroup> d;
+        d.Like("Description", &F::Description, [](const TDepartmentGroup& g) { return g.Description; })
+            .Equal("OrganizationID", &F::OrganizationID, [](const TDepartmentGroup& g) { return g.OrganizationID; })
+            .Equal("DepartmentGroupTypeID", &F::DepartmentGroupTypeID,
+                   [](const TDepartmentGroup& g) { return g.DepartmentGroupTypeID; });
+        return d;
+    }();
+    return d;
+}
+
+void TfltDepartmentGroup::Clear()
+{
+    Description.clear();
+    OrganizationID = DepartmentGroupTypeID = 0;
+}
+
+TDepartmentGroup* TmgrDepartmentGroup::ObjectByDescription(const QString& description)
+{
+    Load();
+    return Find([&](const TDepartmentGroup& g) { return g.Description == description; });
+}
+
+bool DepartmentGroupDescriptionExists(int id, const QString& text)
+{
+    return DeclaredValueExists(QStringLiteral("tblDepartmentGroup"), QStringLiteral("Description"), text, id);
+}
+
+bool DepartmentGroupUsernameExists(int id, const QString& text)
+{
+    return DeclaredValueExists(QStringLiteral("tblDepartmentGroup"), QStringLiteral("Username"), text, id);
+}
+
+// ---- Log-on passwords
+
+namespace {
+constexpr int kHashIterations = 100000;
+
+QByteArray Pbkdf2(const QString& password, const QByteArray& salt, int iterations)
+{
+    QByteArray out(32, '\0');
+    const QByteArray pw = password.toUtf8();
+    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), int(out.size()), reinterpret_cast<unsigned char*>(out.data()))
+        != 1)
+        return {};
+    return out;
+}
+} // namespace
+
+QString HashLogonPassword(const QString& password)
+{
+    QByteArray salt(16, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
+        return {};
+    const QByteArray hash = Pbkdf2(password, salt, kHashIterations);
+    if (hash.isEmpty())
+        return {};
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(kHashIterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
+bool VerifyLogonPassword(const QString& password, const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
+        return false;
+    const int iterations = parts[1].toInt();
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+    if (iterations <= 0 || salt.isEmpty() || expected.size() != 32)
+        return false;
+    const QByteArray actual = Pbkdf2(password, salt, iterations);
+    return actual.size() == expected.size() && CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(actual.size())) == 0;
+}
+
+} // namespace bv

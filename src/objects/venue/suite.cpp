@@ -1,0 +1,347 @@
+#include "objects/venue/suite.h"
+
+namespace bv {
+
+const TDeclaration<TSuite>& TSuite::Declaration()
+{
+    static const auto d = [] {
+        using S = TSuite;
+        TDeclaration<S> d("tblSuite");
+        d.Reference = true;
+        // TransferFromLocationID is the table's own: never read or written here.
+        d.Integer("LogicalID", &S::LogicalID, cfKey)
+            .Text("Code", &S::Code)
+            .Text("Description", &S::Description)
+            .Text("SuiteTypeDescription", &S::SuiteTypeDescription)
+            .Integer("SuiteFamilyID", &S::SuiteFamilyID)
+            .Integer("StockFamilyID", &S::StockFamilyID)
+            .Integer("CaptainClerkID", &S::CaptainClerkID)
+            .Boolean("CustomerOwnedStock", &S::CustomerOwnedStock)
+            .Integer("OrganizationID", &S::OrganizationID);
+        return d;
+    }();
+    return d;
+}
+
+bool TSuite::ObjectMatch(const TBASEObject* other, const QString&) const
+{
+    auto* o = dynamic_cast<const TSuite*>(other);
+    return o && o->LogicalID == LogicalID;
+}
+
+QString TSuite::SuiteColumnName() const
+{
+    QString name;
+    const QString joined = QString(Code).replace(QLatin1Char(' '), QLatin1Char('_'));
+    for (QChar c : joined)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('z')))
+            name += c;
+    return QStringLiteral("Suite_") + name;
+}
+
+bool TSuite::LogicalIDExistsInIDList(const QString& list) const
+{
+    for (const QString& part : list.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (ok && n >= 0 && n == LogicalID)
+            return true;
+    }
+    return false;
+}
+
+bool TSuite::GenerateLogicalID()
+{
+    try {
+        LogicalID = DB()->GetIntegerFieldUnused(QStringLiteral("LogicalID"), 1, 1000, QStringLiteral(" "));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TSuite::DB_SaveCaptainClerkOnly()
+{
+    if (!DB()->IsLoaded() || ID == 0)
+        return false;
+    BoSql sql;
+    sql.Add(QStringLiteral("update tblSuite set CaptainClerkID = ? where ID = ?"), CaptainClerkID).Bind(ID);
+    return BoRun(QStringLiteral("TSuite.DB_SaveCaptainClerkOnly"), sql)->IsSuccessful();
+}
+
+const TFilterDeclaration<TfltSuite, TSuite>& TfltSuite::Criteria()
+{
+    static const auto d = [] {
+        using F = TfltSuite;
+        TFilterDeclaration<F, TSuite> d;
+        d.IDList("LogicalID", &F::LogicalIDs, [](const TSuite& s) { return s.LogicalID; })
+            .Like("Description", &F::Description, [](const TSuite& s) { return s.Description; })
+            .Equal("SuiteFamilyID", &F::SuiteFamilyID, [](const TSuite& s) { return s.SuiteFamilyID; })
+            .Equal("StockFamilyID", &F::StockFamilyID, [](const TSuite& s) { return s.StockFamilyID; })
+            .Add({[](const F& f) { return f.CustomerID != 0; },
+                  [](const F& f, BoSql& s) {
+                      s.Add(QStringLiteral("  ( ID in ( select SuiteID from tblCustomerSuite where CustomerID = ? ) ) "), f.CustomerID);
+                  },
+                  nullptr})
+            .Equal("CaptainClerkID", &F::CaptainClerkID, [](const TSuite& s) { return s.CaptainClerkID; })
+            .Equal("OrganizationID", &F::OrganizationID, [](const TSuite& s) { return s.OrganizationID; });
+        return d;
+    }();
+    return d;
+}
+
+void TfltSuite::Clear()
+{
+    LogicalIDs.clear();
+    Description.clear();
+    StockFamilyID = SuiteFamilyID = CustomerID = CaptainClerkID = OrganizationID = 0;
+}
+
+TSuite* TmgrSuite::ObjectByCode(const QString& code)
+{
+    Load();
+    return Find([&](const TSuite& s) { return s.Code == code; });
+}
+
+TSuite* TmgrSuite::ObjectByLogicalID(int logicalID)
+{
+    Load();
+    return Find([&](const TSuite& s) { return s.LogicalID == logicalID; });
+}
+
+QString TmgrSuite::CodeList() const
+{
+    QStringList parts;
+    for (int i = 0; i < GetCount(); ++i)
+        parts << GetItem(i)->Code;
+    return parts.join(QStringLiteral(", "));
+}
+
+QString TmgrSuite::DescriptionList() const
+{
+    QStringList parts;
+    for (int i = 0; i < GetCount(); ++i)
+        parts << GetItem(i)->Description;
+    return parts.join(QStringLiteral(", "));
+}
+
+bool SuiteNameExists(int id, const QString& text)
+{
+    return DeclaredValueExists(QStringLiteral("tblSuite"), QStringLiteral("Description"), text, id);
+}
+
+bool SuiteLogicalIDExists(int id, int logicalID)
+{
+    return DeclaredValueExists(QStringLiteral("tblSuite"), QStringLiteral("LogicalID"), logicalID, id);
+}
+
+// ---- Customers
+
+const TDeclaration<TSuiteCustomer>& TSuiteCustomer::Declaration()
+{
+    static const auto d = [] {
+        using C = TSuiteCustomer;
+        TDeclaration<C> d("tblCustomerSuite");
+        d.Integer("CustomerID", &C::CustomerID);
+        DeclareOwnerColumn(d);
+        d.Lines("Comments", &C::Comments).Integer("StockQuantityFamilyID", &C::StockQuantityFamilyID);
+        return d;
+    }();
+    return d;
+}
+
+TSuiteCustomer* TmgrSuiteCustomer::ObjectByCustomerID(int customerID) const
+{
+    if (customerID == 0)
+        return nullptr;
+    return Find([&](const TSuiteCustomer& c) { return c.CustomerID == customerID; });
+}
+
+void TmgrSuiteCustomer::ImportCustomers(const QList<int>& customerIDs)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (!customerIDs.contains(GetItem(i)->CustomerID))
+            GetItem(i)->SetRemoved();
+    for (int id : customerIDs) {
+        if (TSuiteCustomer* row = ObjectByCustomerID(id)) {
+            if (row->IsRemoved())
+                row->SetUnRemoved();
+            continue;
+        }
+        Add()->CustomerID = id;
+    }
+    SetChanged();
+}
+
+// ---- Families and stock
+
+const TDeclaration<TSuiteFamily>& TSuiteFamily::Declaration()
+{
+    static const auto d = [] {
+        using F = TSuiteFamily;
+        TDeclaration<F> d("tblSuiteFamily");
+        d.Reference = true;
+        d.Text("Description", &F::Description)
+            .Integer("ClerkID", &F::ClerkID)
+            .Integer("LocationID", &F::LocationID)
+            .Integer("OrganizationID", &F::OrganizationID)
+            .Integer("MasterSuitePantryID", &F::MasterSuitePantryID);
+        return d;
+    }();
+    return d;
+}
+
+const TDeclaration<TSuiteStock>& TSuiteStock::Declaration()
+{
+    static const auto d = [] {
+        using S = TSuiteStock;
+        TDeclaration<S> d("tblSuiteStock");
+        d.Integer("SuiteID", &S::SuiteID)
+            .Integer("StockID", &S::StockID)
+            .Real("Quantity", &S::Quantity)
+            .Real("MinimumLevel", &S::MinimumLevel)
+            .Boolean("Active", &S::Active);
+        return d;
+    }();
+    return d;
+}
+
+const TFilterDeclaration<TfltSuiteStock, TSuiteStock>& TfltSuiteStock::Criteria()
+{
+    static const auto d = [] {
+        using F = TfltSuiteStock;
+        TFilterDeclaration<F, TSuiteStock> d;
+        d.Equal("SuiteID", &F::SuiteID, [](const TSuiteStock& s) { return s.SuiteID; })
+            .Equal("StockID", &F::StockID, [](const TSuiteStock& s) { return s.StockID; })
+            .Add({[](const F& f) { return f.FamilyID != 0; },
+                  [](const F& f, BoSql& s) {
+                      s.Add(QStringLiteral("  ( StockID in ( select StockID from tblStockFamilyItem where FamilyID = ? ) ) "),
+                            f.FamilyID);
+                  },
+                  nullptr});
+        return d;
+    }();
+    return d;
+}
+
+// ---- Discounts
+
+const TDeclaration<TSuiteDiscountCategoryEx>& TSuiteDiscountCategoryEx::Declaration()
+{
+    static const auto d = [] {
+        TDeclaration<TSuiteDiscountCategoryEx> d("tblSuiteDiscountCategoryEx");
+        DeclareOwnerColumn(d);
+        d.Integer("CategoryID", &TSuiteDiscountCategoryEx::CategoryID);
+        return d;
+    }();
+    return d;
+}
+
+TSuiteDiscountCategoryEx* TmgrSuiteDiscountCategoryEx::ObjectByCategoryID(int categoryID) const
+{
+    if (categoryID < 0)
+        return nullptr;
+    return Find([&](const TSuiteDiscountCategoryEx& c) { return c.CategoryID == categoryID; });
+}
+
+const TDeclaration<TSuiteDiscount>& TSuiteDiscount::Declaration()
+{
+    static const auto d = [] {
+        using S = TSuiteDiscount;
+        TDeclaration<S> d("tblSuiteDiscount");
+        d.Reference = true;
+        d.Text("Description", &S::Description)
+            .Enum<TSuiteChargeType, QString>(
+                "ChargeType", &S::ChargeType,
+                [](TSuiteChargeType t) { return t == sctFixed ? QStringLiteral("F") : QStringLiteral("P"); },
+                [](const TBASEField& f) { return f.AsString() == QLatin1String("F") ? sctFixed : sctPercent; }, sctPercent)
+            .Real("PercentValue", &S::PercentValue)
+            .Real("FixedValue", &S::FixedValue)
+            .Integer("OrganizationID", &S::OrganizationID);
+        return d;
+    }();
+    return d;
+}
+
+double TSuiteDiscount::AmountOn(double base) const
+{
+    if (ChargeType == sctFixed)
+        return base > FixedValue ? FixedValue : base;
+    return PercentValue / 100.0 * base;
+}
+
+bool TSuiteDiscount::ExcludesCategory(int categoryID)
+{
+    ActivateSubjects(true, false);
+    return Categories && Categories->ObjectByCategoryID(categoryID) != nullptr;
+}
+
+void TSuiteDiscount::CreateSubjects()
+{
+    Categories = std::make_unique<TmgrSuiteDiscountCategoryEx>();
+    Categories->Owner = this;
+    TBASEObject::CreateSubjects();
+}
+
+void TSuiteDiscount::DestroySubjects()
+{
+    Categories.reset();
+    TBASEObject::DestroySubjects();
+}
+
+void TSuiteDiscount::LoadSubjects()
+{
+    if (Categories) {
+        Categories->Owner = this;
+        if (ID != 0)
+            Categories->Reload();
+    }
+    TBASEObject::LoadSubjects();
+}
+
+void TSuiteDiscount::SaveSubjects()
+{
+    if (Categories)
+        Categories->SaveOwned();
+}
+
+void TSuiteDiscount::SetSubjectsNew()
+{
+    if (Categories)
+        Categories->SetAllNew();
+    TBASEObject::SetSubjectsNew();
+}
+
+void TSuiteDiscount::SetSubjectsRemoved()
+{
+    if (Categories)
+        Categories->SetAllRemoved();
+}
+
+bool TSuiteDiscount::Save()
+{
+    return SaveTogether([this] { return TDeclaredObject::Save(); });
+}
+
+const TFilterDeclaration<TfltSuiteDiscount, TSuiteDiscount>& TfltSuiteDiscount::Criteria()
+{
+    static const auto d = [] {
+        TFilterDeclaration<TfltSuiteDiscount, TSuiteDiscount> d;
+        d.Equal("OrganizationID", &TfltSuiteDiscount::OrganizationID, [](const TSuiteDiscount& s) { return s.OrganizationID; });
+        return d;
+    }();
+    return d;
+}
+
+TSuiteDiscount* TmgrSuiteDiscount::ObjectByDescription(const QString& description)
+{
+    Load();
+    return Find([&](const TSuiteDiscount& s) { return s.Description == description; });
+}
+
+bool SuiteDiscountNameExists(int id, const QString& text)
+{
+    return DeclaredValueExists(QStringLiteral("tblSuiteDiscount"), QStringLiteral("Description"), text, id);
+}
+
+} // namespace bv
