@@ -6,9 +6,6 @@
 #include "framework/message_manager.h"
 #include "framework/query.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <atomic>
 
@@ -18,20 +15,8 @@ namespace {
 
 std::atomic<ISecurityLogonForms*> g_forms{nullptr};
 
-constexpr int kHashIterations = 100000;
 const char* const kTable = "tblClerkSecurity";
 const QString kCardColumn = QStringLiteral("CardNumberEncrypted");
-
-QByteArray Pbkdf2(const QString& password, const QByteArray& salt, int iterations)
-{
-    QByteArray out(32, '\0');
-    const QByteArray pw = password.toUtf8();
-    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), 32, reinterpret_cast<unsigned char*>(out.data()))
-        != 1)
-        return {};
-    return out;
-}
 
 // Expiry, lock and level are bound to the clerk's row: a value copied to another clerk does not open.
 QString Seal(const QString& name, int clerkID, const QString& plain)
@@ -50,33 +35,6 @@ QDateTime DateOf(const QString& text) { return text.isEmpty() ? QDateTime() : QD
 
 ISecurityLogonForms* SecurityLogonForms() { return g_forms.load(); }
 void SetSecurityLogonForms(ISecurityLogonForms* forms) { g_forms = forms; }
-
-QString HashSecurityPassword(const QString& password)
-{
-    QByteArray salt(16, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
-        return {};
-    const QByteArray hash = Pbkdf2(password, salt, kHashIterations);
-    if (hash.isEmpty())
-        return {};
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(kHashIterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
-}
-
-bool VerifySecurityPassword(const QString& password, const QString& stored)
-{
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
-        return false;
-    const int iterations = parts[1].toInt();
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    if (iterations <= 0 || salt.isEmpty() || expected.size() != 32)
-        return false;
-    const QByteArray hash = Pbkdf2(password, salt, iterations);
-    return hash.size() == expected.size() && CRYPTO_memcmp(hash.constData(), expected.constData(), size_t(hash.size())) == 0;
-}
 
 bool IsCardTable(const QString& table)
 {

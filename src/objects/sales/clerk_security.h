@@ -7,6 +7,7 @@
 // read encrypted. Without the database's key nothing is granted and no card number is stored.
 
 #include "framework/shared_types.h"
+#include "objects/password_hash.h"
 #include "objects/sales/clerk.h"
 
 #include <QDateTime>
@@ -29,9 +30,6 @@ public:
 ISecurityLogonForms* SecurityLogonForms();
 void SetSecurityLogonForms(ISecurityLogonForms* forms);
 
-// The salted hash a security password is stored as; Verify compares in constant time.
-QString HashSecurityPassword(const QString& password);
-bool VerifySecurityPassword(const QString& password, const QString& stored);
 
 // The tables whose column CardNumberEncrypted takes card numbers.
 bool IsCardTable(const QString& table);

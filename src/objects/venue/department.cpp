@@ -1,10 +1,9 @@
 #include "objects/venue/department.h"
 
+#include "objects/password_hash.h"
+
 #include "objects/venue/till_update.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace bv {
 
@@ -277,12 +276,12 @@ bool TDepartmentGroup::Save()
 
 void TDepartmentGroup::SetPassword(const QString& password)
 {
-    PasswordHash = password.isEmpty() ? QString() : HashLogonPassword(password);
+    PasswordHash = password.isEmpty() ? QString() : HashSecurityPassword(password);
 }
 
 bool TDepartmentGroup::CheckPassword(const QString& password) const
 {
-    return !PasswordHash.isEmpty() && VerifyLogonPassword(password, PasswordHash);
+    return !PasswordHash.isEmpty() && VerifySecurityPassword(password, PasswordHash);
 }
 
 bool TDepartmentGroup::LoadByLogon(const QString& username, const QString& password)
@@ -340,50 +339,6 @@ bool DepartmentGroupDescriptionExists(int id, const QString& text)
 bool DepartmentGroupUsernameExists(int id, const QString& text)
 {
     return DeclaredValueExists(QStringLiteral("tblDepartmentGroup"), QStringLiteral("Username"), text, id);
-}
-
-// ---- Log-on passwords
-
-namespace {
-constexpr int kHashIterations = 100000;
-
-QByteArray Pbkdf2(const QString& password, const QByteArray& salt, int iterations)
-{
-    QByteArray out(32, '\0');
-    const QByteArray pw = password.toUtf8();
-    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), int(out.size()), reinterpret_cast<unsigned char*>(out.data()))
-        != 1)
-        return {};
-    return out;
-}
-} // namespace
-
-QString HashLogonPassword(const QString& password)
-{
-    QByteArray salt(16, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
-        return {};
-    const QByteArray hash = Pbkdf2(password, salt, kHashIterations);
-    if (hash.isEmpty())
-        return {};
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(kHashIterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
-}
-
-bool VerifyLogonPassword(const QString& password, const QString& stored)
-{
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
-        return false;
-    const int iterations = parts[1].toInt();
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    if (iterations <= 0 || salt.isEmpty() || expected.size() != 32)
-        return false;
-    const QByteArray actual = Pbkdf2(password, salt, iterations);
-    return actual.size() == expected.size() && CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(actual.size())) == 0;
 }
 
 } // namespace bv

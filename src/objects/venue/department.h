@@ -156,8 +156,5 @@ public:
 bool DepartmentGroupDescriptionExists(int id, const QString& text);
 bool DepartmentGroupUsernameExists(int id, const QString& text);
 
-// The salted PBKDF2 form a log-on password is kept in, and its constant-time check.
-QString HashLogonPassword(const QString& password);
-bool VerifyLogonPassword(const QString& password, const QString& stored);
 
 } // namespace bv
