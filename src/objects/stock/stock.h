@@ -24,6 +24,10 @@ class TStock;
 class TStockCalc;
 class TmgrStockIngredient;
 
+// The alternate key of an item row: by PLU (system PLUs in any organisation, others in the
+// organisation's categories) or by code, among items not deleted. False when neither is set.
+bool StockKeyCondition(BoSql& sql, int plu, int organizationID, const QString& code);
+
 class TStockDB : public TDeclaredDB<TStock> {
 public:
     using TDeclaredDB::TDeclaredDB;
