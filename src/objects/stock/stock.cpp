@@ -208,7 +208,8 @@ void TStockDB::GetAuditDeleteSQL(BoSql& sql) const
 
 TStock::TStock()
     : BaseUnit(std::make_unique<TUniit>()), TransferUnit(std::make_unique<TUniit>()), StockUnit(std::make_unique<TUniit>()),
-      PriceLevels(std::make_unique<TmgrStockPriceLevel>()), calc_(std::make_unique<TStockCalc>(*this))
+      PriceLevels(std::make_unique<TmgrStockPriceLevel>()), calc_(std::make_unique<TStockCalc>(*this)),
+      locationCalc_(std::make_unique<TStockLocationCalc>(*this)), suiteCalc_(std::make_unique<TStockSuiteCalc>(*this))
 {
     PriceLevels->Stock = this;
     Clear();
@@ -543,6 +544,20 @@ double TStock::CalculatedQuantityOnHand()
     if (!quantityOnHandCache_)
         quantityOnHandCache_ = CalculatedQuantityOnHandAtLocationQuick(0);
     return *quantityOnHandCache_;
+}
+
+double TStock::CalculatedQuantityOnHandAtLocation(int locationID)
+{
+    if (locationID == 0)
+        throw Exception(QStringLiteral("CalculatedQuantityOnHandAtLocation - Unexpected nil parameter"));
+    return locationCalc_->GetQuantityOnHand(locationID);
+}
+
+double TStock::CalculatedQuantityOnHandAtSuite(int suiteID)
+{
+    if (suiteID == 0)
+        throw Exception(QStringLiteral("CalculatedQuantityOnHandAtSuite - Unexpected nil parameter"));
+    return suiteCalc_->GetQuantityOnHand(suiteID);
 }
 
 double TStock::CalculatedPendingOrders(int departmentID) const

@@ -3,7 +3,9 @@
 
 #include "stock_fixture.h"
 
+#include "core/activity_log.h"
 #include "framework/common_math.h"
+#include "objects/stock/stock_calc.h"
 #include "objects/stock/stock_tax_levels.h"
 
 namespace bv::test {
@@ -188,7 +190,7 @@ TEST_P(StockDatabaseCalculation, PriceWithTaxLooksTheLevelUpByItsNumber)
     EXPECT_DOUBLE_EQ(two.CalculatedPrice(3), 40);
 }
 
-TEST_P(StockDatabaseCalculation, QuantitiesOnHandAndOnOpenOrders)
+TEST_P(StockDatabaseCalculation, QuantitiesOnHandPerLocationAndSuiteAndOnOpenOrders)
 {
     auto s = Item("Cola", stSupplied);
     Run("insert into tblLocationStock (ID, LocationID, StockID, Quantity) values (1, 5, ?, 10), (2, 6, ?, 2.5), (3, 5, 999, 7)",
@@ -202,6 +204,33 @@ TEST_P(StockDatabaseCalculation, QuantitiesOnHandAndOnOpenOrders)
     EXPECT_DOUBLE_EQ(s->CalculatedPendingOrders(4), 11) << "new and submitted orders are open";
     EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnOrder(), 12);
     EXPECT_THROW(s->CalculatedPendingOrders(0), std::exception);
+
+    // Per location, read again on each question.
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtLocation(6), 2.5);
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtLocation(8), 0);
+    Run("update tblLocationStock set Quantity = 4 where ID = 2");
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtLocation(6), 4);
+    EXPECT_THROW(s->CalculatedQuantityOnHandAtLocation(0), std::exception);
+
+    // Per suite: nothing claimed while the suites' table is missing, then its rows.
+    Run("DROP TABLE IF EXISTS tblSuiteStock");
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtSuite(3), 0);
+    QStringList logged;
+    for (const ZAD_Struct& line : ActivityWindowQueue().TakeAll())
+        logged << line.Text;
+    EXPECT_EQ(logged.filter("TStockSuiteCalc: tblSuiteStock does not exist, not handled").size(), 1) << logged.join('\n').toStdString();
+    Run("CREATE TABLE tblSuiteStock (ID integer PRIMARY KEY, SuiteID integer, StockID integer, Quantity double precision,"
+        " MinimumLevel double precision, Active char(1))");
+    Run("insert into tblSuiteStock (ID, SuiteID, StockID, Quantity, MinimumLevel, Active) values"
+        " (1, 3, ?, 9, 12, 'Y'), (2, 4, ?, 1, 2, 'N'), (3, 3, 999, 50, 50, 'Y')",
+        {s->ID, s->ID});
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtSuite(3), 9);
+    EXPECT_DOUBLE_EQ(s->SuiteCalc().GetParLevel(3), 12);
+    EXPECT_TRUE(s->SuiteCalc().GetActive(3));
+    EXPECT_FALSE(s->SuiteCalc().GetActive(4));
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtSuite(5), 0);
+    EXPECT_FALSE(s->SuiteCalc().GetActive(5));
+    EXPECT_THROW(s->CalculatedQuantityOnHandAtSuite(0), std::exception);
 }
 
 TEST_P(StockDatabaseCalculation, ARecipeThreeLevelsDeepCostsItsIngredients)
