@@ -71,8 +71,10 @@ struct TfltStockMini : TObjectFilter {
 
 class TmgrStockMini : public TDeclaredManager<TStockMini, TfltStockMini> {
 public:
+    // Under the list's lock: a loader thread may still be appending.
     TStockMini* ObjectByPLU(int plu) const
     {
+        std::lock_guard lock(listMutex_);
         return Find([&](const TStockMini& m) { return m.PLU == plu; });
     }
     void SortByDescription();
