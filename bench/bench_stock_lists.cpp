@@ -2,14 +2,11 @@
 // levels joined) against the item list reading each item's prices (a query per item), and the
 // stub list for a pick list. 1000 items with 10 prices each, SQLite in a temporary folder.
 
-#include "framework/bo_sql.h"
-#include "framework/db_director.h"
-#include "framework/procedure_registry.h"
 #include "objects/stock/stock_list.h"
 #include "objects/stock/stock_mini.h"
 #include "objects/stock/stock_stub.h"
+#include "support/objects_database.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -17,18 +14,9 @@ namespace {
 constexpr int kItems = 1000;
 constexpr int kPrices = 10;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<bv::TDatabaseDirector> director;
-
+struct Fixture : bv::bench::ObjectsDatabase {
     Fixture()
     {
-        qputenv("BRENVAULT_HOME", dir.path().toLocal8Bit());
-        bv::TDatabaseSettings s;
-        s.File = dir.filePath("bench.db");
-        director = std::make_unique<bv::TDatabaseDirector>("GLOBAL", s);
-        bv::RegisterFrameworkProcedures();
-        bv::SetBoDirector(director.get());
         director->BeginTransaction();
         int priceID = 1;
         for (int i = 1; i <= kItems; ++i) {
@@ -41,38 +29,29 @@ struct Fixture {
         }
         director->Commit();
     }
-    ~Fixture() { bv::SetBoDirector(nullptr); }
 };
 
-void BM_StockMiniListWithPrices(benchmark::State& state)
+// Loads the list and reads every item's price at level 3.
+template <class List>
+void BM_StockPrices(benchmark::State& state)
 {
     Fixture f;
     for (auto _ : state) {
-        bv::TmgrStockMini list;
+        List list;
         list.Load();
         double sum = 0;
-        for (int i = 0; i < list.GetCount(); ++i)
-            sum += list.GetItem(i)->PriceByPriceLevelID(3);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            if constexpr (std::is_same_v<List, bv::TmgrStockMini>)
+                sum += list.GetItem(i)->PriceByPriceLevelID(3);
+            else
+                sum += list.GetItem(i)->Price(3);
+        }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_StockMiniListWithPrices)->Unit(benchmark::kMillisecond);
-
-void BM_StockItemListWithPrices(benchmark::State& state)
-{
-    Fixture f;
-    for (auto _ : state) {
-        bv::TmgrStock list;
-        list.Load();
-        double sum = 0;
-        for (int i = 0; i < list.GetCount(); ++i)
-            sum += list.GetItem(i)->Price(3);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kItems);
-}
-BENCHMARK(BM_StockItemListWithPrices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockPrices<bv::TmgrStockMini>)->Name("BM_StockMiniListWithPrices")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockPrices<bv::TmgrStock>)->Name("BM_StockItemListWithPrices")->Unit(benchmark::kMillisecond);
 
 void BM_StockStubList(benchmark::State& state)
 {
