@@ -12,7 +12,11 @@ class TStockMini;
 
 class TStockMiniDB : public TDeclaredDB<TStockMini> {
 public:
-    using TDeclaredDB::TDeclaredDB;
+    template <class Owner>
+    explicit TStockMiniDB(Owner* owner) : TDeclaredDB(owner)
+    {
+        LoaderLabel = QStringLiteral("TStockMini"); // the table expression is too long for a log line
+    }
     // The items joined with their category (once its table exists) and one price per level.
     QString TableName() const override;
     void SetSelectFieldStrings(QStringList& f) const override;
