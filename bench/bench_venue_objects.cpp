@@ -2,30 +2,18 @@
 // TmgrTill against reading the same rows with a plain query, and saving a till whose three
 // device credentials are encrypted. SQLite in a temporary folder.
 
-#include "framework/bo_sql.h"
-#include "framework/db_director.h"
-#include "framework/procedure_registry.h"
 #include "objects/venue/till.h"
+#include "support/objects_database.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kTills = 1000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<bv::TDatabaseDirector> director;
-
+struct Fixture : bv::bench::ObjectsDatabase {
     Fixture()
     {
-        qputenv("BRENVAULT_HOME", dir.path().toLocal8Bit());
-        bv::TDatabaseSettings s;
-        s.File = dir.filePath("bench.db");
-        director = std::make_unique<bv::TDatabaseDirector>("GLOBAL", s);
-        bv::RegisterFrameworkProcedures();
-        bv::SetBoDirector(director.get());
         director->BeginTransaction();
         for (int i = 0; i < kTills; ++i) {
             bv::TTill till;
@@ -35,7 +23,6 @@ struct Fixture {
         }
         director->Commit();
     }
-    ~Fixture() { bv::SetBoDirector(nullptr); }
 };
 
 void BM_TillListDeclared(benchmark::State& state)

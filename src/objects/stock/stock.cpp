@@ -6,6 +6,7 @@
 #include "framework/common_math.h"
 #include "framework/procedure_registry.h"
 #include "objects/stock/stock_calc.h"
+#include "objects/stock/stock_declared.h"
 #include "objects/stock/stock_ingredient.h"
 #include "platform/exception.h"
 
@@ -71,15 +72,6 @@ const TDeclaration<TStock>& TStock::Declaration()
             auto get = c.Get;
             c.Write = [get, n](const T& o) { return QVariant(TCommonMath::RoundDecimal(get(o).toDouble(), n)); };
         };
-        auto unitType = [](TEnumStockUnitType T::*m, bool defaultIsBase) {
-            return TColumn<T>{QString(), 0, 'e', [m](const T& o) { return QVariant(StockUnitTypeAsChar(o.*m)); }, nullptr,
-                              [m, defaultIsBase](T& o, const TBASEField& f) {
-                                  const QString v = f.AsString().trimmed().toUpper();
-                                  o.*m = defaultIsBase && (v.isEmpty() || v == QLatin1String("D")) ? suBase
-                                                                                                   : StockUnitTypeFromChar(v);
-                              },
-                              [](T&) {}, [m](T& o, const T& s) { o.*m = s.*m; }};
-        };
         d.Text("Code", &T::Code)
             .Text("ShortDescription", &T::ShortDescription)
             .Text("Description", &T::Description)
@@ -110,9 +102,7 @@ const TDeclaration<TStock>& TStock::Declaration()
         d.Object("StockUnitID", &T::StockUnit, cfEager).Real("StockUnitBaseQty", &T::StockUnitBaseQty);
         d.Columns.back().Get = [](const T& o) { return QVariant(o.GetStockUnitBaseQty()); };
         places(10);
-        auto selling = unitType(&T::SellingUnitType, false);
-        selling.Name = QStringLiteral("SellingUnitType");
-        d.Column(selling)
+        d.Column(StockUnitTypeColumn<T>(QStringLiteral("SellingUnitType"), &T::SellingUnitType, false))
             .Boolean("Saleable", &T::Saleable)
             .Boolean("StringPLU", &T::StringPLU)
             .Boolean("OpenPrice", &T::OpenPrice)
@@ -135,9 +125,7 @@ const TDeclaration<TStock>& TStock::Declaration()
         d.Real("BaseUnitCurrentCost", &T::BaseUnitCurrentCost);
         places(10);
         d.Boolean("SupplierTaxExempt", &T::SupplierTaxExempt);
-        auto input = unitType(&T::DataInputUnitType, true);
-        input.Name = QStringLiteral("DataInputUnitType");
-        d.Column(input).Text("GraphicPath", &T::GraphicPath).Integer("KeypadGraphicID", &T::KeypadGraphicID);
+        d.Column(StockUnitTypeColumn<T>(QStringLiteral("DataInputUnitType"), &T::DataInputUnitType, true)).Text("GraphicPath", &T::GraphicPath).Integer("KeypadGraphicID", &T::KeypadGraphicID);
         d.Boolean("ExcludedSuiteServiceCharge", &T::ExcludedSuiteServiceCharge);
         d.Real("BaseUnitAverageExpensesCost", &T::BaseUnitAverageExpensesCost);
         places(10);
@@ -183,19 +171,27 @@ void TStockDB::LoadObject(const TBASEQuery& q)
     }
 }
 
+bool StockKeyCondition(BoSql& sql, int plu, int organizationID, const QString& code)
+{
+    if (plu != 0) {
+        sql.Add(QStringLiteral("  (PLU = ?) and (COALESCE(IsDeleted , 'N') = 'N') and ( (PLU >= 19000) or (")
+                + OrganizationCategoriesSQL() + QStringLiteral(") )"))
+            .Bind(plu)
+            .Bind(organizationID);
+        return true;
+    }
+    if (!code.isEmpty()) {
+        sql.Add(QStringLiteral("  (Code = ?) and (COALESCE(IsDeleted , 'N') = 'N')"), code);
+        return true;
+    }
+    return false;
+}
+
 void TStockDB::GetWhereSQL(BoSql& sql) const
 {
     const TStock* s = Owner();
-    if (s && s->LoadByKey && s->PLU != 0) {
-        sql.Add(QStringLiteral("  (PLU = ?) and (COALESCE(IsDeleted , 'N') = 'N') and ( (PLU >= 19000) or (CategoryID in "
-                               "(select ID from tblCategory where GroupID in (select ID from tblGroup where OrganizationID = ? ) ) ) )"))
-            .Bind(s->PLU)
-            .Bind(s->OrganizationID);
-    } else if (s && s->LoadByKey && !s->Code.isEmpty()) {
-        sql.Add(QStringLiteral("  (Code = ?) and (COALESCE(IsDeleted , 'N') = 'N')"), s->Code);
-    } else {
+    if (!(s && s->LoadByKey && StockKeyCondition(sql, s->PLU, s->OrganizationID, s->Code)))
         TBASEObjectDB::GetWhereSQL(sql);
-    }
 }
 
 void TStockDB::GetAuditDeleteSQL(BoSql& sql) const
@@ -212,7 +208,8 @@ void TStockDB::GetAuditDeleteSQL(BoSql& sql) const
 
 TStock::TStock()
     : BaseUnit(std::make_unique<TUniit>()), TransferUnit(std::make_unique<TUniit>()), StockUnit(std::make_unique<TUniit>()),
-      PriceLevels(std::make_unique<TmgrStockPriceLevel>()), calc_(std::make_unique<TStockCalc>(*this))
+      PriceLevels(std::make_unique<TmgrStockPriceLevel>()), calc_(std::make_unique<TStockCalc>(*this)),
+      locationCalc_(std::make_unique<TStockLocationCalc>(*this)), suiteCalc_(std::make_unique<TStockSuiteCalc>(*this))
 {
     PriceLevels->Stock = this;
     Clear();
@@ -547,6 +544,20 @@ double TStock::CalculatedQuantityOnHand()
     if (!quantityOnHandCache_)
         quantityOnHandCache_ = CalculatedQuantityOnHandAtLocationQuick(0);
     return *quantityOnHandCache_;
+}
+
+double TStock::CalculatedQuantityOnHandAtLocation(int locationID)
+{
+    if (locationID == 0)
+        throw Exception(QStringLiteral("CalculatedQuantityOnHandAtLocation - Unexpected nil parameter"));
+    return locationCalc_->GetQuantityOnHand(locationID);
+}
+
+double TStock::CalculatedQuantityOnHandAtSuite(int suiteID)
+{
+    if (suiteID == 0)
+        throw Exception(QStringLiteral("CalculatedQuantityOnHandAtSuite - Unexpected nil parameter"));
+    return suiteCalc_->GetQuantityOnHand(suiteID);
 }
 
 double TStock::CalculatedPendingOrders(int departmentID) const

@@ -22,7 +22,13 @@ QString ReturnStockTypeAsString(TStockType type);
 
 class TStock;
 class TStockCalc;
+class TStockLocationCalc;
+class TStockSuiteCalc;
 class TmgrStockIngredient;
+
+// The alternate key of an item row: by PLU (system PLUs in any organisation, others in the
+// organisation's categories) or by code, among items not deleted. False when neither is set.
+bool StockKeyCondition(BoSql& sql, int plu, int organizationID, const QString& code);
 
 class TStockDB : public TDeclaredDB<TStock> {
 public:
@@ -125,6 +131,11 @@ public:
     // ---- Quantities (location stock and purchase orders belong to other folders; read by SQL)
     double CalculatedQuantityOnHandAtLocationQuick(int locationID) const; // 0: all locations
     double CalculatedQuantityOnHand();
+    // Through the location and suite calculators; a location or suite of 0 raises.
+    double CalculatedQuantityOnHandAtLocation(int locationID);
+    double CalculatedQuantityOnHandAtSuite(int suiteID);
+    TStockLocationCalc& LocationCalc() const { return *locationCalc_; }
+    TStockSuiteCalc& SuiteCalc() const { return *suiteCalc_; }
     // Base units on order not yet delivered, on orders still open (new or submitted).
     double CalculatedPendingOrders(int departmentID) const;
     double CalculatedQuantityOnOrder() const;
@@ -238,6 +249,8 @@ public:
 private:
     bool SamePLU(const TBASEObject* other) const;
     std::unique_ptr<TStockCalc> calc_;
+    std::unique_ptr<TStockLocationCalc> locationCalc_;
+    std::unique_ptr<TStockSuiteCalc> suiteCalc_;
     std::optional<double> quantityOnHandCache_;
 };
 

@@ -2,6 +2,9 @@
 
 #include "framework/common_math.h"
 #include "objects/stock/stock_ingredient.h"
+#include "core/activity_log.h"
+#include "framework/bo_sql.h"
+#include "objects/venue/location_links.h"
 
 #include <QList>
 
@@ -53,5 +56,60 @@ void TStockCalc::Recalculations()
     }
     SupplierReorderParcelQuantity = hasSupplier ? s.DS_OrderUnitQty : 0;
 }
+
+// ---- Quantities per location and per suite
+
+namespace {
+
+// The rows of the item in a table of another folder, or none (logged) while it does not exist.
+std::unique_ptr<TBASEQuery> ItemRows(const QString& label, const QString& table, const QString& columns, int stockID)
+{
+    if (!VenueTableExists(table)) {
+        LogActivity(QStringLiteral("%1: %2 does not exist, not handled").arg(label, table));
+        return nullptr;
+    }
+    auto q = BoRun(label, BoSql{QStringLiteral("select ") + columns + QStringLiteral(" from ") + table
+                                + QStringLiteral(" where StockID = ?")}
+                              .Bind(stockID));
+    return q && q->IsSuccessful() ? std::move(q) : nullptr;
+}
+
+} // namespace
+
+void TStockLocationCalc::Recalculations()
+{
+    quantities_.clear();
+    auto q = ItemRows(QStringLiteral("TStockLocationCalc"), QStringLiteral("tblLocationStock"),
+                      QStringLiteral("LocationID, Quantity"), stock_.ID);
+    for (; q && !q->Eof(); q->Next())
+        quantities_[q->FieldByName(QStringLiteral("LocationID")).AsInteger()] += q->FieldByName(QStringLiteral("Quantity")).AsFloat();
+}
+
+double TStockLocationCalc::GetQuantityOnHand(int locationID)
+{
+    RecalculateIfRequired();
+    return quantities_.value(locationID, 0);
+}
+
+void TStockSuiteCalc::Recalculations()
+{
+    rows_.clear();
+    auto q = ItemRows(QStringLiteral("TStockSuiteCalc"), QStringLiteral("tblSuiteStock"),
+                      QStringLiteral("SuiteID, Quantity, MinimumLevel, Active"), stock_.ID);
+    for (; q && !q->Eof(); q->Next())
+        rows_[q->FieldByName(QStringLiteral("SuiteID")).AsInteger()] = {q->FieldByName(QStringLiteral("Quantity")).AsFloat(),
+                                                                        q->FieldByName(QStringLiteral("MinimumLevel")).AsFloat(),
+                                                                        q->FieldByName(QStringLiteral("Active")).AsBoolean()};
+}
+
+TStockSuiteCalc::Row TStockSuiteCalc::RowOf(int suiteID)
+{
+    RecalculateIfRequired();
+    return rows_.value(suiteID);
+}
+
+double TStockSuiteCalc::GetQuantityOnHand(int suiteID) { return RowOf(suiteID).Quantity; }
+double TStockSuiteCalc::GetParLevel(int suiteID) { return RowOf(suiteID).ParLevel; }
+bool TStockSuiteCalc::GetActive(int suiteID) { return RowOf(suiteID).Active; }
 
 } // namespace bv

@@ -5,6 +5,8 @@
 
 #include "framework/batch_calc.h"
 
+#include <QHash>
+
 namespace bv {
 
 class TStock;
@@ -41,6 +43,44 @@ protected:
 
 private:
     TStock& stock_;
+};
+
+// An item's quantity on hand per location (tblLocationStock), read again on every question.
+class TStockLocationCalc : public TBaseBatchCalc {
+public:
+    explicit TStockLocationCalc(const TStock& stock) : stock_(stock) { SetAlways(); }
+    // 0 when the location has no row.
+    double GetQuantityOnHand(int locationID);
+
+protected:
+    void Recalculations() override;
+
+private:
+    const TStock& stock_;
+    QHash<int, double> quantities_;
+};
+
+// An item's quantity, par level and active flag per suite (tblSuiteStock, the suites' table),
+// read again on every question. Until the suites' table exists a question logs that it is not
+// handled and gives 0 (false).
+class TStockSuiteCalc : public TBaseBatchCalc {
+public:
+    explicit TStockSuiteCalc(const TStock& stock) : stock_(stock) { SetAlways(); }
+    double GetQuantityOnHand(int suiteID);
+    double GetParLevel(int suiteID);
+    bool GetActive(int suiteID);
+
+protected:
+    void Recalculations() override;
+
+private:
+    struct Row {
+        double Quantity = 0, ParLevel = 0;
+        bool Active = false;
+    };
+    Row RowOf(int suiteID);
+    const TStock& stock_;
+    QHash<int, Row> rows_;
 };
 
 } // namespace bv

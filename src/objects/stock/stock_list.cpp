@@ -1,6 +1,7 @@
 #include "objects/stock/stock_list.h"
 
 #include "framework/sql_builder.h"
+#include "objects/stock/stock_declared.h"
 
 #include <algorithm>
 
@@ -9,28 +10,6 @@ namespace bv {
 namespace {
 
 using F = TfltStock;
-
-const QString kOrganizationCategories = QStringLiteral(
-    "CategoryID in (select ID from tblCategory where GroupID in (select ID from tblGroup where OrganizationID = ? ) )");
-
-// The four type criteria that are set, as (criterion, letter).
-std::vector<std::pair<TBooleanFilter, QString>> SetTypes(const F& f)
-{
-    std::vector<std::pair<TBooleanFilter, QString>> types;
-    for (auto [c, letter] : {std::pair{f.TypeSupplied, "S"}, {f.TypeRecipe, "R"}, {f.TypeOther, "O"}, {f.TypeCoupon, "C"}})
-        if (c != bfUnfiltered)
-            types.emplace_back(c, QLatin1String(letter));
-    return types;
-}
-
-QString TypeCondition(TBooleanFilter c) { return c == bfFilterYes ? QStringLiteral("StockType = ?") : QStringLiteral("StockType <> ?"); }
-
-TFilterDeclaration<F, TStock>& TriType(TFilterDeclaration<F, TStock>& d, TBooleanFilter F::*m, const char* letter)
-{
-    return d.Add({[m](const F& f) { return f.*m != bfUnfiltered; },
-                  [m, letter](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( ") + TypeCondition(f.*m) + QStringLiteral(" )"), QLatin1String(letter)); },
-                  [m, letter](const F& f, const TStock& o) { return TObjectFilter::MatchBoolean(f.*m, o.GetStockTypeAsChar() == QLatin1String(letter)); }});
-}
 
 } // namespace
 
@@ -62,7 +41,7 @@ const TFilterDeclaration<TfltStock, TStock>& TfltStock::Criteria()
                   nullptr})
             .IDList("CategoryID", &F::CategoryIDs, [](const TStock& s) { return s.CategoryID; })
             .Add({[](const F& f) { return f.OrganizationID != 0; },
-                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( ") + kOrganizationCategories + QStringLiteral(" )"), f.OrganizationID); },
+                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( ") + OrganizationCategoriesSQL() + QStringLiteral(" )"), f.OrganizationID); },
                   nullptr})
             .Like("Code", &F::Code, [](const TStock& s) { return s.Code; })
             .Add({[](const F& f) { return !f.CodeOrDescription.isEmpty(); },
@@ -83,34 +62,7 @@ const TFilterDeclaration<TfltStock, TStock>& TfltStock::Criteria()
             .Tri(&F::Chargeable, "  ( ChargeableParentID <> 0 ) ", "  ( ChargeableParentID = 0 ) ",
                  [](const TStock& s) { return s.IsChargeableQuick(); })
             .Equal("ChargeableItemID", &F::ChargeableItemID, [](const TStock& s) { return s.ChargeableItemID; });
-        // Types: with EitherType an item of any set type passes; without it, every set type
-        // criterion must hold (in SQL as in memory).
-        d.Add({[](const F& f) { return f.EitherType && !SetTypes(f).empty(); },
-               [](const F& f, BoSql& s) {
-                   QStringList parts;
-                   QVariantList letters;
-                   for (const auto& [c, letter] : SetTypes(f)) {
-                       parts << QStringLiteral("( ") + TypeCondition(c) + QStringLiteral(" )");
-                       letters << letter;
-                   }
-                   s.Add(QStringLiteral("  (") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
-                   for (const auto& l : letters)
-                       s.Bind(l);
-               },
-               [](const F& f, const TStock& o) {
-                   const auto types = SetTypes(f);
-                   return std::any_of(types.begin(), types.end(), [&](const auto& t) {
-                       return TObjectFilter::MatchBoolean(t.first, o.GetStockTypeAsChar() == t.second);
-                   });
-               }});
-        for (auto [m, letter] : {std::pair{&F::TypeSupplied, "S"}, {&F::TypeRecipe, "R"}, {&F::TypeOther, "O"}, {&F::TypeCoupon, "C"}}) {
-            auto member = m;
-            auto& c = TriType(d, member, letter).Criteria.back();
-            auto isSet = c.IsSet;
-            c.IsSet = [isSet](const F& f) { return !f.EitherType && isSet(f); };
-        }
-        TriType(d, &F::TypeGeneric, "G");
-        TriType(d, &F::TypeRetail, "T");
+        DeclareStockTypeCriteria(d, QStringLiteral("StockType"));
         d.Tri(&F::IsDeleted, "  ( COALESCE( IsDeleted, 'N' ) = 'Y' )", "  ( COALESCE( IsDeleted, 'N' ) = 'N' )",
               [](const TStock& s) { return s.IsDeleted; })
             .Tri(&F::StringPLU, "  ( StringPLU = 'Y' )", "  ( StringPLU <> 'Y' )", [](const TStock& s) { return s.StringPLU; })
@@ -175,21 +127,9 @@ TStock* TmgrStock::ObjectByPLU_Organization(int plu, int organizationID) const
     });
 }
 
-QString TmgrStock::StockNames() const
-{
-    QStringList names;
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetItem(i)->IsNotRemoved())
-            names << GetItem(i)->Description;
-    return names.join(QStringLiteral(" , "));
-}
+QString TmgrStock::StockNames() const { return DescriptionsOf<TStock>(*this); }
 
-void TmgrStock::SortByDescription()
-{
-    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
-        return static_cast<TStock&>(*a).Description.compare(static_cast<TStock&>(*b).Description, Qt::CaseInsensitive) < 0;
-    });
-}
+void TmgrStock::SortByDescription() { SortItemsByDescription<TStock>(items_); }
 
 // ---- Codes and PLUs
 
@@ -205,7 +145,7 @@ bool StockCodeExists(int id, const QString& code)
 bool StockPLUExists_ByOrganization(int id, int plu, int organizationID)
 {
     BoSql extra = NotDeleted();
-    extra.Add(QStringLiteral("and (") + kOrganizationCategories + QStringLiteral(")"), organizationID)
+    extra.Add(QStringLiteral("and (") + OrganizationCategoriesSQL() + QStringLiteral(")"), organizationID)
         .Add(QStringLiteral("and (COALESCE(DepartmentID,0) = 0)"));
     return DeclaredValueExists(QStringLiteral("tblStock"), QStringLiteral("PLU"), plu, id, extra);
 }

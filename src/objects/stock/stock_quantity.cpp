@@ -1,5 +1,6 @@
 #include "objects/stock/stock_quantity.h"
 
+#include "core/activity_log.h"
 #include "framework/common_math.h"
 
 namespace bv {
@@ -7,21 +8,72 @@ namespace bv {
 TStockQuantity::TStockQuantity() : Stock(std::make_unique<TStock>()) {}
 TStockQuantity::~TStockQuantity() = default;
 
+double TStockSupplyTerms::GetBaseUnitCost() const { return TCommonMath::Divide(SupplyUnitCost, SupplyUnitBaseQty); }
+
+void TStockQuantity::Clear()
+{
+    Amount = 1.0;
+    supplyUnitsRefreshed_ = false;
+}
+
 void TStockQuantity::Assign(const TStockQuantity& source)
 {
     Stock->Assign(source.Stock.get());
     Amount = source.Amount;
     AltPrice = source.AltPrice;
+    DepartmentID = source.DepartmentID;
+    terms_ = source.terms_;
+    supplyUnitsRefreshed_ = source.supplyUnitsRefreshed_;
+}
+
+const TStockSupplyTerms& TStockQuantity::SupplyTerms() const
+{
+    RefreshSupplyUnits();
+    return terms_;
+}
+
+void TStockQuantity::RefreshSupplyUnits() const
+{
+    if (supplyUnitsRefreshed_)
+        return;
+    const TStock& s = *Stock;
+    terms_ = {s.DS_SupplierID, s.DS_SupplierCode, s.DS_SupplyUnitID, s.DS_SupplyUnitType, s.DS_SupplyUnitCost,
+              s.GetSupplyUnitBaseQty(), s.DS_OrderUnitQty};
+    supplyUnitsRefreshed_ = true;
+}
+
+void TStockQuantity::AssignDepartment(int departmentID, bool setDefaults, int supplierID)
+{
+    RefreshSupplyUnits();
+    DepartmentID = departmentID;
+    // Only the default supplier's terms are kept with the item; another supplier's are not
+    // available here, so the default's stay and the request says it was not handled.
+    if (supplierID != 0 && terms_.SupplierID != 0 && supplierID != terms_.SupplierID)
+        LogActivity(QStringLiteral("Stock quantity: the terms of supplier %1 for item %2 are not available, not handled")
+                        .arg(supplierID)
+                        .arg(Stock->ID));
+    if (setDefaults) {
+        Amount = terms_.SupplyUnitBaseQty;
+        AltPrice = terms_.GetBaseUnitCost();
+    }
+}
+
+double TStockQuantity::BaseQty(TEnumStockUnitType type) const
+{
+    if (Stock->ResolveUnitType(type) != suPurchase)
+        return Stock->UnitBaseQty(type);
+    RefreshSupplyUnits();
+    return terms_.SupplyUnitBaseQty;
 }
 
 void TStockQuantity::SetAltPriceAs(TEnumStockUnitType type, double price)
 {
-    AltPrice = TCommonMath::Divide(price, Stock->UnitBaseQty(type));
+    AltPrice = TCommonMath::Divide(price, BaseQty(type));
 }
 
 double TStockQuantity::AmountFromDisplay(TEnumStockUnitType type, double baseAmount) const
 {
-    return TCommonMath::Divide(baseAmount, Stock->UnitBaseQty(type));
+    return TCommonMath::Divide(baseAmount, BaseQty(type));
 }
 
 QString TStockQuantity::AmountAsString() const

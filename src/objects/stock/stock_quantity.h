@@ -6,16 +6,39 @@
 
 namespace bv {
 
+// One supplier's terms for an item: what a supply unit holds and costs.
+struct TStockSupplyTerms {
+    int SupplierID = 0;
+    QString SupplierCode;
+    int SupplyUnitID = 0;
+    QString SupplyUnitType;
+    double SupplyUnitCost = 0;
+    double SupplyUnitBaseQty = 1.0;
+    double OrderUnitQty = 0;
+    double GetBaseUnitCost() const;
+    void SetBaseUnitCost(double cost) { SupplyUnitCost = cost * SupplyUnitBaseQty; }
+};
+
 class TStockQuantity {
 public:
     TStockQuantity();
     ~TStockQuantity();
-    void Clear() { Amount = 1.0; }
+    void Clear();
     void Assign(const TStockQuantity& source);
 
     std::unique_ptr<TStock> Stock;
     double Amount = 1.0;  // base units
     double AltPrice = 0;  // per base unit
+    int DepartmentID = 0; // the department the quantity is for (held by ID)
+    // The supply terms purchase units convert by; the item's default supplier's until a
+    // department or another supplier says otherwise.
+    const TStockSupplyTerms& SupplyTerms() const;
+
+    // Once until Clear: the item's default supplier's terms (a supply unit of 0 base units holds 1).
+    void RefreshSupplyUnits() const;
+    // The quantity for a department and supplier (0: the default). With `setDefaults` the amount
+    // becomes one supply unit and the price the supply terms' base-unit cost.
+    void AssignDepartment(int departmentID, bool setDefaults, int supplierID = 0);
 
     double GetAmountAsBaseUnit() const { return Amount; }
     double GetAmountAsTransferUnit() const { return AmountIn(suTransfer); }
@@ -28,13 +51,13 @@ public:
     void SetAmountAsSupplyUnit(double x) { SetAmountIn(suPurchase, x); }
 
     // A price per unit is the price per base unit times the unit's base quantity.
-    double GetAltPriceAs(TEnumStockUnitType type) const { return AltPrice * Stock->UnitBaseQty(type); }
+    double GetAltPriceAs(TEnumStockUnitType type) const { return AltPrice * BaseQty(type); }
     void SetAltPriceAs(TEnumStockUnitType type, double price);
 
     // The amount in the unit of the type (base for any other type).
     double AmountIn(TEnumStockUnitType type) const { return AmountFromDisplay(type, Amount); }
     double AmountFromDisplay(TEnumStockUnitType type, double baseAmount) const;
-    void SetAmountIn(TEnumStockUnitType type, double x) { Amount = x * Stock->UnitBaseQty(type); }
+    void SetAmountIn(TEnumStockUnitType type, double x) { Amount = x * BaseQty(type); }
 
     QString AmountAsString() const;
     // The item's base-unit cost times the amount.
@@ -44,6 +67,12 @@ public:
     double CalculatedSellingUnitCost() const;
     // The amount times the item's price at the level, or times AltPrice for level 0.
     double CalculatedPrice(int priceLevelID) const;
+
+private:
+    // Base units in one unit of the type; purchase units by the supply terms.
+    double BaseQty(TEnumStockUnitType type) const;
+    mutable TStockSupplyTerms terms_;
+    mutable bool supplyUnitsRefreshed_ = false;
 };
 
 } // namespace bv

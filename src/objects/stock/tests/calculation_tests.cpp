@@ -3,7 +3,10 @@
 
 #include "stock_fixture.h"
 
+#include "core/activity_log.h"
 #include "framework/common_math.h"
+#include "objects/stock/stock_calc.h"
+#include "objects/stock/stock_tax_levels.h"
 
 namespace bv::test {
 namespace {
@@ -80,6 +83,31 @@ TEST(StockCalculation, UnitConversionsBothWays)
     q.Amount = 30;
     EXPECT_DOUBLE_EQ(q.CalculatedSellingUnitCost(), 60);
     EXPECT_DOUBLE_EQ(q.CalculatedBaseUnitCost(), 60);
+}
+
+TEST(StockCalculation, SupplyTermsAreTheDefaultSuppliersUntilCleared)
+{
+    TStock s;
+    Terms(s, stSupplied, suBase); // 24 per supply unit of 12
+    TStockQuantity q;
+    q.Stock->Assign(&s);
+    q.AssignDepartment(4, true);
+    EXPECT_EQ(q.DepartmentID, 4);
+    EXPECT_DOUBLE_EQ(q.Amount, 12) << "one supply unit";
+    EXPECT_DOUBLE_EQ(q.AltPrice, 2) << "the base-unit cost, 24 / 12";
+    EXPECT_DOUBLE_EQ(q.GetAmountAsSupplyUnit(), 1);
+    EXPECT_DOUBLE_EQ(q.GetAltPriceAs(suPurchase), 24);
+    // Another supplier's terms are not kept with the item: the default's stay.
+    q.AssignDepartment(4, false, 99);
+    EXPECT_EQ(q.SupplyTerms().SupplierID, 1);
+    // Read once: a later change of the item counts only after Clear.
+    q.Stock->DS_SupplyUnitBaseQty = 0;
+    EXPECT_DOUBLE_EQ(q.GetAmountAsSupplyUnit(), 1);
+    q.Clear();
+    q.Amount = 5;
+    EXPECT_DOUBLE_EQ(q.SupplyTerms().SupplyUnitBaseQty, 1) << "a supply unit of 0 base units holds 1";
+    EXPECT_DOUBLE_EQ(q.GetAmountAsSupplyUnit(), 5);
+    EXPECT_DOUBLE_EQ(q.SupplyTerms().GetBaseUnitCost(), 24);
 }
 
 TEST(StockCalculation, ReorderAmountsInWholeParcels)
@@ -162,7 +190,7 @@ TEST_P(StockDatabaseCalculation, PriceWithTaxLooksTheLevelUpByItsNumber)
     EXPECT_DOUBLE_EQ(two.CalculatedPrice(3), 40);
 }
 
-TEST_P(StockDatabaseCalculation, QuantitiesOnHandAndOnOpenOrders)
+TEST_P(StockDatabaseCalculation, QuantitiesOnHandPerLocationAndSuiteAndOnOpenOrders)
 {
     auto s = Item("Cola", stSupplied);
     Run("insert into tblLocationStock (ID, LocationID, StockID, Quantity) values (1, 5, ?, 10), (2, 6, ?, 2.5), (3, 5, 999, 7)",
@@ -176,6 +204,33 @@ TEST_P(StockDatabaseCalculation, QuantitiesOnHandAndOnOpenOrders)
     EXPECT_DOUBLE_EQ(s->CalculatedPendingOrders(4), 11) << "new and submitted orders are open";
     EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnOrder(), 12);
     EXPECT_THROW(s->CalculatedPendingOrders(0), std::exception);
+
+    // Per location, read again on each question.
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtLocation(6), 2.5);
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtLocation(8), 0);
+    Run("update tblLocationStock set Quantity = 4 where ID = 2");
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtLocation(6), 4);
+    EXPECT_THROW(s->CalculatedQuantityOnHandAtLocation(0), std::exception);
+
+    // Per suite: nothing claimed while the suites' table is missing, then its rows.
+    Run("DROP TABLE IF EXISTS tblSuiteStock");
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtSuite(3), 0);
+    QStringList logged;
+    for (const ZAD_Struct& line : ActivityWindowQueue().TakeAll())
+        logged << line.Text;
+    EXPECT_EQ(logged.filter("TStockSuiteCalc: tblSuiteStock does not exist, not handled").size(), 1) << logged.join('\n').toStdString();
+    Run("CREATE TABLE tblSuiteStock (ID integer PRIMARY KEY, SuiteID integer, StockID integer, Quantity double precision,"
+        " MinimumLevel double precision, Active char(1))");
+    Run("insert into tblSuiteStock (ID, SuiteID, StockID, Quantity, MinimumLevel, Active) values"
+        " (1, 3, ?, 9, 12, 'Y'), (2, 4, ?, 1, 2, 'N'), (3, 3, 999, 50, 50, 'Y')",
+        {s->ID, s->ID});
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtSuite(3), 9);
+    EXPECT_DOUBLE_EQ(s->SuiteCalc().GetParLevel(3), 12);
+    EXPECT_TRUE(s->SuiteCalc().GetActive(3));
+    EXPECT_FALSE(s->SuiteCalc().GetActive(4));
+    EXPECT_DOUBLE_EQ(s->CalculatedQuantityOnHandAtSuite(5), 0);
+    EXPECT_FALSE(s->SuiteCalc().GetActive(5));
+    EXPECT_THROW(s->CalculatedQuantityOnHandAtSuite(0), std::exception);
 }
 
 TEST_P(StockDatabaseCalculation, ARecipeThreeLevelsDeepCostsItsIngredients)
@@ -270,6 +325,49 @@ TEST_P(StockDatabaseCalculation, NineNestedLevelsPassTenFail)
     deeper.ID = chain[9]->ID;
     deeper.Load();
     EXPECT_FALSE(deeper.CheckRecipeTreeDepth());
+}
+
+// The money objects' tax levels as the program installs them: only active levels not deleted
+// whose style is included in the price, each one's exemptions left out.
+TEST_P(StockDatabaseCalculation, PricesWithTheMoneyObjectsTaxLevels)
+{
+    Run("insert into tblTaxStyle (ID, Description, IncludedInItemPrice) values (1, 'In the price', 'Y'), (2, 'On top', 'N')");
+    Run("insert into tblTaxLevel (ID, LogicalID, Description, TaxStyleID, Rate, Active, IsDeleted) values"
+        " (1, 1, 'GST', 1, 10, 'Y', 'N'), (2, 2, 'Levy', 1, 5, 'Y', 'N'), (3, 3, 'Sales', 2, 8, 'Y', 'N'),"
+        " (4, 4, 'Off', 1, 50, 'N', 'N'), (5, 5, 'Gone', 1, 30, 'Y', 'Y')");
+    Run("insert into tblTaxLevelCategoryEx (ID, TaxLevelID, CategoryID) values (1, 2, 9)");
+    Run("insert into tblTaxLevelPriceLevelEx (ID, TaxLevelID, PriceLevelID) values (1, 1, 4)");
+    InstallStockTaxLevels();
+    struct Row {
+        int category, level;
+        double amount;
+        bool inclusive;
+        double expected;
+    };
+    const Row rows[] = {
+        {1, 3, 20, false, 23.00},  // 10% and 5% added on the net price
+        {1, 3, 23, true, 20.00},   // and taken off the gross together: 23 / 1.15
+        {9, 3, 20, false, 22.00},  // the levy exempts category 9
+        {1, 4, 20, false, 21.00},  // GST exempts price level 4
+        {9, 4, 19.99, true, 19.99}, // nothing applies
+        {1, 1, 9.99, false, 11.49}, // 9.99 * 1.15 = 11.4885
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.category << "/" << r.level << " " << r.amount);
+        TStock s;
+        s.CategoryID = r.category;
+        double result = 0;
+        ASSERT_TRUE(s.CalculatePriceTax(r.amount, r.level, r.inclusive, result));
+        EXPECT_DOUBLE_EQ(TCommonMath::RoundDecimal(result, 2), r.expected);
+    }
+    auto gin = Item("Gin", stSupplied);
+    gin->CategoryID = 1;
+    gin->SetPriceByPriceLevelID(3, 20);
+    gin->SetChanged();
+    gin->Save();
+    double price = 0;
+    ASSERT_TRUE(gin->PriceIncTax(3, price));
+    EXPECT_DOUBLE_EQ(TCommonMath::RoundDecimal(price, 2), 23.00);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockDatabaseCalculation, BV_DATABASE_ENGINES, EngineName);

@@ -1,7 +1,7 @@
 #pragma once
 // The stock objects' database fixture: a fresh database per engine as the objects' "GLOBAL",
 // the procedures registered, and stand-ins for the tables other folders own that stock reads
-// (categories and groups, departments, location stock, purchase orders).
+// (categories and groups, family links, departments, location stock, purchase orders).
 
 #include "db_test_engine.h"
 #include "framework/bo_sql.h"
@@ -28,7 +28,8 @@ protected:
         director_->TableStates().SetCheckInterval(0);
         SetBoDirector(director_.get());
         ResetVenueReferenceLists();
-        Exec({"CREATE TABLE IF NOT EXISTS tblCategory (ID integer PRIMARY KEY, GroupID integer, Description text)",
+        Exec({"CREATE TABLE IF NOT EXISTS tblCategory (ID integer PRIMARY KEY, GroupID integer, Description text, LogicalID integer)",
+              "CREATE TABLE IF NOT EXISTS tblStockFamilyItem (ID integer PRIMARY KEY, FamilyID integer, StockID integer)",
               "CREATE TABLE IF NOT EXISTS tblGroup (ID integer PRIMARY KEY, OrganizationID integer)",
               "CREATE TABLE IF NOT EXISTS tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)",
               "CREATE TABLE IF NOT EXISTS tblStockFamilyStock (ID integer PRIMARY KEY, StockID integer)",
