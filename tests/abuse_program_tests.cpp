@@ -190,7 +190,11 @@ int CountOf(const QString& text, const QString& what)
 // full, on either link, and the server's memory stays small.
 TEST(AbuseProgram, APeerThatNeverReadsIsClosedAtItsQueueBound)
 {
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 kCeilingKb = 600 * 1024; // the sanitizer keeps freed memory in quarantine
+#else
     constexpr qint64 kCeilingKb = 200 * 1024;
+#endif
     struct Link {
         const char* name;
         bool ecm;
@@ -365,12 +369,18 @@ TEST(AbuseProgram, ListenersAcceptAgainAfterTheDescriptorsRunOut)
     ASSERT_TRUE(program.Says(QStringLiteral("cannot accept connections"))) << program.Output().toStdString();
     flood.clear(); // the flood ends
 
-    QTcpSocket relay;
-    relay.connectToHost(QHostAddress::LocalHost, ports.site);
-    ASSERT_TRUE(relay.waitForConnected(2000));
-    relay.write(QByteArray::fromHex("04" "07000100" "00"));
+    // The server closes the flood's sockets as it notices them gone; until then a newcomer may
+    // still be turned away, and connects again as a relay does.
     QByteArray received;
-    EXPECT_GE(Receive(relay, received, 21).size(), 21) << program.Output().toStdString();
+    EXPECT_TRUE(WaitUntil([&] {
+        QTcpSocket relay;
+        relay.connectToHost(QHostAddress::LocalHost, ports.site);
+        if (!relay.waitForConnected(2000))
+            return false;
+        relay.write(QByteArray::fromHex("04" "07000100" "00"));
+        received.clear();
+        return Receive(relay, received, 21, std::chrono::seconds(2)).size() >= 21;
+    }, std::chrono::seconds(30))) << program.Output().toStdString();
 
     sim::EcmSimModule module(6161, {}, QHostAddress(QStringLiteral("127.0.0.30")));
     ASSERT_TRUE(module.Connect(ports.ecm));

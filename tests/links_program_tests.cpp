@@ -153,10 +153,10 @@ TEST(LinksProgram, TillBootsThroughARelayIsStoredInTheTerminalTableAndKnownAfter
                              kId16);
         TillStruct* seven = nullptr;
         ASSERT_TRUE(FindTerminalRecord(seven, 7, &terminals)) << "till 7 is in the \".trm\" file";
-        EXPECT_EQ(seven->Version, 300);
-        EXPECT_EQ(seven->Revision, 2);
-        EXPECT_EQ(seven->MemoryTotal, 4096);
-        EXPECT_EQ(seven->MemoryFree, 2048);
+        EXPECT_EQ(+seven->Version, 300);
+        EXPECT_EQ(+seven->Revision, 2);
+        EXPECT_EQ(+seven->MemoryTotal, 4096);
+        EXPECT_EQ(+seven->MemoryFree, 2048);
         for (int k = 0; k <= 15; ++k) {
             if (k != kFlagCodeUpgrade && k != kFlagCodeReset) {
                 EXPECT_EQ(seven->Flags[k], 1) << "update kind " << k << " pending after the cold boot";

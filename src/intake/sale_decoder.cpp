@@ -745,10 +745,13 @@ void SaleScan::Report(quint16 s, qint32 c, quint16 requester)
     request.Date = d_.Date;
     request.Clerk = c;
     request.Terminal = Block().TerminalID;
-    if (s <= 0xFFD4) {
+    if (s >= 0xFFD0 && s <= 0xFFD4) {
         static const quint8 kinds[] = {3, 3, 2, 1, 0};
         request.TimeAttendance = true;
         request.Kind = kinds[s - 0xFFD0];
+    } else if (s < 0xFFCE) {
+        // Not a report code (a plain clock-off): nothing to ask for.
+        return;
     } else if (s == 0xFFCF || s == 0xFFCE) {
         request.DayStartToday = false;
         request.PreviousShift = true;

@@ -17,12 +17,13 @@ inline bool Connects(quint16 port)
 }
 
 // Waits until `socket` has received `n` bytes in all and returns them.
-inline QByteArray Receive(QTcpSocket& socket, QByteArray& received, int n)
+inline QByteArray Receive(QTcpSocket& socket, QByteArray& received, int n,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
     WaitUntil([&] {
         received += socket.readAll();
         return received.size() >= n;
-    });
+    }, timeout);
     return received;
 }
 

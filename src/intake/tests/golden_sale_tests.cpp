@@ -175,7 +175,7 @@ TEST_F(GoldenSales, CounterSaleOfTwoBlocks)
     ASSERT_EQ(buffer.size(), kSaleBufferHeaderSize + 2 * kSaleBlockSize);
     EXPECT_EQ(buffer.mid(kSaleBufferHeaderSize, kSaleBlockSize),
               QByteArray(reinterpret_cast<const char*>(&sale.Blocks[0]), kSaleBlockSize));
-    EXPECT_EQ(sale.Blocks[0].Entries[2].Code, SaleCode::Table) << "the caller's copy is not touched";
+    EXPECT_EQ(+sale.Blocks[0].Entries[2].Code, +SaleCode::Table) << "the caller's copy is not touched";
     EXPECT_TRUE(d.HasTable);
     EXPECT_EQ(d.Quantities.size(), items.size());
     EXPECT_EQ(d.Quantities[7].Text, QStringLiteral("411111******1111"));
