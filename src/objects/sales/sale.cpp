@@ -408,14 +408,15 @@ void TSale::UpdateChangeTransaction()
         GenerateChangeTransaction();
 }
 
-void TSale::UpdateTaxTransactions(const std::vector<TTaxLevel*>& levels)
+void TSale::UpdateTaxTransactions(const std::vector<TTaxLevel*>& levels,
+                                  const std::function<double(const TSaleItem&)>& defaultPrice)
 {
     auto& items = GetItems();
     std::vector<TTaxItem> taxItems;
     for (int i = 0; i < items.GetCount(); ++i) {
         TSaleItem* item = items.GetItem(i);
         item->Owner = this;
-        item->UpdateCalculatedTax(levels, 0);
+        item->UpdateCalculatedTax(levels, defaultPrice ? defaultPrice(*item) : 0);
         taxItems.push_back({item->StockCategoryID, item->PriceLevelID, item->UnitQuantity, item->CalculatedAltTotalPrice()});
         item->SetChanged();
     }
@@ -495,11 +496,9 @@ const TFilterDeclaration<TfltSale, TSale>& TfltSale::Criteria()
         using F = TfltSale;
         using T = TSale;
         TFilterDeclaration<F, T> d;
-        const auto anyItem = [](const T& s, auto pred) {
-            if (!s.Items)
-                return false;
-            return s.Items->Find([&](const TSaleItem& i) { return pred(i); }) != nullptr;
-        };
+        // The twins read the sale's lines, loading them when the sale has none yet.
+        const auto items = [](const T& s) -> TmgrSaleItem& { return const_cast<T&>(s).GetItems(); };
+        const auto money = [](const T& s) -> TmgrSaleTransaction& { return const_cast<T&>(s).GetTransactions(); };
         d.IDList("LogicalID", &F::LogicalIDList, [](const T& s) { return s.LogicalID; })
             .Equal("EventID", &F::EventID, [](const T& s) { return s.EventID; })
             .Equal("TillID", &F::TillID, [](const T& s) { return s.TillID; })
@@ -510,7 +509,7 @@ const TFilterDeclaration<TfltSale, TSale>& TfltSale::Criteria()
                       s.Add(f.ItemsPresence == 1 ? QStringLiteral("  ( ID IN (select SaleID from tblSaleItem ))")
                                                  : QStringLiteral("  ( ID NOT IN (select SaleID from tblSaleItem ))"));
                   },
-                  [](const F& f, const T& s) { return (s.Items && s.Items->GetCount() > 0) == (f.ItemsPresence == 1); }})
+                  [items](const F& f, const T& s) { return (items(s).GetCount() > 0) == (f.ItemsPresence == 1); }})
             .Add({[](const F& f) { return f.DateFrom.isValid(); },
                   [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( SaleDate >= ? )"), f.DateFrom); },
                   [](const F& f, const T& s) { return s.SaleDate >= f.DateFrom; }})
@@ -520,49 +519,53 @@ const TFilterDeclaration<TfltSale, TSale>& TfltSale::Criteria()
             .IDList("SaleNumber", &F::SaleNumberList, [](const T& s) { return s.SaleNumber; })
             .Add({[](const F& f) { return f.StockID != 0 || !f.StringData.isEmpty(); },
                   [](const F& f, BoSql& s) {
-                      BoSql inner{QStringLiteral("  ( ID IN (select SaleID from tblSaleItem where 1 = 1")};
-                      if (f.StockID != 0)
-                          inner.Add(QStringLiteral("    and StockID = ?"), f.StockID);
+                      // One condition: the stock and the text must hold on the same item.
+                      QString line = QStringLiteral("  ( ID IN (select SaleID from tblSaleItem where 1 = 1");
+                      QVariantList values;
+                      if (f.StockID != 0) {
+                          line += QStringLiteral(" and StockID = ?");
+                          values << f.StockID;
+                      }
                       if (!f.StringData.isEmpty()) {
                           BoSql like;
-                          LikeCondition(like, QStringLiteral("StringData"), QLatin1Char('%') + f.StringData + QLatin1Char('%'));
-                          inner.Add(QStringLiteral("    and ") + like.Text().trimmed());
-                          for (const QVariant& v : like.Values())
-                              inner.Bind(v);
+                          LikeCondition(like, QStringLiteral("StringData"), f.StringData);
+                          line += QStringLiteral(" and ") + like.Text().trimmed();
+                          values << like.Values();
                       }
-                      inner.Add(QStringLiteral("  ) )"));
+                      BoSql inner{line + QStringLiteral(" ) )")};
+                      for (const QVariant& v : values)
+                          inner.Bind(v);
                       s.Append(inner);
                   },
-                  [anyItem](const F& f, const T& s) {
-                      return anyItem(s, [&](const TSaleItem& i) {
+                  [items](const F& f, const T& s) {
+                      return items(s).Find([&](const TSaleItem& i) {
                           return (f.StockID == 0 || i.StockID == f.StockID)
                               && (f.StringData.isEmpty() || i.StringData.contains(f.StringData, Qt::CaseInsensitive));
-                      });
+                      }) != nullptr;
                   }})
             .Add({[](const F& f) { return f.MediaID != 0; },
                   [](const F& f, BoSql& s) {
                       s.Add(QStringLiteral("  ( ID IN (select SaleID from tblSaleTransaction where MediaID = ? ))"), f.MediaID);
                   },
-                  [](const F& f, const T& s) {
-                      return s.Transactions
-                          && s.Transactions->Find([&](const TSaleTransaction& t) { return t.Media->ID == f.MediaID; });
+                  [money](const F& f, const T& s) {
+                      return money(s).Find([&](const TSaleTransaction& t) { return t.Media->ID == f.MediaID; }) != nullptr;
                   }})
             .Equal("AccountID", &F::AccountID, [](const T& s) { return s.AccountID; })
             .IDList("ID", &F::IDList, [](const T& s) { return s.ID; })
             .Add({[](const F& f) { return !f.CardAuth.isEmpty(); },
                   [](const F& f, BoSql& s) {
                       BoSql like;
-                      LikeCondition(like, QStringLiteral("CardAuth"), QLatin1Char('%') + f.CardAuth + QLatin1Char('%'));
+                      LikeCondition(like, QStringLiteral("CardAuth"), f.CardAuth);
                       BoSql inner{QStringLiteral("  ( ID IN (select SaleID from tblSaleTransaction where ") + like.Text().trimmed()
                                   + QStringLiteral(" ) )")};
                       for (const QVariant& v : like.Values())
                           inner.Bind(v);
                       s.Append(inner);
                   },
-                  [](const F& f, const T& s) {
-                      return s.Transactions && s.Transactions->Find([&](const TSaleTransaction& t) {
+                  [money](const F& f, const T& s) {
+                      return money(s).Find([&](const TSaleTransaction& t) {
                           return t.CardAuth.contains(f.CardAuth, Qt::CaseInsensitive);
-                      });
+                      }) != nullptr;
                   }});
         return d;
     }();

@@ -169,8 +169,10 @@ public:
     // Each item's tax on the levels (index k-1 is level k, nullptr for none); then the tax lines:
     // per level the items' tax, negated, on 65496+k-1 (inclusive levels) or 65488+k-1 (exclusive).
     // An existing line is set even to 0; a new one is added only for tax that is not 0. A level
-    // whose threshold rule takes the tax off clears it on every item.
-    void UpdateTaxTransactions(const std::vector<TTaxLevel*>& levels);
+    // whose threshold rule takes the tax off clears it on every item. `defaultPrice` gives an
+    // item's default price including tax at the sale's location (none: no discounts).
+    void UpdateTaxTransactions(const std::vector<TTaxLevel*>& levels,
+                               const std::function<double(const TSaleItem&)>& defaultPrice = nullptr);
     // Takes the till's next sale number (distinct for every caller, past every stored number).
     int GenerateSaleNumber();
 

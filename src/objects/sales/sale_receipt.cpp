@@ -107,7 +107,7 @@ int TSale::WriteReceiptDetailed(QStringList& lines)
             QString label;
             for (int k = 0; k < 4; ++k)
                 if (media == MediaInclusiveTaxFirst + k || media == MediaExclusiveTaxFirst + k)
-                    label = TaxLabels[k];
+                    label = TaxLabels[k].isEmpty() ? QString() : Name16(TaxLabels[k]);
             label = label.isEmpty() ? Name16(t->Media->Description) : label;
             const QString amount = media == MediaDeposit ? MoneyText(-t->Amount) : t->AmountAsString();
             QString line = Indent + label + QLatin1Char(' ') + Right(amount, 8);
