@@ -78,3 +78,90 @@ CREATE TABLE tblSaleNumber (
     TillID integer PRIMARY KEY,
     LastNumber integer NOT NULL DEFAULT 0
 );
+
+-- Cash-room drops, numbered per event, location and till (the counter row is locked by the
+-- update that takes a number), their counted media, and the cash media a cash room counts.
+CREATE TABLE tblCashMedia (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    LogicalID integer NOT NULL DEFAULT 0,
+    Description text,
+    Denomination char(1) NOT NULL DEFAULT 'N',
+    DenominationAmount REAL NOT NULL DEFAULT 0,
+    Rolled char(1) NOT NULL DEFAULT 'N',
+    InRollQuantity REAL NOT NULL DEFAULT 0,
+    MediaID integer NOT NULL DEFAULT 0,
+    Bankable char(1) NOT NULL DEFAULT 'N',
+    Ordering integer NOT NULL DEFAULT 1,
+    IsCoupon char(1) NOT NULL DEFAULT 'N'
+);
+
+CREATE TABLE tblCashroom (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    EventID integer NOT NULL DEFAULT 0,
+    TillID integer NOT NULL DEFAULT 0,
+    LocationID integer NOT NULL DEFAULT 0,
+    ClerkID integer NOT NULL DEFAULT 0,
+    CashierID integer NOT NULL DEFAULT 0,
+    CashDrop REAL NOT NULL DEFAULT 0,
+    CashFloat REAL NOT NULL DEFAULT 0,
+    Created TEXT,
+    DropNumber integer NOT NULL DEFAULT 0,
+    DropIssue text,
+    DropStart TEXT,
+    DropEnd TEXT,
+    TempFloat REAL NOT NULL DEFAULT 0,
+    Committed char(1) NOT NULL DEFAULT 'N',
+    Temporary char(1) NOT NULL DEFAULT 'N'
+);
+CREATE INDEX ixCashroomEventLocationTill ON tblCashroom (EventID, LocationID, TillID);
+
+CREATE TABLE tblCashroomNumber (
+    EventID integer NOT NULL,
+    LocationID integer NOT NULL,
+    TillID integer NOT NULL,
+    LastNumber integer NOT NULL DEFAULT 0,
+    PRIMARY KEY (EventID, LocationID, TillID)
+);
+
+CREATE TABLE tblCashroomMedia (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    CashroomID integer NOT NULL DEFAULT 0,
+    CashMediaID integer NOT NULL DEFAULT 0,
+    LooseQuantity REAL NOT NULL DEFAULT 0,
+    RollQuantity REAL NOT NULL DEFAULT 0
+);
+CREATE INDEX ixCashroomMediaDrop ON tblCashroomMedia (CashroomID);
+
+CREATE TABLE tblCashroomTillMedia (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    CashroomID integer NOT NULL DEFAULT 0,
+    CashMediaID integer NOT NULL DEFAULT 0,
+    Quantity REAL NOT NULL DEFAULT 0
+);
+CREATE INDEX ixCashroomTillMediaDrop ON tblCashroomTillMedia (CashroomID);
+
+-- Pricing rules of an organisation and their lines.
+CREATE TABLE tblRule (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Description text,
+    LogicalID integer NOT NULL DEFAULT 0,
+    RuleTypeID integer NOT NULL DEFAULT 0,
+    OrganizationID integer NOT NULL DEFAULT 0,
+    StockID integer NOT NULL DEFAULT 0,
+    IsSpecial char(1) NOT NULL DEFAULT 'N',
+    SpecialStockID integer NOT NULL DEFAULT 0,
+    Quantity integer NOT NULL DEFAULT 0,
+    Rate REAL NOT NULL DEFAULT 0
+);
+CREATE INDEX ixRuleOrganization ON tblRule (OrganizationID);
+
+CREATE TABLE tblRuleItem (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    RuleID integer NOT NULL DEFAULT 0,
+    Quantity REAL NOT NULL DEFAULT 0,
+    CategoryID integer NOT NULL DEFAULT 0,
+    PriceLevelID integer NOT NULL DEFAULT 0,
+    DiscountTypeID integer NOT NULL DEFAULT 0,
+    StockID integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixRuleItemRule ON tblRuleItem (RuleID);
