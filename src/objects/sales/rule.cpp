@@ -1,6 +1,7 @@
 #include "objects/sales/rule.h"
 
 #include "framework/bo_sql.h"
+#include "framework/sql_builder.h"
 
 namespace bv {
 
@@ -115,13 +116,15 @@ TmgrRuleItem& TRule::GetItems()
 
 int TRule::GenerateLogicalID()
 {
-    // The organisation is a number: it is formatted, never taken as text.
-    const int n = DB()->GetIntegerFieldUnused(QStringLiteral("LogicalID"), 1, 255,
-                                              QStringLiteral(" and OrganizationID = %1").arg(OrganizationID));
+    TDatabaseDirector* director = BoDirector();
+    if (!director)
+        return 0;
+    const auto n = bv::GetIntegerFieldUnused(*director, QStringLiteral("tblRule"), QStringLiteral("LogicalID"), 1, 255,
+                                             QStringLiteral("OrganizationID = ?"), {OrganizationID});
     if (n < 1 || n > 255)
         return 0;
-    LogicalID = n;
-    return n;
+    LogicalID = int(n);
+    return LogicalID;
 }
 
 const TFilterDeclaration<TfltRule, TRule>& TfltRule::Criteria()
