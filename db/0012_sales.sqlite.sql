@@ -165,3 +165,48 @@ CREATE TABLE tblRuleItem (
     StockID integer NOT NULL DEFAULT 0
 );
 CREATE INDEX ixRuleItemRule ON tblRuleItem (RuleID);
+
+-- Captured sales: a till's sale as received, by the numbers the till knows, until converted.
+CREATE TABLE tblCapturedSaleNew (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SaleNumber integer NOT NULL DEFAULT 0,
+    SaleDate TEXT,
+    ConvertState char(1) NOT NULL DEFAULT 'N',
+    ValidateReason text,
+    EventLogicalID integer NOT NULL DEFAULT 0,
+    LocationLogicalID integer NOT NULL DEFAULT 0,
+    TillLogicalID integer NOT NULL DEFAULT 0,
+    ClerkLogicalID integer NOT NULL DEFAULT 0,
+    AccountLogicalID integer NOT NULL DEFAULT 0,
+    ErrorCode integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixCapturedSaleTillNumber ON tblCapturedSaleNew (TillLogicalID, SaleNumber);
+
+CREATE TABLE tblCapturedSaleNewItem (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    CapturedSaleNewID integer NOT NULL DEFAULT 0,
+    StockPLU integer NOT NULL DEFAULT 0,
+    PriceLevelID integer NOT NULL DEFAULT 0,
+    Quantity REAL NOT NULL DEFAULT 0,
+    Price REAL NOT NULL DEFAULT 0,
+    Discount REAL NOT NULL DEFAULT 0,
+    TaxInc REAL NOT NULL DEFAULT 0,
+    TaxExc REAL NOT NULL DEFAULT 0,
+    StringData text
+);
+CREATE INDEX ixCapturedSaleItemSale ON tblCapturedSaleNewItem (CapturedSaleNewID);
+
+CREATE TABLE tblCapturedSaleNewTransaction (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    CapturedSaleNewID integer NOT NULL DEFAULT 0,
+    MediaLogicalID integer NOT NULL DEFAULT 0,
+    Amount REAL NOT NULL DEFAULT 0,
+    TagLogicalID integer NOT NULL DEFAULT 0,
+    MemberLogicalID integer NOT NULL DEFAULT 0,
+    CardNumber text,
+    CardExpiry text,
+    CardAuth text,
+    TipAmount REAL NOT NULL DEFAULT 0,
+    CardNumberEncrypted text
+);
+CREATE INDEX ixCapturedSaleTransactionSale ON tblCapturedSaleNewTransaction (CapturedSaleNewID);
