@@ -1,6 +1,7 @@
 // The real program in database mode brings the stored-sale tables: the header with integer sale
 // numbers (the highest number of a till is the highest value), the lines, the money lines with
-// their card cipher column, the per-till number counter, and the indexes reports read by.
+// their card cipher column, the per-till number counter, and the indexes reports read by; the
+// drops, rules and captured sales.
 
 #include "support/database_mode.h"
 
@@ -41,7 +42,11 @@ TEST(SalesProgram, DatabaseModeBringsTheSaleTables)
                             "Notes, AccountID, CreditCard from tblSale",
                             "select SaleID, StockID, TotalPrice, StockPLU, TaxInclusive_8, TaxExclusive_8, Discount from tblSaleItem",
                             "select SaleID, MediaID, Amount, MediaLogicalID, CardNumber, CardNumberEncrypted, TipAmount "
-                            "from tblSaleTransaction"})
+                            "from tblSaleTransaction",
+                            "select CashroomID, CashMediaID, LooseQuantity from tblCashroomMedia",
+                            "select EventID, LocationID, TillID, LastNumber from tblCashroomNumber",
+                            "select RuleID, Quantity from tblRuleItem",
+                            "select CapturedSaleNewID, CardNumber, CardNumberEncrypted from tblCapturedSaleNewTransaction"})
         EXPECT_TRUE(ProgramDatabaseRuns(home, QLatin1String(sql))) << sql;
     EXPECT_EQ(ProgramScalar(home, "select count(*) from sqlite_master where type = 'index' and name in "
                                   "('ixSaleTillNumber', 'ixSaleDate', 'ixSaleEvent', 'ixSaleItemSale', 'ixSaleTransactionSale')")
