@@ -120,8 +120,8 @@ public:
     // Takes the next drop number of the event, location and till: distinct for every caller,
     // past every stored drop. Without an event or a location the number is kept (0 returned).
     int GenerateDropNumber();
-    // Another drop of this event with that number at the location and till (this drop's own
-    // when 0 is given... a till of 0 is the whole location).
+    // Another drop of this event has that number at the location and till (0 for either: this
+    // drop's own); the drop's own row does not count.
     bool CheckDropNumberExists(int number, int locationID, int tillID) const;
 
     int EventID = 0;
