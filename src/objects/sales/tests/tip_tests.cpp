@@ -54,7 +54,7 @@ protected:
     void Sale(int id, const QList<std::pair<int, double>>& transactions)
     {
         Run("insert into tblSale (ID, SaleNumber, SaleDate) values (?, ?, ?)",
-            {id, QString::number(id + 1000), QDateTime(QDate(2026, 5, 4), QTime(21, 0))});
+            {id, id + 1000, QDateTime(QDate(2026, 5, 4), QTime(21, 0))});
         for (const auto& [media, amount] : transactions)
             Run("insert into tblSaleTransaction (ID, SaleID, MediaID, Amount) values (?, ?, ?, ?)", {++lastTx_, id, media, amount});
     }

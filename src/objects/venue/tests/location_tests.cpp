@@ -263,7 +263,7 @@ TEST_P(Locations, SeatRangesAreCheckedAndClashesListed)
 
 TEST_P(Locations, LinksFollowListsAndRefuseWhatDoesNotExist)
 {
-    Exec({"CREATE TABLE tblRule (ID integer PRIMARY KEY, LogicalID integer, Description text)",
+    Exec({"CREATE TABLE IF NOT EXISTS tblRule (ID integer PRIMARY KEY, LogicalID integer, Description text)",
           "CREATE TABLE IF NOT EXISTS tblMemberType (ID integer PRIMARY KEY, LogicalID integer, Description text)"});
     Run("insert into tblRule (ID, LogicalID) values (30, 3), (50, 5), (120, 12)");
     Run("insert into tblMemberType (ID, LogicalID) values (20, 2), (50, 5), (90, 9)");

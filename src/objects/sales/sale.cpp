@@ -1,0 +1,616 @@
+#include "objects/sales/sale.h"
+
+#include "core/activity_log.h"
+#include "framework/bo_sql.h"
+#include "framework/db_director.h"
+#include "objects/sales/card_number.h"
+#include "objects/sales/clerk_security.h"
+#include "objects/sales/tax_level.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bv {
+
+namespace {
+
+const QString SaleTransactionTable = QStringLiteral("tblSaleTransaction");
+const QString CipherColumn = QStringLiteral("CardNumberEncrypted");
+
+bool IsFullNumber(const QString& number) { return !number.isEmpty() && !number.contains(QLatin1Char('*')); }
+
+template <class T>
+TDeclaration<T>& RealArray(TDeclaration<T>& d, const QString& prefix, std::array<double, 8> T::*m)
+{
+    for (int k = 0; k < 8; ++k)
+        d.Column({prefix + QString::number(k + 1), 0, 'r', [m, k](const T& o) { return QVariant((o.*m)[k]); }, nullptr,
+                  [m, k](T& o, const TBASEField& f) { (o.*m)[k] = f.AsFloat(); }, [m, k](T& o) { (o.*m)[k] = 0; },
+                  [m, k](T& o, const T& s) { (o.*m)[k] = (s.*m)[k]; }});
+    return d;
+}
+
+// A column written from the object, never read back.
+template <class T>
+TColumn<T> Written(const QString& name, char kind, std::function<QVariant(const T&)> get)
+{
+    return {name, cfWriteOnly, kind, std::move(get), nullptr, nullptr, [](T&) {}, [](T&, const T&) {}};
+}
+
+void MarkAdjusted(const QString& table, int id)
+{
+    if (id != 0)
+        BoRun(QStringLiteral("Sale adjusted"),
+              BoSql{QStringLiteral("update ") + table + QStringLiteral(" set Adjusted = ?"), QStringLiteral("where ID = ?")}
+                  .Bind(BooleanText(true))
+                  .Bind(id));
+}
+
+} // namespace
+
+qint64 Cents(double amount) { return std::llround(amount * 100.0); }
+
+QString MoneyText(double amount)
+{
+    const qint64 c = Cents(amount);
+    const qint64 a = c < 0 ? -c : c;
+    return (c < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(a / 100) + QLatin1Char('.')
+        + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+}
+
+bool SaleMediaInTotal(int n, TMediaCashType cashType)
+{
+    return !(n >= MediaInclusiveTaxFirst && n <= MediaTaxLast) && n != 99 && n != 100
+        && !(n >= MediaExchangeFirst && n <= MediaExchangeLast) && !(n >= 65024 && n <= 65279) && cashType != mcChange;
+}
+
+bool SaleMediaOnReceipt(int n, TMediaCashType cashType) { return cashType != mcChange && n != MediaSaleHidden; }
+
+bool SaleMediaIsTag(int n) { return n == 65525 || n == 65526 || n == 65535; }
+
+// ---- Items
+
+const TDeclaration<TSaleItem>& TSaleItem::Declaration()
+{
+    static const auto d = [] {
+        using T = TSaleItem;
+        TDeclaration<T> d(QStringLiteral("tblSaleItem"));
+        d.Owner("SaleID", &T::Owner)
+            .Integer("StockID", &T::StockID)
+            .Integer("ClerkID", &T::ClerkID)
+            .Integer("PriceLevelID", &T::PriceLevelID)
+            .Real("UnitPrice", &T::UnitPrice)
+            .Real("UnitQuantity", &T::UnitQuantity)
+            .Column(Written<T>("TotalPrice", 'r', [](const T& o) { return QVariant(o.TotalCents() / 100.0); }))
+            .Text("StringData", &T::StringData)
+            .Real("TaxInclusive", &T::TaxInclusive)
+            .Real("TaxExclusive", &T::TaxExclusive)
+            .Boolean("Adjusted", &T::Adjusted)
+            .Integer("StockPLU", &T::StockPLU);
+        RealArray(d, QStringLiteral("TaxInclusive_"), &T::TaxInclusiveN);
+        RealArray(d, QStringLiteral("TaxExclusive_"), &T::TaxExclusiveN);
+        d.Real("Discount", &T::Discount);
+        return d;
+    }();
+    return d;
+}
+
+void TSaleItem::Clear()
+{
+    TDeclaredObject::Clear();
+    StockDescription.clear();
+    StockShortDescription.clear();
+    StockCategoryID = 0;
+}
+
+void TSaleItem::SetAdjusted() { MarkAdjusted(QStringLiteral("tblSaleItem"), ID); }
+
+void TSaleItem::LoadStock()
+{
+    auto q = BoRun(QStringLiteral("Sale item stock"),
+                   BoSql{QStringLiteral("select Description, ShortDescription, PLU, CategoryID from tblStock where ID = ?")}.Bind(
+                       StockID));
+    if (!q || !q->IsSuccessful() || q->Eof())
+        return;
+    StockDescription = q->FieldByName(QStringLiteral("Description")).AsString();
+    StockShortDescription = q->FieldByName(QStringLiteral("ShortDescription")).AsString();
+    StockPLU = q->FieldByName(QStringLiteral("PLU")).AsInteger();
+    StockCategoryID = q->FieldByName(QStringLiteral("CategoryID")).AsInteger();
+}
+
+void TSaleItem::SynchTaxes()
+{
+    TaxInclusive = 0;
+    TaxExclusive = 0;
+    for (int k = 0; k < 4; ++k) {
+        TaxInclusive += TaxInclusiveN[k];
+        TaxExclusive += TaxExclusiveN[k];
+    }
+    TaxInclusive = Cents(TaxInclusive) / 100.0;
+    TaxExclusive = Cents(TaxExclusive) / 100.0;
+}
+
+void TSaleItem::UpdateCalculatedTax(const std::vector<TTaxLevel*>& levels, double defaultPrice)
+{
+    const auto taxes = CalculateTaxes(levels, CalculatedAltTotalPrice(), StockCategoryID, PriceLevelID);
+    for (int k = 0; k < 4; ++k) {
+        TaxInclusiveN[k] = k < int(taxes.size()) ? taxes[k].Inclusive : 0;
+        TaxExclusiveN[k] = k < int(taxes.size()) ? taxes[k].Exclusive : 0;
+    }
+    SynchTaxes();
+    if (StockPLU < PLUNoDiscountFrom && defaultPrice != 0) {
+        const double q = std::abs(UnitQuantity);
+        const qint64 discount = Cents(q * defaultPrice) - Cents(q * UnitPrice);
+        Discount = (UnitQuantity < 0 ? -discount : discount) / 100.0;
+    } else {
+        Discount = 0;
+    }
+}
+
+qint64 TmgrSaleItem::TotalCents() const
+{
+    qint64 total = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetItem(i)->IsNotRemoved())
+            total += GetItem(i)->TotalCents();
+    return total;
+}
+
+// ---- Money lines
+
+const TDeclaration<TSaleTransaction>& TSaleTransaction::Declaration()
+{
+    static const auto d = [] {
+        using T = TSaleTransaction;
+        TDeclaration<T> d(SaleTransactionTable);
+        d.Owner("SaleID", &T::Owner)
+            .Object("MediaID", &T::Media, cfEager)
+            .Real("Amount", &T::Amount)
+            .Boolean("Adjusted", &T::Adjusted)
+            .Column(Written<T>("MediaLogicalID", 'i', [](const T& o) { return QVariant(o.Media->LogicalID); }))
+            .Column({QStringLiteral("CardNumber"), 0, 't', [](const T& o) { return QVariant(o.CardNumber); },
+                     [](const T& o) { return QVariant(ReturnCreditCardMasked(o.CardNumber)); },
+                     [](T& o, const TBASEField& f) { o.CardNumber = f.AsString(); }, [](T& o) { o.CardNumber.clear(); },
+                     [](T& o, const T& s) { o.CardNumber = s.CardNumber; }})
+            .Text("CardExpiry", &T::CardExpiry)
+            .Text("CardAuth", &T::CardAuth)
+            .Real("TipAmount", &T::TipAmount);
+        return d;
+    }();
+    return d;
+}
+
+bool TSaleTransaction::Save()
+{
+    const bool writes = IsNew() || IsChanged();
+    const bool saved = TDeclaredObject::Save();
+    if (!saved || !writes || IsRemoved() || !IsFullNumber(CardNumber) || !Owner || Owner->ID == 0 || ID == 0)
+        return saved;
+    TClerkSecurityHandler security;
+    if (!security.SaveCreditCard(SaleTransactionTable, CipherColumn, CardNumber, ID, Owner->SaleNumber))
+        LogActivity(QStringLiteral("Sale %1: card number of transaction %2 not stored").arg(Owner->SaleNumber).arg(ID), 0,
+                    1, 1, 0);
+    return saved;
+}
+
+void TSaleTransaction::SetAdjusted() { MarkAdjusted(SaleTransactionTable, ID); }
+
+void TSaleTransaction::UpdateCardNumber()
+{
+    if (!CardNumber.contains(QLatin1Char('*')) || !Owner || ID == 0)
+        return;
+    TClerkSecurityHandler security;
+    const QString full = security.GetCreditCard(SaleTransactionTable, CipherColumn, ID, Owner->SaleNumber);
+    if (!full.isEmpty())
+        CardNumber = full;
+}
+
+QString TSaleTransaction::CardNumberDecryted()
+{
+    UpdateCardNumber();
+    return CardNumber;
+}
+
+qint64 TmgrSaleTransaction::TotalCents() const
+{
+    qint64 total = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        const TSaleTransaction* t = GetItem(i);
+        if (t->IsNotRemoved() && t->IsIncludedInTotalAmount())
+            total += Cents(t->Amount) - Cents(t->TipAmount);
+    }
+    return total;
+}
+
+qint64 TmgrSaleTransaction::TagCents() const
+{
+    qint64 total = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetItem(i)->IsNotRemoved() && SaleMediaIsTag(GetItem(i)->Media->LogicalID))
+            total += Cents(GetItem(i)->Amount);
+    return total;
+}
+
+// ---- The sale
+
+const TDeclaration<TSale>& TSale::Declaration()
+{
+    static const auto d = [] {
+        using T = TSale;
+        TDeclaration<T> d(QStringLiteral("tblSale"));
+        d.Integer("LogicalID", &T::LogicalID)
+            .Integer("SaleNumber", &T::SaleNumber)
+            .DateTime("SaleDate", &T::SaleDate)
+            .Integer("EventID", &T::EventID)
+            .Integer("LocationID", &T::LocationID)
+            .Integer("TillID", &T::TillID)
+            .Integer("ClerkID", &T::ClerkID)
+            .Integer("MemberID", &T::MemberID)
+            .Integer("TableNumber", &T::TableNumber)
+            .Lines("Notes", &T::Notes)
+            .Integer("AccountID", &T::AccountID)
+            .Text("CreditCard", &T::CreditCard);
+        return d;
+    }();
+    return d;
+}
+
+void TSale::Clear()
+{
+    TDeclaredObject::Clear();
+    DetailedReceipt = false;
+    TaxLabels = {};
+    if (Items)
+        Items->Clear();
+    if (Transactions)
+        Transactions->Clear();
+}
+
+void TSale::Assign(const TBASEObject* source)
+{
+    TDeclaredObject::Assign(source);
+    if (auto* s = dynamic_cast<const TSale*>(source); s && s != this) {
+        DetailedReceipt = s->DetailedReceipt;
+        TaxLabels = s->TaxLabels;
+    }
+}
+
+void TSale::CreateSubjects()
+{
+    Items = std::make_unique<TmgrSaleItem>();
+    Items->Owner = this;
+    Transactions = std::make_unique<TmgrSaleTransaction>();
+    Transactions->Owner = this;
+    TBASEObject::CreateSubjects();
+}
+
+void TSale::DestroySubjects()
+{
+    Items.reset();
+    Transactions.reset();
+    TBASEObject::DestroySubjects();
+}
+
+void TSale::LoadSubjects()
+{
+    if (ID != 0 && Items) {
+        Items->ReloadOwned();
+        for (int i = 0; i < Items->GetCount(); ++i)
+            Items->GetItem(i)->LoadStock();
+        Transactions->ReloadOwned();
+    }
+    TBASEObject::LoadSubjects();
+}
+
+void TSale::SaveSubjects()
+{
+    if (Items)
+        Items->SaveOwned();
+    if (Transactions)
+        Transactions->SaveOwned();
+}
+
+void TSale::AssignSubjects(const TBASEObject* source)
+{
+    auto* s = dynamic_cast<const TSale*>(source);
+    if (!s || !s->Items)
+        return;
+    GetItems().Clear();
+    GetTransactions().Clear();
+    for (int i = 0; i < s->Items->GetCount(); ++i) {
+        TSaleItem* item = Items->Add();
+        item->Assign(s->Items->GetItem(i));
+        item->Owner = this;
+    }
+    for (int i = 0; i < s->Transactions->GetCount(); ++i) {
+        TSaleTransaction* t = Transactions->Add();
+        t->Assign(s->Transactions->GetItem(i));
+        t->Owner = this;
+    }
+}
+
+void TSale::SetSubjectsNew()
+{
+    if (Items) {
+        Items->SetNew();
+        Transactions->SetNew();
+    }
+    TBASEObject::SetSubjectsNew();
+}
+
+void TSale::SetSubjectsRemoved()
+{
+    if (Items) {
+        Items->SetAllRemoved();
+        Transactions->SetAllRemoved();
+    }
+}
+
+TmgrSaleItem& TSale::GetItems()
+{
+    ActivateSubjects(true, false);
+    return *Items;
+}
+
+TmgrSaleTransaction& TSale::GetTransactions()
+{
+    ActivateSubjects(true, false);
+    return *Transactions;
+}
+
+double TSale::CalculatedTotalPrice()
+{
+    qint64 total = ItemsTotalCents();
+    auto& list = GetTransactions();
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetItem(i)->IsNotRemoved() && list.GetItem(i)->IsIncludedInBalance())
+            total -= Cents(list.GetItem(i)->Amount);
+    return total / 100.0;
+}
+
+namespace {
+
+TSaleTransaction* AddLine(TSale& sale, int mediaNumber, qint64 cents)
+{
+    TSaleTransaction* t = sale.GetTransactions().Add();
+    t->Media->LogicalID = mediaNumber;
+    t->Media->LoadByKey = true;
+    t->Media->Load();
+    if (t->Media->ID == 0)
+        LogActivity(QStringLiteral("Sale %1: no media %2 for its line").arg(sale.SaleNumber).arg(mediaNumber), 0, 1, 1, 0);
+    t->Media->LogicalID = mediaNumber;
+    t->Amount = cents / 100.0;
+    return t;
+}
+
+void SetLine(TmgrSaleTransaction& list, TSaleTransaction* t, qint64 cents)
+{
+    t->Amount = cents / 100.0;
+    t->SetChanged();
+    list.SetChanged();
+}
+
+} // namespace
+
+void TSale::GenerateChangeTransaction()
+{
+    const qint64 change = ChangeCents();
+    if (change > 0) {
+        AddLine(*this, MediaChange, change);
+        GetTransactions().SetChanged();
+    }
+}
+
+void TSale::UpdateChangeTransaction()
+{
+    if (TSaleTransaction* t = GetTransactions().ItemByMediaCashType(mcChange))
+        SetLine(*Transactions, t, TransactionsTotalCents() - ItemsTotalCents());
+    else
+        GenerateChangeTransaction();
+}
+
+void TSale::UpdateTaxTransactions(const std::vector<TTaxLevel*>& levels,
+                                  const std::function<double(const TSaleItem&)>& defaultPrice)
+{
+    auto& items = GetItems();
+    std::vector<TTaxItem> taxItems;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        TSaleItem* item = items.GetItem(i);
+        item->Owner = this;
+        item->UpdateCalculatedTax(levels, defaultPrice ? defaultPrice(*item) : 0);
+        taxItems.push_back({item->StockCategoryID, item->PriceLevelID, item->UnitQuantity, item->CalculatedAltTotalPrice()});
+        item->SetChanged();
+    }
+    items.SetChanged();
+    std::array<qint64, 4> inclusive{}, exclusive{};
+    for (int k = 0; k < 4 && k < int(levels.size()); ++k) {
+        TTaxLevel* level = levels[k];
+        if (!level)
+            continue;
+        if (level->ClearThresholdTax(taxItems))
+            for (int i = 0; i < items.GetCount(); ++i) {
+                items.GetItem(i)->TaxInclusiveAt(k + 1) = 0;
+                items.GetItem(i)->TaxExclusiveAt(k + 1) = 0;
+                items.GetItem(i)->SynchTaxes();
+            }
+        qint64 total = 0;
+        for (int i = 0; i < items.GetCount(); ++i)
+            total += Cents(items.GetItem(i)->TaxInclusiveAt(k + 1)) + Cents(items.GetItem(i)->TaxExclusiveAt(k + 1));
+        (level->IsInclusive() ? inclusive : exclusive)[k] = total;
+    }
+    auto& list = GetTransactions();
+    for (int k = 0; k < 4; ++k)
+        for (const auto& [media, cents] : {std::pair{MediaInclusiveTaxFirst + k, inclusive[k]},
+                                           std::pair{MediaExclusiveTaxFirst + k, exclusive[k]}}) {
+            if (TSaleTransaction* t = list.ItemByLogicalID(media))
+                SetLine(list, t, -cents);
+            else if (cents != 0)
+                AddLine(*this, media, -cents);
+        }
+    list.SetChanged();
+}
+
+int TSale::GenerateSaleNumber()
+{
+    TDatabaseDirector* director = BoDirector();
+    if (!director || !director->BeginTransaction())
+        return 0;
+    // The update locks the till's counter row until the commit; the counter never falls behind
+    // a number already stored for the till.
+    const QString stored = QStringLiteral("(select coalesce(max(SaleNumber), 0) from tblSale where TillID = ?)");
+    int number = 0;
+    try {
+        BoExecuteOn(*director, QStringLiteral("Sale number"),
+                    BoSql{QStringLiteral("insert into tblSaleNumber (TillID, LastNumber) values (?, 0)"),
+                          QStringLiteral("on conflict (TillID) do nothing")}
+                        .Bind(TillID));
+        BoExecuteOn(*director, QStringLiteral("Sale number"),
+                    BoSql{QStringLiteral("update tblSaleNumber set LastNumber = 1 + case when LastNumber >= ")
+                              + stored + QStringLiteral(" then LastNumber else ") + stored
+                              + QStringLiteral(" end"),
+                          QStringLiteral("where TillID = ?")}
+                        .Bind(TillID)
+                        .Bind(TillID)
+                        .Bind(TillID));
+        auto q = BoExecuteOn(*director, QStringLiteral("Sale number"),
+                             BoSql{QStringLiteral("select LastNumber from tblSaleNumber where TillID = ?")}.Bind(TillID));
+        number = q->FieldByName(QStringLiteral("LastNumber")).AsInteger();
+    } catch (const std::exception& e) {
+        LogActivity(QStringLiteral("Sale number of till %1 not taken: %2").arg(TillID).arg(QString::fromUtf8(e.what())), 0, 1,
+                    1, 0);
+        director->Rollback();
+        return 0;
+    }
+    if (!director->Commit()) {
+        director->Rollback();
+        return 0;
+    }
+    SaleNumber = number;
+    return number;
+}
+
+// ---- The filter and the list
+
+const TFilterDeclaration<TfltSale, TSale>& TfltSale::Criteria()
+{
+    static const auto d = [] {
+        using F = TfltSale;
+        using T = TSale;
+        TFilterDeclaration<F, T> d;
+        // The twins read the sale's lines, loading them when the sale has none yet.
+        const auto items = [](const T& s) -> TmgrSaleItem& { return const_cast<T&>(s).GetItems(); };
+        const auto money = [](const T& s) -> TmgrSaleTransaction& { return const_cast<T&>(s).GetTransactions(); };
+        d.IDList("LogicalID", &F::LogicalIDList, [](const T& s) { return s.LogicalID; })
+            .Equal("EventID", &F::EventID, [](const T& s) { return s.EventID; })
+            .Equal("TillID", &F::TillID, [](const T& s) { return s.TillID; })
+            .Equal("ClerkID", &F::ClerkID, [](const T& s) { return s.ClerkID; })
+            .Equal("LocationID", &F::LocationID, [](const T& s) { return s.LocationID; })
+            .Add({[](const F& f) { return f.ItemsPresence == 1 || f.ItemsPresence == 2; },
+                  [](const F& f, BoSql& s) {
+                      s.Add(f.ItemsPresence == 1 ? QStringLiteral("  ( ID IN (select SaleID from tblSaleItem ))")
+                                                 : QStringLiteral("  ( ID NOT IN (select SaleID from tblSaleItem ))"));
+                  },
+                  [items](const F& f, const T& s) { return (items(s).GetCount() > 0) == (f.ItemsPresence == 1); }})
+            .Add({[](const F& f) { return f.DateFrom.isValid(); },
+                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( SaleDate >= ? )"), f.DateFrom); },
+                  [](const F& f, const T& s) { return s.SaleDate >= f.DateFrom; }})
+            .Add({[](const F& f) { return f.DateTo.isValid(); },
+                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( SaleDate <= ? )"), f.DateTo); },
+                  [](const F& f, const T& s) { return s.SaleDate <= f.DateTo; }})
+            .IDList("SaleNumber", &F::SaleNumberList, [](const T& s) { return s.SaleNumber; })
+            .Add({[](const F& f) { return f.StockID != 0 || !f.StringData.isEmpty(); },
+                  [](const F& f, BoSql& s) {
+                      // One condition: the stock and the text must hold on the same item.
+                      QString line = QStringLiteral("  ( ID IN (select SaleID from tblSaleItem where 1 = 1");
+                      QVariantList values;
+                      if (f.StockID != 0) {
+                          line += QStringLiteral(" and StockID = ?");
+                          values << f.StockID;
+                      }
+                      if (!f.StringData.isEmpty()) {
+                          BoSql like;
+                          LikeCondition(like, QStringLiteral("StringData"), f.StringData);
+                          line += QStringLiteral(" and ") + like.Text().trimmed();
+                          values << like.Values();
+                      }
+                      BoSql inner{line + QStringLiteral(" ) )")};
+                      for (const QVariant& v : values)
+                          inner.Bind(v);
+                      s.Append(inner);
+                  },
+                  [items](const F& f, const T& s) {
+                      return items(s).Find([&](const TSaleItem& i) {
+                          return (f.StockID == 0 || i.StockID == f.StockID)
+                              && (f.StringData.isEmpty() || i.StringData.contains(f.StringData, Qt::CaseInsensitive));
+                      }) != nullptr;
+                  }})
+            .Add({[](const F& f) { return f.MediaID != 0; },
+                  [](const F& f, BoSql& s) {
+                      s.Add(QStringLiteral("  ( ID IN (select SaleID from tblSaleTransaction where MediaID = ? ))"), f.MediaID);
+                  },
+                  [money](const F& f, const T& s) {
+                      return money(s).Find([&](const TSaleTransaction& t) { return t.Media->ID == f.MediaID; }) != nullptr;
+                  }})
+            .Equal("AccountID", &F::AccountID, [](const T& s) { return s.AccountID; })
+            .IDList("ID", &F::IDList, [](const T& s) { return s.ID; })
+            .Add({[](const F& f) { return !f.CardAuth.isEmpty(); },
+                  [](const F& f, BoSql& s) {
+                      BoSql like;
+                      LikeCondition(like, QStringLiteral("CardAuth"), f.CardAuth);
+                      BoSql inner{QStringLiteral("  ( ID IN (select SaleID from tblSaleTransaction where ") + like.Text().trimmed()
+                                  + QStringLiteral(" ) )")};
+                      for (const QVariant& v : like.Values())
+                          inner.Bind(v);
+                      s.Append(inner);
+                  },
+                  [money](const F& f, const T& s) {
+                      return money(s).Find([&](const TSaleTransaction& t) {
+                          return t.CardAuth.contains(f.CardAuth, Qt::CaseInsensitive);
+                      }) != nullptr;
+                  }});
+        return d;
+    }();
+    return d;
+}
+
+void TfltSale::Clear()
+{
+    LogicalIDList.clear();
+    EventID = TillID = ClerkID = LocationID = ItemsPresence = StockID = MediaID = AccountID = DBQueryLimit = 0;
+    DateFrom = DateTo = QDateTime();
+    SaleNumberList.clear();
+    StringData.clear();
+    IDList.clear();
+    CardAuth.clear();
+}
+
+void TmgrSale::OrderSQL(BoSql& sql) const
+{
+    sql.Add(QStringLiteral("order by ID"));
+    if (Flt()->DBQueryLimit > 0)
+        sql.Add(QStringLiteral("limit ?"), Flt()->DBQueryLimit);
+}
+
+void TmgrSale::SortBySaleDate()
+{
+    Sort([](const TBASEObject* a, const TBASEObject* b) {
+        const QDate x = static_cast<const TSale*>(a)->SaleDate.date(), y = static_cast<const TSale*>(b)->SaleDate.date();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    });
+}
+
+bool SaleLogicalIDExists(int id, int logicalID)
+{
+    return DeclaredValueExists(QStringLiteral("tblSale"), QStringLiteral("LogicalID"), logicalID, id);
+}
+
+int SaleIDByTillAndNumber(int tillID, int saleNumber)
+{
+    const QVariant id = BoScalar(QStringLiteral("Sale by number"),
+                                 BoSql{QStringLiteral("select ID from tblSale where TillID = ? and SaleNumber = ?")}
+                                     .Bind(tillID)
+                                     .Bind(saleNumber),
+                                 QStringLiteral("ID"));
+    return id.isValid() ? id.toInt() : 0;
+}
+
+} // namespace bv

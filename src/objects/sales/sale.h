@@ -1,0 +1,249 @@
+#pragma once
+// Stored sales (tblSale) with their lines of goods (tblSaleItem) and money lines
+// (tblSaleTransaction): written when a sale arrives from a till, read by reports, pull-backs and
+// receipts. Event, location, till, clerk, member, account, stock and price level are held by their
+// row IDs; the media of a money line is loaded with it. Money is reckoned in whole cents, halves
+// rounded away from zero; sale numbers are integers, given out per till without two writers ever
+// getting the same one.
+
+#include "objects/sales/media.h"
+#include "objects/sales/owned_list.h"
+
+#include <array>
+
+namespace bv {
+
+class TSale;
+class TTaxLevel;
+
+// Whole cents of an amount, halves away from zero.
+qint64 Cents(double amount);
+// "$" and two decimals; "-$1.50" for a negative amount.
+QString MoneyText(double amount);
+
+// Media numbers of a sale's money lines that count for the total tendered: not the inclusive tax
+// lines (65496..65503), the system media 99 and 100, the exchange media (50000..50257), the
+// 65024..65279 block, or a change line. One set of bounds, used by every sale calculation.
+bool SaleMediaInTotal(int logicalID, TMediaCashType cashType);
+bool SaleMediaOnReceipt(int logicalID, TMediaCashType cashType);
+bool SaleMediaIsTag(int logicalID);
+constexpr int MediaSaleHidden = 65503;
+constexpr int MediaDeposit = 65523;
+constexpr int PLUHiddenOnReceipt = 19798;
+constexpr int PLUCardLine = 19500;
+constexpr int PLUNoDiscountFrom = 19000;
+
+class TSaleItem : public TDeclaredObject<TSaleItem> {
+public:
+    static const TDeclaration<TSaleItem>& Declaration();
+    static QString OwnerColumn() { return QStringLiteral("SaleID"); }
+    QString DisplayString() const override { return StockDescription; }
+    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
+    void Clear() override;
+
+    // Marks the stored row adjusted without touching the object.
+    void SetAdjusted();
+    // Reads the stock's descriptions, PLU and category (kept when the stock row is missing).
+    void LoadStock();
+
+    double CalculatedAltTotalPrice() const { return UnitQuantity * UnitPrice; }
+    qint64 TotalCents() const { return Cents(UnitQuantity * UnitPrice); }
+    double& TaxInclusiveAt(int level) { return TaxInclusiveN[level - 1]; }
+    double& TaxExclusiveAt(int level) { return TaxExclusiveN[level - 1]; }
+    void SynchTaxes();
+    // The line's tax on the sale's levels (index 0 is level 1), and its discount against the
+    // default price including tax (0 for PLUs from 19000, or when there is no default price).
+    void UpdateCalculatedTax(const std::vector<TTaxLevel*>& levels, double defaultPrice);
+
+    TSale* Owner = nullptr;
+    int StockID = 0;
+    int ClerkID = 0;
+    int PriceLevelID = 0;
+    double UnitPrice = 0;
+    double UnitQuantity = 0;
+    QString StringData;
+    double TaxInclusive = 0;
+    double TaxExclusive = 0;
+    bool Adjusted = false;
+    int StockPLU = 0;
+    std::array<double, 8> TaxInclusiveN{};
+    std::array<double, 8> TaxExclusiveN{};
+    double Discount = 0;
+    // Not columns: read from the stock by LoadStock.
+    QString StockDescription;
+    QString StockShortDescription;
+    int StockCategoryID = 0;
+};
+
+class TSaleTransaction : public TDeclaredObject<TSaleTransaction> {
+public:
+    static const TDeclaration<TSaleTransaction>& Declaration();
+    static QString OwnerColumn() { return QStringLiteral("SaleID"); }
+    QString DisplayString() const override { return Media->Description; }
+    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
+    // The row with the card number masked; then a full number is kept as cipher text bound to
+    // the row and the sale number (only while the transaction has a stored sale).
+    bool Save() override;
+
+    void SetAdjusted();
+    // A masked number held is replaced by the full one from its cipher text.
+    void UpdateCardNumber();
+    QString CardNumberDecryted();
+    QString AmountAsString() const { return MoneyText(Amount); }
+    int MediaNumber() const { return Media->LogicalID; }
+    bool IsDisplayedOnReceipt() const { return SaleMediaOnReceipt(Media->LogicalID, Media->CashType); }
+    bool IsIncludedInTotalAmount() const { return SaleMediaInTotal(Media->LogicalID, Media->CashType); }
+    bool IsIncludedInBalance() const
+    {
+        return IsIncludedInTotalAmount() && IsDisplayedOnReceipt() && Media->CashType == mcNone;
+    }
+
+    TSale* Owner = nullptr;
+    std::unique_ptr<TMedia> Media = std::make_unique<TMedia>();
+    double Amount = 0;
+    bool Adjusted = false;
+    QString CardNumber; // full when given by a till, masked as read
+    QString CardExpiry;
+    QString CardAuth;
+    double TipAmount = 0; // contained in Amount
+};
+
+class TmgrSaleItem : public TOwnedManager<TSaleItem, TSale> {
+public:
+    void OrderSQL(BoSql& sql) const override { sql.Add(QStringLiteral("order by ID")); }
+    TSaleItem* ObjectByStock(int stockID) const
+    {
+        return Find([&](const TSaleItem& i) { return i.StockID == stockID; });
+    }
+    qint64 TotalCents() const;
+};
+
+class TmgrSaleTransaction : public TOwnedManager<TSaleTransaction, TSale> {
+public:
+    void OrderSQL(BoSql& sql) const override { sql.Add(QStringLiteral("order by ID")); }
+    TSaleTransaction* ItemByLogicalID(int number) const
+    {
+        return Find([&](const TSaleTransaction& t) { return t.Media->LogicalID == number; });
+    }
+    TSaleTransaction* ItemByMediaCashType(TMediaCashType type) const
+    {
+        return Find([&](const TSaleTransaction& t) { return t.Media->CashType == type; });
+    }
+    // The tendered total: lines that count, less the tips they contain.
+    qint64 TotalCents() const;
+    qint64 TagCents() const;
+};
+
+class TSale : public TDeclaredObject<TSale> {
+public:
+    static const TDeclaration<TSale>& Declaration();
+    QString DisplayString() const override { return QString::number(SaleNumber); }
+    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
+    void Clear() override;
+    void Assign(const TBASEObject* source) override;
+
+    void CreateSubjects() override;
+    void DestroySubjects() override;
+    void LoadSubjects() override;
+    void SaveSubjects() override;
+    void AssignSubjects(const TBASEObject* source) override;
+    void SetSubjectsNew() override;
+    void SetSubjectsRemoved() override;
+    TmgrSaleItem& GetItems();
+    TmgrSaleTransaction& GetTransactions();
+
+    // ---- Calculations (nothing is saved)
+    qint64 ItemsTotalCents() { return GetItems().TotalCents(); }
+    qint64 TransactionsTotalCents() { return GetTransactions().TotalCents(); }
+    double CalculatedItemsTotalPrice() { return ItemsTotalCents() / 100.0; }
+    double CalculatedTransactionsTotalAmount() { return TransactionsTotalCents() / 100.0; }
+    double CalculatedTransactionsTagAmounts() { return GetTransactions().TagCents() / 100.0; }
+    // What the sale leaves on account: items less the plain tenders.
+    double CalculatedTotalPrice();
+    // The change owed: what was tendered beyond the items, 0 when nothing is over.
+    qint64 ChangeCents() { return std::max<qint64>(0, TransactionsTotalCents() - ItemsTotalCents()); }
+    // Adds a change line (media 9996) when more was tendered than the items cost.
+    void GenerateChangeTransaction();
+    // Sets the change line to what is over (any sign), or adds one as above.
+    void UpdateChangeTransaction();
+    // Each item's tax on the levels (index k-1 is level k, nullptr for none); then the tax lines:
+    // per level the items' tax, negated, on 65496+k-1 (inclusive levels) or 65488+k-1 (exclusive).
+    // An existing line is set even to 0; a new one is added only for tax that is not 0. A level
+    // whose threshold rule takes the tax off clears it on every item. `defaultPrice` gives an
+    // item's default price including tax at the sale's location (none: no discounts).
+    void UpdateTaxTransactions(const std::vector<TTaxLevel*>& levels,
+                               const std::function<double(const TSaleItem&)>& defaultPrice = nullptr);
+    // Takes the till's next sale number (distinct for every caller, past every stored number).
+    int GenerateSaleNumber();
+
+    // ---- Texts
+    int WriteReceipt(QStringList& lines);
+    int WriteReceiptDetailed(QStringList& lines);
+    int WriteReceiptSummary(QStringList& lines);
+    QStringList GenerateReceipt() const;
+    QString InformationString();
+    // Names of the things held by ID, read for the texts (empty when not stored).
+    struct TSaleNames {
+        int TillNumber = 0;
+        QString Till, Location, Event, Clerk, Member, Tag;
+        int ClerkNumber = 0, TagNumber = 0;
+    };
+    TSaleNames ReadNames() const;
+
+    int LogicalID = 0;
+    int SaleNumber = 0;
+    QDateTime SaleDate;
+    int EventID = 0;
+    int LocationID = 0;
+    int TillID = 0;
+    int ClerkID = 0;
+    int MemberID = 0;
+    int TableNumber = 0;
+    QStringList Notes;
+    int AccountID = 0;
+    QString CreditCard;
+    bool DetailedReceipt = false; // not a column
+    // Labels of the tax lines by level (1..4), as the location's tax levels name them.
+    std::array<QString, 4> TaxLabels;
+
+    std::unique_ptr<TmgrSaleItem> Items;
+    std::unique_ptr<TmgrSaleTransaction> Transactions;
+};
+
+class TfltSale : public TObjectFilter {
+public:
+    static const TFilterDeclaration<TfltSale, TSale>& Criteria();
+    void Clear() override;
+    QString LogicalIDList;
+    int EventID = 0;
+    int TillID = 0;
+    int ClerkID = 0;
+    int LocationID = 0;
+    int ItemsPresence = 0; // 1 with items, 2 without
+    QDateTime DateFrom;
+    QDateTime DateTo;
+    QString SaleNumberList;
+    int StockID = 0;
+    QString StringData;
+    int MediaID = 0;
+    int AccountID = 0;
+    QString IDList;
+    QString CardAuth;
+    int DBQueryLimit = 0;
+};
+
+class TmgrSale : public TDeclaredManager<TSale, TfltSale> {
+public:
+    // By ID; the filter's DBQueryLimit bounds the rows.
+    void OrderSQL(BoSql& sql) const override;
+    // By the calendar day of the sale, earliest first.
+    void SortBySaleDate();
+    // The sales' items summed by stock and money lines by media number, as one text.
+    QString CreateSummaryReceipt();
+};
+
+bool SaleLogicalIDExists(int id, int logicalID);
+// The sale of a till with that number; 0 when there is none.
+int SaleIDByTillAndNumber(int tillID, int saleNumber);
+
+} // namespace bv

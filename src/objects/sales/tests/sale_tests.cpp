@@ -1,0 +1,338 @@
+// Stored sales on both engines: their rows, a sale of 200 items, the filter's twins, a table of
+// sales whose totals, tax and change are checked to the cent and whose receipts match a golden
+// file, card numbers never in clear, and two threads numbering sales at once.
+// BV_UPDATE_GOLDEN=1 writes the golden file anew.
+
+#include "money_fixture.h"
+
+#include "objects/sales/sale.h"
+#include "objects/sales/tax_level.h"
+#include "objects/tests/declared_checks.h"
+
+#include <QFile>
+#include <set>
+#include <thread>
+
+namespace bv::test {
+namespace {
+
+class Sales : public MoneyTest {
+protected:
+    void SetUp() override
+    {
+        MoneyTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Run("insert into tblTill (LogicalID, Description) values (7, 'Front Bar')");
+        till_ = Scalar("select max(ID) from tblTill").toInt();
+        Run("insert into tblClerk (LogicalID, FullName) values (12, 'Ann Lee')");
+        clerk_ = Scalar("select max(ID) from tblClerk").toInt();
+        for (const auto& [description, plu] : {std::pair{"Flat White", 101}, {"Meat Pie", 102}, {"Pale Ale", 103}, {"Water Jug", 104}}) {
+            Run("insert into tblStock (Code, Description, ShortDescription, PLU) values (?, ?, ?, ?)",
+                {QString::number(plu), description, description, plu});
+            stock_[plu] = Scalar("select max(ID) from tblStock").toInt();
+        }
+        cash_ = AddMedia(1, "Cash", mcCash);
+        card_ = AddMedia(2, "Visa", mcNone, true);
+        AddMedia(MediaChange, "Change", mcChange);
+        AddMedia(MediaInclusiveTaxFirst, "GST", mcNone);
+        AddMedia(MediaExclusiveTaxFirst, "Sales Tax", mcNone);
+        inclusive_.Description = "GST";
+        inclusive_.Rate = 10;
+        inclusive_.TaxStyle->IncludedInItemPrice = true;
+        exclusive_.Description = "Sales Tax";
+        exclusive_.Rate = 8;
+        exclusive_.TaxStyle->IncludedInItemPrice = false;
+    }
+    int AddMedia(int number, const char* description, TMediaCashType type, bool card = false)
+    {
+        TMedia m;
+        m.LogicalID = number;
+        m.Description = description;
+        m.CashType = type;
+        m.IsCreditCard = card;
+        m.Save();
+        return m.ID;
+    }
+    TSaleItem* AddItem(TSale& sale, int plu, double quantity, double price)
+    {
+        TSaleItem* item = sale.GetItems().Add();
+        item->StockID = stock_.at(plu);
+        item->ClerkID = clerk_;
+        item->UnitQuantity = quantity;
+        item->UnitPrice = price;
+        item->LoadStock();
+        return item;
+    }
+    TSaleTransaction* AddTender(TSale& sale, int mediaID, double amount, double tip = 0)
+    {
+        TSaleTransaction* t = sale.GetTransactions().Add();
+        t->Media->ID = mediaID;
+        t->Media->Load();
+        t->Amount = amount;
+        t->TipAmount = tip;
+        return t;
+    }
+    void NewSale(TSale& sale)
+    {
+        sale.TillID = till_;
+        sale.ClerkID = clerk_;
+        sale.SaleDate = QDateTime(QDate(2026, 6, 5), QTime(19, 45, 10));
+        ASSERT_GT(sale.GenerateSaleNumber(), 0);
+    }
+
+    int till_ = 0, clerk_ = 0, cash_ = 0, card_ = 0;
+    std::map<int, int> stock_;
+    TTaxLevel inclusive_, exclusive_;
+};
+
+TEST_P(Sales, EveryObjectSurvivesItsTableUnchanged)
+{
+    TSale owner;
+    owner.Save();
+    const std::vector<RoundTripCase> cases = {
+        RoundTrip<TSale>("sale"),
+        RoundTrip<TSaleItem>("sale item", [&](TSaleItem& i) { i.Owner = &owner; }),
+        RoundTrip<TSaleTransaction>("sale transaction", [&](TSaleTransaction& t) {
+            t.Owner = &owner;
+            t.Media->ID = cash_;
+            t.CardNumber = "1234**5678"; // a masked number, as read
+        }),
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+    }
+}
+
+TEST_P(Sales, SaleOf200ItemsComesBackWithEveryLineAndItsTotals)
+{
+    TSale sale;
+    NewSale(sale);
+    for (int i = 0; i < 200; ++i)
+        AddItem(sale, 101 + i % 4, 1 + i % 3, 0.05 * (i + 1))->StringData = QStringLiteral("line %1").arg(i);
+    AddTender(sale, cash_, 5000);
+    sale.UpdateChangeTransaction();
+    sale.Save();
+
+    TSale back;
+    back.ID = sale.ID;
+    back.Load();
+    ASSERT_EQ(back.GetItems().GetCount(), 200);
+    EXPECT_EQ(back.ItemsTotalCents(), sale.ItemsTotalCents());
+    EXPECT_EQ(back.GetItems().GetItem(199)->StringData, "line 199");
+    EXPECT_EQ(back.GetTransactions().GetCount(), 2);
+    EXPECT_EQ(back.ChangeCents(), 500000 - sale.ItemsTotalCents());
+    EXPECT_EQ(Scalar("select sum(TotalPrice) from tblSaleItem where SaleID = ?", {sale.ID}).toDouble(),
+              sale.ItemsTotalCents() / 100.0);
+    EXPECT_EQ(SaleIDByTillAndNumber(till_, sale.SaleNumber), sale.ID);
+}
+
+TEST_P(Sales, FilterCriteriaSelectInSqlAsInMemory)
+{
+    int ids[3] = {};
+    for (int n = 0; n < 3; ++n) {
+        TSale sale;
+        NewSale(sale);
+        sale.LogicalID = 40 + n;
+        sale.EventID = n;
+        sale.LocationID = 3;
+        sale.AccountID = n == 2 ? 77 : 0;
+        sale.SaleDate = QDateTime(QDate(2026, 6, 1 + n), QTime(12, 0));
+        if (n > 0)
+            AddItem(sale, 100 + n, 1, 2.5)->StringData = n == 1 ? "Table 5 100%" : "plain";
+        AddTender(sale, n == 2 ? card_ : cash_, 2.5)->CardAuth = n == 2 ? "AB_12" : "";
+        sale.Save();
+        ids[n] = sale.ID;
+    }
+    const auto [a, b, c] = ids;
+    using M = TmgrSale;
+    const std::vector<FilterCase<M>> cases = {
+        {"logical IDs", [](M& m) { m.Flt()->LogicalIDList = "41, x, 42"; }, {b, c}},
+        {"event", [](M& m) { m.Flt()->EventID = 1; }, {b}},
+        {"till", [&](M& m) { m.Flt()->TillID = till_; }, {a, b, c}},
+        {"location", [](M& m) { m.Flt()->LocationID = 3; }, {a, b, c}},
+        {"with items", [](M& m) { m.Flt()->ItemsPresence = 1; }, {b, c}},
+        {"without items", [](M& m) { m.Flt()->ItemsPresence = 2; }, {a}},
+        {"dates", [](M& m) {
+             m.Flt()->DateFrom = QDateTime(QDate(2026, 6, 2), QTime(0, 0));
+             m.Flt()->DateTo = QDateTime(QDate(2026, 6, 2), QTime(23, 59));
+         }, {b}},
+        {"sale numbers", [](M& m) { m.Flt()->SaleNumberList = "1, 3, drop table tblSale"; }, {a, c}},
+        {"stock", [&](M& m) { m.Flt()->StockID = stock_.at(102); }, {c}},
+        {"item text with its own percent", [](M& m) { m.Flt()->StringData = "5 100%"; }, {b}},
+        {"stock and item text", [&](M& m) {
+             m.Flt()->StockID = stock_.at(101);
+             m.Flt()->StringData = "Table";
+         }, {b}},
+        {"media", [&](M& m) { m.Flt()->MediaID = card_; }, {c}},
+        {"account", [](M& m) { m.Flt()->AccountID = 77; }, {c}},
+        {"IDs", [&](M& m) { m.Flt()->IDList = QString::number(a); }, {a}},
+        {"card authorisation with its own underscore", [](M& m) { m.Flt()->CardAuth = "B_1"; }, {c}},
+    };
+    CheckFilter<M>(cases, [](const TSale& s) { return s.ID; });
+
+    TmgrSale limited;
+    limited.Flt()->DBQueryLimit = 2;
+    limited.Load();
+    EXPECT_EQ(limited.GetCount(), 2);
+}
+
+// ---- A table of sales to the cent
+
+struct Line {
+    int plu;
+    double quantity, price, defaultPrice;
+};
+struct Tender {
+    bool card;
+    double amount, tip;
+};
+struct SaleCase {
+    const char* name;
+    bool inclusive; // the tax level of the case
+    std::vector<Line> items;
+    std::vector<Tender> tenders;
+    qint64 itemsCents, taxCents, tenderedCents, changeCents, discountCents;
+};
+
+const std::vector<SaleCase> SaleCases = {
+    {"inclusive tax, cash with change", true, {{101, 2, 5.50, 0}}, {{false, 20, 0}}, 1100, 100, 2000, 900, 0},
+    {"exclusive tax on top, card", false, {{102, 1, 10, 0}}, {{true, 10.80, 0}}, 1000, 80, 1000, 0, 0},
+    {"mixed media with change", true, {{103, 3, 4.35, 0}}, {{true, 5, 0}, {false, 10, 0}}, 1305, 119, 1500, 195, 0},
+    {"refund", false, {{102, -1, 10, 0}}, {{false, -10.80, 0}}, -1000, -80, -1000, 0, 0},
+    {"discount against the default price", true, {{101, 2, 4.50, 5.50}}, {{false, 9, 0}}, 900, 82, 900, 0, 200},
+    {"tip inside the card payment", true, {{102, 1, 10, 0}}, {{true, 12, 2}}, 1000, 91, 1000, 0, 0},
+    {"zero sale", true, {{104, 1, 0, 0}}, {}, 0, 0, 0, 0, 0},
+};
+
+TEST_P(Sales, TotalsTaxChangeAndReceiptsOfATableOfSales)
+{
+    QStringList receipts;
+    for (const SaleCase& c : SaleCases) {
+        SCOPED_TRACE(c.name);
+        TSale sale;
+        NewSale(sale);
+        sale.TaxLabels = {c.inclusive ? "GST" : "Sales Tax", "", "", ""};
+        std::map<const TSaleItem*, double> defaults;
+        for (const Line& l : c.items)
+            defaults[AddItem(sale, l.plu, l.quantity, l.price)] = l.defaultPrice;
+        sale.UpdateTaxTransactions({c.inclusive ? &inclusive_ : &exclusive_},
+                                   [&](const TSaleItem& i) { return defaults.at(&i); });
+        for (const Tender& t : c.tenders)
+            AddTender(sale, t.card ? card_ : cash_, t.amount, t.tip);
+        sale.UpdateChangeTransaction();
+        sale.Save();
+
+        TSale back;
+        back.ID = sale.ID;
+        back.Load();
+        EXPECT_EQ(back.ItemsTotalCents(), c.itemsCents);
+        EXPECT_EQ(back.TransactionsTotalCents(), c.tenderedCents);
+        EXPECT_EQ(back.ChangeCents(), c.changeCents);
+        const int taxMedia = c.inclusive ? MediaInclusiveTaxFirst : MediaExclusiveTaxFirst;
+        const TSaleTransaction* tax = back.GetTransactions().ItemByLogicalID(taxMedia);
+        EXPECT_EQ(tax ? -Cents(tax->Amount) : 0, c.taxCents);
+        qint64 itemTax = 0, discount = 0;
+        for (int i = 0; i < back.GetItems().GetCount(); ++i) {
+            const TSaleItem* item = back.GetItems().GetItem(i);
+            itemTax += Cents(c.inclusive ? item->TaxInclusive : item->TaxExclusive);
+            discount += Cents(item->Discount);
+        }
+        EXPECT_EQ(itemTax, c.taxCents);
+        EXPECT_EQ(discount, c.discountCents);
+        const TSaleTransaction* change = back.GetTransactions().ItemByMediaCashType(mcChange);
+        EXPECT_EQ(change ? Cents(change->Amount) : 0, c.changeCents);
+
+        back.DetailedReceipt = true;
+        back.TaxLabels = sale.TaxLabels;
+        QStringList lines{"stale"};
+        back.WriteReceipt(lines);
+        receipts << QStringLiteral("== ") + c.name << lines;
+    }
+    const QString text = receipts.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    QFile golden(QStringLiteral(BV_SALES_GOLDEN "/sale_receipts.txt"));
+    if (qEnvironmentVariableIntValue("BV_UPDATE_GOLDEN") == 1) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(text.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "no golden file: run with BV_UPDATE_GOLDEN=1";
+    EXPECT_EQ(text, QString::fromUtf8(golden.readAll()));
+}
+
+TEST_P(Sales, ChangeLineFollowsTheTendersAndAnExistingOneIsSetEvenToNothing)
+{
+    TSale sale;
+    NewSale(sale);
+    AddItem(sale, 101, 1, 4);
+    AddTender(sale, cash_, 4);
+    sale.GenerateChangeTransaction();
+    EXPECT_EQ(sale.GetTransactions().GetCount(), 1) << "tenders that cover the items exactly need no change";
+    sale.GetTransactions().GetItem(0)->Amount = 5;
+    sale.UpdateChangeTransaction();
+    ASSERT_EQ(sale.GetTransactions().GetCount(), 2);
+    EXPECT_EQ(sale.GetTransactions().GetItem(1)->Media->LogicalID, MediaChange);
+    EXPECT_EQ(sale.GetTransactions().GetItem(1)->Amount, 1.0);
+    sale.GetTransactions().GetItem(0)->Amount = 4;
+    sale.UpdateChangeTransaction();
+    EXPECT_EQ(sale.GetTransactions().GetCount(), 2);
+    EXPECT_EQ(sale.GetTransactions().GetItem(1)->Amount, 0.0);
+}
+
+TEST_P(Sales, CardNumberIsWrittenMaskedAndReadBackOnlyFromItsCipher)
+{
+    TSale sale;
+    NewSale(sale);
+    TSaleTransaction* t = AddTender(sale, card_, 10);
+    t->CardNumber = "4111111111111111";
+    sale.Save();
+    const auto stored = RunQuery(Db(), "raw", {"select CardNumber, CardNumberEncrypted from tblSaleTransaction where ID = ?"}, {t->ID});
+    ASSERT_FALSE(stored->Eof());
+    EXPECT_EQ(stored->Field(0).AsString(), "4111********1111");
+    EXPECT_FALSE(stored->Field(1).AsString().contains("4111111111111111"));
+
+    TSale back;
+    back.ID = sale.ID;
+    back.Load();
+    TSaleTransaction* read = back.GetTransactions().GetItem(0);
+    EXPECT_TRUE(read->CardNumber.contains('*'));
+    EXPECT_EQ(read->CardNumberDecryted(), "4111111111111111");
+
+    TSaleTransaction loose; // no sale: masked, never enciphered
+    loose.Media->ID = card_;
+    loose.CardNumber = "5500000000000004";
+    loose.Save();
+    EXPECT_TRUE(Scalar("select CardNumberEncrypted from tblSaleTransaction where ID = ?", {loose.ID}).toString().isEmpty());
+}
+
+TEST_P(Sales, TwoThreadsNumberingSalesAtOnceGetDistinctNumbers)
+{
+    Run("insert into tblSale (SaleNumber, TillID) values (41, ?)", {till_}); // numbering continues past stored sales
+    constexpr int perThread = 25;
+    std::vector<int> numbers[2];
+    auto work = [&](int t) {
+        for (int i = 0; i < perThread; ++i) {
+            TSale sale;
+            sale.TillID = till_;
+            numbers[t].push_back(sale.GenerateSaleNumber());
+        }
+        director_->CloseThreadConnection();
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    std::set<int> all;
+    for (const auto& list : numbers)
+        for (int n : list) {
+            EXPECT_GT(n, 41);
+            all.insert(n);
+        }
+    EXPECT_EQ(all.size(), size_t(2 * perThread));
+    EXPECT_EQ(*all.rbegin(), 41 + 2 * perThread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Sales, BV_DATABASE_ENGINES, EngineName);
+
+} // namespace
+} // namespace bv::test
