@@ -63,7 +63,8 @@ protected:
         const QByteArray bytes = test::ReadAll(home.File(QString::fromLatin1(name)));
         std::vector<ClockRecord> records(std::size_t(bytes.size()) / sizeof(ClockRecord));
         EXPECT_EQ(std::size_t(bytes.size()), records.size() * sizeof(ClockRecord));
-        std::memcpy(records.data(), bytes.constData(), records.size() * sizeof(ClockRecord));
+        if (!records.empty())
+            std::memcpy(records.data(), bytes.constData(), records.size() * sizeof(ClockRecord));
         return records;
     }
     static QByteArray Prompt(quint16 kind, quint32 reference, const QByteArray& text)
