@@ -8,6 +8,7 @@
 #include "objects/stock/stock_calc.h"
 #include "objects/stock/stock_declared.h"
 #include "objects/stock/stock_ingredient.h"
+#include "objects/stock/stock_procedures.h"
 #include "platform/exception.h"
 
 #include <QSet>
@@ -24,14 +25,6 @@ struct TypeRow {
 };
 constexpr TypeRow kTypes[] = {{stSupplied, "S", "Supplied"}, {stRecipe, "R", "Recipe"},      {stOther, "O", "Other"},
                               {stCoupon, "C", "Coupon"},     {stGeneric, "G", "OPEN ITEM"}, {stRetail, "T", "Retail"}};
-
-void CallProcedure(const QString& name, const QVariantList& args)
-{
-    TDatabaseDirector* director = BoDirector();
-    if (!director)
-        throw Exception(name + QStringLiteral(": no database"));
-    Procedures().Call(*director, name, args);
-}
 
 double Number(const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; }
 
@@ -301,8 +294,8 @@ bool TStock::Save()
         ResetAverageCost();
     // An item that is not made of others keeps no recipe lines and no chargeable links.
     if (changed && ID != 0 && (IsSupplied() || IsOther() || IsRemoved())) {
-        CallProcedure(QStringLiteral("sp_tblStockRecipe_Delete"), {ID});
-        CallProcedure(QStringLiteral("sp_tblStock_ClearLinkChargeable"), {ID});
+        CallStockProcedure(QStringLiteral("sp_tblStockRecipe_Delete"), {ID});
+        CallStockProcedure(QStringLiteral("sp_tblStock_ClearLinkChargeable"), {ID});
     }
     const bool saved = TDeclaredObject::Save();
     Mapper()->CostColumns = false;
@@ -314,15 +307,15 @@ bool TStock::Save()
         LoadedCategoryID = CategoryID;
     }
     if (IsRecipe() && ChargeableLinkPending) {
-        CallProcedure(QStringLiteral("sp_tblStock_LinkChargeable"), {ID, ChargeableLinkTargetID >= 1 ? ChargeableLinkTargetID : 0});
+        CallStockProcedure(QStringLiteral("sp_tblStock_LinkChargeable"), {ID, ChargeableLinkTargetID >= 1 ? ChargeableLinkTargetID : 0});
         ChargeableLinkPending = false;
         ChargeableLinkTargetID = 0;
     }
     if (changed && IsSupplied())
-        CallProcedure(QStringLiteral("sp_tblStock_RecipeCostReset"), {ID});
+        CallStockProcedure(QStringLiteral("sp_tblStock_RecipeCostReset"), {ID});
     if (CategoryUpdatePending) {
         CategoryUpdatePending = false;
-        CallProcedure(QStringLiteral("sp_tblTillUpdate_Add_ByOrganization"),
+        CallStockProcedure(QStringLiteral("sp_tblTillUpdate_Add_ByOrganization"),
                       {10, QString::number(CategoryID), CategoryOrganizationID, 0});
     }
     LoadedPLU = PLU;

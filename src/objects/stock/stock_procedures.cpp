@@ -13,6 +13,8 @@
 #include "framework/bo_object.h"
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
+#include "objects/stock/stock_family.h"
+#include "platform/exception.h"
 
 #include <mutex>
 
@@ -100,9 +102,18 @@ void Register()
                     a[2].toInt());
         return Run(d, QStringLiteral("sp_tblTillUpdate_Add_ByOrganization"), sql);
     });
+    RegisterStockFamilyProcedures();
 }
 
 } // namespace
+
+void CallStockProcedure(const QString& name, const QVariantList& args)
+{
+    TDatabaseDirector* director = BoDirector();
+    if (!director)
+        throw Exception(name + QStringLiteral(": no database"));
+    Procedures().Call(*director, name, args);
+}
 
 void RegisterStockProcedures()
 {

@@ -1,6 +1,11 @@
 #pragma once
-// The database's procedures of stock items, registered once at start-up.
+// The database's procedures of stock items and families, registered once at start-up.
+
+#include <QString>
+#include <QVariantList>
 
 namespace bv {
 void RegisterStockProcedures();
-}
+// Runs a registered procedure on "GLOBAL"; throws when there is no database or it fails.
+void CallStockProcedure(const QString& name, const QVariantList& args);
+} // namespace bv
