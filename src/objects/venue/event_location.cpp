@@ -1,6 +1,9 @@
 #include "objects/venue/event_location.h"
 
+#include "objects/venue/child_list.h"
 #include "objects/venue/event.h"
+#include "framework/procedure_registry.h"
+#include "platform/exception.h"
 
 namespace bv {
 
@@ -44,6 +47,10 @@ const TDeclaration<TEventLocation>& TEventLocation::Declaration()
                                                  [](const TBASEField& f) { return CharToEventLocationStatus(f.AsString()); },
                                                  elOpen)
             .Text("UnitType", &L::UnitType);
+        // Whatever is read is what is stored: the posting compares against it.
+        for (auto& c : d.Columns)
+            if (c.Name == QLatin1String("Status"))
+                c.Read = [](L& l, const TBASEField& f) { l.Status = l.LoadedStatus = CharToEventLocationStatus(f.AsString()); };
         for (int i = 0; i < 4; ++i)
             d.Column({QStringLiteral("TaxLevel0%1").arg(i + 1), 0, 'i', [i](const L& l) { return QVariant(l.TaxLevels[i]); },
                       nullptr, [i](L& l, const TBASEField& f) { l.TaxLevels[i] = f.AsInteger(); },
@@ -58,6 +65,108 @@ void TEventLocation::Clear()
     TDeclaredObject::Clear();
     CashCount = -1;
     UnitType = QStringLiteral("U");
+    LoadedStatus = elOpen;
+}
+
+void TEventLocation::CreateSubjects()
+{
+    Stocks = std::make_unique<TmgrEventLocationStock>();
+    TBASEObject::CreateSubjects();
+}
+
+void TEventLocation::DestroySubjects()
+{
+    Stocks.reset();
+    TBASEObject::DestroySubjects();
+}
+
+void TEventLocation::LoadSubjects()
+{
+    if (Stocks) {
+        Stocks->EventLocation = this;
+        Stocks->EventID = Event ? Event->ID : EventID;
+        Stocks->LocationID = Location->ID;
+        if (Stocks->EventID && Stocks->LocationID)
+            Stocks->Reload();
+    }
+    TBASEObject::LoadSubjects();
+}
+
+void TEventLocation::SaveSubjects()
+{
+    if (!Stocks)
+        return;
+    for (int i = 0; i < Stocks->GetCount(); ++i) {
+        TEventLocationStock* s = Stocks->GetItem(i);
+        s->EventLocation = this;
+        s->EventID = Event ? Event->ID : EventID;
+        s->LocationID = Location->ID;
+    }
+    Stocks->Save();
+}
+
+void TEventLocation::SetSubjectsNew()
+{
+    if (Stocks)
+        Stocks->SetAllNew();
+    TBASEObject::SetSubjectsNew();
+}
+
+void TEventLocation::SetSubjectsRemoved()
+{
+    if (Stocks)
+        Stocks->SetAllRemoved();
+}
+
+bool TEventLocation::Save()
+{
+    return SaveTogether([this] {
+        if (!TDeclaredObject::Save())
+            return false;
+        const int event = Event ? Event->ID : EventID;
+        const bool post = Status == elPosted && LoadedStatus != elPosted;
+        const bool unpost = Status != elPosted && LoadedStatus == elPosted;
+        if (event && (post || unpost)) {
+            TDatabaseDirector* director = BoDirector();
+            if (!director)
+                throw Exception(QStringLiteral("TEventLocation.Save: no database"));
+            RegisterStandSheetProcedures();
+            Procedures().Call(*director, post ? QStringLiteral("sp_tblEventLocation_StockQtyAdj")
+                                              : QStringLiteral("sp_tblEventLocation_StockQtyUnadj"),
+                              {event, Location->ID});
+            BoMarkTableChanged(QStringLiteral("tblEventLocationStock"));
+        }
+        LoadedStatus = Status;
+        return true;
+    });
+}
+
+bool TEventLocation::ValidateStocks()
+{
+    if (Status == elPosted)
+        return true;
+    ActivateSubjects(true, false);
+    const bool valid = Stocks->ValidateAllEndQuantity() && ValidateCashCountEntered() && CashCount >= 0;
+    Status = valid ? elValidated : elOpen;
+    return valid;
+}
+
+bool TEventLocation::UpdateStatusOpen()
+{
+    if (Status == elValidated) {
+        Status = elOpen;
+        SetChanged();
+    }
+    return Status == elOpen;
+}
+
+bool TEventLocation::UpdateStatusValidated()
+{
+    if (Status == elOpen) {
+        Status = elValidated;
+        SetChanged();
+    }
+    return Status == elValidated || Status == elPosted;
 }
 
 bool TEventLocation::UpdateStatusPosted()

@@ -2,9 +2,12 @@
 // An event's locations (tblEventLocation): one location taking part in one event, with the
 // counts entered for it, its calculation type, the tax levels of its sales during the event and
 // the status of its stand sheet (open, validated, posted). The stand sheet's lines and its cash
-// reconciliation come with the stand sheets; tax levels are held by their IDs.
+// the status of its stand sheet (open, validated, posted) with its lines (`Stocks`). Posting
+// takes the stock that left the stand out of the location's stock; unposting puts it back, and
+// posting again posts again. Tax levels are held by their IDs.
 
 #include "objects/venue/location.h"
+#include "objects/venue/stand_sheet.h"
 
 namespace bv {
 
@@ -21,9 +24,24 @@ public:
     TEventLocation() { Clear(); }
     bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     void Clear() override;
+    // Stores the row and lines; a change of posted state posts or unposts the stock in the
+    // same transaction.
+    bool Save() override;
+    void CreateSubjects() override;
+    void DestroySubjects() override;
+    void LoadSubjects() override;
+    void SaveSubjects() override;
+    void SetSubjectsNew() override;
+    void SetSubjectsRemoved() override;
 
     bool IsStatusPosted() const { return Status == elPosted; }
     bool IsStatusValidated() const { return Status == elValidated; }
+    bool ValidateCashCountEntered() const { return CashCount != -1; }
+    // Validated (not marked changed) when every line has an end count and a cash count, even
+    // 0, was entered; else open. A posted sheet stays posted.
+    bool ValidateStocks();
+    bool UpdateStatusOpen();
+    bool UpdateStatusValidated();
     // Validated becomes posted; true when posted afterwards.
     bool UpdateStatusPosted();
     // Posted goes back to validated.
@@ -39,6 +57,8 @@ public:
     TEventLocationStatus Status = elOpen;
     QString UnitType;
     std::array<int, 4> TaxLevels{};
+    TEventLocationStatus LoadedStatus = elOpen; // as last read or written
+    std::unique_ptr<TmgrEventLocationStock> Stocks;
 };
 
 class TmgrEventLocation : public TDeclaredManager<TEventLocation> {

@@ -10,6 +10,7 @@
 //   and media (made when missing, key max + 1), widening its first and last sale.
 
 #include "objects/venue/event.h"
+#include "objects/venue/stand_sheet.h"
 
 #include "framework/key_generation.h"
 #include "framework/procedure_registry.h"
@@ -92,6 +93,7 @@ void RegisterEventProcedures()
 {
     static std::once_flag once;
     std::call_once(once, Register);
+    RegisterStandSheetProcedures();
 }
 
 } // namespace bv

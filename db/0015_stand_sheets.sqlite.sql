@@ -1,0 +1,41 @@
+-- Stand sheets: one line per stock item of a location during an event, quantities in the item's
+-- base unit; PostedQty is what the last posting took out of the location's stock, so that an
+-- unposting puts exactly that back. Adjustments are typed quantities of a line.
+CREATE TABLE tblEventLocationStock (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    EventID integer NOT NULL DEFAULT 0,
+    LocationID integer NOT NULL DEFAULT 0,
+    StockID integer NOT NULL DEFAULT 0,
+    StartQty REAL NOT NULL DEFAULT 0,
+    PhysicalStartQty REAL NOT NULL DEFAULT 0,
+    PhysicalStartQtyPosted char(1) NOT NULL DEFAULT 'N',
+    PreTransferInQty REAL NOT NULL DEFAULT 0,
+    PreTransferOutQty REAL NOT NULL DEFAULT 0,
+    EventTransferInQty REAL NOT NULL DEFAULT 0,
+    EventTransferOutQty REAL NOT NULL DEFAULT 0,
+    AdjustMealsQty REAL NOT NULL DEFAULT 0,
+    AdjustSpoilageQty REAL NOT NULL DEFAULT 0,
+    AdjustInvInQty REAL NOT NULL DEFAULT 0,
+    AdjustInvOutQty REAL NOT NULL DEFAULT 0,
+    EndQty REAL NOT NULL DEFAULT 0,
+    PhysicalEndQty REAL NOT NULL DEFAULT 0,
+    PhysicalEndQtyPosted char(1) NOT NULL DEFAULT 'N',
+    DiscountValue REAL NOT NULL DEFAULT 0,
+    UnitPrice REAL NOT NULL DEFAULT 0,
+    RecipeUnitQty REAL NOT NULL DEFAULT 0,
+    TillSoldQty REAL NOT NULL DEFAULT 0,
+    TillSoldValue REAL NOT NULL DEFAULT 0,
+    TillSoldValueTaxExc REAL NOT NULL DEFAULT 0,
+    CloseOutQty REAL NOT NULL DEFAULT 0,
+    IsCalculated char(1) NOT NULL DEFAULT 'N',
+    PostedQty REAL NOT NULL DEFAULT 0
+);
+CREATE INDEX ixEventLocationStockEventLocation ON tblEventLocationStock (EventID, LocationID, StockID);
+
+CREATE TABLE tblEventLocationStockAdjustment (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    EventLocationStockID integer NOT NULL DEFAULT 0,
+    AdjustmentTypeID integer NOT NULL DEFAULT 0,
+    Quantity REAL NOT NULL DEFAULT 0
+);
+CREATE INDEX ixEventLocationStockAdjustmentLine ON tblEventLocationStockAdjustment (EventLocationStockID);

@@ -1,0 +1,248 @@
+#include "objects/venue/stand_sheet.h"
+
+#include "framework/procedure_registry.h"
+#include "objects/venue/event_location.h"
+#include "platform/exception.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <mutex>
+
+namespace bv {
+
+const TDeclaration<TEventLocationStock>& TEventLocationStock::Declaration()
+{
+    static const auto d = [] {
+        using S = TEventLocationStock;
+        TDeclaration<S> d("tblEventLocationStock");
+        d.Integer("EventID", &S::EventID)
+            .Integer("LocationID", &S::LocationID)
+            .Integer("StockID", &S::StockID)
+            .Real("StartQty", &S::StartQty)
+            .Real("PhysicalStartQty", &S::PhysicalStartQty)
+            .Boolean("PhysicalStartQtyPosted", &S::PhysicalStartQtyPosted)
+            .Real("PreTransferInQty", &S::PreTransferInQty)
+            .Real("PreTransferOutQty", &S::PreTransferOutQty)
+            .Real("EventTransferInQty", &S::EventTransferInQty)
+            .Real("EventTransferOutQty", &S::EventTransferOutQty)
+            .Real("AdjustMealsQty", &S::AdjustMealsQty)
+            .Real("AdjustSpoilageQty", &S::AdjustSpoilageQty)
+            .Real("AdjustInvInQty", &S::AdjustInvInQty)
+            .Real("AdjustInvOutQty", &S::AdjustInvOutQty)
+            .Real("EndQty", &S::EndQty)
+            .Real("PhysicalEndQty", &S::PhysicalEndQty)
+            .Boolean("PhysicalEndQtyPosted", &S::PhysicalEndQtyPosted)
+            .Real("DiscountValue", &S::DiscountValue)
+            .Real("UnitPrice", &S::UnitPrice)
+            .Real("RecipeUnitQty", &S::RecipeUnitQty)
+            .Real("TillSoldQty", &S::TillSoldQty)
+            .Real("TillSoldValue", &S::TillSoldValue)
+            .Real("TillSoldValueTaxExc", &S::TillSoldValueTaxExc)
+            .Real("CloseOutQty", &S::CloseOutQty)
+            .Real("PostedQty", &S::PostedQty, cfSelectOnly);
+        return d;
+    }();
+    return d;
+}
+
+TEventLocationStockFigures TEventLocationStock::Figures() const
+{
+    TEventLocationStockFigures f;
+    const TEventLocationCalculationType t = EventLocation ? EventLocation->ManagerCountBased : elcNormal;
+    const bool manager = t != elcNormal && PhysicalStartQtyPosted;
+    const double opening = manager ? PhysicalStartQty : StartQty;
+    const bool afterTransfers = manager && t == elcManagerExt;
+    const double preTransfers = PreTransferInQty - PreTransferOutQty;
+    f.TotalAvailable = afterTransfers ? opening : opening + preTransfers;
+    const double movement = preTransfers + EventTransferInQty - EventTransferOutQty - AdjustMealsQty - AdjustSpoilageQty
+                            + AdjustInvInQty - AdjustInvOutQty;
+    const double counted = afterTransfers ? opening + movement - preTransfers : opening + movement;
+    f.EndQtyDynamicAdjusted = counted - TillSoldQty;
+    f.PhysicalSoldQty = counted - PhysicalEndQty;
+    f.PhysicalSoldValue = UnitPrice == 0 ? GetTillSoldValueTotal() : f.PhysicalSoldQty * UnitPrice + DiscountValue;
+    f.PhysTillDiffSoldQty = f.PhysicalSoldQty - TillSoldQty;
+    f.PhysTillDiffSoldValue = f.PhysicalSoldValue - GetTillSoldValueTotal();
+    return f;
+}
+
+void TmgrEventLocationStock::FilterSQL(BoSql& sql) const
+{
+    if (EventID)
+        sql.Add(QStringLiteral("  EventID = ?"), EventID);
+    if (LocationID)
+        sql.Add(QStringLiteral("  LocationID = ?"), LocationID);
+}
+
+bool TmgrEventLocationStock::FilterMatches(const TBASEObject* object) const
+{
+    auto* s = static_cast<const TEventLocationStock*>(object);
+    return (!EventID || s->EventID == EventID) && (!LocationID || s->LocationID == LocationID);
+}
+
+TEventLocationStock* TmgrEventLocationStock::Add()
+{
+    TEventLocationStock* s = TDeclaredManager::Add();
+    s->EventLocation = EventLocation;
+    s->EventID = EventID;
+    s->LocationID = LocationID;
+    return s;
+}
+
+TEventLocationStock* TmgrEventLocationStock::ObjectByStockID(int stockID) const
+{
+    return Find([&](const TEventLocationStock& s) { return s.StockID == stockID; });
+}
+
+namespace {
+template <class F>
+double SumLines(const TmgrEventLocationStock& m, F value)
+{
+    double sum = 0;
+    for (int i = 0; i < m.GetCount(); ++i)
+        if (!m.GetItem(i)->IsRemoved())
+            sum += value(*m.GetItem(i));
+    return sum;
+}
+} // namespace
+
+double TmgrEventLocationStock::CalculatedPhysicalSalesValue() const
+{
+    return SumLines(*this, [](const TEventLocationStock& s) { return s.Figures().PhysicalSoldValue; });
+}
+
+double TmgrEventLocationStock::CalculatedTillSalesValue() const
+{
+    return SumLines(*this, [](const TEventLocationStock& s) { return s.GetTillSoldValueTotal(); });
+}
+
+bool TmgrEventLocationStock::ValidateAllEndQuantity() const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (!GetItem(i)->IsRemoved() && !GetItem(i)->ValidateEndQuantity())
+            return false;
+    return true;
+}
+
+void TmgrEventLocationStock::SortByOrderChargeableFirst()
+{
+    // The items' descriptions and chargeable flags in one query.
+    BoSql sql{QStringLiteral("select ID, Description, ChargeableParentID, Saleable from tblStock")};
+    if (auto* d = BoDirector()) {
+        auto q = BoExecuteOn(*d, QStringLiteral("TmgrEventLocationStock.SortByOrderChargeableFirst"), sql);
+        QHash<int, std::pair<QString, bool>> items;
+        for (; !q->Eof(); q->Next())
+            items.insert(q->FieldByName(QStringLiteral("ID")).AsInteger(),
+                         {q->FieldByName(QStringLiteral("Description")).AsString(),
+                          q->FieldByName(QStringLiteral("ChargeableParentID")).AsInteger() != 0
+                              || q->FieldByName(QStringLiteral("Saleable")).AsBoolean()});
+        for (int i = 0; i < GetCount(); ++i) {
+            const auto it = items.constFind(GetItem(i)->StockID);
+            if (it != items.constEnd())
+                std::tie(GetItem(i)->StockDescription, GetItem(i)->StockChargeable) = *it;
+        }
+    }
+    Sort([](const TBASEObject* x, const TBASEObject* y) {
+        auto* a = static_cast<const TEventLocationStock*>(x);
+        auto* b = static_cast<const TEventLocationStock*>(y);
+        if (a->StockChargeable != b->StockChargeable)
+            return a->StockChargeable ? -1 : 1;
+        return a->StockDescription.compare(b->StockDescription, Qt::CaseInsensitive);
+    });
+}
+
+const TDeclaration<TEventLocationStockAdjustment>& TEventLocationStockAdjustment::Declaration()
+{
+    static const auto d = [] {
+        using A = TEventLocationStockAdjustment;
+        TDeclaration<A> d("tblEventLocationStockAdjustment");
+        d.Integer("EventLocationStockID", &A::EventLocationStockID)
+            .Integer("AdjustmentTypeID", &A::AdjustmentTypeID)
+            .Real("Quantity", &A::Quantity);
+        return d;
+    }();
+    return d;
+}
+
+void TmgrEventLocationStockAdjustment::FilterSQL(BoSql& sql) const
+{
+    if (EventLocationStockID)
+        sql.Add(QStringLiteral("  EventLocationStockID = ?"), EventLocationStockID);
+}
+
+bool TmgrEventLocationStockAdjustment::FilterMatches(const TBASEObject* object) const
+{
+    return !EventLocationStockID
+           || static_cast<const TEventLocationStockAdjustment*>(object)->EventLocationStockID == EventLocationStockID;
+}
+
+TEventLocationStockAdjustment* TmgrEventLocationStockAdjustment::ObjectByAdjustmentTypeID(int typeID)
+{
+    Load();
+    return typeID == 0 ? nullptr
+                       : Find([&](const TEventLocationStockAdjustment& a) { return a.AdjustmentTypeID == typeID; });
+}
+
+namespace {
+
+int Exec(TDatabaseDirector& d, const QString& label, const BoSql& sql) { return BoExecuteOn(d, label, sql)->GetRowsAffected(); }
+
+// What physically left the stand, in base units (the normal count).
+const char* kSoldQty = "( StartQty + PreTransferInQty - PreTransferOutQty + EventTransferInQty - EventTransferOutQty"
+                       " - AdjustMealsQty - AdjustSpoilageQty + AdjustInvInQty - AdjustInvOutQty - PhysicalEndQty )";
+
+// Moves the lines' PostedQty out of (sign -1) or back into (sign 1) the location's stock.
+void MoveLocationStock(TDatabaseDirector& d, const QString& label, int event, int location, int sign)
+{
+    BoSql insert;
+    insert.Add(QStringLiteral("insert into tblLocationStock (LocationID, StockID, Quantity)"))
+        .Add(QStringLiteral("select distinct ?, E.StockID, 0 from tblEventLocationStock E"), location)
+        .Add(QStringLiteral("where E.EventID = ? and E.LocationID = ?"), event)
+        .Bind(location)
+        .Add(QStringLiteral("  and not exists (select 1 from tblLocationStock S where S.LocationID = E.LocationID"
+                            " and S.StockID = E.StockID)"));
+    Exec(d, label, insert);
+    BoSql update;
+    update.Add(QStringLiteral("update tblLocationStock set Quantity = Quantity + ? * COALESCE(( select sum( E.PostedQty )"),
+               sign)
+        .Add(QStringLiteral("  from tblEventLocationStock E where E.EventID = ? and E.LocationID = ?"), event)
+        .Bind(location)
+        .Add(QStringLiteral("  and E.StockID = tblLocationStock.StockID ), 0)"))
+        .Add(QStringLiteral("where LocationID = ?"), location);
+    Exec(d, label, update);
+}
+
+void Register()
+{
+    TProcedureRegistry& r = Procedures();
+    r.Register(QStringLiteral("sp_tblEventLocation_StockQtyAdj"), 2, [](TDatabaseDirector& d, const QVariantList& a) {
+        const QString label = QStringLiteral("sp_tblEventLocation_StockQtyAdj");
+        const int event = a[0].toInt(), location = a[1].toInt();
+        BoSql sold;
+        sold.Add(QStringLiteral("update tblEventLocationStock set PostedQty = ") + QLatin1String(kSoldQty))
+            .Add(QStringLiteral("where EventID = ? and LocationID = ?"), event)
+            .Bind(location);
+        const int lines = Exec(d, label, sold);
+        MoveLocationStock(d, label, event, location, -1);
+        return QVariant(lines);
+    });
+    r.Register(QStringLiteral("sp_tblEventLocation_StockQtyUnadj"), 2, [](TDatabaseDirector& d, const QVariantList& a) {
+        const QString label = QStringLiteral("sp_tblEventLocation_StockQtyUnadj");
+        const int event = a[0].toInt(), location = a[1].toInt();
+        MoveLocationStock(d, label, event, location, 1);
+        BoSql clear;
+        clear.Add(QStringLiteral("update tblEventLocationStock set PostedQty = 0 where EventID = ? and LocationID = ?"), event)
+            .Bind(location);
+        return QVariant(Exec(d, label, clear));
+    });
+}
+
+} // namespace
+
+void RegisterStandSheetProcedures()
+{
+    static std::once_flag once;
+    std::call_once(once, Register);
+}
+
+} // namespace bv

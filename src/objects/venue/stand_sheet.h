@@ -1,0 +1,89 @@
+#pragma once
+// Stand sheet lines (tblEventLocationStock): one stock item of one location during one event,
+// with its opening, transfers, adjustments, counts and till sales, and the quantities derived
+// from them; typed adjustments of a line (tblEventLocationStockAdjustment). Stock items and
+// adjustment types are held by their IDs.
+
+#include "objects/declared.h"
+
+namespace bv {
+
+class TEventLocation;
+
+// What one line derives from its figures; pure arithmetic, no query.
+struct TEventLocationStockFigures {
+    double TotalAvailable = 0;
+    double EndQtyDynamicAdjusted = 0; // expected end quantity
+    double PhysicalSoldQty = 0;
+    double PhysicalSoldValue = 0;
+    double PhysTillDiffSoldQty = 0;
+    double PhysTillDiffSoldValue = 0;
+};
+
+class TEventLocationStock : public TDeclaredObject<TEventLocationStock> {
+public:
+    static const TDeclaration<TEventLocationStock>& Declaration();
+    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
+    QString DisplayString() const override { return StockDescription; }
+
+    bool ValidateEndQuantity() const { return PhysicalEndQty >= 0; }
+    double GetTillSoldValueTotal() const { return TillSoldValue + TillSoldValueTaxExc; }
+    TEventLocationStockFigures Figures() const;
+
+    TEventLocation* EventLocation = nullptr;
+    int EventID = 0;
+    int LocationID = 0;
+    int StockID = 0;
+    double StartQty = 0, PhysicalStartQty = 0;
+    bool PhysicalStartQtyPosted = false;
+    double PreTransferInQty = 0, PreTransferOutQty = 0, EventTransferInQty = 0, EventTransferOutQty = 0;
+    double AdjustMealsQty = 0, AdjustSpoilageQty = 0, AdjustInvInQty = 0, AdjustInvOutQty = 0;
+    double EndQty = 0, PhysicalEndQty = 0;
+    bool PhysicalEndQtyPosted = false;
+    double DiscountValue = 0, UnitPrice = 0, RecipeUnitQty = 0;
+    double TillSoldQty = 0, TillSoldValue = 0, TillSoldValueTaxExc = 0;
+    double CloseOutQty = 0;
+    double PostedQty = 0; // written only by the posting procedures
+    // Read from the stock item when the list is sorted.
+    QString StockDescription;
+    bool StockChargeable = false;
+};
+
+class TmgrEventLocationStock : public TDeclaredManager<TEventLocationStock> {
+public:
+    void FilterSQL(BoSql& sql) const override;
+    bool FilterMatches(const TBASEObject* object) const override;
+    TEventLocationStock* Add();
+    TEventLocationStock* ObjectByStockID(int stockID) const;
+    double CalculatedPhysicalSalesValue() const;
+    double CalculatedTillSalesValue() const;
+    bool ValidateAllEndQuantity() const;
+    // Chargeable or saleable items first, then the rest; each group A to Z by description.
+    void SortByOrderChargeableFirst();
+    TEventLocation* EventLocation = nullptr;
+    int EventID = 0;
+    int LocationID = 0;
+};
+
+class TEventLocationStockAdjustment : public TDeclaredObject<TEventLocationStockAdjustment> {
+public:
+    static const TDeclaration<TEventLocationStockAdjustment>& Declaration();
+    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
+    int EventLocationStockID = 0;
+    int AdjustmentTypeID = 0;
+    double Quantity = 0; // base units
+};
+
+class TmgrEventLocationStockAdjustment : public TDeclaredManager<TEventLocationStockAdjustment> {
+public:
+    void FilterSQL(BoSql& sql) const override;
+    bool FilterMatches(const TBASEObject* object) const override;
+    TEventLocationStockAdjustment* ObjectByAdjustmentTypeID(int typeID);
+    int EventLocationStockID = 0;
+};
+
+// sp_tblEventLocation_StockQtyAdj / _StockQtyUnadj (event, location): post the stock that left
+// the stand out of the location's stock, and put back exactly what was posted.
+void RegisterStandSheetProcedures();
+
+} // namespace bv
