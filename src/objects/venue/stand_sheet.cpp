@@ -39,8 +39,7 @@ const TDeclaration<TEventLocationStock>& TEventLocationStock::Declaration()
             .Real("TillSoldQty", &S::TillSoldQty)
             .Real("TillSoldValue", &S::TillSoldValue)
             .Real("TillSoldValueTaxExc", &S::TillSoldValueTaxExc)
-            .Real("CloseOutQty", &S::CloseOutQty)
-            .Real("PostedQty", &S::PostedQty, cfSelectOnly);
+            .Real("CloseOutQty", &S::CloseOutQty);
         return d;
     }();
     return d;
@@ -86,6 +85,7 @@ TEventLocationStock* TmgrEventLocationStock::Add()
     s->EventLocation = EventLocation;
     s->EventID = EventID;
     s->LocationID = LocationID;
+    SetChanged(); // a new line is saved with the sheet
     return s;
 }
 
@@ -128,10 +128,14 @@ void TmgrEventLocationStock::SortByOrderChargeableFirst()
 {
     // The items' descriptions and chargeable flags in one query.
     BoSql sql{QStringLiteral("select ID, Description, ChargeableParentID, Saleable from tblStock")};
+    if (EventID && LocationID)
+        sql.Add(QStringLiteral("where ID in ( select StockID from tblEventLocationStock where EventID = ? and LocationID = ? )"),
+                EventID)
+            .Bind(LocationID);
     if (auto* d = BoDirector()) {
         auto q = BoExecuteOn(*d, QStringLiteral("TmgrEventLocationStock.SortByOrderChargeableFirst"), sql);
         QHash<int, std::pair<QString, bool>> items;
-        for (; !q->Eof(); q->Next())
+        for (q->First(); !q->Eof(); q->Next())
             items.insert(q->FieldByName(QStringLiteral("ID")).AsInteger(),
                          {q->FieldByName(QStringLiteral("Description")).AsString(),
                           q->FieldByName(QStringLiteral("ChargeableParentID")).AsInteger() != 0

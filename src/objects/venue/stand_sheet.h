@@ -2,7 +2,8 @@
 // Stand sheet lines (tblEventLocationStock): one stock item of one location during one event,
 // with its opening, transfers, adjustments, counts and till sales, and the quantities derived
 // from them; typed adjustments of a line (tblEventLocationStockAdjustment). Stock items and
-// adjustment types are held by their IDs.
+// adjustment types are held by their IDs. The column PostedQty belongs to the posting
+// procedures alone: what the last posting took out of the location's stock.
 
 #include "objects/declared.h"
 
@@ -43,7 +44,6 @@ public:
     double DiscountValue = 0, UnitPrice = 0, RecipeUnitQty = 0;
     double TillSoldQty = 0, TillSoldValue = 0, TillSoldValueTaxExc = 0;
     double CloseOutQty = 0;
-    double PostedQty = 0; // written only by the posting procedures
     // Read from the stock item when the list is sorted.
     QString StockDescription;
     bool StockChargeable = false;
