@@ -2,6 +2,8 @@
 
 #include "framework/procedure_registry.h"
 #include "objects/venue/event_location.h"
+#include "objects/venue/location_links.h"
+#include "core/activity_log.h"
 #include "platform/exception.h"
 
 #include <QSqlRecord>
@@ -195,25 +197,35 @@ int Exec(TDatabaseDirector& d, const QString& label, const BoSql& sql) { return 
 const char* kSoldQty = "( StartQty + PreTransferInQty - PreTransferOutQty + EventTransferInQty - EventTransferOutQty"
                        " - AdjustMealsQty - AdjustSpoilageQty + AdjustInvInQty - AdjustInvOutQty - PhysicalEndQty )";
 
-// Moves the lines' PostedQty out of (sign -1) or back into (sign 1) the location's stock.
-void MoveLocationStock(TDatabaseDirector& d, const QString& label, int event, int location, int sign)
+// Moves the lines' PostedQty out of or back into the location's stock.
+void MoveLocationStock(TDatabaseDirector& d, const QString& label, int event, int location, bool back)
 {
     BoSql insert;
     insert.Add(QStringLiteral("insert into tblLocationStock (LocationID, StockID, Quantity)"))
-        .Add(QStringLiteral("select distinct ?, E.StockID, 0 from tblEventLocationStock E"), location)
+        .Add(QStringLiteral("select distinct E.LocationID, E.StockID, 0 from tblEventLocationStock E"))
         .Add(QStringLiteral("where E.EventID = ? and E.LocationID = ?"), event)
         .Bind(location)
         .Add(QStringLiteral("  and not exists (select 1 from tblLocationStock S where S.LocationID = E.LocationID"
                             " and S.StockID = E.StockID)"));
     Exec(d, label, insert);
     BoSql update;
-    update.Add(QStringLiteral("update tblLocationStock set Quantity = Quantity + ? * COALESCE(( select sum( E.PostedQty )"),
-               sign)
+    update.Add(QStringLiteral("update tblLocationStock set Quantity = Quantity ") + QLatin1String(back ? "+" : "-")
+               + QStringLiteral(" COALESCE(( select sum( E.PostedQty )"))
         .Add(QStringLiteral("  from tblEventLocationStock E where E.EventID = ? and E.LocationID = ?"), event)
         .Bind(location)
         .Add(QStringLiteral("  and E.StockID = tblLocationStock.StockID ), 0)"))
         .Add(QStringLiteral("where LocationID = ?"), location);
     Exec(d, label, update);
+}
+
+// The location's stock belongs to the stock objects; until its table exists nothing is posted
+// (nor recorded as posted, so an unposting puts nothing back).
+bool LocationStockExists(const QString& label)
+{
+    if (VenueTableExists(QStringLiteral("tblLocationStock")))
+        return true;
+    LogActivity(label + QStringLiteral(": tblLocationStock does not exist, not handled"));
+    return false;
 }
 
 void Register()
@@ -222,18 +234,22 @@ void Register()
     r.Register(QStringLiteral("sp_tblEventLocation_StockQtyAdj"), 2, [](TDatabaseDirector& d, const QVariantList& a) {
         const QString label = QStringLiteral("sp_tblEventLocation_StockQtyAdj");
         const int event = a[0].toInt(), location = a[1].toInt();
+        if (!LocationStockExists(label))
+            return QVariant(0);
         BoSql sold;
         sold.Add(QStringLiteral("update tblEventLocationStock set PostedQty = ") + QLatin1String(kSoldQty))
             .Add(QStringLiteral("where EventID = ? and LocationID = ?"), event)
             .Bind(location);
         const int lines = Exec(d, label, sold);
-        MoveLocationStock(d, label, event, location, -1);
+        MoveLocationStock(d, label, event, location, false);
         return QVariant(lines);
     });
     r.Register(QStringLiteral("sp_tblEventLocation_StockQtyUnadj"), 2, [](TDatabaseDirector& d, const QVariantList& a) {
         const QString label = QStringLiteral("sp_tblEventLocation_StockQtyUnadj");
         const int event = a[0].toInt(), location = a[1].toInt();
-        MoveLocationStock(d, label, event, location, 1);
+        if (!LocationStockExists(label))
+            return QVariant(0);
+        MoveLocationStock(d, label, event, location, true);
         BoSql clear;
         clear.Add(QStringLiteral("update tblEventLocationStock set PostedQty = 0 where EventID = ? and LocationID = ?"), event)
             .Bind(location);
