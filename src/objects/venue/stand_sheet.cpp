@@ -67,28 +67,128 @@ TEventLocationStockFigures TEventLocationStock::Figures() const
     return f;
 }
 
-void TmgrEventLocationStock::FilterSQL(BoSql& sql) const
+namespace {
+
+QString Quantities(const char* sign)
 {
-    if (EventID)
-        sql.Add(QStringLiteral("  EventID = ?"), EventID);
-    if (LocationID)
-        sql.Add(QStringLiteral("  LocationID = ?"), LocationID);
+    return QStringLiteral("( COALESCE( StartQty, 0 ) + COALESCE( PreTransferInQty, 0 ) - COALESCE( PreTransferOutQty, 0 )"
+                          " + COALESCE( EventTransferInQty, 0 ) - COALESCE( EventTransferOutQty, 0 ) ) ")
+           + QLatin1String(sign) + QStringLiteral(" 0");
 }
 
-bool TmgrEventLocationStock::FilterMatches(const TBASEObject* object) const
+bool StockMoved(const TEventLocationStock& s)
 {
-    auto* s = static_cast<const TEventLocationStock*>(object);
-    return (!EventID || s->EventID == EventID) && (!LocationID || s->LocationID == LocationID);
+    return s.StartQty + s.PreTransferInQty - s.PreTransferOutQty + s.EventTransferInQty - s.EventTransferOutQty != 0;
+}
+
+const char* kActivity = "( ( PhysicalStartQtyPosted = 'Y' ) or ( PreTransferInQty <> 0 ) or ( PreTransferOutQty <> 0 )"
+                        " or ( EventTransferInQty <> 0 ) or ( EventTransferOutQty <> 0 ) or ( AdjustMealsQty <> 0 )"
+                        " or ( AdjustSpoilageQty <> 0 ) or ( AdjustInvInQty <> 0 ) or ( AdjustInvOutQty <> 0 )"
+                        " or ( PhysicalEndQtyPosted = 'Y' ) or ( DiscountValue <> 0 ) or ( TillSoldQty <> 0 )"
+                        " or ( TillSoldValue <> 0 ) )";
+
+bool Active(const TEventLocationStock& s)
+{
+    return s.PhysicalStartQtyPosted || s.PreTransferInQty != 0 || s.PreTransferOutQty != 0 || s.EventTransferInQty != 0
+           || s.EventTransferOutQty != 0 || s.AdjustMealsQty != 0 || s.AdjustSpoilageQty != 0 || s.AdjustInvInQty != 0
+           || s.AdjustInvOutQty != 0 || s.PhysicalEndQtyPosted || s.DiscountValue != 0 || s.TillSoldQty != 0
+           || s.TillSoldValue != 0;
+}
+
+// The family's items; the family table belongs to the stock objects, so without it nothing matches.
+void FamilyCondition(BoSql& s, int familyID)
+{
+    if (!VenueTableExists(QStringLiteral("tblStockFamilyItem"))) {
+        LogActivity(QStringLiteral("Stand sheet family filter: tblStockFamilyItem does not exist, not handled"));
+        s.Add(QStringLiteral("( 1 = 0 )"));
+        return;
+    }
+    s.Add(QStringLiteral("( StockID in ( select StockID from tblStockFamilyItem where FamilyID = ? ) )"), familyID);
+}
+
+void ActivityCondition(BoSql& s, TBooleanFilter f)
+{
+    s.Add(f == bfFilterYes ? QLatin1String(kActivity) : QStringLiteral("( not ") + QLatin1String(kActivity) + QStringLiteral(" )"));
+}
+
+bool FamilyOrActivityJoined(const TfltEventLocationStock& f)
+{
+    return f.FamilyOrActivity && f.StockFamilyID != 0 && f.Activity != bfUnfiltered;
+}
+
+} // namespace
+
+const TFilterDeclaration<TfltEventLocationStock, TEventLocationStock>& TfltEventLocationStock::Criteria()
+{
+    static const auto d = [] {
+        using F = TfltEventLocationStock;
+        using S = TEventLocationStock;
+        TFilterDeclaration<F, S> d;
+        d.Equal("EventID", &F::EventID, [](const S& s) { return s.EventID; })
+            .Equal("LocationID", &F::LocationID, [](const S& s) { return s.LocationID; })
+            .Equal("StockID", &F::StockID, [](const S& s) { return s.StockID; })
+            .Add({[](const F& f) { return FamilyOrActivityJoined(f); },
+                  [](const F& f, BoSql& s) {
+                      BoSql family, activity;
+                      FamilyCondition(family, f.StockFamilyID);
+                      ActivityCondition(activity, f.Activity);
+                      s.Add(QStringLiteral("  ( ") + family.Text() + QStringLiteral(" OR ") + activity.Text() + QStringLiteral(" )"));
+                      for (const QVariant& v : family.Values())
+                          s.Bind(v);
+                  },
+                  nullptr})
+            .Add({[](const F& f) { return f.StockFamilyID != 0 && !FamilyOrActivityJoined(f); },
+                  [](const F& f, BoSql& s) { FamilyCondition(s, f.StockFamilyID); }, nullptr})
+            .Add({[](const F& f) { return f.Activity != bfUnfiltered && !FamilyOrActivityJoined(f); },
+                  [](const F& f, BoSql& s) { ActivityCondition(s, f.Activity); },
+                  [](const F& f, const S& s) { return TObjectFilter::MatchBoolean(f.Activity, Active(s)); }})
+            // "No" asks only for nothing on hand; a sold line without stock is in both.
+            .Add({[](const F& f) { return f.HasStock != bfUnfiltered; },
+                  [](const F& f, BoSql& s) {
+                      s.Add(f.HasStock == bfFilterYes ? QStringLiteral(" ( ( ") + Quantities("<>")
+                                                            + QStringLiteral(" ) or ( TillSoldQty <> 0 ) or ( TillSoldValue <> 0 ) )")
+                                                      : QStringLiteral(" ( ") + Quantities("=") + QStringLiteral(" ) "));
+                  },
+                  [](const F& f, const S& s) {
+                      return f.HasStock == bfFilterYes ? StockMoved(s) || s.TillSoldQty != 0 || s.TillSoldValue != 0 : !StockMoved(s);
+                  }})
+            .Add({[](const F& f) { return f.IsChargeableOnly == bfFilterYes; },
+                  [](const F&, BoSql& s) {
+                      s.Add(QStringLiteral("  StockID in ( select ChargeableItemID from tblStock where ChargeableItemID <> 0 ) "));
+                  },
+                  nullptr})
+            .Add({[](const F& f) { return f.IsChargeableOrSaleable == bfFilterYes; },
+                  [](const F&, BoSql& s) {
+                      s.Add(QStringLiteral("  ( ( StockID in ( select ChargeableItemID from tblStock where ChargeableItemID <> 0 ) )"
+                                           "   or ( StockID in ( select ID from tblStock where Saleable = 'Y' ) ) ) "));
+                  },
+                  nullptr});
+        return d;
+    }();
+    return d;
+}
+
+void TfltEventLocationStock::Clear()
+{
+    EventID = LocationID = StockID = StockFamilyID = 0;
+    Activity = HasStock = IsChargeableOnly = IsChargeableOrSaleable = bfUnfiltered;
+    FamilyOrActivity = false;
 }
 
 TEventLocationStock* TmgrEventLocationStock::Add()
 {
     TEventLocationStock* s = TDeclaredManager::Add();
     s->EventLocation = EventLocation;
-    s->EventID = EventID;
-    s->LocationID = LocationID;
+    s->EventID = Flt()->EventID;
+    s->LocationID = Flt()->LocationID;
     SetChanged(); // a new line is saved with the sheet
     return s;
+}
+
+void TmgrEventLocationStock::SetEventAndLocation(int eventID, int locationID)
+{
+    Flt()->EventID = eventID;
+    Flt()->LocationID = locationID;
 }
 
 TEventLocationStock* TmgrEventLocationStock::ObjectByStockID(int stockID) const
@@ -126,14 +226,80 @@ bool TmgrEventLocationStock::ValidateAllEndQuantity() const
     return true;
 }
 
+namespace {
+// Sets a quantity of every line `pick` answers for (a negative answer leaves the line alone).
+template <class Pick>
+void CopyInto(TmgrEventLocationStock& m, Pick pick)
+{
+    bool any = false;
+    for (int i = 0; i < m.GetCount(); ++i) {
+        TEventLocationStock* s = m.GetItem(i);
+        if (pick(*s)) {
+            s->SetChanged();
+            any = true;
+        }
+    }
+    if (any)
+        m.SetChanged();
+}
+
+double Opening(const TEventLocationStock& s)
+{
+    const bool manager = s.EventLocation && s.EventLocation->ManagerCountBased != elcNormal;
+    return manager ? s.PhysicalStartQty : s.StartQty;
+}
+
+bool SetEndCount(TEventLocationStock& s, double q)
+{
+    if (q < 0)
+        return false;
+    s.PhysicalEndQty = q;
+    s.PhysicalEndQtyPosted = true;
+    return true;
+}
+} // namespace
+
+void TmgrEventLocationStock::CopyBeginToEndCounts(bool blankOnly)
+{
+    CopyInto(*this, [&](TEventLocationStock& s) { return !(blankOnly && s.PhysicalEndQtyPosted) && SetEndCount(s, Opening(s)); });
+}
+
+void TmgrEventLocationStock::CopyZeroesToBlankEndCounts()
+{
+    CopyInto(*this, [](TEventLocationStock& s) { return !s.PhysicalEndQtyPosted && SetEndCount(s, 0); });
+}
+
+void TmgrEventLocationStock::CopyExpectedToBlankEndCounts()
+{
+    CopyInto(*this, [](TEventLocationStock& s) {
+        return !s.PhysicalEndQtyPosted && SetEndCount(s, std::max(0.0, s.Figures().EndQtyDynamicAdjusted));
+    });
+}
+
+void TmgrEventLocationStock::CopyEndCountsToBlankCloseOut()
+{
+    CopyInto(*this, [](TEventLocationStock& s) {
+        s.CloseOutQty = std::max(0.0, s.PhysicalEndQty);
+        return true;
+    });
+}
+
+void TmgrEventLocationStock::CopyZeroesToBlankCloseOut()
+{
+    CopyInto(*this, [](TEventLocationStock& s) {
+        s.CloseOutQty = 0;
+        return true;
+    });
+}
+
 void TmgrEventLocationStock::SortByOrderChargeableFirst()
 {
     // The items' descriptions and chargeable flags in one query.
     BoSql sql{QStringLiteral("select ID, Description, ChargeableParentID, Saleable from tblStock")};
-    if (EventID && LocationID)
+    if (Flt()->EventID && Flt()->LocationID)
         sql.Add(QStringLiteral("where ID in ( select StockID from tblEventLocationStock where EventID = ? and LocationID = ? )"),
-                EventID)
-            .Bind(LocationID);
+                Flt()->EventID)
+            .Bind(Flt()->LocationID);
     if (auto* d = BoDirector()) {
         auto q = BoExecuteOn(*d, QStringLiteral("TmgrEventLocationStock.SortByOrderChargeableFirst"), sql);
         QHash<int, std::pair<QString, bool>> items;

@@ -49,20 +49,40 @@ public:
     bool StockChargeable = false;
 };
 
-class TmgrEventLocationStock : public TDeclaredManager<TEventLocationStock> {
+// Criteria of a sheet's lines. Family and chargeable criteria read the stock tables (SQL only).
+class TfltEventLocationStock : public TObjectFilter {
 public:
-    void FilterSQL(BoSql& sql) const override;
-    bool FilterMatches(const TBASEObject* object) const override;
+    static const TFilterDeclaration<TfltEventLocationStock, TEventLocationStock>& Criteria();
+    void Clear() override;
+    int EventID = 0;
+    int LocationID = 0;
+    int StockID = 0;
+    int StockFamilyID = 0;
+    TBooleanFilter Activity = bfUnfiltered; // anything counted, moved or sold
+    bool FamilyOrActivity = false;          // family and activity as one "or"
+    TBooleanFilter HasStock = bfUnfiltered;
+    TBooleanFilter IsChargeableOnly = bfUnfiltered;       // only "yes" acts
+    TBooleanFilter IsChargeableOrSaleable = bfUnfiltered; // only "yes" acts
+};
+
+class TmgrEventLocationStock : public TDeclaredManager<TEventLocationStock, TfltEventLocationStock> {
+public:
     TEventLocationStock* Add();
+    void SetEventAndLocation(int eventID, int locationID);
     TEventLocationStock* ObjectByStockID(int stockID) const;
     double CalculatedPhysicalSalesValue() const;
     double CalculatedTillSalesValue() const;
     bool ValidateAllEndQuantity() const;
+    // The sheet's end counts and close-outs filled from what is known; each touched line and
+    // the list are marked changed. A negative source quantity is never copied.
+    void CopyBeginToEndCounts(bool blankOnly);
+    void CopyZeroesToBlankEndCounts();
+    void CopyExpectedToBlankEndCounts();
+    void CopyEndCountsToBlankCloseOut();
+    void CopyZeroesToBlankCloseOut();
     // Chargeable or saleable items first, then the rest; each group A to Z by description.
     void SortByOrderChargeableFirst();
     TEventLocation* EventLocation = nullptr;
-    int EventID = 0;
-    int LocationID = 0;
 };
 
 class TEventLocationStockAdjustment : public TDeclaredObject<TEventLocationStockAdjustment> {

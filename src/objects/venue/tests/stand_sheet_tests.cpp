@@ -105,8 +105,7 @@ TEST_P(StandSheet, ChargeableLinesComeFirstEachGroupAToZ)
     const int location = 7;
     const int zest = AddStock("zest"), apple = AddStock("Apple"), cider = AddStock("cider", "N", 99), beer = AddStock("Beer", "Y");
     TmgrEventLocationStock lines;
-    lines.EventID = event.ID;
-    lines.LocationID = location;
+    lines.SetEventAndLocation(event.ID, location);
     for (int stock : {zest, apple, cider, beer})
         lines.Add()->StockID = stock;
     lines.Save();
