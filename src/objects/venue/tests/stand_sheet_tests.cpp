@@ -191,6 +191,175 @@ TEST_P(StandSheet, ASheetPostsUnpostsAndPostsAgain)
     EXPECT_EQ(Count("tblEventLocationStock", "PostedQty <> 0"), 0);
 }
 
+TEST_P(StandSheet, LineFiltersMatchTheirSqlTwins)
+{
+    Exec({"CREATE TABLE IF NOT EXISTS tblStockFamilyItem (ID integer PRIMARY KEY, FamilyID integer, StockID integer)"});
+    const int plain = AddStock("plain"), saleable = AddStock("saleable", "Y"), parent = AddStock("parent");
+    Run("update tblStock set ChargeableItemID = ? where ID = ?", {parent, plain});
+    Run("insert into tblStockFamilyItem (ID, FamilyID, StockID) values (1, 8, ?)", {saleable});
+    struct Line {
+        int event, location, stock;
+        double start, tillSold;
+        bool endPosted;
+    };
+    QList<int> ids;
+    for (const Line& row : {Line{1, 10, plain, 5, 0, false}, Line{1, 10, saleable, 0, 0, false}, Line{1, 11, parent, 0, 3, false},
+                            Line{2, 10, plain, 0, 0, true}}) {
+        TEventLocationStock l;
+        l.EventID = row.event;
+        l.LocationID = row.location;
+        l.StockID = row.stock;
+        l.StartQty = row.start;
+        l.TillSoldQty = row.tillSold;
+        l.PhysicalEndQtyPosted = row.endPosted;
+        ASSERT_TRUE(l.Save());
+        ids << l.ID;
+    }
+    using M = TmgrEventLocationStock;
+    CheckFilter<M>(
+        {
+            {"event", [](M& m) { m.Flt()->EventID = 1; }, {ids[0], ids[1], ids[2]}},
+            {"event and location", [](M& m) { m.SetEventAndLocation(1, 10); }, {ids[0], ids[1]}},
+            {"stock", [&](M& m) { m.Flt()->StockID = plain; }, {ids[0], ids[3]}},
+            {"activity", [](M& m) { m.Flt()->Activity = bfFilterYes; }, {ids[2], ids[3]}},
+            {"no activity", [](M& m) { m.Flt()->Activity = bfFilterNo; }, {ids[0], ids[1]}},
+            {"has stock", [](M& m) { m.Flt()->HasStock = bfFilterYes; }, {ids[0], ids[2]}},
+            {"nothing on hand", [](M& m) { m.Flt()->HasStock = bfFilterNo; }, {ids[1], ids[2], ids[3]}},
+            {"family", [](M& m) { m.Flt()->StockFamilyID = 8; }, {ids[1]}, false},
+            {"family or activity",
+             [](M& m) {
+                 m.Flt()->StockFamilyID = 8;
+                 m.Flt()->Activity = bfFilterYes;
+                 m.Flt()->FamilyOrActivity = true;
+             },
+             {ids[1], ids[2], ids[3]},
+             false},
+            {"chargeable only", [](M& m) { m.Flt()->IsChargeableOnly = bfFilterYes; }, {ids[2]}, false},
+            {"chargeable or saleable", [](M& m) { m.Flt()->IsChargeableOrSaleable = bfFilterYes; }, {ids[1], ids[2]}, false},
+            {"chargeable 'no' does not act", [](M& m) { m.Flt()->IsChargeableOnly = bfFilterNo; }, {ids[0], ids[1], ids[2], ids[3]}},
+        },
+        [](const TEventLocationStock& l) { return l.ID; });
+}
+
+TEST_P(StandSheet, EndCountAndCloseOutHelpersNeverCopyANegativeQuantity)
+{
+    TEventLocation sheet;
+    sheet.ActivateSubjects(true, false);
+    auto line = [&](double start, double physicalStart, double endQty, bool posted) {
+        TEventLocationStock* l = sheet.Stocks->Add();
+        l->StartQty = start;
+        l->PhysicalStartQty = physicalStart;
+        l->PhysicalEndQty = endQty;
+        l->PhysicalEndQtyPosted = posted;
+        l->TillSoldQty = 2;
+        return l;
+    };
+    TEventLocationStock* counted = line(6, 1, 4, true);
+    TEventLocationStock* blank = line(6, 1, 0, false);
+    TEventLocationStock* short_ = line(-3, -1, -1, false); // more sold than there was
+
+    sheet.Stocks->CopyBeginToEndCounts(true);
+    EXPECT_EQ(counted->PhysicalEndQty, 4);
+    EXPECT_EQ(blank->PhysicalEndQty, 6);
+    EXPECT_FALSE(short_->PhysicalEndQtyPosted) << "a negative opening is not copied";
+    sheet.ManagerCountBased = elcManager;
+    sheet.Stocks->CopyBeginToEndCounts(false);
+    EXPECT_EQ(counted->PhysicalEndQty, 1) << "the manager's opening count";
+    sheet.Stocks->CopyExpectedToBlankEndCounts();
+    EXPECT_EQ(short_->PhysicalEndQty, 0) << "a negative expectation counts as 0";
+    EXPECT_TRUE(short_->PhysicalEndQtyPosted);
+    short_->PhysicalEndQty = -2;
+    sheet.Stocks->CopyEndCountsToBlankCloseOut();
+    EXPECT_EQ(counted->CloseOutQty, 1);
+    EXPECT_EQ(short_->CloseOutQty, 0);
+    sheet.Stocks->CopyZeroesToBlankCloseOut();
+    EXPECT_EQ(counted->CloseOutQty, 0);
+}
+
+TEST_P(StandSheet, CashReconciliationReadsTheDatabaseOncePerChange)
+{
+    TEvent event;
+    event.Save();
+    TLocation location;
+    location.Description = "South kiosk";
+    location.Save();
+    Run("insert into tblMedia (ID, LogicalID, IsCreditCard) values (1, 5, 'Y'), (2, 7, 'N'), (3, 65523, 'N'), (4, 99, 'N')");
+    for (auto [media, amount] : {std::pair{1, 30.0}, {2, 12.0}, {3, -4.0}, {4, 100.0}})
+        Run("insert into tblEventTillClerkMedia (EventID, TillID, LocationID, ClerkID, MediaID, Qty, Amount) values (?, 1, ?, 1, ?, 1, ?)",
+            {event.ID, location.ID, media, amount});
+    const int lager = AddStock("Lager"), tip = AddStock("Tip");
+    Run("update tblStock set PLU = 19503 where ID = ?", {tip});
+
+    TEventLocation sheet;
+    sheet.Event = &event;
+    sheet.Location->ID = location.ID;
+    sheet.ActivateSubjects(true, false);
+    TEventLocationStock* l = sheet.Stocks->Add();
+    l->StockID = lager;
+    l->StartQty = 15;
+    l->PhysicalEndQty = 3;
+    l->UnitPrice = 2;
+    l->TillSoldValue = 22;
+    l->TillSoldValueTaxExc = 2;
+    TEventLocationStock* t = sheet.Stocks->Add();
+    t->StockID = tip;
+    t->TillSoldValue = 5;
+
+    const TEventLocationCalc& c = sheet.Calc;
+    EXPECT_DOUBLE_EQ(c.GetCashCountValue(), 0) << "no count entered and no cashroom";
+    sheet.CashCount = 40;
+    EXPECT_DOUBLE_EQ(c.GetTipPLUValue(), 5);
+    EXPECT_DOUBLE_EQ(c.GetTipMediaValue(), 4);
+    EXPECT_DOUBLE_EQ(c.GetPhysicalSalesValue(), 24);
+    EXPECT_DOUBLE_EQ(c.GetTillSalesValue(), 24);
+    EXPECT_DOUBLE_EQ(c.GetCashCountValue(), 40);
+    EXPECT_DOUBLE_EQ(c.GetCreditCountValue(), 30);
+    EXPECT_DOUBLE_EQ(c.GetOtherCountValue(), 12) << "system and tip media are not other media";
+    EXPECT_DOUBLE_EQ(c.GetCashTotal(), 40 + 30 + 12 - 5 - 4);
+    EXPECT_DOUBLE_EQ(c.GetPhysicalAndCashDiff(), 24 - 73);
+    EXPECT_DOUBLE_EQ(c.GetCashAndTillDiff(), 73 - 24);
+    EXPECT_EQ(c.QueryRuns(), 1);
+
+    Run("update tblEventTillClerkMedia set Amount = 50 where MediaID = 1");
+    l->PhysicalEndQty = 5; // lines are reckoned on each read
+    EXPECT_DOUBLE_EQ(c.GetPhysicalSalesValue(), 20);
+    EXPECT_DOUBLE_EQ(c.GetCreditCountValue(), 30);
+    ASSERT_TRUE(sheet.Save());
+    EXPECT_DOUBLE_EQ(sheet.CreditCount, 50) << "a save takes the credit takings";
+    EXPECT_DOUBLE_EQ(c.GetCreditCountValue(), 50);
+    EXPECT_EQ(c.QueryRuns(), 2);
+}
+
+TEST_P(StandSheet, TheCashroomCheckListsEveryTillWithoutItsEntry)
+{
+    TEvent event;
+    event.Save();
+    TLocation location;
+    location.Save();
+    Run("insert into tblTill (LogicalID, LocationID) values (3, ?), (4, ?), (5, ?)", {location.ID, location.ID, location.ID + 1});
+    TEventLocation sheet;
+    sheet.Event = &event;
+    sheet.Location->ID = location.ID;
+    QString list;
+    EXPECT_FALSE(sheet.ValidateCashroomsEntered(list)) << "without a cashroom no till is entered";
+    EXPECT_EQ(list, "3,4");
+    EXPECT_FALSE(sheet.ValidateCashroomEntered());
+
+    Exec({"CREATE TABLE IF NOT EXISTS tblCashroom (ID integer PRIMARY KEY, EventID integer, LocationID integer, TillID integer,"
+          " CashierID integer, CashFloat double precision)"});
+    EXPECT_FALSE(sheet.ValidateCashroomEntered()) << "an empty cashroom is no entry";
+    const int till3 = Scalar("select ID from tblTill where LogicalID = 3").toInt();
+    const int till4 = Scalar("select ID from tblTill where LogicalID = 4").toInt();
+    Run("insert into tblCashroom (ID, EventID, LocationID, TillID, CashierID) values (1, ?, ?, ?, 9), (2, ?, ?, ?, 0)",
+        {event.ID, location.ID, till3, event.ID, location.ID, till4});
+    EXPECT_FALSE(sheet.ValidateCashroomsEntered(list));
+    EXPECT_EQ(list, "4") << "an entry without a cashier does not count";
+    EXPECT_TRUE(sheet.ValidateCashroomEntered());
+    Run("update tblCashroom set CashierID = 2 where ID = 2");
+    EXPECT_TRUE(sheet.ValidateCashroomsEntered(list));
+    EXPECT_EQ(list, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StandSheet, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
