@@ -328,24 +328,12 @@ const TDeclaration<TEventLocationStockAdjustment>& TEventLocationStockAdjustment
     static const auto d = [] {
         using A = TEventLocationStockAdjustment;
         TDeclaration<A> d("tblEventLocationStockAdjustment");
-        d.Integer("EventLocationStockID", &A::EventLocationStockID)
-            .Integer("AdjustmentTypeID", &A::AdjustmentTypeID)
+        DeclareOwnerColumn(d);
+        d.Integer("AdjustmentTypeID", &A::AdjustmentTypeID)
             .Real("Quantity", &A::Quantity);
         return d;
     }();
     return d;
-}
-
-void TmgrEventLocationStockAdjustment::FilterSQL(BoSql& sql) const
-{
-    if (EventLocationStockID)
-        sql.Add(QStringLiteral("  EventLocationStockID = ?"), EventLocationStockID);
-}
-
-bool TmgrEventLocationStockAdjustment::FilterMatches(const TBASEObject* object) const
-{
-    return !EventLocationStockID
-           || static_cast<const TEventLocationStockAdjustment*>(object)->EventLocationStockID == EventLocationStockID;
 }
 
 TEventLocationStockAdjustment* TmgrEventLocationStockAdjustment::ObjectByAdjustmentTypeID(int typeID)
@@ -353,6 +341,69 @@ TEventLocationStockAdjustment* TmgrEventLocationStockAdjustment::ObjectByAdjustm
     Load();
     return typeID == 0 ? nullptr
                        : Find([&](const TEventLocationStockAdjustment& a) { return a.AdjustmentTypeID == typeID; });
+}
+
+double TmgrEventLocationStockAdjustment::CalculatedAdjustmentGroupBaseQty(int groupID) const
+{
+    if (groupID == 0 || !VenueTableExists(QStringLiteral("tblAdjustmentType")))
+        return 0;
+    auto q = BoExecute(QStringLiteral("TmgrEventLocationStockAdjustment.CalculatedAdjustmentGroupBaseQty"),
+                       BoSql{QStringLiteral("select ID from tblAdjustmentType where AdjustmentGroupID = ?")}.Bind(groupID));
+    QSet<int> types;
+    for (q->First(); !q->Eof(); q->Next())
+        types.insert(q->FieldByName(QStringLiteral("ID")).AsInteger());
+    double sum = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (!GetItem(i)->IsRemoved() && types.contains(GetItem(i)->AdjustmentTypeID))
+            sum += GetItem(i)->Quantity;
+    return sum;
+}
+
+bool TEventLocationStock::Save()
+{
+    return SaveTogether([this] { return TDeclaredObject::Save(); });
+}
+
+void TEventLocationStock::CreateSubjects()
+{
+    Adjustments = std::make_unique<TmgrEventLocationStockAdjustment>();
+    Adjustments->Owner = this;
+    TBASEObject::CreateSubjects();
+}
+
+void TEventLocationStock::DestroySubjects()
+{
+    Adjustments.reset();
+    TBASEObject::DestroySubjects();
+}
+
+void TEventLocationStock::LoadSubjects()
+{
+    if (Adjustments) {
+        Adjustments->Owner = this;
+        if (ID != 0)
+            Adjustments->Reload();
+    }
+    TBASEObject::LoadSubjects();
+}
+
+void TEventLocationStock::SaveSubjects()
+{
+    if (Adjustments)
+        Adjustments->SaveOwned();
+}
+
+void TEventLocationStock::SetSubjectsNew()
+{
+    if (Adjustments)
+        Adjustments->SetAllNew();
+    TBASEObject::SetSubjectsNew();
+}
+
+void TEventLocationStock::SetSubjectsRemoved()
+{
+    if (Adjustments)
+        Adjustments->SetAllRemoved();
 }
 
 namespace {

@@ -5,11 +5,32 @@
 // adjustment types are held by their IDs. The column PostedQty belongs to the posting
 // procedures alone: what the last posting took out of the location's stock.
 
-#include "objects/declared.h"
+#include "objects/venue/child_list.h"
 
 namespace bv {
 
 class TEventLocation;
+class TEventLocationStock;
+
+class TEventLocationStockAdjustment : public TDeclaredObject<TEventLocationStockAdjustment> {
+public:
+    static const TDeclaration<TEventLocationStockAdjustment>& Declaration();
+    static QString OwnerColumn() { return QStringLiteral("EventLocationStockID"); }
+    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
+    TEventLocationStock* Owner = nullptr; // the line
+    int OwnerID = 0;
+    int AdjustmentTypeID = 0;
+    double Quantity = 0; // base units
+};
+
+class TmgrEventLocationStockAdjustment
+    : public TChildManager<TEventLocationStockAdjustment, TEventLocationStock> {
+public:
+    TEventLocationStockAdjustment* ObjectByAdjustmentTypeID(int typeID);
+    // Sum of the quantities of the adjustments (not removed) whose type is one of the group's;
+    // 0 without a group. Adjustment types belong to the stock objects (read once they exist).
+    double CalculatedAdjustmentGroupBaseQty(int groupID) const;
+};
 
 // What one line derives from its figures; pure arithmetic, no query.
 struct TEventLocationStockFigures {
@@ -26,6 +47,14 @@ public:
     static const TDeclaration<TEventLocationStock>& Declaration();
     bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString DisplayString() const override { return StockDescription; }
+    // A line saves its adjustments with it.
+    bool Save() override;
+    void CreateSubjects() override;
+    void DestroySubjects() override;
+    void LoadSubjects() override;
+    void SaveSubjects() override;
+    void SetSubjectsNew() override;
+    void SetSubjectsRemoved() override;
 
     bool ValidateEndQuantity() const { return PhysicalEndQty >= 0; }
     double GetTillSoldValueTotal() const { return TillSoldValue + TillSoldValueTaxExc; }
@@ -47,6 +76,7 @@ public:
     // Read from the stock item when the list is sorted.
     QString StockDescription;
     bool StockChargeable = false;
+    std::unique_ptr<TmgrEventLocationStockAdjustment> Adjustments;
 };
 
 // Criteria of a sheet's lines. Family and chargeable criteria read the stock tables (SQL only).
@@ -83,23 +113,6 @@ public:
     // Chargeable or saleable items first, then the rest; each group A to Z by description.
     void SortByOrderChargeableFirst();
     TEventLocation* EventLocation = nullptr;
-};
-
-class TEventLocationStockAdjustment : public TDeclaredObject<TEventLocationStockAdjustment> {
-public:
-    static const TDeclaration<TEventLocationStockAdjustment>& Declaration();
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
-    int EventLocationStockID = 0;
-    int AdjustmentTypeID = 0;
-    double Quantity = 0; // base units
-};
-
-class TmgrEventLocationStockAdjustment : public TDeclaredManager<TEventLocationStockAdjustment> {
-public:
-    void FilterSQL(BoSql& sql) const override;
-    bool FilterMatches(const TBASEObject* object) const override;
-    TEventLocationStockAdjustment* ObjectByAdjustmentTypeID(int typeID);
-    int EventLocationStockID = 0;
 };
 
 // sp_tblEventLocation_StockQtyAdj / _StockQtyUnadj (event, location): post the stock that left

@@ -49,6 +49,36 @@ TEST_P(StandSheet, LinesAndAdjustmentsSurviveTheirTables)
     }
 }
 
+TEST_P(StandSheet, ALineSavesItsAdjustmentsAndSumsThemByGroup)
+{
+    TEventLocationStock line;
+    line.EventID = 1;
+    line.ActivateSubjects(true, false);
+    for (auto [type, qty] : {std::pair{1, 2.5}, {2, 4.0}, {3, 1.0}}) {
+        TEventLocationStockAdjustment* a = line.Adjustments->Add();
+        a->AdjustmentTypeID = type;
+        a->Quantity = qty;
+    }
+    line.Adjustments->SetChanged();
+    ASSERT_TRUE(line.Save());
+
+    TEventLocationStock stored;
+    stored.ID = line.ID;
+    stored.Load();
+    stored.ActivateSubjects(true, false);
+    ASSERT_EQ(stored.Adjustments->GetCount(), 3);
+    EXPECT_EQ(stored.Adjustments->ObjectByAdjustmentTypeID(2)->Quantity, 4.0);
+    EXPECT_EQ(stored.Adjustments->ObjectByAdjustmentTypeID(9), nullptr);
+    EXPECT_EQ(stored.Adjustments->CalculatedAdjustmentGroupBaseQty(5), 0) << "no adjustment types yet";
+
+    Exec({"CREATE TABLE IF NOT EXISTS tblAdjustmentType (ID integer PRIMARY KEY, AdjustmentGroupID integer)"});
+    Run("insert into tblAdjustmentType (ID, AdjustmentGroupID) values (1, 5), (2, 6), (3, 5)");
+    EXPECT_EQ(stored.Adjustments->CalculatedAdjustmentGroupBaseQty(5), 3.5);
+    EXPECT_EQ(stored.Adjustments->CalculatedAdjustmentGroupBaseQty(0), 0);
+    stored.Adjustments->GetItem(0)->SetRemoved();
+    EXPECT_EQ(stored.Adjustments->CalculatedAdjustmentGroupBaseQty(5), 1.0) << "removed adjustments do not count";
+}
+
 TEST_P(StandSheet, ALineDerivesItsQuantitiesByTheWayTheSheetCounts)
 {
     struct Case {
