@@ -11,6 +11,7 @@
 
 #include "objects/venue/event.h"
 #include "objects/venue/stand_sheet.h"
+#include "objects/venue/stand_work_sheet.h"
 
 #include "framework/key_generation.h"
 #include "framework/procedure_registry.h"
@@ -94,6 +95,7 @@ void RegisterEventProcedures()
     static std::once_flag once;
     std::call_once(once, Register);
     RegisterStandSheetProcedures();
+    RegisterStandWorkSheetProcedures();
 }
 
 } // namespace bv

@@ -9,6 +9,7 @@
 
 #include "objects/venue/event.h"
 #include "objects/venue/stand_sheet.h"
+#include "objects/venue/stand_work_sheet.h"
 
 namespace bv::test {
 namespace {
@@ -388,6 +389,58 @@ TEST_P(StandSheet, TheCashroomCheckListsEveryTillWithoutItsEntry)
     Run("update tblCashroom set CashierID = 2 where ID = 2");
     EXPECT_TRUE(sheet.ValidateCashroomsEntered(list));
     EXPECT_EQ(list, "");
+}
+
+TEST_P(StandSheet, TheWorkSheetReadsTheLinesAndWritesCountsBack)
+{
+    TEvent event;
+    TLocation location;
+    TEventLocationStock_SP sheet;
+    sheet.Event = &event;
+    sheet.Location = &location;
+    EXPECT_FALSE(sheet.Load(false)) << "neither is loaded";
+    event.Save();
+    location.Save();
+    event.Load();
+    location.Load();
+    TEventLocation* el = (event.ActivateSubjects(true, false), event.Locations->Add());
+    el->Location->ID = location.ID;
+    el->ManagerCountBased = elcManager;
+    event.Locations->SetChanged();
+    event.Locations->SaveOwned();
+
+    QList<int> stocks;
+    for (int i = 0; i < 12; ++i) {
+        stocks << AddStock(QStringLiteral("item %1").arg(i, 2, 10, QLatin1Char('0')));
+        Run("update tblStock set ShortDescription = ? where ID = ?", {QStringLiteral("i%1").arg(i), stocks.last()});
+        Run("insert into tblEventLocationStock (EventID, LocationID, StockID, StartQty, PhysicalStartQty, PhysicalStartQtyPosted,"
+            " TillSoldQty) values (?, ?, ?, ?, 4, ?, 1)",
+            {event.ID, location.ID, stocks.last(), i == 1 ? -2 : 6, i == 0 ? "Y" : "N"});
+    }
+    ASSERT_TRUE(sheet.Load(true));
+    ASSERT_EQ(sheet.GetCount(), 12);
+    EXPECT_EQ(sheet.Rows[0].StockDesc, "item 00");
+    EXPECT_EQ(sheet.Rows[0].BeginCount, 4) << "the manager's opening count";
+    EXPECT_EQ(sheet.Rows[2].BeginCount, 6);
+    EXPECT_EQ(sheet.Rows[2].ExpectedQty, 5);
+    QString list;
+    EXPECT_FALSE(sheet.ValidateEndingCountsEntered(list));
+    EXPECT_EQ(list, "i0,i1,i2,i3,i4,i5,i6,i7,i8,i9,...");
+
+    sheet.CopyBeginToBlankEndCounts();
+    EXPECT_FALSE(sheet.Rows[1].PhysicalEndQtyPosted) << "a negative opening is not copied";
+    sheet.Rows[1].UpdatePhysicalEndQty(0, true);
+    sheet.LoadStockData(stocks[1]);
+    EXPECT_EQ(sheet.GetCount(), 12) << "one row refreshed in place";
+    EXPECT_TRUE(sheet.ValidateEndingCountsEntered(list));
+    sheet.CopyEndCountsToBlankCloseOut();
+    sheet.Rows[2].UpdateAdjustmentQty(1, 0.5, 0, 0);
+    sheet.Load(false);
+    EXPECT_EQ(sheet.Rows[0].EndingCount, 4);
+    EXPECT_EQ(sheet.Rows[2].CloseOutQty, 6);
+    EXPECT_EQ(sheet.Rows[2].MealsQty, 1);
+    EXPECT_EQ(sheet.Rows[2].ExpectedQty, 3.5);
+    EXPECT_EQ(sheet.Rows[2].PhysicalSalesQty, 6 - 1.5 - 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StandSheet, BV_DATABASE_ENGINES, EngineName);
