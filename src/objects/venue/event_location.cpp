@@ -393,12 +393,30 @@ void TmgrEventLocation::FilterSQL(BoSql& sql) const
 {
     if (Event)
         sql.Add(QStringLiteral("  EventID = ?"), Event->ID);
+    if (DepartmentID)
+        sql.Add(QStringLiteral(" LocationID in ( select ID from tblLocation where DepartmentID = ? ) "), DepartmentID);
+    if (OrganizationID)
+        sql.Add(QStringLiteral(" LocationID in ( select ID from tblLocation where DepartmentID in"
+                               " ( select ID from tblDepartment where OrganizationID = ? ) ) "),
+                OrganizationID);
 }
 
 bool TmgrEventLocation::FilterMatches(const TBASEObject* object) const
 {
     auto* l = static_cast<const TEventLocation*>(object);
-    return !Event || (l->Event ? l->Event->ID : l->EventID) == Event->ID;
+    if (Event && (l->Event ? l->Event->ID : l->EventID) != Event->ID)
+        return false;
+    if (DepartmentID && l->Location->DepartmentID != DepartmentID)
+        return false;
+    if (OrganizationID) {
+        const QVariant org = BoScalar(QStringLiteral("TmgrEventLocation.FilterMatches"),
+                                      BoSql{QStringLiteral("select OrganizationID from tblDepartment where ID = ?")}.Bind(
+                                          l->Location->DepartmentID),
+                                      QStringLiteral("OrganizationID"));
+        if (org.toInt() != OrganizationID)
+            return false;
+    }
+    return true;
 }
 
 TEventLocation* TmgrEventLocation::Add()
@@ -434,6 +452,68 @@ QString TmgrEventLocation::GetLocationLogicalIDList() const
     for (int i = 0; i < GetCount(); ++i)
         ids << QString::number(GetItem(i)->Location->LogicalID);
     return ids.join(QLatin1Char(','));
+}
+
+void TmgrEventLocation::SortByLocationCode()
+{
+    Sort([](const TBASEObject* a, const TBASEObject* b) {
+        return static_cast<const TEventLocation*>(a)->Location->Description.compare(
+            static_cast<const TEventLocation*>(b)->Location->Description, Qt::CaseInsensitive);
+    });
+}
+
+bool TmgrEventLocation::ExportLocations(TmgrLocation* locations) const
+{
+    if (!locations)
+        return false;
+    locations->Clear();
+    for (int i = 0; i < GetCount(); ++i)
+        if (!GetItem(i)->IsRemoved())
+            locations->AddObject(GetItem(i)->Location.get());
+    return true;
+}
+
+bool TmgrEventLocation::ExportLocationsAppend(TmgrLocation* locations) const
+{
+    if (!locations)
+        return false;
+    for (int i = 0; i < GetCount(); ++i) {
+        const TEventLocation* l = GetItem(i);
+        if (l->IsRemoved())
+            continue;
+        if (TLocation* found = locations->ObjectByLogicalID(l->Location->LogicalID, true)) {
+            if (found->IsRemoved())
+                found->SetUnRemoved();
+        } else {
+            locations->AddObject(l->Location.get());
+        }
+    }
+    return true;
+}
+
+bool TmgrEventLocation::ImportLocations(const TmgrLocation* locations)
+{
+    if (!locations)
+        return false;
+    for (int i = 0; i < GetCount(); ++i) {
+        TEventLocation* l = GetItem(i);
+        const int id = l->Location->ID;
+        if (!locations->Find([&](const TLocation& x) { return x.ID == id; }))
+            l->SetRemoved();
+    }
+    for (int i = 0; i < locations->GetCount(); ++i) {
+        const TLocation* wanted = locations->GetItem(i);
+        if (TEventLocation* l = ObjectByLocationID(wanted->ID)) {
+            if (l->IsRemoved())
+                l->SetUnRemoved();
+        } else {
+            TEventLocation* added = Add();
+            added->Location->Assign(wanted);
+            added->ManagerCountBased = wanted->CalculationType;
+        }
+    }
+    SetChanged();
+    return true;
 }
 
 void TmgrEventLocation::SaveOwned()

@@ -120,7 +120,15 @@ public:
     QString GetLocationLogicalIDList() const;
     // Points every row at the event, then saves the list.
     void SaveOwned();
+    // By the locations' descriptions, any case.
+    void SortByLocationCode();
+    // Copies between the sheets and a location list; false without a list.
+    bool ExportLocations(TmgrLocation* locations) const;       // the list becomes the sheets' locations
+    bool ExportLocationsAppend(TmgrLocation* locations) const; // adds those missing (by logical ID)
+    bool ImportLocations(const TmgrLocation* locations);       // the sheets become the list's
     TEvent* Event = nullptr;
+    int DepartmentID = 0;   // the locations of one department
+    int OrganizationID = 0; // the locations of one organisation's departments
 };
 
 } // namespace bv

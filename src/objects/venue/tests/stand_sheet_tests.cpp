@@ -443,6 +443,64 @@ TEST_P(StandSheet, TheWorkSheetReadsTheLinesAndWritesCountsBack)
     EXPECT_EQ(sheet.Rows[2].PhysicalSalesQty, 6 - 1.5 - 6);
 }
 
+TEST_P(StandSheet, SheetsOfADepartmentOrOrganisationAndTheirLocationLists)
+{
+    TEvent event;
+    event.Save();
+    QList<int> departments, locations;
+    TmgrLocation wanted;
+    for (int organization : {5, 6}) {
+        Run("insert into tblDepartment (Description, OrganizationID) values ('d', ?)", {organization});
+        departments << Scalar("select max(ID) from tblDepartment").toInt();
+    }
+    for (auto [name, department] : {std::pair{"b", departments[0]}, {"A", departments[0]}, {"c", departments[1]}}) {
+        TLocation l;
+        l.Description = name;
+        l.LogicalID = 40 + int(locations.size());
+        l.DepartmentID = department;
+        l.CalculationType = elcManagerExt;
+        l.Save();
+        locations << l.ID;
+        wanted.AddObject(&l);
+    }
+    event.ActivateSubjects(true, false);
+    ASSERT_TRUE(event.Locations->ImportLocations(&wanted));
+    ASSERT_EQ(event.Locations->GetCount(), 3);
+    EXPECT_EQ(event.Locations->GetItem(0)->ManagerCountBased, elcManagerExt) << "the location's way of counting";
+    event.Locations->SaveOwned();
+
+    auto loaded = [&](auto set) {
+        TmgrEventLocation m;
+        m.Event = &event;
+        set(m);
+        m.Load();
+        QList<int> ids;
+        for (int i = 0; i < m.GetCount(); ++i) {
+            EXPECT_TRUE(m.FilterMatches(m.GetItem(i)));
+            ids << m.GetItem(i)->Location->ID;
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(loaded([&](TmgrEventLocation& m) { m.DepartmentID = departments[0]; }), (QList<int>{locations[0], locations[1]}));
+    EXPECT_EQ(loaded([](TmgrEventLocation& m) { m.OrganizationID = 6; }), (QList<int>{locations[2]}));
+
+    event.Locations->SortByLocationCode();
+    EXPECT_EQ(event.Locations->GetItem(0)->Location->Description, "A");
+    TmgrLocation exported;
+    ASSERT_TRUE(event.Locations->ExportLocations(&exported));
+    EXPECT_EQ(exported.GetCount(), 3);
+    EXPECT_FALSE(event.Locations->ExportLocations(nullptr));
+
+    TmgrLocation none;
+    ASSERT_TRUE(event.Locations->ImportLocations(&none));
+    for (int i = 0; i < event.Locations->GetCount(); ++i)
+        EXPECT_TRUE(event.Locations->GetItem(i)->IsRemoved()) << "an empty list removes every sheet";
+    TmgrLocation appended;
+    ASSERT_TRUE(event.Locations->ExportLocationsAppend(&appended));
+    EXPECT_EQ(appended.GetCount(), 0) << "removed sheets export nothing";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StandSheet, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
