@@ -39,3 +39,45 @@ CREATE TABLE tblEventLocationStockAdjustment (
     Quantity REAL NOT NULL DEFAULT 0
 );
 CREATE INDEX ixEventLocationStockAdjustmentLine ON tblEventLocationStockAdjustment (EventLocationStockID);
+
+-- Suite pantries (kitchen print stations; PrinterType W system printer, T a till's), their
+-- categories, the pantries and categories of a suite family, suite stock links.
+CREATE TABLE tblSuitePantry (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Description text,
+    PrinterPath text,
+    ReceiptPrinter char(1) NOT NULL DEFAULT 'N',
+    StockFamilyID integer NOT NULL DEFAULT 0,
+    PrinterType char(1) NOT NULL DEFAULT 'W',
+    TillID integer NOT NULL DEFAULT 0,
+    PrinterTrailer text,
+    OrganizationID integer NOT NULL DEFAULT 0,
+    PrintUnGrouped char(1) NOT NULL DEFAULT 'N',
+    PrintCustomerSummary char(1) NOT NULL DEFAULT 'N'
+);
+CREATE TABLE tblSuitePantryCategory (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SuitePantryID integer NOT NULL DEFAULT 0,
+    CategoryID integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixSuitePantryCategoryPantry ON tblSuitePantryCategory (SuitePantryID);
+CREATE TABLE tblSuiteFamilyPantry (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SuiteFamilyID integer NOT NULL DEFAULT 0,
+    SuitePantryID integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixSuiteFamilyPantryFamily ON tblSuiteFamilyPantry (SuiteFamilyID);
+CREATE TABLE tblSuiteFamilyCategory (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SuiteFamilyID integer NOT NULL DEFAULT 0,
+    CategoryID integer NOT NULL DEFAULT 0,
+    PrinterTypeID integer NOT NULL DEFAULT 1
+);
+CREATE INDEX ixSuiteFamilyCategoryFamily ON tblSuiteFamilyCategory (SuiteFamilyID);
+CREATE TABLE tblSuiteStockLink (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    StockID integer NOT NULL DEFAULT 0,
+    StockQuantityFamilyID integer NOT NULL DEFAULT 0,
+    IncludeItemPrices char(1) NOT NULL DEFAULT 'N',
+    OrganizationID integer NOT NULL DEFAULT 0
+);
