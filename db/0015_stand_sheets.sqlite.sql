@@ -81,3 +81,51 @@ CREATE TABLE tblSuiteStockLink (
     IncludeItemPrices char(1) NOT NULL DEFAULT 'N',
     OrganizationID integer NOT NULL DEFAULT 0
 );
+
+-- What departments and department groups link to (the linked thing's ID).
+CREATE TABLE tblDepartmentRule (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DepartmentID integer NOT NULL DEFAULT 0,
+    RuleID integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixDepartmentRuleOwner ON tblDepartmentRule (DepartmentID);
+CREATE TABLE tblDepartmentPriceLevel (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DepartmentID integer NOT NULL DEFAULT 0,
+    PriceLevelID integer NOT NULL DEFAULT 0,
+    PriceLevelDescription text
+);
+CREATE INDEX ixDepartmentPriceLevelOwner ON tblDepartmentPriceLevel (DepartmentID);
+CREATE TABLE tblDepartmentKeypad (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DepartmentID integer NOT NULL DEFAULT 0,
+    KeypadID integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixDepartmentKeypadOwner ON tblDepartmentKeypad (DepartmentID);
+CREATE TABLE tblDepartmentFranchiseFee (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DepartmentID integer NOT NULL DEFAULT 0,
+    FranchiseFeeID integer NOT NULL DEFAULT 0,
+    FeeRate REAL NOT NULL DEFAULT 0,
+    IsGross char(1) NOT NULL DEFAULT 'N',
+    TaxRate REAL NOT NULL DEFAULT 0
+);
+CREATE INDEX ixDepartmentFranchiseFeeOwner ON tblDepartmentFranchiseFee (DepartmentID);
+CREATE TABLE tblDepartmentExpense (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DepartmentID integer NOT NULL DEFAULT 0,
+    ExpenseID integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixDepartmentExpenseOwner ON tblDepartmentExpense (DepartmentID);
+CREATE TABLE tblDepartmentGroupDepartmentGroup (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DepartmentGroupID integer NOT NULL DEFAULT 0,
+    SelDepartmentGroupID integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixDepartmentGroupDepartmentGroupOwner ON tblDepartmentGroupDepartmentGroup (DepartmentGroupID);
+CREATE TABLE tblDepartmentGroupAccessAreaOnline (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DepartmentGroupID integer NOT NULL DEFAULT 0,
+    AccessAreaOnlineID integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixDepartmentGroupAccessAreaOnlineOwner ON tblDepartmentGroupAccessAreaOnline (DepartmentGroupID);
