@@ -51,8 +51,13 @@ const TDeclaration<TEventLocation>& TEventLocation::Declaration()
             .Text("UnitType", &L::UnitType);
         // Whatever is read is what is stored: the posting compares against it.
         for (auto& c : d.Columns)
-            if (c.Name == QLatin1String("Status"))
+            if (c.Name == QLatin1String("Status")) {
                 c.Read = [](L& l, const TBASEField& f) { l.Status = l.LoadedStatus = CharToEventLocationStatus(f.AsString()); };
+                c.Copy = [](L& l, const L& s) {
+                    l.Status = s.Status;
+                    l.LoadedStatus = s.LoadedStatus;
+                };
+            }
         for (int i = 0; i < 4; ++i)
             d.Column({QStringLiteral("TaxLevel0%1").arg(i + 1), 0, 'i', [i](const L& l) { return QVariant(l.TaxLevels[i]); },
                       nullptr, [i](L& l, const TBASEField& f) { l.TaxLevels[i] = f.AsInteger(); },

@@ -213,6 +213,9 @@ TEST_P(StandSheet, ASheetPostsUnpostsAndPostsAgain)
     stored.Event = &event;
     stored.Load();
     ASSERT_TRUE(stored.IsStatusPosted());
+    TEventLocation copy;
+    copy.Assign(&stored);
+    EXPECT_EQ(copy.LoadedStatus, elPosted) << "a copy knows what is already posted";
     stored.ActivateSubjects(true, false);
     EXPECT_EQ(stored.Stocks->GetCount(), 2);
     ASSERT_TRUE(stored.UpdateStatusUnposted());
