@@ -21,7 +21,8 @@ TEST(CustomersProgram, DatabaseModeBringsTheCustomerAndMemberTables)
     for (const char* table : {"tblCustomer", "tblCustomerSuite", "tblCustomerQuestion", "tblQuestion", "tblLoyaltyCondition",
                               "tblLoyaltyConditionLocation", "tblLoyaltyConditionCategory", "tblLoyaltyConditionMedia",
                               "tblLoyaltyConditionDepartment", "tblMember", "tblLoyaltyHistory", "tblMemberType",
-                              "tblMemberTypeLoyaltyCondition", "tblInterestGroup", "tblMemberInterestGroup", "tblMerchant"})
+                              "tblMemberTypeLoyaltyCondition", "tblInterestGroup", "tblMemberInterestGroup", "tblMerchant",
+                              "tblEventLocationStock", "tblEventLocationStockAdjustment"})
         EXPECT_TRUE(ProgramDatabaseRuns(home, QStringLiteral("select * from ") + QLatin1String(table))) << table;
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));

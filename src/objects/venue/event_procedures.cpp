@@ -10,6 +10,8 @@
 //   and media (made when missing, key max + 1), widening its first and last sale.
 
 #include "objects/venue/event.h"
+#include "objects/venue/stand_sheet.h"
+#include "objects/venue/stand_work_sheet.h"
 
 #include "framework/key_generation.h"
 #include "framework/procedure_registry.h"
@@ -92,6 +94,8 @@ void RegisterEventProcedures()
 {
     static std::once_flag once;
     std::call_once(once, Register);
+    RegisterStandSheetProcedures();
+    RegisterStandWorkSheetProcedures();
 }
 
 } // namespace bv

@@ -175,6 +175,31 @@ void TmgrSuiteCustomer::ImportCustomers(const QList<int>& customerIDs)
 
 // ---- Families and stock
 
+const TFilterDeclaration<TfltSuiteFamily, TSuiteFamily>& TfltSuiteFamily::Criteria()
+{
+    static const auto d = [] {
+        using F = TfltSuiteFamily;
+        TFilterDeclaration<F, TSuiteFamily> d;
+        d.Equal("ClerkID", &F::ClerkID, [](const TSuiteFamily& f) { return f.ClerkID; })
+            .Add({[](const F& f) { return f.SuitePantryID != 0; },
+                  [](const F& f, BoSql& s) {
+                      s.Add(QStringLiteral(" ( ID in ( select SuiteFamilyID from tblSuiteFamilyPantry where SuitePantryID = ? ) ) "),
+                            f.SuitePantryID);
+                  },
+                  nullptr})
+            .IDList("ID", &F::IDs, [](const TSuiteFamily& f) { return f.ID; })
+            .Equal("OrganizationID", &F::OrganizationID, [](const TSuiteFamily& f) { return f.OrganizationID; });
+        return d;
+    }();
+    return d;
+}
+
+void TfltSuiteFamily::Clear()
+{
+    ClerkID = SuitePantryID = OrganizationID = 0;
+    IDs.clear();
+}
+
 const TDeclaration<TSuiteFamily>& TSuiteFamily::Declaration()
 {
     static const auto d = [] {

@@ -78,7 +78,16 @@ public:
     QString Description;
     int ClerkID = 0, LocationID = 0, OrganizationID = 0, MasterSuitePantryID = 0;
 };
-using TmgrSuiteFamily = TDeclaredManager<TSuiteFamily>;
+class TfltSuiteFamily : public TObjectFilter {
+public:
+    static const TFilterDeclaration<TfltSuiteFamily, TSuiteFamily>& Criteria();
+    void Clear() override;
+    int ClerkID = 0;
+    int SuitePantryID = 0; // families serving from this pantry (SQL only)
+    QString IDs;
+    int OrganizationID = 0;
+};
+using TmgrSuiteFamily = TDeclaredManager<TSuiteFamily, TfltSuiteFamily>;
 
 class TSuiteStock : public TDeclaredObject<TSuiteStock> {
 public:
