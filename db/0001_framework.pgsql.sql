@@ -1,6 +1,6 @@
 -- The framework's own tables: change tracking, key counters, symmetric keys,
--- workstations and the till-update queue. Names compared by the original without
--- regard to case are citext here.
+-- workstations and the till-update queue. Names that are compared without regard
+-- to case are citext here.
 
 CREATE EXTENSION IF NOT EXISTS citext;
 

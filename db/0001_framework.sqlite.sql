@@ -1,6 +1,6 @@
 -- The framework's own tables: change tracking, key counters, symmetric keys,
--- workstations and the till-update queue. Names compared by the original without
--- regard to case are NOCASE here.
+-- workstations and the till-update queue. Names that are compared without regard
+-- to case are NOCASE here.
 
 CREATE TABLE tblTableStates (
     TableName  TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,

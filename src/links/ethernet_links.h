@@ -32,7 +32,7 @@ struct TLinkPortBlock {
 using TLinkPortBlocks = std::array<TLinkPortBlock, 12>;
 
 // One status-bar panel as the opening lays them out, left to right.
-struct TStatusPanelSpec {
+struct TStatusPanelLayout {
     QString Name;      // "zpnlCom1", "zpnlEthernet", "zpnlTillsOnline", ...; empty for the status picture
     QString LabelName;
     QString Hint;
@@ -75,7 +75,7 @@ public:
     void CloseCommunications();
 
     // The panels of the last opening, left to right.
-    QList<TStatusPanelSpec> StatusPanels;
+    QList<TStatusPanelLayout> StatusPanels;
 
     // The connection-closed handler for a module's connection.
     void EthernetConnectionClosed(TTcpECMClient* client);

@@ -455,7 +455,7 @@ void TfrmMain::PlaceActivitySplitter(QWidget* panel)
 // ---------------------------------------------------------------------------------------
 // Status bar
 
-void TfrmMain::BuildStatusBar(const QList<TStatusPanelSpec>& panels)
+void TfrmMain::BuildStatusBar(const QList<TStatusPanelLayout>& panels)
 {
     // Rebuilt whole on each opening of the links; the log-off panel stays.
     for (QWidget* old : statusPanels_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -464,29 +464,29 @@ void TfrmMain::BuildStatusBar(const QList<TStatusPanelSpec>& panels)
     portLabels_.clear();
     panelWidths_.clear();
     QList<int> sizes;
-    for (const TStatusPanelSpec& spec : panels) {
+    for (const TStatusPanelLayout& item : panels) {
         auto* panel = new QFrame;
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setMinimumWidth(spec.MinWidth);
+        panel->setMinimumWidth(item.MinWidth);
         auto* layout = new QHBoxLayout(panel);
         layout->setContentsMargins(2, 0, 2, 0);
         auto* label = new QLabel(panel);
         layout->addWidget(label);
-        if (spec.Name.isEmpty()) { // the status picture
+        if (item.Name.isEmpty()) { // the status picture
             imgStatus_ = label;
-            panel->setFixedWidth(spec.Width);
+            panel->setFixedWidth(item.Width);
         } else {
-            panel->setObjectName(spec.Name);
-            label->setObjectName(spec.LabelName);
-            label->setToolTip(Tr(spec.Hint));
-            if (spec.Slot >= 0)
-                portLabels_.insert(spec.Slot, label);
-            panelWidths_.insert(panel, spec.Width);
+            panel->setObjectName(item.Name);
+            label->setObjectName(item.LabelName);
+            label->setToolTip(Tr(item.Hint));
+            if (item.Slot >= 0)
+                portLabels_.insert(item.Slot, label);
+            panelWidths_.insert(panel, item.Width);
         }
         statusPanels_->addWidget(panel);
         statusPanels_->setStretchFactor(statusPanels_->count() - 1, 0);
-        sizes << spec.Width;
+        sizes << item.Width;
     }
     // What is left of the bar stays empty rather than widening the last panel.
     statusPanels_->addWidget(new QWidget);

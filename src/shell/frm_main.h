@@ -74,7 +74,7 @@ public:
     void PlaceActivitySplitter(QWidget* panel);
 
     // Status bar: the links' panels left to right, then what the links and statistics report.
-    void BuildStatusBar(const QList<TStatusPanelSpec>& panels);
+    void BuildStatusBar(const QList<TStatusPanelLayout>& panels);
     void ShowPortStatus(int slot, const QString& text);
     void ShowTerminalsOnline(const QString& text);
     void ShowSaleStats(TSaleStats& stats);

@@ -80,7 +80,7 @@ protected:
     quint32 ticks = 100000;
 
     // The statistics panels the links put on the status bar, as they lay them out.
-    static QList<TStatusPanelSpec> StatisticsPanels()
+    static QList<TStatusPanelLayout> StatisticsPanels()
     {
         return {{QStringLiteral("zpnlTillsOnline"), QStringLiteral("stxtTillsOnline"), QStringLiteral("Terminal(s) online"), 110, 10, -1},
                 {QStringLiteral("zpnlSales"), QStringLiteral("stxtSales"), QStringLiteral("Sales total"), 50, 10, -1},
