@@ -4,14 +4,12 @@
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
 #include "objects/sales/card_number.h"
-#include "objects/sales/clerk_security.h"
 
 namespace bv {
 
 namespace {
 
 const QString CapturedTransactionTable = QStringLiteral("tblCapturedSaleNewTransaction");
-const QString CipherColumn = QStringLiteral("CardNumberEncrypted");
 
 QString Right(const QString& t, int n) { return t.rightJustified(n, QLatin1Char(' ')); }
 QString Cut(const QString& t, int n) { return t.leftJustified(n, QLatin1Char(' '), true); }
@@ -79,10 +77,7 @@ const TDeclaration<TCapturedSaleNewTransaction>& TCapturedSaleNewTransaction::De
             .Real("Amount", &T::Amount)
             .Integer("TagLogicalID", &T::TagLogicalID)
             .Integer("MemberLogicalID", &T::MemberLogicalID)
-            .Column({QStringLiteral("CardNumber"), 0, 't', [](const T& o) { return QVariant(o.CardNumber); },
-                     [](const T& o) { return QVariant(ReturnCreditCardMasked(o.CardNumber)); },
-                     [](T& o, const TBASEField& f) { o.CardNumber = f.AsString(); }, [](T& o) { o.CardNumber.clear(); },
-                     [](T& o, const T& s) { o.CardNumber = s.CardNumber; }})
+            .Column(MaskedCardNumberColumn<T>())
             .Text("CardExpiry", &T::CardExpiry)
             .Text("CardAuth", &T::CardAuth)
             .Real("TipAmount", &T::TipAmount);
@@ -95,24 +90,16 @@ bool TCapturedSaleNewTransaction::Save()
 {
     const bool writes = IsNew() || IsChanged();
     const bool saved = TDeclaredObject::Save();
-    if (!saved || !writes || IsRemoved() || CardNumber.isEmpty() || CardNumber.contains(QLatin1Char('*')) || !Owner
-        || Owner->ID == 0 || ID == 0)
-        return saved;
-    TClerkSecurityHandler security;
-    if (!security.SaveCreditCard(CapturedTransactionTable, CipherColumn, CardNumber, ID, Owner->SaleNumber))
-        LogActivity(QStringLiteral("Captured sale %1: card number of payment %2 not stored").arg(Owner->SaleNumber).arg(ID), 0,
-                    1, 1, 0);
+    if (saved && writes && !IsRemoved() && Owner && Owner->ID != 0 && ID != 0)
+        StoreCardCipher(CapturedTransactionTable, ID, Owner->SaleNumber, CardNumber,
+                        QStringLiteral("Captured sale %1: card number of payment %2 not stored"));
     return saved;
 }
 
 void TCapturedSaleNewTransaction::UpdateCardNumber()
 {
-    if (!CardNumber.contains(QLatin1Char('*')) || !Owner || ID == 0)
-        return;
-    TClerkSecurityHandler security;
-    const QString full = security.GetCreditCard(CapturedTransactionTable, CipherColumn, ID, Owner->SaleNumber);
-    if (!full.isEmpty())
-        CardNumber = full;
+    if (Owner && ID != 0)
+        CardNumber = FullCardNumber(CapturedTransactionTable, ID, Owner->SaleNumber, CardNumber);
 }
 
 QString TCapturedSaleNewTransaction::CardNumberDecryted()

@@ -47,6 +47,24 @@ void MarkAdjusted(const QString& table, int id)
 
 } // namespace
 
+void StoreCardCipher(const QString& table, int rowID, int saleNumber, const QString& number, const QString& failure)
+{
+    if (!IsFullNumber(number))
+        return;
+    TClerkSecurityHandler security;
+    if (!security.SaveCreditCard(table, CipherColumn, number, rowID, saleNumber))
+        LogActivity(failure.arg(saleNumber).arg(rowID), 0, 1, 1, 0);
+}
+
+QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QString& number)
+{
+    if (!number.contains(QLatin1Char('*')))
+        return number;
+    TClerkSecurityHandler security;
+    const QString full = security.GetCreditCard(table, CipherColumn, rowID, saleNumber);
+    return full.isEmpty() ? number : full;
+}
+
 qint64 Cents(double amount) { return std::llround(amount * 100.0); }
 
 QString MoneyText(double amount)
@@ -167,10 +185,7 @@ const TDeclaration<TSaleTransaction>& TSaleTransaction::Declaration()
             .Real("Amount", &T::Amount)
             .Boolean("Adjusted", &T::Adjusted)
             .Column(Written<T>("MediaLogicalID", 'i', [](const T& o) { return QVariant(o.Media->LogicalID); }))
-            .Column({QStringLiteral("CardNumber"), 0, 't', [](const T& o) { return QVariant(o.CardNumber); },
-                     [](const T& o) { return QVariant(ReturnCreditCardMasked(o.CardNumber)); },
-                     [](T& o, const TBASEField& f) { o.CardNumber = f.AsString(); }, [](T& o) { o.CardNumber.clear(); },
-                     [](T& o, const T& s) { o.CardNumber = s.CardNumber; }})
+            .Column(MaskedCardNumberColumn<T>())
             .Text("CardExpiry", &T::CardExpiry)
             .Text("CardAuth", &T::CardAuth)
             .Real("TipAmount", &T::TipAmount);
@@ -183,12 +198,9 @@ bool TSaleTransaction::Save()
 {
     const bool writes = IsNew() || IsChanged();
     const bool saved = TDeclaredObject::Save();
-    if (!saved || !writes || IsRemoved() || !IsFullNumber(CardNumber) || !Owner || Owner->ID == 0 || ID == 0)
-        return saved;
-    TClerkSecurityHandler security;
-    if (!security.SaveCreditCard(SaleTransactionTable, CipherColumn, CardNumber, ID, Owner->SaleNumber))
-        LogActivity(QStringLiteral("Sale %1: card number of transaction %2 not stored").arg(Owner->SaleNumber).arg(ID), 0,
-                    1, 1, 0);
+    if (saved && writes && !IsRemoved() && Owner && Owner->ID != 0 && ID != 0)
+        StoreCardCipher(SaleTransactionTable, ID, Owner->SaleNumber, CardNumber,
+                        QStringLiteral("Sale %1: card number of transaction %2 not stored"));
     return saved;
 }
 
@@ -196,12 +208,8 @@ void TSaleTransaction::SetAdjusted() { MarkAdjusted(SaleTransactionTable, ID); }
 
 void TSaleTransaction::UpdateCardNumber()
 {
-    if (!CardNumber.contains(QLatin1Char('*')) || !Owner || ID == 0)
-        return;
-    TClerkSecurityHandler security;
-    const QString full = security.GetCreditCard(SaleTransactionTable, CipherColumn, ID, Owner->SaleNumber);
-    if (!full.isEmpty())
-        CardNumber = full;
+    if (Owner && ID != 0)
+        CardNumber = FullCardNumber(SaleTransactionTable, ID, Owner->SaleNumber, CardNumber);
 }
 
 QString TSaleTransaction::CardNumberDecryted()

@@ -6,6 +6,7 @@
 // rounded away from zero; sale numbers are integers, given out per till without two writers ever
 // getting the same one.
 
+#include "objects/sales/card_number.h"
 #include "objects/sales/media.h"
 #include "objects/sales/owned_list.h"
 
@@ -74,6 +75,21 @@ public:
     QString StockShortDescription;
     int StockCategoryID = 0;
 };
+// A money line's card number: the row holds it masked, and a full number is kept as cipher
+// text in "CardNumberEncrypted", bound to the row and its sale number.
+template <class T>
+TColumn<T> MaskedCardNumberColumn()
+{
+    return {QStringLiteral("CardNumber"), 0, 't', [](const T& o) { return QVariant(o.CardNumber); },
+            [](const T& o) { return QVariant(ReturnCreditCardMasked(o.CardNumber)); },
+            [](T& o, const TBASEField& f) { o.CardNumber = f.AsString(); }, [](T& o) { o.CardNumber.clear(); },
+            [](T& o, const T& s) { o.CardNumber = s.CardNumber; }};
+}
+// Keeps a full number's cipher text for a stored row; `failure` ("... %1 ... %2": sale number,
+// row) is logged when it cannot. A masked or empty number keeps what is stored.
+void StoreCardCipher(const QString& table, int rowID, int saleNumber, const QString& number, const QString& failure);
+// The full number behind a masked one, or the number as it is.
+QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QString& number);
 
 class TSaleTransaction : public TDeclaredObject<TSaleTransaction> {
 public:

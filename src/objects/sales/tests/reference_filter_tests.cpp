@@ -9,53 +9,10 @@
 #include "objects/sales/promo_item.h"
 #include "objects/sales/tag.h"
 #include "objects/sales/tag_band.h"
-
-#include <algorithm>
+#include "objects/tests/declared_checks.h"
 
 namespace bv::test {
 namespace {
-
-template <class M>
-struct FilterCase {
-    const char* name;
-    std::function<void(M&)> set;
-    QList<int> expected;
-    bool memory = true; // the criterion has an in-memory twin
-};
-
-template <class M>
-struct Unfiltered : M {
-    void FilterSQL(BoSql&) const override {}
-};
-
-template <class M>
-void CheckFilter(const std::vector<FilterCase<M>>& cases, std::function<int(const typename M::Item&)> key)
-{
-    Unfiltered<M> all;
-    all.Load();
-    ASSERT_GT(all.GetCount(), 0);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        M sql;
-        c.set(sql);
-        sql.Load();
-        ASSERT_TRUE(sql.IsLoaded()) << "the SQL form failed";
-        QList<int> bySql, byMemory;
-        for (int i = 0; i < sql.GetCount(); ++i)
-            bySql << key(*sql.GetItem(i));
-        for (int i = 0; i < all.GetCount(); ++i)
-            if (sql.FilterMatches(all.GetItem(i)))
-                byMemory << key(*all.GetItem(i));
-        std::sort(bySql.begin(), bySql.end());
-        std::sort(byMemory.begin(), byMemory.end());
-        QList<int> expected = c.expected;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(bySql, expected);
-        if (c.memory) {
-            EXPECT_EQ(byMemory, bySql);
-        }
-    }
-}
 
 class ReferenceFilters : public ReferenceTest {};
 
