@@ -10,24 +10,6 @@
 
 namespace bv {
 
-namespace {
-
-// The tables the handlers write. The program's local store creates them with the rest of its
-// schema; these statements only matter for a store opened without it.
-const char* const kCreate[] = {
-    "CREATE TABLE IF NOT EXISTS tbltablebackup (DateTime TIMESTAMP, TillID INTEGER, OrderID INTEGER, "
-    "ProfileID INTEGER, MessageString BLOB)",
-    "CREATE INDEX IF NOT EXISTS tbltablebackup_till ON tbltablebackup (TillID, ProfileID)",
-    "CREATE TABLE IF NOT EXISTS tblTips (DateTime TIMESTAMP, State INTEGER, RefID INTEGER, TillID INTEGER, "
-    "LocationID INTEGER, ClerkID INTEGER, CardNumber VARCHAR(20), ExpiryString VARCHAR(16), "
-    "Authorisation VARCHAR(20), SaleTotal REAL, Tendered REAL, TaxTotal REAL, TipAmount REAL, "
-    "PriorAuthAmount REAL, TipType INTEGER, TableID INTEGER)",
-    "CREATE TABLE IF NOT EXISTS tblTakings (DateTime TIMESTAMP, TillID INTEGER, LocationID INTEGER, "
-    "ClerkID INTEGER, Takings REAL, SaleID INTEGER)",
-};
-
-} // namespace
-
 bool ParseTillAmount(const QByteArray& text, double& amount)
 {
     bool ok = false;
@@ -38,29 +20,17 @@ bool ParseTillAmount(const QByteArray& text, double& amount)
     return true;
 }
 
-bool TLocalTables::EnsureTables()
+bool TLocalTables::StoreOpen() const
 {
-    if (created_)
+    if (QSqlDatabase::database(connection_, false).isOpen())
         return true;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.isOpen()) {
-        LogActivity(QStringLiteral("Local store not open (%1)").arg(connection_));
-        return false;
-    }
-    for (const char* sql : kCreate) {
-        QSqlQuery q(db);
-        if (!q.exec(QLatin1String(sql))) {
-            LogActivity(QStringLiteral("Local store: ") + q.lastError().text());
-            return false;
-        }
-    }
-    created_ = true;
-    return true;
+    LogActivity(QStringLiteral("Local store not open (%1)").arg(connection_));
+    return false;
 }
 
 bool TLocalTables::Run(const QString& sql, const QVariantList& values)
 {
-    if (!EnsureTables())
+    if (!StoreOpen())
         return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.prepare(sql)) {

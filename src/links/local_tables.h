@@ -1,6 +1,6 @@
 #pragma once
 // The local store's tables the till handlers write in file mode: table backups, cash tips
-// and takings. Created on first use (CREATE TABLE IF NOT EXISTS), every value bound.
+// and takings (the store's schema makes them), every value bound.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -20,9 +20,8 @@ public:
 
 private:
     bool Run(const QString& sql, const QVariantList& values);
-    bool EnsureTables();
+    bool StoreOpen() const;
     QString connection_;
-    bool created_ = false;
 };
 
 // An amount a clerk typed at the till: a decimal number above 0; false when it is not one.

@@ -67,6 +67,18 @@ protected:
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Kestrum32DB"));
         db.setDatabaseName(home.File(QStringLiteral("local.sqlite")));
         ASSERT_TRUE(db.open());
+        // The local store's tables the handlers write, as its schema makes them.
+        for (const char* sql :
+             {"CREATE TABLE tblTableBackup (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TIMESTAMP, TillID INTEGER, "
+              "ProfileID INTEGER, OrderID INTEGER, MessageString BLOB)",
+              "CREATE TABLE tblTips (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TIMESTAMP, State INTEGER, RefID INTEGER, "
+              "TillID INTEGER, LocationID INTEGER, ClerkID INTEGER, CardNumber VARCHAR(40), ExpiryString VARCHAR(40), "
+              "Authorisation INTEGER, SaleTotal INTEGER, Tendered INTEGER, TaxTotal INTEGER, TipAmount INTEGER, "
+              "PriorAuthAmount INTEGER, TipType INTEGER, TableID REAL)",
+              "CREATE TABLE tblTakings (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TIMESTAMP, TillID INTEGER, "
+              "LocationID INTEGER, ClerkID INTEGER, Takings INTEGER, SaleID INTEGER)"}) {
+            ASSERT_TRUE(QSqlQuery(db).exec(QLatin1String(sql)));
+        }
         AddArea(5, "Main Restaurant Bar");
         AddTill(12, 5);
         KDMStruct e;
