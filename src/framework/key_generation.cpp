@@ -7,6 +7,10 @@
 #include "framework/table_state.h"
 #include "platform/exception.h"
 
+#include <QRandomGenerator>
+#include <chrono>
+#include <thread>
+
 namespace bv {
 
 qint64 GenerateNewID(TDatabaseDirector& director, const QString& table, TIDGenerationType mode, qint64 low, qint64 high)
@@ -109,6 +113,9 @@ qint64 InsertWithKey(TDatabaseDirector& director, const TKeyedInsert& insert)
         if (q->State() != qsErrorUniqueID)
             return 0;
         LogDatabaseActivity(KeyClashMessage(insert.Table, id));
+        // Writers that clash would otherwise take the same next key again in step: wait a
+        // moment of random length first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(1, 4 * (clashes + renewals + 2))));
         if (++clashes >= KeyClashesBeforeRenewal) {
             if (++renewals > KeyRenewalsBeforeGivingUp)
                 return 0;
