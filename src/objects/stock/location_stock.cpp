@@ -78,11 +78,12 @@ double TmgrLocationStock::CalculatedQuantityOnHand() const
     return sum;
 }
 
-void AdjustLocationStock(int locationID, int stockID, double quantity)
+void AdjustLocationStock(int locationID, int stockID, double quantity, TDatabaseDirector* director)
 {
     if (quantity == 0)
         return;
-    TDatabaseDirector* director = BoDirector();
+    if (!director)
+        director = BoDirector();
     if (!director)
         throw Exception(QStringLiteral("AdjustLocationStock: no database"));
     BoSql sql;
