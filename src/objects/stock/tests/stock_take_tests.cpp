@@ -142,6 +142,46 @@ TEST_P(StockTakes, TheListsCriteriaAgreeInSqlAndMemoryWithBothDateBoundsIncluded
     EXPECT_EQ(latestFirst.GetItem(2)->ID, ids[0]);
 }
 
+TEST_P(StockTakes, CountedLocationsAndLinesAgreeInSqlAndMemory)
+{
+    auto ale = Counted("Ale", 0);
+    auto cider = Counted("Cider", 0);
+    Run("insert into tblStockFamilyItem (FamilyID, StockID) values (7, ?)", {cider->ID});
+    TStockTake take;
+    take.Save();
+    TStockTake other;
+    other.Save();
+    for (TStockTake* t : {&take, &other})
+        for (int location : {10, 11, 12}) {
+            TStockTakeLocation l;
+            l.Owner = t;
+            l.Location->ID = location;
+            l.Save();
+            for (const TStock* s : {ale.get(), cider.get()}) {
+                TStockTakeLocationItem i;
+                i.Owner = &l;
+                i.ExpectedQuantity.Stock->ID = s->ID;
+                i.Save();
+            }
+        }
+    using L = TmgrStockTakeLocation;
+    auto of = [&](L& m) { m.Owner = &take; };
+    CheckFilter<L>({{"the stock take's", of, {10, 11, 12}},
+                    {"one location", [&](L& m) { of(m); m.Flt()->LocationID = 11; }, {11}},
+                    {"warehouses", [&](L& m) { of(m); m.Flt()->Warehouse = bfFilterYes; }, {11}},
+                    {"not warehouses", [&](L& m) { of(m); m.Flt()->Warehouse = bfFilterNo; }, {10, 12}}},
+                   [](const TStockTakeLocation& l) { return l.Location->ID; });
+
+    TStockTakeLocation* bar = take.GetLocations().ObjectByLocation(10);
+    ASSERT_NE(bar, nullptr);
+    using I = TmgrStockTakeLocationItem;
+    auto on = [&](I& m) { m.Owner = bar; };
+    CheckFilter<I>({{"the sheet's", on, {ale->ID, cider->ID}},
+                    {"one item", [&](I& m) { on(m); m.Flt()->StockID = cider->ID; }, {cider->ID}},
+                    {"stock family", [&](I& m) { on(m); m.Flt()->StockFamilyID = 7; }, {cider->ID}, false}},
+                   [](const TStockTakeLocationItem& i) { return i.ExpectedQuantity.Stock->ID; });
+}
+
 TEST_P(StockTakes, ACountLineTotalsOnlyItsPostedEntries)
 {
     auto supplied = Counted("Ale", 24);
