@@ -108,6 +108,15 @@ TEST_P(LocationStock, MovementsKeepTheLocationsStockInStep)
     }
     EXPECT_EQ(Count("tblLocationStock", "StockID = ?", {a}), 2) << "one row per location and item";
     EXPECT_EQ(Count("tblLocationStockMovement"), 3);
+
+    // A row saved anew for a pair already stored sets that row.
+    TLocationStock again;
+    again.Location->ID = 11;
+    again.Stock->ID = a;
+    again.Quantity = 12;
+    again.Save();
+    EXPECT_EQ(Count("tblLocationStock", "StockID = ?", {a}), 2);
+    EXPECT_DOUBLE_EQ(Balance(11, a), 12);
 }
 
 TEST_P(LocationStock, AMovementWhoseStockCannotBeWrittenIsNotStoredEither)
