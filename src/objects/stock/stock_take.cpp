@@ -412,7 +412,8 @@ const TDeclaration<TStockTake>& TStockTake::Declaration()
             .Boolean("SnapShotTaken", &T::SnapShotTaken)
             .DateTime("ActualDate", &T::ActualDate)
             .Text("Description", &T::Description)
-            .Boolean("Adjusted", &T::Adjusted)
+            // Set by the posting alone: a save never clears it, however old the copy.
+            .Boolean("Adjusted", &T::Adjusted, cfSelectOnly)
             .DateTime("SnapShotDate", &T::SnapShotDate)
             .Boolean("IsDeleted", &T::IsDeleted)
             .Object("OrganizationID", &T::Organization, cfEager)
@@ -444,12 +445,6 @@ bool TStockTake::Save()
     if (posting && !IsNew())
         SetChanged(); // the committed row is written even when an earlier, failed commit wrote it already
     const bool saved = SaveAtomically(*this, [&] {
-        // The posted mark is the database's: a copy loaded before the posting never clears it.
-        if (ID != 0 && !IsNew()) {
-            BoSql sql{QStringLiteral("select Adjusted from tblStockTake where ID = ?")};
-            sql.Bind(ID);
-            Adjusted = Adjusted || BoScalar(QStringLiteral("TStockTake.Save"), sql, QStringLiteral("Adjusted")).toString() == QLatin1String("Y");
-        }
         TDeclaredObject::Save();
         if (posting) {
             CallStockProcedure(QStringLiteral("sp_tblStockTake_StockQtyAdj"), {ID});

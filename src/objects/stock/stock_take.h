@@ -209,7 +209,7 @@ public:
     bool SnapShotTaken = false;
     QDateTime ActualDate;
     QString Description;
-    bool Adjusted = false; // the variances were posted
+    bool Adjusted = false; // the variances were posted (read only: the posting sets it)
     QDateTime SnapShotDate;
     bool IsDeleted = false;
     std::unique_ptr<TOrganization> Organization;

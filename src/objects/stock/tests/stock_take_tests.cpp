@@ -10,6 +10,8 @@
 #include "objects/tests/declared_checks.h"
 #include "platform/exception.h"
 
+#include <thread>
+
 namespace bv::test {
 namespace {
 
@@ -58,7 +60,7 @@ TEST_P(StockTakes, EveryObjectSurvivesItsTableUnchanged)
     sheet.Owner = &take;
     sheet.Save();
     const std::vector<RoundTripCase> cases = {
-        RoundTrip<TStockTake>("stock take"),
+        RoundTrip<TStockTake>("stock take", [](TStockTake& t) { t.Adjusted = false; }), // only the posting sets it
         RoundTrip<TStockTakeLocation>("counted location", [&](TStockTakeLocation& l) { l.Owner = &take; }),
         RoundTrip<TStockTakeLocationItem>("count line", [&](TStockTakeLocationItem& i) { i.Owner = &sheet; }),
     };
@@ -317,6 +319,39 @@ TEST_P(StockTakes, AStockTakeOverTwoLocationsPostsItsVariancesOnce)
     stale.SetChanged();
     stale.Save();
     check({"a stale copy committed", 45, 9, 100, 2});
+    EXPECT_EQ(Scalar("select Adjusted from tblStockTake where ID = ?", {take.ID}).toString(), "Y");
+}
+
+TEST_P(StockTakes, TwoWritersCommittingOneStockTakePostItOnce)
+{
+    auto ale = Counted("Ale", 6);
+    Move(10, ale->ID, 40);
+    TStockTake take;
+    take.Department->ID = 5;
+    take.Save();
+    take.GenerateItems();
+    take.Generate_QOH(QDateTime::currentDateTime());
+    TStockTakeLocationItem* line = take.GetLocations().ObjectByLocation(10)->GetItems().ObjectByStock(ale->ID);
+    line->CountBaseUnitQuantity = 30;
+    line->CountBaseUnitQuantityPosted = true;
+    line->SetChanged();
+    line->Save();
+    TStockTake copies[2];
+    for (TStockTake& c : copies) {
+        c.ID = take.ID;
+        c.Load();
+        c.State.Value = stCommitted;
+        c.SetChanged();
+    }
+    auto commit = [&](int i) {
+        copies[i].Save();
+        director_->CloseThreadConnection();
+    };
+    std::thread one(commit, 0), two(commit, 1);
+    one.join();
+    two.join();
+    EXPECT_DOUBLE_EQ(Balance(10, ale->ID), 30);
+    EXPECT_EQ(Count("tblLocationStockMovement", "MoveTypeID = ?", {kMovementTypeStockTake}), 1);
     EXPECT_EQ(Scalar("select Adjusted from tblStockTake where ID = ?", {take.ID}).toString(), "Y");
 }
 
