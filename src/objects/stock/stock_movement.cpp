@@ -154,6 +154,10 @@ bool TLocationStockMovement::Save()
     if (!BoDirector())
         return false;
     return SaveAtomically(*this, [&] {
+        // Hold the stored row first, so a second writer reads it only once this save is done.
+        if (ID != 0)
+            BoExecute(QStringLiteral("TLocationStockMovement.Save"),
+                      BoSql{QStringLiteral("update tblLocationStockMovement set Quantity = Quantity where ID = ?")}.Bind(ID));
         const auto before = StoredMovement(ID);
         TDeclaredObject::Save();
         const auto after = StoredMovement(ID);

@@ -175,6 +175,30 @@ TEST_P(LocationStock, TwoWritersGetTheirOwnMovementNumbersAndLoseNoStock)
     EXPECT_NEAR(Balance(10, a), total, 1e-9);
 }
 
+TEST_P(LocationStock, TwoWritersChangingOneMovementLeaveTheStockAsTheRowSays)
+{
+    auto ale = Item("Ale", stSupplied);
+    auto stored = Move(10, ale->ID, kMovementTypeDelivery, 10);
+    TLocationStockMovement copies[2];
+    for (TLocationStockMovement& c : copies) {
+        c.ID = stored->ID;
+        c.Load();
+    }
+    copies[0].Quantity = 20;
+    copies[1].Quantity = 30;
+    auto change = [&](int i) {
+        copies[i].SetChanged();
+        copies[i].Save();
+        director_->CloseThreadConnection();
+    };
+    std::thread one(change, 0), two(change, 1);
+    one.join();
+    two.join();
+    const double row = Scalar("select Quantity from tblLocationStockMovement where ID = ?", {stored->ID}).toDouble();
+    EXPECT_TRUE(row == 20 || row == 30) << row;
+    EXPECT_DOUBLE_EQ(Balance(10, ale->ID), row);
+}
+
 TEST_P(LocationStock, TheListShowsSuppliedItemsNotDeletedAndItsCriteriaAgreeInSqlAndMemory)
 {
     auto ale = Item("Ale", stSupplied);
