@@ -146,8 +146,35 @@ void TmgrStockTakeLocationItem::SortByStockCode()
 {
     Sort([](const TBASEObject* a, const TBASEObject* b) {
         return QString::compare(static_cast<const TStockTakeLocationItem*>(a)->ExpectedQuantity.Stock->Code,
-                                static_cast<const TStockTakeLocationItem*>(b)->ExpectedQuantity.Stock->Code, Qt::CaseInsensitive)
-               < 0;
+                                static_cast<const TStockTakeLocationItem*>(b)->ExpectedQuantity.Stock->Code, Qt::CaseInsensitive);
+    });
+}
+
+void TmgrStockTakeLocationItem::SortByNames(bool withGroup)
+{
+    QHash<int, QStringList> keys; // item -> group, category, item
+    QList<int> ids;
+    for (int i = 0; i < GetCount(); ++i)
+        ids << GetItem(i)->ExpectedQuantity.Stock->ID;
+    if (!ids.isEmpty()) {
+        BoSql sql{QStringLiteral("select S.ID, G.Description as GroupText, C.Description as CategoryText, S.Description as StockText"),
+                  QStringLiteral("from tblStock S left join tblCategory C on C.ID = S.CategoryID left join tblGroup G on G.ID = C.GroupID"),
+                  QStringLiteral("where S.ID in (") + BoMarks(int(ids.size())) + QLatin1Char(')')};
+        for (int id : ids)
+            sql.Bind(id);
+        if (auto q = BoRun(QStringLiteral("TmgrStockTakeLocationItem.Sort"), sql); q && q->IsSuccessful())
+            for (q->First(); !q->Eof(); q->Next())
+                keys[q->FieldByName(QStringLiteral("ID")).AsInteger()] = {
+                    withGroup ? q->FieldByName(QStringLiteral("GroupText")).AsString() : QString(),
+                    q->FieldByName(QStringLiteral("CategoryText")).AsString(), q->FieldByName(QStringLiteral("StockText")).AsString()};
+    }
+    Sort([&](const TBASEObject* a, const TBASEObject* b) {
+        const QStringList x = keys.value(static_cast<const TStockTakeLocationItem*>(a)->ExpectedQuantity.Stock->ID, {{}, {}, {}});
+        const QStringList y = keys.value(static_cast<const TStockTakeLocationItem*>(b)->ExpectedQuantity.Stock->ID, {{}, {}, {}});
+        for (int i = 0; i < 3; ++i)
+            if (const int c = QString::compare(x[i], y[i], Qt::CaseInsensitive); c != 0)
+                return c;
+        return 0;
     });
 }
 

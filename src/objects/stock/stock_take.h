@@ -77,6 +77,12 @@ public:
     // Two lines not removed hold the same item.
     bool ContainsDuplicates() const;
     void SortByStockCode();
+    // By the item's category, then the item; by its group, category and item (letter case ignored).
+    void SortByCategoryAndStock() { SortByNames(false); }
+    void SortByGroupAndCategoryAndStock() { SortByNames(true); }
+
+private:
+    void SortByNames(bool withGroup);
 };
 
 // ---- Counted locations

@@ -184,6 +184,49 @@ TEST_P(StockTakes, CountedLocationsAndLinesAgreeInSqlAndMemory)
                    [](const TStockTakeLocationItem& i) { return i.ExpectedQuantity.Stock->ID; });
 }
 
+TEST_P(StockTakes, ASheetSortsByCodeCategoryAndGroupAndFindsAnItemByItsPLUInItsOrganisation)
+{
+    Run("insert into tblGroup (ID, Description, OrganizationID) values (1, 'Drinks', 1), (2, 'a-Food', 2)");
+    Run("insert into tblCategory (ID, Description, GroupID) values (1, 'beer', 1), (2, 'Apple', 1), (3, 'Snacks', 2)");
+    struct Product {
+        const char* name;
+        const char* code;
+        int category, plu;
+    };
+    TStockTakeLocation sheet;
+    sheet.Save();
+    for (const Product& p : std::vector<Product>{{"Ale", "B1", 1, 501}, {"Cider", "a2", 2, 502}, {"Chips", "C3", 3, 503}}) {
+        auto s = Item(p.name, stSupplied);
+        Run("update tblStock set Code = ?, CategoryID = ?, PLU = ? where ID = ?", {p.code, p.category, p.plu, s->ID});
+        TStockTakeLocationItem line;
+        line.Owner = &sheet;
+        line.ExpectedQuantity.Stock->ID = s->ID;
+        line.Save();
+    }
+    TmgrStockTakeLocationItem& lines = sheet.GetItems();
+    auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < lines.GetCount(); ++i)
+            out << lines.GetItem(i)->DisplayString();
+        return out.join(',');
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> sort;
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{{"code", [&] { lines.SortByStockCode(); }, "Cider,Ale,Chips"},
+                                           {"category, item", [&] { lines.SortByCategoryAndStock(); }, "Cider,Ale,Chips"},
+                                           {"group, category, item", [&] { lines.SortByGroupAndCategoryAndStock(); }, "Chips,Cider,Ale"}}) {
+        SCOPED_TRACE(c.name);
+        c.sort();
+        EXPECT_EQ(names(), c.expected);
+    }
+    ASSERT_NE(lines.ObjectByPLU(503, 2), nullptr);
+    EXPECT_EQ(lines.ObjectByPLU(503, 2)->DisplayString(), "Chips");
+    EXPECT_EQ(lines.ObjectByPLU(503, 1), nullptr) << "the item's group is another organisation's";
+}
+
 TEST_P(StockTakes, ACountLineTotalsOnlyItsPostedEntries)
 {
     auto supplied = Counted("Ale", 24);
