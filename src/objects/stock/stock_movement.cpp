@@ -153,6 +153,8 @@ bool TLocationStockMovement::Save()
 {
     if (!BoDirector())
         return false;
+    if (!IsRemoved() && (Location->ID == 0 || Stock->ID == 0))
+        throw Exception(QStringLiteral("TLocationStockMovement.Save: a movement needs a location and a stock item"));
     return SaveAtomically(*this, [&] {
         // Hold the stored row first, so a second writer reads it only once this save is done.
         if (ID != 0)

@@ -139,6 +139,14 @@ TEST_P(LocationStock, AMovementWhoseStockCannotBeWrittenIsNotStoredEither)
     EXPECT_NE(m.ID, 0);
     EXPECT_EQ(Count("tblLocationStockMovement"), 2);
     EXPECT_DOUBLE_EQ(Balance(10, ale->ID), 8);
+
+    TLocationStockMovement nowhere; // no location: refused, nothing stored
+    nowhere.Stock->ID = ale->ID;
+    nowhere.MovementType->ID = kMovementTypeDelivery;
+    nowhere.Quantity = 1;
+    EXPECT_THROW(nowhere.Save(), Exception);
+    EXPECT_EQ(Count("tblLocationStockMovement"), 2);
+    EXPECT_EQ(Count("tblLocationStock"), 1);
 }
 
 TEST_P(LocationStock, TwoWritersGetTheirOwnMovementNumbersAndLoseNoStock)
