@@ -207,7 +207,8 @@ TEST(Program, DatabaseModeBringsTheVenueAndMoneyTablesAndReadsItsLanguageFromThe
                                   "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport",
                                   "tblStock", "tblUnit", "tblStockRecipe", "tblStockPriceLevel", "tblStockNumberClaim",
                                   "tblKeypadKey", "tblKeypadMenu", "tblKeypadGraphic", "tblKeySequenceItem", "tblLayoutItem",
-                                  "tblExternalOrderCustomer", "tblLocationStock", "tblLocationStockMovement"}) {
+                                  "tblExternalOrderCustomer", "tblLocationStock", "tblLocationStockMovement", "tblAdjustmentType",
+                                  "tblAdjustmentGroup", "tblStockTake", "tblStockTakeLocation", "tblStockTakeLocationItem"}) {
             EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select * from ") + QLatin1String(table))) << table;
         }
         // Stock movements name their type and its direction.

@@ -597,9 +597,18 @@ int TdsdDozurIdoager::StoredProc_sp_tblStockTakeLocation_TakeSnapshot(int stockT
 {
     return Proc(QStringLiteral("sp_tblStockTakeLocation_TakeSnapshot"), {stockTakeLocationID});
 }
-bool TdsdDozurIdoager::Query_tblStockTakeLocation_RequiresRefresh(int, int)
+bool TdsdDozurIdoager::Query_tblStockTakeLocation_RequiresRefresh(int stockTakeLocationID, int familyID)
 {
-    Absent("Query_tblStockTakeLocation_RequiresRefresh");
+    // The sheet's lines of the family's supplied items against the family's supplied items.
+    const QString label = QStringLiteral("Query_tblStockTakeLocation_RequiresRefresh");
+    const QString members = QStringLiteral("select F.StockID from tblStockFamilyItem F, tblStock S"
+                                           " where F.FamilyID = ? and S.ID = F.StockID and S.StockType = 'S'");
+    BoSql lines{QStringLiteral("select count(*) as cnt from tblStockTakeLocationItem where StockTakeLocationID = ? and StockID in (")
+                + members + QLatin1Char(')')};
+    lines.Bind(stockTakeLocationID).Bind(familyID);
+    BoSql family{QStringLiteral("select count(*) as cnt from (") + members + QStringLiteral(") M")};
+    family.Bind(familyID);
+    return BoScalar(label, lines, QStringLiteral("cnt")).toInt() != BoScalar(label, family, QStringLiteral("cnt")).toInt();
 }
 int TdsdDozurIdoager::StoredProc_sp_tblRepLocationStockDate(const QDateTime& date, const QString& text, int a, int b)
 {

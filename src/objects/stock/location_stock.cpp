@@ -18,15 +18,18 @@ namespace bv {
 
 // ---- The row
 
-TLocationStock::TLocationStock() : Location(std::make_unique<TLocation>()), Stock(std::make_unique<TStock>()) {}
+TLocationStock::TLocationStock() : Location(std::make_unique<TLocation>()), Stock(std::make_unique<TStock>())
+{
+    InsertExists = ieUpdate; // a new row for a pair already stored updates that row
+}
 
 const TDeclaration<TLocationStock>& TLocationStock::Declaration()
 {
     using T = TLocationStock;
     static const auto d = [] {
         TDeclaration<T> d("tblLocationStock");
-        d.Object("LocationID", &T::Location, cfEager | cfKey)
-            .Object("StockID", &T::Stock, cfEager | cfKey)
+        d.Object("LocationID", &T::Location, cfEager | cfKey | cfValidate)
+            .Object("StockID", &T::Stock, cfEager | cfKey | cfValidate)
             .Real("Quantity", &T::Quantity);
         return d;
     }();
@@ -78,11 +81,12 @@ double TmgrLocationStock::CalculatedQuantityOnHand() const
     return sum;
 }
 
-void AdjustLocationStock(int locationID, int stockID, double quantity)
+void AdjustLocationStock(int locationID, int stockID, double quantity, TDatabaseDirector* director)
 {
     if (quantity == 0)
         return;
-    TDatabaseDirector* director = BoDirector();
+    if (!director)
+        director = BoDirector();
     if (!director)
         throw Exception(QStringLiteral("AdjustLocationStock: no database"));
     BoSql sql;

@@ -51,8 +51,9 @@ public:
 
 // Adds `quantity` (base units, either sign) to the item's stock at the location, making its row
 // when there is none, in one statement, so two writers never lose each other's change. Runs on
-// the caller's transaction; throws bv::Exception when it fails.
-void AdjustLocationStock(int locationID, int stockID, double quantity);
+// the caller's transaction ("GLOBAL" unless a procedure passes its own director); throws
+// bv::Exception when it fails.
+void AdjustLocationStock(int locationID, int stockID, double quantity, TDatabaseDirector* director = nullptr);
 
 // ---- The balance of items over locations, as the report procedure gives it
 

@@ -5,7 +5,7 @@
 #include "framework/common_convert.h"
 #include "framework/procedure_registry.h"
 #include "objects/stock/location_stock.h"
-#include "objects/venue/child_list.h"
+#include "objects/stock/stock_transaction.h"
 #include "platform/exception.h"
 
 namespace bv {
@@ -153,30 +153,27 @@ bool TLocationStockMovement::Save()
 {
     if (!BoDirector())
         return false;
-    const bool wasNew = IsNew();
-    try {
-        return SaveTogether([&] {
-            const auto before = StoredMovement(ID);
-            TDeclaredObject::Save();
-            const auto after = StoredMovement(ID);
-            if (IsRemoved() ? after.Found
-                            : !after.Found || after.LocationID != Location->ID || after.StockID != Stock->ID
-                                  || after.MoveTypeID != MovementType->ID || after.Quantity != Quantity)
-                throw Exception(QStringLiteral("TLocationStockMovement.Save: the movement could not be written"));
-            // Both sides are the rows as stored, so a changed location, item or type moves the stock too.
-            if (before.Found)
-                AdjustLocationStock(before.LocationID, before.StockID, -before.Effect());
-            if (after.Found)
-                AdjustLocationStock(after.LocationID, after.StockID, after.Effect());
-            return true;
-        });
-    } catch (...) {
-        if (wasNew) { // the insert went with the rolled-back transaction
-            ID = 0;
-            SetNew();
-        }
-        throw;
-    }
+    if (!IsRemoved() && (Location->ID == 0 || Stock->ID == 0))
+        throw Exception(QStringLiteral("TLocationStockMovement.Save: a movement needs a location and a stock item"));
+    return SaveAtomically(*this, [&] {
+        // Hold the stored row first, so a second writer reads it only once this save is done.
+        if (ID != 0)
+            BoExecute(QStringLiteral("TLocationStockMovement.Save"),
+                      BoSql{QStringLiteral("update tblLocationStockMovement set Quantity = Quantity where ID = ?")}.Bind(ID));
+        const auto before = StoredMovement(ID);
+        TDeclaredObject::Save();
+        const auto after = StoredMovement(ID);
+        if (IsRemoved() ? after.Found
+                        : !after.Found || after.LocationID != Location->ID || after.StockID != Stock->ID
+                              || after.MoveTypeID != MovementType->ID || after.Quantity != Quantity)
+            throw Exception(QStringLiteral("TLocationStockMovement.Save: the movement could not be written"));
+        // Both sides are the rows as stored, so a changed location, item or type moves the stock too.
+        if (before.Found)
+            AdjustLocationStock(before.LocationID, before.StockID, -before.Effect());
+        if (after.Found)
+            AdjustLocationStock(after.LocationID, after.StockID, after.Effect());
+        return true;
+    });
 }
 
 bool TLocationStockMovement::SaveTransaction()

@@ -53,6 +53,7 @@ public:
 bool MovementTypeNameExists(int id, const QString& name);
 
 // The movement types the program writes.
+constexpr int kMovementTypeStockTake = 1;
 constexpr int kMovementTypeSale = 3;
 constexpr int kMovementTypeDelivery = 6;
 constexpr int kMovementTypeEmployeeSale = 18;

@@ -15,6 +15,7 @@
 #include "framework/procedure_registry.h"
 #include "objects/stock/location_stock.h"
 #include "objects/stock/stock_family.h"
+#include "objects/stock/stock_take.h"
 #include "platform/exception.h"
 
 #include <mutex>
@@ -105,6 +106,7 @@ void Register()
     });
     RegisterStockFamilyProcedures();
     RegisterLocationStockProcedures();
+    RegisterStockTakeProcedures();
 }
 
 } // namespace

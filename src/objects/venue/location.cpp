@@ -701,8 +701,13 @@ const TFilterDeclaration<TfltLocation, TLocation>& TfltLocation::Criteria()
                  " ID IN (select LocationID from tblEventLocation EL LEFT JOIN tblEvent E ON EL.EventID = E.ID where E.ProgressStateID = 1)",
                  " ID NOT IN (select LocationID from tblEventLocation EL LEFT JOIN tblEvent E ON EL.EventID = E.ID where E.ProgressStateID = 1)",
                  nullptr)
-            .Tri(&F::StockTakeFilter, "  ( ID in ( select LocationID from tblStockTake where StockTakeState <> 'C' ) )",
-                 "  ( ID not in ( select LocationID from tblStockTake where StockTakeState <> 'C' ) )", nullptr)
+            // A stock take's locations are its counted ones (tblStockTakeLocation).
+            .Tri(&F::StockTakeFilter,
+                 "  ( ID in ( select SL.LocationID from tblStockTakeLocation SL, tblStockTake ST where ST.ID = SL.StockTakeID"
+                 " and ST.StockTakeState <> 'C' and ISNULL(ST.IsDeleted, 'N') = 'N' ) )",
+                 "  ( ID not in ( select SL.LocationID from tblStockTakeLocation SL, tblStockTake ST where ST.ID = SL.StockTakeID"
+                 " and ST.StockTakeState <> 'C' and ISNULL(ST.IsDeleted, 'N') = 'N' ) )",
+                 nullptr)
             .Equal("StockFamilyID", &F::StockFamilyID, [](const L& l) { return l.StockFamilyID; })
             .Equal("DepartmentID", &F::DepartmentID, [](const L& l) { return l.DepartmentID; })
             .Add(sqlOnly(&F::OrganizationID,

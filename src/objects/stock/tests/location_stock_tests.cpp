@@ -108,6 +108,15 @@ TEST_P(LocationStock, MovementsKeepTheLocationsStockInStep)
     }
     EXPECT_EQ(Count("tblLocationStock", "StockID = ?", {a}), 2) << "one row per location and item";
     EXPECT_EQ(Count("tblLocationStockMovement"), 3);
+
+    // A row saved anew for a pair already stored sets that row.
+    TLocationStock again;
+    again.Location->ID = 11;
+    again.Stock->ID = a;
+    again.Quantity = 12;
+    again.Save();
+    EXPECT_EQ(Count("tblLocationStock", "StockID = ?", {a}), 2);
+    EXPECT_DOUBLE_EQ(Balance(11, a), 12);
 }
 
 TEST_P(LocationStock, AMovementWhoseStockCannotBeWrittenIsNotStoredEither)
@@ -130,6 +139,14 @@ TEST_P(LocationStock, AMovementWhoseStockCannotBeWrittenIsNotStoredEither)
     EXPECT_NE(m.ID, 0);
     EXPECT_EQ(Count("tblLocationStockMovement"), 2);
     EXPECT_DOUBLE_EQ(Balance(10, ale->ID), 8);
+
+    TLocationStockMovement nowhere; // no location: refused, nothing stored
+    nowhere.Stock->ID = ale->ID;
+    nowhere.MovementType->ID = kMovementTypeDelivery;
+    nowhere.Quantity = 1;
+    EXPECT_THROW(nowhere.Save(), Exception);
+    EXPECT_EQ(Count("tblLocationStockMovement"), 2);
+    EXPECT_EQ(Count("tblLocationStock"), 1);
 }
 
 TEST_P(LocationStock, TwoWritersGetTheirOwnMovementNumbersAndLoseNoStock)
@@ -164,6 +181,30 @@ TEST_P(LocationStock, TwoWritersGetTheirOwnMovementNumbersAndLoseNoStock)
         }
     EXPECT_EQ(ids.size(), size_t(2 * perThread));
     EXPECT_NEAR(Balance(10, a), total, 1e-9);
+}
+
+TEST_P(LocationStock, TwoWritersChangingOneMovementLeaveTheStockAsTheRowSays)
+{
+    auto ale = Item("Ale", stSupplied);
+    auto stored = Move(10, ale->ID, kMovementTypeDelivery, 10);
+    TLocationStockMovement copies[2];
+    for (TLocationStockMovement& c : copies) {
+        c.ID = stored->ID;
+        c.Load();
+    }
+    copies[0].Quantity = 20;
+    copies[1].Quantity = 30;
+    auto change = [&](int i) {
+        copies[i].SetChanged();
+        copies[i].Save();
+        director_->CloseThreadConnection();
+    };
+    std::thread one(change, 0), two(change, 1);
+    one.join();
+    two.join();
+    const double row = Scalar("select Quantity from tblLocationStockMovement where ID = ?", {stored->ID}).toDouble();
+    EXPECT_TRUE(row == 20 || row == 30) << row;
+    EXPECT_DOUBLE_EQ(Balance(10, ale->ID), row);
 }
 
 TEST_P(LocationStock, TheListShowsSuppliedItemsNotDeletedAndItsCriteriaAgreeInSqlAndMemory)

@@ -239,8 +239,7 @@ TEST_P(VenueFilters, LocationCriteria)
     Exec({"CREATE TABLE IF NOT EXISTS tblEvent (ID integer PRIMARY KEY, ProgressStateID integer, TimeStart timestamp, TimeEnd timestamp)",
           "CREATE TABLE IF NOT EXISTS tblEventLocation (EventID integer, LocationID integer)",
           "CREATE TABLE IF NOT EXISTS tblEventTypeLocation (EventTypeID integer, LocationID integer)",
-          "CREATE TABLE IF NOT EXISTS tblDepartmentClerkType (DepartmentID integer, ClerkTypeID integer)",
-          "CREATE TABLE IF NOT EXISTS tblStockTake (LocationID integer, StockTakeState char(1))"});
+          "CREATE TABLE IF NOT EXISTS tblDepartmentClerkType (DepartmentID integer, ClerkTypeID integer)"});
     Run("insert into tblDepartment (ID, OrganizationID) values (1, 5), (2, 6)");
     struct Row {
         int logical, copied, department, family, masterTill;
@@ -272,7 +271,9 @@ TEST_P(VenueFilters, LocationCriteria)
     Run("insert into tblEventLocation (EventID, LocationID) values (1, ?), (2, ?)", {idOf[11], idOf[12]});
     Run("insert into tblEventTypeLocation (EventTypeID, LocationID) values (3, ?)", {idOf[13]});
     Run("insert into tblDepartmentClerkType (DepartmentID, ClerkTypeID) values (2, 4)");
-    Run("insert into tblStockTake (LocationID, StockTakeState) values (?, 'O'), (?, 'C')", {idOf[10], idOf[11]});
+    // Stock takes count locations: an open one the main bar, a committed one and a deleted one the copy.
+    Run("insert into tblStockTake (ID, StockTakeState, IsDeleted) values (1, 'P', 'N'), (2, 'C', 'N'), (3, 'R', 'Y')");
+    Run("insert into tblStockTakeLocation (StockTakeID, LocationID) values (1, ?), (2, ?), (3, ?)", {idOf[10], idOf[11], idOf[11]});
     Run("insert into tblTill (LogicalID, LocationID, TerminalTypeID, IsDeleted) values (1, ?, 14, 'N'), (2, ?, 14, 'Y')",
         {idOf[12], idOf[13]});
     TLocation main, kitchen;
