@@ -2,7 +2,8 @@
 // (SQLite), while the program runs: an event started (openings taken from the location's
 // stock, prices set), counts entered on the work sheet in the items' own units, the sheet
 // validated with a cash count of 0, posted (the stock that left the stand leaves the location),
-// unposted (it comes back) and posted again.
+// unposted (it comes back) and posted again; and a suite order taken for the running event,
+// its figures and its stored card (masked in the row, whole only through the key).
 
 #include "support/database_mode.h"
 
@@ -14,6 +15,7 @@
 #include "objects/stock/stand_sheet_units.h"
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_procedures.h"
+#include "objects/sales/suite_order_dynamic.h"
 #include "objects/venue/event.h"
 #include "objects/venue/stand_work_sheet.h"
 #include "objects/venue/venue.h"
@@ -74,18 +76,37 @@ private:
     bool opened_ = false;
 };
 
+// Starts the real program in database mode and waits for its schema.
+::testing::AssertionResult StartInDatabaseMode(const test::TempHome& home, QProcess& program)
+{
+    if (auto set = test::SetDatabaseMode(home); !set)
+        return set;
+    QString out;
+    if (!test::StartProgramUntil(program, home, [&](const QString&) {
+            return test::ProgramDatabaseRuns(home, QStringLiteral("select StartQtyPosted from tblEventLocationStock"))
+                   && test::ProgramDatabaseRuns(home, QStringLiteral("select CardNumberEncrypted from tblSuiteOrderSummaryTransaction"));
+        }, out))
+        return ::testing::AssertionFailure() << out.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult StopsCleanly(QProcess& program)
+{
+    if (program.state() != QProcess::Running)
+        return ::testing::AssertionFailure() << "the program did not serve on";
+    program.terminate();
+    if (!program.waitForFinished(10000) || program.exitCode() != 0)
+        return ::testing::AssertionFailure() << "the program did not end cleanly";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(VenueProgram, AStandSheetIsCountedPostedUnpostedAndPostedAgain)
 {
     test::TempHome home;
-    ASSERT_TRUE(test::SetDatabaseMode(home));
     QProcess program;
-    QString out;
-    ASSERT_TRUE(test::StartProgramUntil(program, home, [&](const QString&) {
-        return test::ProgramDatabaseRuns(home, QStringLiteral("select StartQtyPosted from tblEventLocationStock"))
-               && test::ProgramDatabaseRuns(home, QStringLiteral("select TaxExc8 from tblEventLocationTillStock"));
-    }, out)) << out.toStdString();
+    ASSERT_TRUE(StartInDatabaseMode(home, program));
 
     {
         ProgramDatabase db(home);
@@ -182,8 +203,61 @@ TEST(VenueProgram, AStandSheetIsCountedPostedUnpostedAndPostedAgain)
         }
     }
 
-    EXPECT_EQ(program.state(), QProcess::Running) << "the program served on while the sheet was worked";
-    program.terminate();
-    EXPECT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(StopsCleanly(program)) << "the program served on while the sheet was worked";
+}
+
+TEST(VenueProgram, ASuiteOrderIsTakenWithItsFiguresAndItsCardMasked)
+{
+    test::TempHome home;
+    QProcess program;
+    ASSERT_TRUE(StartInDatabaseMode(home, program));
+    {
+        ProgramDatabase db(home);
+        ASSERT_TRUE(db.Opened());
+        // A suite whose family is served from a location of a department charging 10 % on top.
+        for (const char* sql :
+             {"insert into tblOrganization (ID, Description) values (1, 'Stadium')",
+              "insert into tblTaxStyle (ID, Description, IncludedInItemPrice) values (1, 'Added', 'N')",
+              "insert into tblTaxLevel (ID, LogicalID, Description, TaxStyleID, Rate) values (1, 1, 'GST', 1, 10)",
+              "insert into tblDepartment (ID, Description, OrganizationID, TaxLevel01) values (1, 'Suites', 1, 1)",
+              "insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (11, 11, 'Suite bar', 1)",
+              "insert into tblSuiteFamily (ID, Description, LocationID, OrganizationID) values (1, 'North', 11, 1)",
+              "insert into tblSuite (ID, Code, Description, SuiteFamilyID, OrganizationID) values (1, 'S12', 'Suite 12', 1, 1)",
+              "insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID) values (1, 'A1', 'Platter', 'Platter', 100, 1)",
+              "insert into tblSuiteDiscount (ID, Description, ChargeType, PercentValue) values (1, 'Tenth', 'P', 10)",
+              "insert into tblMedia (ID, LogicalID, Description, IsCreditCard) values (3, 3, 'Visa', 'Y')",
+              "insert into tblEvent (ID, LogicalID, Description, ProgressStateID) values (1, 1, 'Derby', 1)"})
+            db.Run(QLatin1String(sql));
+        TCustomer customer;
+        customer.Name = QStringLiteral("Box 12 Ltd");
+        customer.SuiteDiscountID = 1;
+        customer.ActivateSubjects(true, false);
+        TCustomerCreditCard* card = customer.CreditCards->Add();
+        card->CardNumber = QStringLiteral("4111111111111111");
+        card->SetExpiry(QStringLiteral("07/29"));
+        ASSERT_TRUE(customer.Save());
+
+        TSuiteOrderDynamic order;
+        order.Event.ID = 1;
+        order.Suite.ID = 1;
+        order.Customer.ID = customer.ID;
+        order.Initialize();
+        order.AssignSuiteCustomerDefaultSettings(soBoth, true);
+        double amount = 0;
+        order.AddStock(1, soEventDayOrder, 3, 20, QString(), false, amount);
+        // 60 with 6.00 added tax; 10 % of 66.00 off.
+        EXPECT_DOUBLE_EQ(order.CalculatedSuiteDiscount(soBoth), 6.6);
+        EXPECT_DOUBLE_EQ(order.CalculatedOrders_IncludingTax(soBoth), 59.4);
+        ASSERT_TRUE(order.Finalize(false));
+
+        EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblSuiteOrderSummaryTransaction where CardNumber = '4111********1111'"
+                                           " and CardNumberEncrypted not like '%4111111%'")),
+                  1);
+        TSuiteOrderDynamic back;
+        back.ID = order.ID;
+        back.Initialize();
+        EXPECT_EQ(back.Summary.Transactions->GetItem(0)->CardNumberDecryted(), QStringLiteral("4111111111111111"));
+        EXPECT_DOUBLE_EQ(back.CalculatedOrders_IncludingTax(soBoth), 59.4);
+    }
+    EXPECT_TRUE(StopsCleanly(program));
 }
