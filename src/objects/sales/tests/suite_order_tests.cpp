@@ -250,6 +250,44 @@ TEST_P(SuiteOrders, TheCustomerSummaryReceiptAtBothWidths)
     EXPECT_DOUBLE_EQ(order.CalculatedOrders_Balance(true), 0);
 }
 
+TEST_P(SuiteOrders, TheReceiptsTaxLinesFollowTheCustomerAndTheOptions)
+{
+    Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 200, 'Y')");
+    struct Case {
+        const char* name;
+        TCustomerTaxStatus tax;
+        const char* breakOut; // option 239
+        int width;
+        QStringList present, absent;
+    };
+    const QString blank(20, QLatin1Char(' '));
+    const Case cases[] = {
+        {"exempt, wide", ctNotTaxed, "", 40, {blank + "TOTAL     :   $40.00"}, {"TAX EXC", "TAX INC"}},
+        {"exempt, narrow", ctNotTaxed, "", 32, {"TAX EXC   :   $0.00", "TOTAL     :  $40.00"}, {"TAX INC"}},
+        {"taxed, broken out", ctTaxed, "B", 40, {blank + "GST       :    $3.81", blank + "LEVY      :    $1.90", blank + "TOTAL     :   $43.81"},
+         {"TAX EXC", "TAX INC"}},
+        {"taxed, in one", ctTaxed, "", 40, {"TAX EXC   :   $3.81", "TAX INC   :   $1.90"}, {"GST"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run("delete from tblOrganizationOption where OptionTypeID = 239");
+        Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 239, ?)", {QString(c.breakOut)});
+        TSuiteOrderDynamic order;
+        Bind(order, AddCustomer(c.name, c.tax));
+        order.Summary.TaxStatus = c.tax;
+        double amount = 0;
+        order.AddStock(1, soEventDayOrder, 2, 20, QString(), false, amount);
+        QStringList lines;
+        order.GetCustomerSummary(lines, c.width, false);
+        const QString text = lines.join('\n');
+        for (const QString& line : c.present)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+        for (const QString& part : c.absent)
+            EXPECT_FALSE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains("EDO TOTAL")) << "an order of one line prints no section of its own";
+    }
+}
+
 TEST_P(SuiteOrders, PantryTicketsPrintWhatIsNewOnceWhileTheEventRuns)
 {
     Run("insert into tblTill (ID, LogicalID, LocationID) values (21, 7, 11)");
@@ -284,6 +322,18 @@ TEST_P(SuiteOrders, PantryTicketsPrintWhatIsNewOnceWhileTheEventRuns)
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(jobs[0].Lines.contains("**VOID**"));
 
+    // The master pantry (option 240) prints for the asking till; this one the customer summary.
+    Run("insert into tblSuitePantry (ID, Description, StockFamilyID, TillID, OrganizationID, PrintCustomerSummary) values"
+        " (2, 'Master', 1, 21, 1, 'Y')");
+    Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 240, '2')");
+    order.AddStock(2, soEventDayOrder, 3, 10, QString(), false, amount);
+    jobs.clear();
+    order.GetPantryPrint(jobs, 40, 9);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].TillID, 9);
+    EXPECT_TRUE(jobs[1].Lines.contains("------------CUSTOMER SUMMARY------------"));
+    EXPECT_FALSE(jobs[1].Lines.join('\n').contains("Platter")) << "only what is still to print";
+
     // Before the event runs: nothing printed, and with option 3031 the lines wait.
     Run("update tblEvent set ProgressStateID = 0");
     Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 3031, 'Y')");
@@ -292,7 +342,7 @@ TEST_P(SuiteOrders, PantryTicketsPrintWhatIsNewOnceWhileTheEventRuns)
     jobs.clear();
     order.GetPantryPrint(jobs, 40, 0);
     EXPECT_TRUE(jobs.empty());
-    EXPECT_EQ(order.Summary.EventDayOrder->Items->GetItem(4)->RequiredPrinting(), 1) << "left to print";
+    EXPECT_EQ(order.Summary.EventDayOrder->Items->GetItem(5)->RequiredPrinting(), 1) << "left to print";
 }
 
 TEST_P(SuiteOrders, TheExceptionReportListsCustomersWithoutAnEventDayOrder)
