@@ -343,6 +343,20 @@ TEST_P(SuiteOrders, PantryTicketsPrintWhatIsNewOnceWhileTheEventRuns)
     order.GetPantryPrint(jobs, 40, 0);
     EXPECT_TRUE(jobs.empty());
     EXPECT_EQ(order.Summary.EventDayOrder->Items->GetItem(5)->RequiredPrinting(), 1) << "left to print";
+
+    // Once the event runs the waiting line goes to the pantry's till (no printer port: "99").
+    Run("update tblEvent set ProgressStateID = 1");
+    order.Event.Reload();
+    TakeUpdates();
+    order.DoPantryPrint();
+    QString sent;
+    for (const auto& [till, kind, data, priority] : TakeUpdates()) {
+        EXPECT_EQ(till, 21);
+        EXPECT_EQ(kind, 26);
+        sent += data;
+    }
+    EXPECT_TRUE(sent.startsWith("99")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("1 x Beer")) << sent.toStdString();
 }
 
 TEST_P(SuiteOrders, TheExceptionReportListsCustomersWithoutAnEventDayOrder)
