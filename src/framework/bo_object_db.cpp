@@ -75,8 +75,8 @@ BoSql TBASEObjectDB::GetUpdateSQL() const
 {
     QStringList fields;
     QVariantList values;
-    SetFieldStrings(fields);
-    SetObjectStrings(values);
+    SetUpdateFieldStrings(fields);
+    SetUpdateObjectStrings(values);
     return GetUpdateSQLFromFields(TableName(), fields, values, OwnerID());
 }
 

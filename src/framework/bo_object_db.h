@@ -37,6 +37,10 @@ public:
     // Column names in the mapper's order, and the values of the owner in the same order.
     virtual void SetFieldStrings(QStringList& fields) const;
     virtual void SetObjectStrings(QVariantList& values) const;
+    // What an update writes (base: what an insert writes); a column written only with the row's
+    // insert is left out here.
+    virtual void SetUpdateFieldStrings(QStringList& fields) const { SetFieldStrings(fields); }
+    virtual void SetUpdateObjectStrings(QVariantList& values) const { SetObjectStrings(values); }
     // The columns a select reads (base: those of SetFieldStrings).
     virtual void SetSelectFieldStrings(QStringList& fields) const { SetFieldStrings(fields); }
     // A select giving the ID of a stored duplicate of the owner, or nothing.

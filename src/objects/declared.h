@@ -27,7 +27,8 @@ enum TColumnFlag : unsigned {
     cfWriteOnly = 8,  // written, not read back (an owner's ID)
     cfSelectOnly = 16, // read, never inserted or updated
     cfKey = 32,        // part of the alternate key a load by key selects on
-    cfValidate = 64    // part of the duplicate check before an insert
+    cfValidate = 64,   // part of the duplicate check before an insert
+    cfInsertOnly = 128 // written by the row's insert, left out of every update
 };
 
 // What the logical delete writes when the mapper's audit-delete flag is set.
@@ -192,6 +193,15 @@ public:
         for (const auto& c : Columns)
             if (!(c.Flags & cfSelectOnly))
                 fields << c.Name;
+    }
+    // The names of columns an update leaves out.
+    QStringList InsertOnlyFields() const
+    {
+        QStringList names;
+        for (const auto& c : Columns)
+            if (c.Flags & cfInsertOnly)
+                names << c.Name;
+        return names;
     }
     void SelectFields(QStringList& fields) const
     {
@@ -362,6 +372,27 @@ public:
     void SetFieldStrings(QStringList& f) const override { Decl().Fields(f); }
     void SetSelectFieldStrings(QStringList& f) const override { Decl().SelectFields(f); }
     void SetObjectStrings(QVariantList& v) const override { Decl().Values(*Owner(), v); }
+    // What the insert writes (a thing's own mapper may add to it) less the insert-only columns.
+    void SetUpdateFieldStrings(QStringList& f) const override
+    {
+        QStringList all;
+        SetFieldStrings(all);
+        const QStringList skip = Decl().InsertOnlyFields();
+        for (const QString& name : all)
+            if (!skip.contains(name))
+                f << name;
+    }
+    void SetUpdateObjectStrings(QVariantList& v) const override
+    {
+        QStringList names;
+        QVariantList all;
+        SetFieldStrings(names);
+        SetObjectStrings(all);
+        const QStringList skip = Decl().InsertOnlyFields();
+        for (int i = 0; i < all.size(); ++i)
+            if (i >= names.size() || !skip.contains(names[i]))
+                v << all[i];
+    }
     void LoadObject(const TBASEQuery& q) override
     {
         TBASEObjectDB::LoadObject(q);

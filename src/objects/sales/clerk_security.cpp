@@ -39,7 +39,8 @@ void SetSecurityLogonForms(ISecurityLogonForms* forms) { g_forms = forms; }
 bool IsCardTable(const QString& table)
 {
     static const QStringList tables{QStringLiteral("tblSaleTransaction"), QStringLiteral("tblCapturedSaleNewTransaction"),
-                                    QStringLiteral("tblTips"), QStringLiteral("tblCustomerCreditCard"), QStringLiteral("tblTag")};
+                                    QStringLiteral("tblTips"), QStringLiteral("tblCustomerCreditCard"), QStringLiteral("tblTag"),
+                                    QStringLiteral("tblSuiteOrderSummaryTransaction")};
     return tables.contains(table);
 }
 

@@ -34,12 +34,13 @@ void FillDeclared(T& o, int seed)
     }
 }
 
+// `skip`: flags of columns left out; `only`: when set, just the columns with one of its flags.
 template <class T>
-QVariantList DeclaredValues(const T& o)
+QVariantList DeclaredValues(const T& o, unsigned skip = 0, unsigned only = 0)
 {
     QVariantList values;
     for (const auto& c : T::Declaration().Columns)
-        if (c.Read)
+        if (c.Read && !(c.Flags & skip) && (only == 0 || (c.Flags & only)))
             values << (c.Kind == 'd' ? QVariant(c.Get(o).toDateTime().toString(Qt::ISODateWithMs)) : c.Get(o));
     return values;
 }
@@ -86,7 +87,9 @@ RoundTripCase RoundTrip(const char* name, std::function<void(T&)> prepare = null
                 T changed;
                 changed.ID = stored.ID;
                 changed.Load();
-                EXPECT_EQ(DeclaredValues(changed), DeclaredValues(byID));
+                EXPECT_EQ(DeclaredValues(changed, cfInsertOnly), DeclaredValues(byID, cfInsertOnly));
+                EXPECT_EQ(DeclaredValues(changed, 0, cfInsertOnly), DeclaredValues(stored, 0, cfInsertOnly))
+                    << "an update leaves the insert-only columns as the insert wrote them";
                 EXPECT_NE(DeclaredValues(changed), DeclaredValues(stored));
 
                 changed.SetRemoved();

@@ -67,17 +67,103 @@ void TDepartment::Assign(const TBASEObject* source)
         TaxLevelsChanged = s->TaxLevelsChanged;
 }
 
+namespace {
+
+// The subjects of an owner of link lists; `each` runs a function on every list in order.
+template <class Each, class O>
+void CreateLinkLists(Each each, O* owner)
+{
+    each([owner](auto& list) {
+        list = std::make_unique<typename std::decay_t<decltype(list)>::element_type>();
+        list->Owner = owner;
+    });
+}
+
+template <class Each, class O>
+void LoadLinkLists(Each each, O* owner)
+{
+    each([owner](auto& list) {
+        if (!list)
+            return;
+        list->Owner = owner;
+        if (owner->ID != 0)
+            list->Reload();
+    });
+}
+
+template <class Each>
+void SaveLinkLists(Each each)
+{
+    each([](auto& list) {
+        if (list)
+            list->SaveOwned();
+    });
+}
+
+template <class Each>
+void MarkLinkLists(Each each, bool removed)
+{
+    each([removed](auto& list) {
+        if (list && removed)
+            list->SetAllRemoved();
+        else if (list)
+            list->SetAllNew();
+    });
+}
+
+} // namespace
+
 bool TDepartment::Save()
 {
-    const bool removing = IsRemoved();
-    if (!TDeclaredObject::Save())
-        return false;
-    if (TaxLevelsChanged && !removing && ID != 0) {
-        PostTillUpdateDepartment(2, ID, QString());
-        TaxLevelsChanged = false;
-    }
-    return true;
+    return SaveTogether([this] {
+        const bool removing = IsRemoved();
+        if (!TDeclaredObject::Save())
+            return false;
+        if (TaxLevelsChanged && !removing && ID != 0) {
+            PostTillUpdateDepartment(2, ID, QString());
+            TaxLevelsChanged = false;
+        }
+        return true;
+    });
 }
+
+template <class F>
+void TDepartment::EachLinkList(F f)
+{
+    f(Keypads);
+    f(Rules);
+    f(ClerkTypes);
+    f(Expenses);
+    f(FranchiseFees);
+}
+
+void TDepartment::CreateSubjects()
+{
+    CreateLinkLists([this](auto f) { EachLinkList(f); }, this);
+    TBASEObject::CreateSubjects();
+}
+
+void TDepartment::DestroySubjects()
+{
+    EachLinkList([](auto& list) { list.reset(); });
+    TBASEObject::DestroySubjects();
+}
+
+void TDepartment::LoadSubjects()
+{
+    LoadLinkLists([this](auto f) { EachLinkList(f); }, this);
+    TBASEObject::LoadSubjects();
+}
+
+void TDepartment::SaveSubjects() { SaveLinkLists([this](auto f) { EachLinkList(f); }); }
+
+void TDepartment::SetSubjectsNew()
+{
+    MarkLinkLists([this](auto f) { EachLinkList(f); }, false);
+    TBASEObject::SetSubjectsNew();
+}
+
+void TDepartment::SetSubjectsRemoved() { MarkLinkLists([this](auto f) { EachLinkList(f); }, true); }
 
 bool TDepartment::GenerateLogicalID()
 {
@@ -227,47 +313,41 @@ bool TDepartmentGroup::ObjectMatch(const TBASEObject* other, const QString&) con
     return o && o->Description == Description;
 }
 
+template <class F>
+void TDepartmentGroup::EachLinkList(F f)
+{
+    f(Departments);
+    f(DepartmentGroups);
+    f(AccessAreasOnline);
+}
+
 void TDepartmentGroup::CreateSubjects()
 {
-    Departments = std::make_unique<TmgrDepartmentGroupDepartment>();
-    Departments->Owner = this;
+    CreateLinkLists([this](auto f) { EachLinkList(f); }, this);
     TBASEObject::CreateSubjects();
 }
 
 void TDepartmentGroup::DestroySubjects()
 {
-    Departments.reset();
+    EachLinkList([](auto& list) { list.reset(); });
     TBASEObject::DestroySubjects();
 }
 
 void TDepartmentGroup::LoadSubjects()
 {
-    if (Departments) {
-        Departments->Owner = this;
-        if (ID != 0)
-            Departments->Reload();
-    }
+    LoadLinkLists([this](auto f) { EachLinkList(f); }, this);
     TBASEObject::LoadSubjects();
 }
 
-void TDepartmentGroup::SaveSubjects()
-{
-    if (Departments)
-        Departments->SaveOwned();
-}
+void TDepartmentGroup::SaveSubjects() { SaveLinkLists([this](auto f) { EachLinkList(f); }); }
 
 void TDepartmentGroup::SetSubjectsNew()
 {
-    if (Departments)
-        Departments->SetAllNew();
+    MarkLinkLists([this](auto f) { EachLinkList(f); }, false);
     TBASEObject::SetSubjectsNew();
 }
 
-void TDepartmentGroup::SetSubjectsRemoved()
-{
-    if (Departments)
-        Departments->SetAllRemoved();
-}
+void TDepartmentGroup::SetSubjectsRemoved() { MarkLinkLists([this](auto f) { EachLinkList(f); }, true); }
 
 bool TDepartmentGroup::Save()
 {

@@ -8,6 +8,7 @@
 // types are held by their IDs.
 
 #include "objects/venue/child_list.h"
+#include "objects/venue/department_links.h"
 
 namespace bv {
 
@@ -18,8 +19,15 @@ public:
     QString DisplayString() const override { return Description; }
     bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Assign(const TBASEObject* source) override;
-    // After the row: a tax update (kind 2) for the department's tills when the tax levels changed.
+    // The row, a tax update (kind 2) for the department's tills when the tax levels changed, then
+    // the links, together.
     bool Save() override;
+    void CreateSubjects() override;
+    void LoadSubjects() override;
+    void SaveSubjects() override;
+    void DestroySubjects() override;
+    void SetSubjectsNew() override;
+    void SetSubjectsRemoved() override;
     // The first four tax levels, the ones a sale of the department reckons with.
     std::array<int, 4> SaleTaxLevels() const { return {TaxLevel01, TaxLevel02, TaxLevel03, TaxLevel04}; }
     // The unused number above every department's, deleted ones included.
@@ -42,6 +50,16 @@ public:
     int ThursdayRosterTypeID = 0, FridayRosterTypeID = 0, SaturdayRosterTypeID = 0;
     QString LoyaltyDisclaimer;
     bool TaxLevelsChanged = false; // set by whoever changes a tax level; consumed by Save
+    // Subjects: what the department links to (its price levels are listed by their users).
+    std::unique_ptr<TmgrDepartmentRule> Rules;
+    std::unique_ptr<TmgrDepartmentClerkType> ClerkTypes;
+    std::unique_ptr<TmgrDepartmentKeypad> Keypads;
+    std::unique_ptr<TmgrDepartmentExpense> Expenses;
+    std::unique_ptr<TmgrDepartmentFranchiseFee> FranchiseFees;
+
+private:
+    template <class F>
+    void EachLinkList(F f);
 };
 using TDepartmentDB = TDeclaredDB<TDepartment>;
 
@@ -137,6 +155,12 @@ public:
     bool AllowWindowsLogon = false;
     QString Code;
     std::unique_ptr<TmgrDepartmentGroupDepartment> Departments;
+    std::unique_ptr<TmgrDepartmentGroupDepartmentGroup> DepartmentGroups; // member groups
+    std::unique_ptr<TmgrDepartmentGroupAccessAreaOnline> AccessAreasOnline;
+
+private:
+    template <class F>
+    void EachLinkList(F f);
 };
 
 class TfltDepartmentGroup : public TObjectFilter {

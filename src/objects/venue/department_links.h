@@ -2,12 +2,15 @@
 // What a department or a department group links to, one row per link: a department's rules,
 // price levels (with their description), keypads, franchise fees (rate, gross flag, tax rate),
 // expenses and clerk types; a group's member groups and online access areas. The linked thing
-// is held by its ID. Removed links are deleted with their owner's save.
+// is held by its ID. The department and the group hold their lists as subjects and save them
+// after their own row; removed links are deleted with their owner's save.
 
 #include "objects/venue/child_list.h"
-#include "objects/venue/department.h"
 
 namespace bv {
+
+class TDepartment;
+class TDepartmentGroup;
 
 // One link kind: the owner class, table and columns.
 #define BV_LINK_KIND(NAME, OWNER, TABLE, OWNER_COLUMN, LINKED_COLUMN)                                    \

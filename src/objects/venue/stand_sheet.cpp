@@ -35,7 +35,7 @@ const TDeclaration<TEventLocationStock>& TEventLocationStock::Declaration()
             .Real("EndQty", &S::EndQty)
             .Real("PhysicalEndQty", &S::PhysicalEndQty)
             .Boolean("PhysicalEndQtyPosted", &S::PhysicalEndQtyPosted)
-            .Real("DiscountValue", &S::DiscountValue)
+            .Real("DiscountValue", &S::DiscountValue, cfInsertOnly) // the database reckons it
             .Real("UnitPrice", &S::UnitPrice)
             .Real("RecipeUnitQty", &S::RecipeUnitQty)
             .Real("TillSoldQty", &S::TillSoldQty)

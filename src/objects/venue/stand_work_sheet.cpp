@@ -20,6 +20,12 @@ void Call(const QString& name, const QVariantList& args)
     Procedures().Call(*director, name, args);
 }
 
+TStandSheetUnitConversion& UnitConversion()
+{
+    static TStandSheetUnitConversion conversion;
+    return conversion;
+}
+
 QVariantList Key(const TEventLocationStock_SP_Obj& r)
 {
     return {r.Owner && r.Owner->Event ? r.Owner->Event->ID : 0, r.Owner && r.Owner->Location ? r.Owner->Location->ID : 0,
@@ -28,25 +34,45 @@ QVariantList Key(const TEventLocationStock_SP_Obj& r)
 
 } // namespace
 
-void TEventLocationStock_SP_Obj::UpdatePhysicalStartQty(double quantity, bool posted) const
+void SetStandSheetUnitConversion(TStandSheetUnitConversion conversion) { UnitConversion() = std::move(conversion); }
+
+double TEventLocationStock_SP_Obj::ToBaseUnits(const QString& unitType, double quantity) const
 {
-    Call(QStringLiteral("sp_tblEventLocationStock_Update_PhysicalStartQty"), Key(*this) << quantity << BooleanText(posted));
+    if (unitType.isEmpty() || unitType == QLatin1String("B"))
+        return quantity;
+    if (!UnitConversion()) {
+        const QString message = QStringLiteral("TEventLocationStock_SP_Obj: a quantity in unit type ") + unitType
+                                + QStringLiteral(" is not handled: no unit conversion is installed");
+        LogActivity(message);
+        throw Exception(message);
+    }
+    const int department = Owner && Owner->Location ? Owner->Location->DepartmentID : 0;
+    return UnitConversion()(StockID, department, unitType, quantity);
 }
 
-void TEventLocationStock_SP_Obj::UpdatePhysicalEndQty(double quantity, bool posted) const
+void TEventLocationStock_SP_Obj::UpdatePhysicalStartQty(const QString& unitType, double quantity, bool posted) const
 {
-    Call(QStringLiteral("sp_tblEventLocationStock_Update_PhysicalEndQty"), Key(*this) << quantity << BooleanText(posted));
+    Call(QStringLiteral("sp_tblEventLocationStock_Update_PhysicalStartQty"),
+         Key(*this) << ToBaseUnits(unitType, quantity) << BooleanText(posted));
 }
 
-void TEventLocationStock_SP_Obj::UpdateCloseOutQty(double quantity) const
+void TEventLocationStock_SP_Obj::UpdatePhysicalEndQty(const QString& unitType, double quantity, bool posted) const
 {
-    Call(QStringLiteral("sp_tblEventLocationStock_Update_CloseOutQty"), Key(*this) << quantity);
+    Call(QStringLiteral("sp_tblEventLocationStock_Update_PhysicalEndQty"),
+         Key(*this) << ToBaseUnits(unitType, quantity) << BooleanText(posted));
 }
 
-void TEventLocationStock_SP_Obj::UpdateAdjustmentQty(double meals, double spoilage, double inventoryIn, double inventoryOut) const
+void TEventLocationStock_SP_Obj::UpdateCloseOutQty(const QString& unitType, double quantity) const
+{
+    Call(QStringLiteral("sp_tblEventLocationStock_Update_CloseOutQty"), Key(*this) << ToBaseUnits(unitType, quantity));
+}
+
+void TEventLocationStock_SP_Obj::UpdateAdjustmentQty(const QString& unitType, double meals, double spoilage, double inventoryIn,
+                                                     double inventoryOut) const
 {
     Call(QStringLiteral("sp_tblEventLocationStock_Update_Adjustments"),
-         Key(*this) << meals << spoilage << inventoryIn << inventoryOut);
+         Key(*this) << ToBaseUnits(unitType, meals) << ToBaseUnits(unitType, spoilage) << ToBaseUnits(unitType, inventoryIn)
+                    << ToBaseUnits(unitType, inventoryOut));
 }
 
 void TEventLocationStock_SP::Clear()
@@ -84,6 +110,7 @@ bool TEventLocationStock_SP::Load(bool refreshPrices)
 
 void TEventLocationStock_SP::RefreshData(bool refreshPrices)
 {
+    RegisterStandWorkSheetProcedures();
     const int event = Event ? Event->ID : 0, location = Location ? Location->ID : 0;
     QList<std::pair<QString, QVariantList>> steps;
     if (!ShowEvents)
@@ -93,14 +120,8 @@ void TEventLocationStock_SP::RefreshData(bool refreshPrices)
     for (const char* name : {"sp_tblEventLocationTillStock_CalcTax", "sp_tblEventLocationStock_TillSoldValueTaxExc",
                              "sp_tblEventLocationStock_Discount"})
         steps.append({QLatin1String(name), {event, location}});
-    for (const auto& [name, args] : steps) {
-        if (!Procedures().Contains(name)) {
-            LogActivity(QStringLiteral("TEventLocationStock_SP.RefreshData: ") + name
-                        + QStringLiteral(" is not handled: the sales figures of the sheet are not built yet"));
-            continue;
-        }
+    for (const auto& [name, args] : steps)
         Call(name, args);
-    }
 }
 
 void TEventLocationStock_SP::LoadStockData(int stockID)
@@ -114,19 +135,21 @@ void TEventLocationStock_SP::LoadStockData(int stockID)
     lines.Flt()->StockID = stockID;
     lines.Load();
     lines.SortByOrderChargeableFirst();
-    BoSql items{QStringLiteral("select ID, Code, Description, ShortDescription, PLU from tblStock"),
-                QStringLiteral("where ID in ( select StockID from tblEventLocationStock where EventID = ? and LocationID = ? )")};
+    // What the sheet shows of each item, and whether the database posted the line's opening.
+    BoSql items{QStringLiteral("select S.ID, S.Code, S.Description, S.ShortDescription, S.PLU, E.StartQtyPosted"),
+                QStringLiteral("from tblEventLocationStock E join tblStock S on (S.ID = E.StockID)"),
+                QStringLiteral("where E.EventID = ? and E.LocationID = ?")};
     items.Bind(Event->ID).Bind(Location->ID);
     auto q = BoExecute(QStringLiteral("TEventLocationStock_SP.LoadStockData"), items);
     struct Item {
         QString Code, Description, ShortDescription;
         int PLU = 0;
+        bool StartQtyPosted = false;
     };
     QHash<int, Item> itemOf;
     for (q->First(); !q->Eof(); q->Next())
-        itemOf.insert(q->FieldByName(QStringLiteral("ID")).AsInteger(),
-                      {q->FieldByName(QStringLiteral("Code")).AsString(), q->FieldByName(QStringLiteral("Description")).AsString(),
-                       q->FieldByName(QStringLiteral("ShortDescription")).AsString(), q->FieldByName(QStringLiteral("PLU")).AsInteger()});
+        itemOf.insert(q->Field(0).AsInteger(), {q->Field(1).AsString(), q->Field(2).AsString(), q->Field(3).AsString(),
+                                                q->Field(4).AsInteger(), q->Field(5).AsString() == QLatin1String("Y")});
     for (int i = 0; i < lines.GetCount(); ++i) {
         const TEventLocationStock& l = *lines.GetItem(i);
         TEventLocationStock_SP_Obj* row = nullptr;
@@ -163,6 +186,7 @@ void TEventLocationStock_SP::LoadStockData(int stockID)
         row->TillSalesQty = l.TillSoldQty;
         row->TillSalesValue = l.GetTillSoldValueTotal();
         row->StartQty = l.StartQty;
+        row->StartQtyPosted = item.StartQtyPosted;
         row->PhysicalStartQty = l.PhysicalStartQty;
         row->PhysicalStartQtyPosted = l.PhysicalStartQtyPosted;
         row->PhysicalEndQtyPosted = l.PhysicalEndQtyPosted;
@@ -195,7 +219,7 @@ void CopyToBlankEndCounts(std::vector<TEventLocationStock_SP_Obj>& rows, Source 
         const double q = source(r);
         if (r.PhysicalEndQtyPosted || q < 0)
             continue;
-        r.UpdatePhysicalEndQty(q, true);
+        r.UpdatePhysicalEndQty(QString(), q, true);
         r.EndingCount = q;
         r.PhysicalEndQtyPosted = true;
     }
@@ -222,7 +246,7 @@ void TEventLocationStock_SP::CopyEndCountsToBlankCloseOut()
     for (auto& r : Rows) {
         if (!r.PhysicalEndQtyPosted || r.EndingCount < 0)
             continue;
-        r.UpdateCloseOutQty(r.EndingCount);
+        r.UpdateCloseOutQty(QString(), r.EndingCount);
         r.CloseOutQty = r.EndingCount;
     }
 }
@@ -279,7 +303,10 @@ void Register()
 void RegisterStandWorkSheetProcedures()
 {
     static std::once_flag once;
-    std::call_once(once, Register);
+    std::call_once(once, [] {
+        Register();
+        RegisterStandSheetRefreshProcedures();
+    });
 }
 
 } // namespace bv

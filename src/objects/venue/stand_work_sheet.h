@@ -2,16 +2,23 @@
 // The stand work sheet: one row per stock item of a location's stand sheet during an event,
 // read back as the sheet's lines reckon it (opening by the sheet's way of counting, transfers,
 // adjustments, counts, prices, sales, expected quantity), and the entered quantities written
-// to the lines by event, location and item through the update procedures. Quantities are in
-// base units.
+// to the lines by event, location and item through the update procedures. Quantities are held
+// in base units; one entered in another unit of the item is converted before it is written.
 
 #include "objects/venue/event_location.h"
 
+#include <functional>
 #include <vector>
 
 namespace bv {
 
 class TEventLocationStock_SP;
+
+// A quantity entered in the unit of the type (its one letter: "T" transfer, "S" stock, "P" supply,
+// "L" selling, ...) of an item, for a department, in the item's base units. The stock objects fill
+// it at start; while it is empty a quantity in any unit but the base unit is refused.
+using TStandSheetUnitConversion = std::function<double(int stockID, int departmentID, const QString& unitType, double quantity)>;
+void SetStandSheetUnitConversion(TStandSheetUnitConversion conversion);
 
 struct TEventLocationStock_SP_Obj {
     TEventLocationStock_SP* Owner = nullptr;
@@ -30,11 +37,14 @@ struct TEventLocationStock_SP_Obj {
     double ExpectedQty = 0, CloseOutQty = 0;
     QString CategoryDesc, GroupDesc;
 
-    // Each runs its procedure on "GLOBAL" and changes no field of the row.
-    void UpdatePhysicalStartQty(double quantity, bool posted) const;
-    void UpdatePhysicalEndQty(double quantity, bool posted) const;
-    void UpdateCloseOutQty(double quantity) const;
-    void UpdateAdjustmentQty(double meals, double spoilage, double inventoryIn, double inventoryOut) const;
+    // Each runs its procedure on "GLOBAL" and changes no field of the row. The quantities are in
+    // the unit of `unitType`; an empty type means base units.
+    void UpdatePhysicalStartQty(const QString& unitType, double quantity, bool posted) const;
+    void UpdatePhysicalEndQty(const QString& unitType, double quantity, bool posted) const;
+    void UpdateCloseOutQty(const QString& unitType, double quantity) const;
+    void UpdateAdjustmentQty(const QString& unitType, double meals, double spoilage, double inventoryIn, double inventoryOut) const;
+    // The quantity in base units (the department of the sheet's location sets the supply unit).
+    double ToBaseUnits(const QString& unitType, double quantity) const;
 };
 
 class TEventLocationStock_SP {
@@ -50,8 +60,8 @@ public:
     bool Load(bool refreshPrices);
     // Fills the rows (0: every item) or refreshes the one row of the item.
     void LoadStockData(int stockID);
-    // The database's refresh of the sheet's derived figures; a procedure not yet registered is
-    // logged as not handled.
+    // The database's refresh of the sheet's derived figures (opening counts, prices, till taxes,
+    // discounts).
     void RefreshData(bool refreshPrices);
     void ReconcileEventLocation();
     int GetCount() const { return int(Rows.size()); }
@@ -69,6 +79,8 @@ public:
 // quantity, posted Y/N), _CloseOutQty (event, location, stock, quantity), _Adjustments (event,
 // location, stock, meals, spoilage, inventory in, inventory out): the line of the event,
 // location and item takes the quantities; a line not there yet is made.
+// With them the refresh procedures of the sheet's derived figures (stand_sheet_refresh.cpp).
 void RegisterStandWorkSheetProcedures();
+void RegisterStandSheetRefreshProcedures();
 
 } // namespace bv

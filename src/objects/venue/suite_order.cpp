@@ -57,8 +57,11 @@ TSuiteOrderTotals CalculateSuiteOrder(const std::vector<TSuiteOrderLine>& lines,
         t.ServiceCharge = RoundCents(charges.ServiceFixed ? std::min(charges.ServiceValue, serviceBase)
                                                           : charges.ServiceValue / 100.0 * serviceBase);
     for (int k = 0; k < 4; ++k) {
-        if (charges.ServiceTaxed[k] && !charges.NotTaxed && !levels[k].Included)
-            exc[k] += t.ServiceCharge * levels[k].Rate / 100.0;
+        if (charges.ServiceTaxed[k] && !charges.NotTaxed && !levels[k].Included) {
+            const double tax = t.ServiceCharge * levels[k].Rate / 100.0;
+            exc[k] += tax;
+            t.ServiceTaxExc += RoundCents(tax);
+        }
         t.TaxIncByLevel[k] = RoundCents(inc[k]);
         t.TaxExcByLevel[k] = RoundCents(exc[k]);
         t.TaxInc += t.TaxIncByLevel[k];
@@ -66,6 +69,7 @@ TSuiteOrderTotals CalculateSuiteOrder(const std::vector<TSuiteOrderLine>& lines,
     }
     t.TaxInc = RoundCents(t.TaxInc);
     t.TaxExc = RoundCents(t.TaxExc);
+    t.ServiceTaxExc = RoundCents(t.ServiceTaxExc);
     t.Total = RoundCents(t.Items + t.ServiceCharge - t.Discount + t.TaxExc);
     return t;
 }

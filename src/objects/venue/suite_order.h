@@ -45,6 +45,7 @@ struct TSuiteOrderTotals {
     std::array<double, 4> TaxIncByLevel{}, TaxExcByLevel{};
     double TaxInc = 0;       // tax contained in prices
     double TaxExc = 0;       // tax added on top
+    double ServiceTaxExc = 0; // the part of TaxExc added on the service charge
     double Total = 0;        // including added tax
 };
 

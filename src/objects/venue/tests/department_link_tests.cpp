@@ -1,12 +1,13 @@
 // The link tables of departments and department groups on both engines: round trips, a list
 // by owner (every row without one), look-ups, price levels filled once, and a removed link
-// deleted with the save.
+// deleted with the save; a department's and a group's lists as their subjects, saved and
+// loaded with their owner.
 
 #include "venue_fixture.h"
 
 #include "objects/tests/declared_checks.h"
 
-#include "objects/venue/department_links.h"
+#include "objects/venue/department.h"
 
 namespace bv::test {
 namespace {
@@ -81,6 +82,71 @@ TEST_P(DepartmentLinks, ListsByOwnerLookUpsAndPriceLevels)
     members.Add()->LinkedID = member.ID;
     EXPECT_EQ(members.ObjectByDepartmentID(b.ID), members.GetItem(0));
     EXPECT_EQ(members.ObjectByDepartmentID(a.ID), nullptr);
+}
+
+TEST_P(DepartmentLinks, ADepartmentAndAGroupKeepTheirLinksAsSubjects)
+{
+    TDepartment d;
+    d.Description = "Bars";
+    d.ActivateSubjects(true, false);
+    d.Keypads->Add()->LinkedID = 3;
+    d.Rules->Add()->LinkedID = 4;
+    d.ClerkTypes->Add()->LinkedID = 5;
+    d.Expenses->Add()->LinkedID = 6;
+    TDepartmentFranchiseFee* fee = d.FranchiseFees->Add();
+    fee->LinkedID = 7;
+    fee->TaxRate = 12.5;
+    for (TBASEObjectManager* m : std::initializer_list<TBASEObjectManager*>{d.Keypads.get(), d.Rules.get(), d.ClerkTypes.get(),
+                                                                           d.Expenses.get(), d.FranchiseFees.get()})
+        m->SetChanged();
+    ASSERT_TRUE(d.Save());
+
+    TDepartmentGroup g;
+    g.Description = "North";
+    g.ActivateSubjects(true, false);
+    g.Departments->Add()->DepartmentID = d.ID;
+    g.DepartmentGroups->Add()->LinkedID = 9;
+    g.AccessAreasOnline->Add()->LinkedID = 10;
+    g.Departments->SetChanged();
+    g.DepartmentGroups->SetChanged();
+    g.AccessAreasOnline->SetChanged();
+    ASSERT_TRUE(g.Save());
+
+    struct Table {
+        const char* table;
+        const char* owner;
+        int ownerID;
+    };
+    const Table tables[] = {{"tblDepartmentKeypad", "DepartmentID", d.ID},       {"tblDepartmentRule", "DepartmentID", d.ID},
+                            {"tblDepartmentClerkType", "DepartmentID", d.ID},    {"tblDepartmentExpense", "DepartmentID", d.ID},
+                            {"tblDepartmentFranchiseFee", "DepartmentID", d.ID}, {"tblDepartmentGroupDepartment", "DepartmentGroupID", g.ID},
+                            {"tblDepartmentGroupDepartmentGroup", "DepartmentGroupID", g.ID},
+                            {"tblDepartmentGroupAccessAreaOnline", "DepartmentGroupID", g.ID}};
+    for (const Table& t : tables)
+        EXPECT_EQ(Count(t.table, QString(t.owner) + " = ?", {t.ownerID}), 1) << t.table << " saved under its owner";
+
+    TDepartment loaded;
+    loaded.ID = d.ID;
+    loaded.Load();
+    loaded.ActivateSubjects(true, true);
+    ASSERT_EQ(loaded.FranchiseFees->GetCount(), 1);
+    EXPECT_EQ(loaded.FranchiseFees->GetItem(0)->TaxRate, 12.5);
+    ASSERT_NE(loaded.ClerkTypes->ObjectByLinkedID(5), nullptr);
+    loaded.ClerkTypes->ObjectByLinkedID(5)->SetRemoved();
+    loaded.Keypads->Add()->LinkedID = 8;
+    loaded.Keypads->SetChanged();
+    loaded.ClerkTypes->SetChanged();
+    loaded.SetChanged();
+    ASSERT_TRUE(loaded.Save());
+    EXPECT_EQ(Count("tblDepartmentClerkType"), 0) << "a removed link goes with its owner's save";
+    EXPECT_EQ(Count("tblDepartmentKeypad", "DepartmentID = ?", {d.ID}), 2);
+
+    TDepartmentGroup group;
+    group.ID = g.ID;
+    group.Load();
+    EXPECT_TRUE(group.ValidDepartment(d.ID));
+    EXPECT_EQ(group.DepartmentGroups->GetCount(), 1);
+    EXPECT_EQ(group.AccessAreasOnline->GetItem(0)->LinkedID, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DepartmentLinks, BV_DATABASE_ENGINES, EngineName);

@@ -10,6 +10,7 @@
 #include "objects/venue/event.h"
 #include "objects/venue/stand_sheet.h"
 #include "objects/venue/stand_work_sheet.h"
+#include "platform/exception.h"
 
 namespace bv::test {
 namespace {
@@ -432,18 +433,135 @@ TEST_P(StandSheet, TheWorkSheetReadsTheLinesAndWritesCountsBack)
 
     sheet.CopyBeginToBlankEndCounts();
     EXPECT_FALSE(sheet.Rows[1].PhysicalEndQtyPosted) << "a negative opening is not copied";
-    sheet.Rows[1].UpdatePhysicalEndQty(0, true);
+    sheet.Rows[1].UpdatePhysicalEndQty({}, 0, true);
     sheet.LoadStockData(stocks[1]);
     EXPECT_EQ(sheet.GetCount(), 12) << "one row refreshed in place";
     EXPECT_TRUE(sheet.ValidateEndingCountsEntered(list));
     sheet.CopyEndCountsToBlankCloseOut();
-    sheet.Rows[2].UpdateAdjustmentQty(1, 0.5, 0, 0);
+    sheet.Rows[2].UpdateAdjustmentQty({}, 1, 0.5, 0, 0);
     sheet.Load(false);
     EXPECT_EQ(sheet.Rows[0].EndingCount, 4);
     EXPECT_EQ(sheet.Rows[2].CloseOutQty, 6);
     EXPECT_EQ(sheet.Rows[2].MealsQty, 1);
     EXPECT_EQ(sheet.Rows[2].ExpectedQty, 3.5);
     EXPECT_EQ(sheet.Rows[2].PhysicalSalesQty, 6 - 1.5 - 6);
+}
+
+TEST_P(StandSheet, TheRefreshPostsOpeningsOnceAndSumsPricesTaxesAndDiscounts)
+{
+    TEvent event;
+    event.Save();
+    event.Load();
+    TLocation bar, kiosk;
+    for (TLocation* l : {&bar, &kiosk}) {
+        l->Save();
+        l->Load();
+        Run("update tblLocation set DefaultPriceLevelID = 2 where ID = ?", {l->ID});
+    }
+    event.ActivateSubjects(true, false);
+    for (TLocation* l : {&bar, &kiosk})
+        event.Locations->Add()->Location->ID = l->ID;
+    event.Locations->SetChanged();
+    event.Locations->SaveOwned();
+
+    const int lager = AddStock("Lager"), pie = AddStock("Pie"), crisps = AddStock("Crisps");
+    Run("update tblStock set SellingUnitType = 'T', TransferUnitBaseQty = 24 where ID = ?", {lager});
+    Run("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (1, ?, 2, 12), (2, ?, 2, 3.5), (3, ?, 1, 9)",
+        {lager, pie, crisps});
+    Run("insert into tblLocationStock (ID, LocationID, StockID, Quantity) values (1, ?, ?, 240), (2, ?, ?, 30), (3, ?, ?, 7)",
+        {bar.ID, lager, bar.ID, pie, kiosk.ID, lager});
+    for (int stock : {lager, pie, crisps})
+        Run("insert into tblEventLocationStock (EventID, LocationID, StockID, UnitPrice) values (?, ?, ?, 1.25)",
+            {event.ID, bar.ID, stock});
+    Run("insert into tblEventLocationStock (EventID, LocationID, StockID) values (?, ?, ?)", {event.ID, kiosk.ID, lager});
+    // Till sales: two tills at the bar, one at the kiosk that the bar's sheet must not count.
+    Run("insert into tblEventLocationTillStock (EventID, LocationID, TillID, StockID, TaxExc1, TaxExc5, TaxInc2, Discount)"
+        " values (?, ?, 1, ?, 0.5, 0.25, 0.4, -2), (?, ?, 2, ?, 1, 0, 0, -1), (?, ?, 3, ?, 9, 0, 0, -9)",
+        {event.ID, bar.ID, lager, event.ID, bar.ID, lager, event.ID, kiosk.ID, lager});
+
+    TEventLocationStock_SP sheet;
+    sheet.Event = &event;
+    sheet.Location = &bar;
+    sheet.ShowEvents = false; // the back office posts openings as it reads
+    ASSERT_TRUE(sheet.Load(true));
+    ASSERT_EQ(sheet.GetCount(), 3);
+    struct Expected {
+        int stock;
+        double start, unitPrice, taxExc, discount;
+    };
+    const Expected expected[] = {
+        {lager, 240, 12.0 / 24, 1.75, -3}, // the price of a tray of 24 over its base units
+        {pie, 30, 3.5, 0, 0},
+        {crisps, 0, 1.25, 0, 0}, // no price at the bar's level: the line keeps its own
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.stock);
+        const auto row = std::find_if(sheet.Rows.begin(), sheet.Rows.end(), [&](const auto& r) { return r.StockID == e.stock; });
+        ASSERT_NE(row, sheet.Rows.end());
+        EXPECT_DOUBLE_EQ(row->StartQty, e.start);
+        EXPECT_TRUE(row->StartQtyPosted);
+        EXPECT_DOUBLE_EQ(row->UnitPrice, e.unitPrice);
+        EXPECT_DOUBLE_EQ(Scalar("select TillSoldValueTaxExc from tblEventLocationStock where EventID = ? and LocationID = ? and StockID = ?",
+                                {event.ID, bar.ID, e.stock})
+                             .toDouble(),
+                         e.taxExc);
+        EXPECT_DOUBLE_EQ(row->DiscountValue, e.discount);
+    }
+    EXPECT_DOUBLE_EQ(Scalar("select TaxInc from tblEventLocationTillStock where TillID = 1").toDouble(), 0.4);
+    EXPECT_DOUBLE_EQ(Scalar("select TillSoldValueTaxExc from tblEventLocationStock where LocationID = ?", {kiosk.ID}).toDouble(), 0)
+        << "the kiosk's sheet is not refreshed with the bar's";
+
+    // Stock leaving the stand later does not move the opening; a posted sheet of the event
+    // application is read as it stands.
+    Run("update tblLocationStock set Quantity = 100 where LocationID = ? and StockID = ?", {bar.ID, lager});
+    Run("update tblEventLocationTillStock set Discount = -5 where TillID = 2");
+    sheet.Load(true);
+    EXPECT_DOUBLE_EQ(sheet.Rows[0].StartQty + sheet.Rows[1].StartQty + sheet.Rows[2].StartQty, 270);
+    Run("update tblEventLocation set Status = 'P' where LocationID = ?", {bar.ID});
+    Run("update tblEventLocationTillStock set Discount = -50 where TillID = 2");
+    sheet.ShowEvents = true;
+    sheet.Load(true);
+    EXPECT_DOUBLE_EQ(Scalar("select DiscountValue from tblEventLocationStock where LocationID = ? and StockID = ?", {bar.ID, lager})
+                         .toDouble(),
+                     -7);
+}
+
+TEST_P(StandSheet, ACountInAnotherUnitIsWrittenInBaseUnitsOrRefused)
+{
+    TEvent event;
+    event.Save();
+    TLocation location;
+    location.DepartmentID = 4;
+    location.Save();
+    const int lager = AddStock("Lager");
+    TEventLocationStock_SP sheet;
+    sheet.Event = &event;
+    sheet.Location = &location;
+    TEventLocationStock_SP_Obj row;
+    row.Owner = &sheet;
+    row.StockID = lager;
+    const auto endCount = [&] {
+        return Scalar("select PhysicalEndQty from tblEventLocationStock where StockID = ?", {lager});
+    };
+
+    SetStandSheetUnitConversion(nullptr);
+    EXPECT_THROW(row.UpdatePhysicalEndQty("T", 2, true), Exception);
+    EXPECT_FALSE(endCount().isValid()) << "nothing written in the wrong unit";
+    row.UpdatePhysicalEndQty("B", 5, true);
+    EXPECT_DOUBLE_EQ(endCount().toDouble(), 5);
+
+    QList<std::tuple<int, int, QString>> asked;
+    SetStandSheetUnitConversion([&](int stock, int department, const QString& unit, double q) {
+        asked.append({stock, department, unit});
+        return q * 24;
+    });
+    row.UpdatePhysicalEndQty("T", 2, true);
+    row.UpdateAdjustmentQty("T", 1, 0.5, 0, 0);
+    SetStandSheetUnitConversion(nullptr);
+    EXPECT_DOUBLE_EQ(endCount().toDouble(), 48);
+    EXPECT_DOUBLE_EQ(Scalar("select AdjustSpoilageQty from tblEventLocationStock where StockID = ?", {lager}).toDouble(), 12);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.first(), std::make_tuple(lager, 4, QStringLiteral("T"))) << "the item and the department of the sheet's location";
 }
 
 TEST_P(StandSheet, SheetsOfADepartmentOrOrganisationAndTheirLocationLists)

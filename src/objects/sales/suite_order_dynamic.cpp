@@ -1,0 +1,667 @@
+#include "objects/sales/suite_order_dynamic.h"
+
+#include "core/activity_log.h"
+#include "core/message_box.h"
+#include "framework/bo_sql.h"
+#include "framework/common_convert.h"
+#include "objects/sales/card_number.h"
+#include "objects/sales/media.h"
+#include "objects/sales/service_charge.h"
+#include "objects/venue/event_type.h"
+#include "objects/venue/suite_pantry.h"
+#include "objects/venue/till.h"
+#include "objects/venue/till_update.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace bv {
+
+namespace {
+
+const QString RuleText = QStringLiteral("----------------------------------------");
+
+QString Money(double amount) { return TCommonConvert::FloatToCurrencyString(amount); }
+QString Fit(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
+QString Cut(const QString& text, int width) { return text.left(width); }
+
+// The receipt's line shapes, each cut to the width and upper-cased.
+struct TReceiptForm {
+    int Width = 40;
+    QString Rule() const { return Cut(RuleText, Width); }
+    QString Title(const QString& text) const
+    {
+        if (text.size() >= Width)
+            return text.toUpper();
+        const int left = Width / 2 - int(text.size()) / 2;
+        return (QString(left, QLatin1Char('-')) + text).leftJustified(Width, QLatin1Char('-')).toUpper();
+    }
+    QString Label(const QString& label, const QString& value, bool aligned = false) const
+    {
+        return Cut(Fit(label, 10) + QStringLiteral(": ") + (aligned ? value.rightJustified(7) : value), Width).toUpper();
+    }
+    QString Pair(const QString& label1, const QString& value1, const QString& label2, const QString& value2) const
+    {
+        const QString left = label1.isEmpty() ? QString(19, QLatin1Char(' ')) : Fit(label1, 10) + QLatin1Char(':') + value1.rightJustified(8);
+        return Cut(left + QLatin1Char(' ') + Fit(label2, 10) + QStringLiteral(": ") + value2.rightJustified(8), Width).toUpper();
+    }
+    QString Detail(const QString& label, const QString& value) const
+    {
+        return Cut(QStringLiteral("  ") + Fit(label, 12) + QStringLiteral(": ") + value, Width).toUpper();
+    }
+};
+
+QString T(const char* text) { return TranslateText(QLatin1String(text)); }
+
+bool OptionIsTrue(const QString& value) { return TCommonConvert::StringToBoolean(value); }
+
+QSet<int> FamilyStock(int familyID)
+{
+    QSet<int> items;
+    auto q = BoExecute(QStringLiteral("TSuiteOrderDynamic.FamilyStock"),
+                       BoSql{QStringLiteral("select StockID from tblStockFamilyItem where FamilyID = ?")}.Bind(familyID));
+    for (q->First(); !q->Eof(); q->Next())
+        items.insert(q->Field(0).AsInteger());
+    return items;
+}
+
+void LoadIf(TBASEObject& o)
+{
+    if (o.ID != 0)
+        o.Load();
+}
+
+} // namespace
+
+TSuiteOrderDynamic::TSuiteOrderDynamic() { Summary.ActivateSubjects(true, false); }
+
+QString TSuiteOrderDynamic::Option(int number)
+{
+    return Organization.ID != 0 && Organization.DB()->IsLoaded() ? Organization.GetSystemOptionByID_Query(number) : QString();
+}
+
+void TSuiteOrderDynamic::Initialize()
+{
+    Summary.ID = ID;
+    if (ID != 0) {
+        Summary.Load();
+        Summary.ActivateSubjects(true, true);
+    } else if (TableNumber != 0) {
+        Summary.LoadByFilter(0, 0, 0, 0, TableNumber);
+    }
+    if (Summary.ID == 0 && Event.ID != 0 && Suite.ID != 0 && Customer.ID != 0
+        && Summary.LoadByFilter(Event.ID, Suite.ID, Customer.ID, SaleStateFilter))
+        ID = Summary.ID;
+    const bool stored = Summary.ID != 0;
+    // An ID the object has goes into a new order; one it lacks comes from the stored order.
+    const auto bind = [stored](int& own, int& summary) {
+        if (own != 0 && !stored)
+            summary = own;
+        else if (own == 0)
+            own = summary;
+    };
+    bind(Suite.ID, Summary.SuiteID);
+    bind(Customer.ID, Summary.CustomerID);
+    bind(Event.ID, Summary.EventID);
+    bind(EnteredClerk.ID, Summary.EnteredClerkID);
+    bind(ServerClerk.ID, Summary.ServerClerkID);
+    if (TableNumber == 0)
+        TableNumber = Summary.TableNumber;
+    for (TBASEObject* o : std::initializer_list<TBASEObject*>{&Suite, &Customer, &Event, &EnteredClerk, &ServerClerk})
+        LoadIf(*o);
+    if (Organization.ID == 0)
+        Organization.ID = Suite.OrganizationID;
+    LoadIf(Organization);
+    Summary.LoadOrganizationOptions(Organization.ID);
+    if (!stored)
+        Summary.GenerateUniqueOrderNumber();
+}
+
+void TSuiteOrderDynamic::AssignSuiteCustomerDefaultSettings(QSuiteOrderSet orders, bool addDefaultCard)
+{
+    if (Customer.ID == 0 || !Customer.DB()->IsLoaded())
+        return;
+    if (Summary.Notes.isEmpty())
+        Summary.Notes = Customer.OrderComments;
+    QSuiteOrder& ado = *Summary.AdvanceDayOrder;
+    QSuiteOrder& edo = *Summary.EventDayOrder;
+    if (Customer.ADOServiceChargeID != 0)
+        ado.ServiceChargeID = Customer.ADOServiceChargeID;
+    if (Customer.EDOServiceChargeID != 0)
+        edo.ServiceChargeID = Customer.EDOServiceChargeID;
+    if (Customer.ADOPriceLevelID != 0)
+        ado.PriceLevelID = Customer.ADOPriceLevelID;
+    if (Customer.EDOPriceLevelID != 0)
+        edo.PriceLevelID = Customer.EDOPriceLevelID;
+    if (Customer.SuiteDiscountID != 0)
+        ado.SuiteDiscountID = edo.SuiteDiscountID = Customer.SuiteDiscountID;
+    Summary.TaxStatus = Customer.TaxStatus;
+    Summary.ActivateSubjects(true, false);
+    if (addDefaultCard && Customer.DefaultCreditCardID != 0) {
+        TCustomerCreditCard card;
+        card.ID = Customer.DefaultCreditCardID;
+        card.Load();
+        TmgrMedia media;
+        TMedia* cardMedia = media.ObjectByLogicalID(3);
+        if (card.DB()->IsLoaded()) {
+            QSuiteOrderSummaryTransaction* t = Summary.Transactions->Add();
+            t->MediaID = cardMedia ? cardMedia->ID : 0;
+            t->LoadMedia();
+            // The row keeps the number masked and its cipher; expiry and name stay in memory.
+            t->CardNumber = card.CardNumberDecryted();
+            t->CardExpiry = card.ExpirySpecial();
+            t->CardName = card.CardName;
+            Summary.Transactions->SetChanged();
+        }
+    }
+    auto q = BoExecute(QStringLiteral("TSuiteOrderDynamic.CustomerQuestions"),
+                       BoSql{QStringLiteral("select QuestionID from tblCustomerQuestion where CustomerID = ? order by ID")}.Bind(Customer.ID));
+    for (q->First(); !q->Eof(); q->Next()) {
+        Summary.Questions->Add()->QuestionID = q->Field(0).AsInteger();
+        Summary.Questions->SetChanged();
+    }
+    for (const auto& [type, familyID] : {std::pair{soAdvanceDayOrder, Customer.ADOStockFamilyID}, {soEventDayOrder, Customer.EDOStockFamilyID}}) {
+        if (!(orders & OrderSetOf(type)))
+            continue;
+        // The quantities of a stock family belong to the stock objects' quantity families.
+        if (familyID != 0)
+            LogActivity(QStringLiteral("Suite order %1: filling the order from stock quantity family %2 is not handled")
+                            .arg(Summary.OrderNumber)
+                            .arg(familyID));
+        Recalculate(OrderSetOf(type), rcBoth);
+    }
+}
+
+bool TSuiteOrderDynamic::Finalize(bool clearPrinting)
+{
+    Summary.EventID = Event.ID;
+    Summary.SuiteID = Suite.ID;
+    Summary.CustomerID = Customer.ID;
+    Summary.EnteredClerkID = EnteredClerk.ID;
+    Summary.ServerClerkID = ServerClerk.ID;
+    if (Summary.OrderNumber.isEmpty() || Summary.SuiteOrderSummaryNumberExists())
+        Summary.GenerateUniqueOrderNumber();
+    for (QSuiteOrder* order : {Summary.AdvanceDayOrder.get(), Summary.EventDayOrder.get()}) {
+        if (clearPrinting)
+            order->ClearRequiredPrinting();
+        order->SetChanged();
+    }
+    Summary.SetChanged();
+    const bool saved = Summary.Save() && Summary.DB()->IsLoaded();
+    ID = Summary.ID;
+    return saved;
+}
+
+bool TSuiteOrderDynamic::AddStock(int stockID, QSuiteOrderType type, double quantity, double price, const QString& note,
+                                  bool priceFromLevel, double& amount)
+{
+    amount = 0;
+    if (type != soAdvanceDayOrder && type != soEventDayOrder)
+        return false;
+    QSuiteOrderItem* item = Summary.Order(type)->AddStock(stockID, quantity >= 0 ? quantity : 0, quantity < 0 ? -quantity : 0, price, note,
+                                                          priceFromLevel);
+    if (item)
+        amount = item->CalculatedTotal();
+    Recalculate(OrderSetOf(type), rcBoth);
+    return item && item->LinkStockID != 0;
+}
+
+void TSuiteOrderDynamic::AddDiscount(double amount, bool add, QSuiteOrderType type)
+{
+    if (type == soAdvanceDayOrder || type == soEventDayOrder)
+        Summary.Order(type)->ApplyDiscount(amount, add);
+}
+
+void TSuiteOrderDynamic::AddServiceCharge(double amount, bool add, QSuiteOrderType type)
+{
+    if (type != soAdvanceDayOrder && type != soEventDayOrder)
+        return;
+    QSuiteOrder* order = Summary.Order(type);
+    order->ServiceChargeAmount = add ? amount + order->ServiceChargeAmount : amount;
+}
+
+double TSuiteOrderDynamic::Recalculate(QSuiteOrderSet orders, TSuiteOrderRecalculateSet what)
+{
+    double result = 0;
+    for (QSuiteOrder* order : {Summary.AdvanceDayOrder.get(), Summary.EventDayOrder.get()}) {
+        if (!(orders & OrderSetOf(order->OrderType)))
+            continue;
+        if (what & (1u << rcDiscount)) {
+            TSuiteDiscount discount;
+            discount.ID = order->SuiteDiscountID;
+            if (discount.ID != 0)
+                discount.Reload();
+            if (discount.ID != 0 && discount.DB()->IsLoaded()) {
+                // Reckoned on the discountable lines with their added tax.
+                TSuiteOrderCharges charges;
+                ApplySuiteDiscount(discount, charges);
+                charges.NotTaxed = Summary.TaxStatus == ctNotTaxed;
+                const auto levels = Summary.TaxLevels();
+                const double amount = CalculateSuiteOrder(Summary.OrderLines(*order, levels), RatesOf(levels), charges).Discount;
+                order->ApplyDiscount(amount, false);
+                result += amount;
+            }
+        }
+        if (what & (1u << rcServiceCharge)) {
+            TServiceCharge service;
+            service.ID = order->ServiceChargeID;
+            if (service.ID != 0)
+                service.Load();
+            if (service.ID != 0 && service.DB()->IsLoaded()) {
+                // The charge on the items after the discount.
+                const TSuiteOrderTotals t = Summary.Totals(OrderSetOf(order->OrderType));
+                const double amount = RoundCents(service.ChargeOn(t.Items - t.Discount));
+                order->ServiceChargeAmount = amount;
+                result += amount;
+            }
+        }
+    }
+    return result;
+}
+
+TSuiteOrderTotals TSuiteOrderDynamic::Totals(QSuiteOrderSet orders, bool printOnly, int familyID) const
+{
+    return Summary.Totals(orders, printOnly, familyID);
+}
+
+double TSuiteOrderDynamic::CalculatedItems_Total_ExcludingTax(QSuiteOrderSet o, bool p, int f) const { return Totals(o, p, f).Items; }
+double TSuiteOrderDynamic::CalculatedItems_TaxExc(QSuiteOrderSet o, bool p, int f) const
+{
+    const TSuiteOrderTotals t = Totals(o, p, f);
+    return RoundCents(t.TaxExc - t.ServiceTaxExc);
+}
+double TSuiteOrderDynamic::CalculatedItems_TaxInc(QSuiteOrderSet o, bool p, int f) const { return Totals(o, p, f).TaxInc; }
+double TSuiteOrderDynamic::CalculatedItems_Total_IncludingTax(QSuiteOrderSet o, bool p, int f) const
+{
+    return CalculatedItems_Total_ExcludingTax(o, p, f) + CalculatedItems_TaxExc(o, p, f);
+}
+double TSuiteOrderDynamic::CalculatedServiceCharge_ExcludingTax(QSuiteOrderSet o, bool p, int f) const
+{
+    return Totals(o, p, f).ServiceCharge;
+}
+double TSuiteOrderDynamic::CalculatedServiceCharge_TaxExc(QSuiteOrderSet o, bool p, int f) const { return Totals(o, p, f).ServiceTaxExc; }
+double TSuiteOrderDynamic::CalculatedServiceCharge_IncludingTax(QSuiteOrderSet o, bool p, int f) const
+{
+    const TSuiteOrderTotals t = Totals(o, p, f);
+    return t.ServiceCharge + t.ServiceTaxExc;
+}
+double TSuiteOrderDynamic::CalculatedSuiteDiscount(QSuiteOrderSet o, bool p, int f) const { return Totals(o, p, f).Discount; }
+double TSuiteOrderDynamic::CalculatedOrders_ExcludingTax(QSuiteOrderSet o, bool p, int f) const
+{
+    const TSuiteOrderTotals t = Totals(o, p, f);
+    return RoundCents(t.Items + t.ServiceCharge - t.Discount);
+}
+double TSuiteOrderDynamic::CalculatedOrders_TaxExc(QSuiteOrderSet o, bool p, int f) const { return Totals(o, p, f).TaxExc; }
+double TSuiteOrderDynamic::CalculatedOrders_TaxInc(QSuiteOrderSet o, bool p, int f) const { return Totals(o, p, f).TaxInc; }
+double TSuiteOrderDynamic::CalculatedOrders_IncludingTax(QSuiteOrderSet o, bool p, int f) const { return Totals(o, p, f).Total; }
+
+std::array<double, 8> TSuiteOrderDynamic::CalculatedOrders_TaxBrokenOut(QSuiteOrderSet o, bool p, int f) const
+{
+    const TSuiteOrderTotals t = Totals(o, p, f);
+    std::array<double, 8> e{};
+    for (int k = 0; k < 4; ++k) {
+        e[2 * k] = RoundCents(t.TaxIncByLevel[k]);
+        e[2 * k + 1] = RoundCents(t.TaxExcByLevel[k]);
+    }
+    return e;
+}
+
+double TSuiteOrderDynamic::CalculatedOrders_TipTotal() const
+{
+    return Summary.Transactions ? Summary.Transactions->CalculatedTotalTip() : 0;
+}
+
+double TSuiteOrderDynamic::CalculatedOrders_PaymentTotal(bool includePreAuth) const
+{
+    return Summary.Transactions ? Summary.Transactions->CalculatedTotalPayment(includePreAuth) : 0;
+}
+
+double TSuiteOrderDynamic::CalculatedOrders_Balance(bool includePreAuth) const
+{
+    return CalculatedOrders_IncludingTax(soBoth) - CalculatedOrders_PaymentTotal(includePreAuth) + CalculatedOrders_TipTotal();
+}
+
+// ---- The customer summary receipt
+
+void TSuiteOrderDynamic::GetCustomerSummary(QStringList& lines, int width, bool printOnly, int familyID)
+{
+    const TReceiptForm f{width};
+    const QSet<int> family = familyID != 0 ? FamilyStock(familyID) : QSet<int>();
+    QStringList body;
+    body << f.Rule() << f.Title(T("CUSTOMER SUMMARY")) << f.Rule();
+    const QString header = Option(232);
+    if (!header.isEmpty())
+        body << header.rightJustified(width / 2 + int(header.size()) / 2).leftJustified(width) << f.Rule();
+    body << f.Label(T("Event"), Event.DisplayString(), true);
+    body << f.Label(T("Customer"), Summary.CustomerName.isEmpty() ? Customer.DisplayString()
+                                                                  : Summary.CustomerName + QStringLiteral(" (") + Customer.DisplayString()
+                                                                        + QLatin1Char(')'));
+    body << f.Label(T("Suite"), Suite.DisplayString()) << f.Label(T("Order #"), Summary.OrderNumber);
+    const QDateTime now = QDateTime::currentDateTime();
+    body << f.Label(T("Printed"), now.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + now.toString(QStringLiteral("hh:mm:ss")));
+    if (Option(3012) != QLatin1String("N"))
+        body << f.Label(T("Server"), ServerClerk.DisplayString());
+    body << f.Rule();
+
+    const auto itemLines = [&](const QSuiteOrder& order) {
+        for (int i = 0; order.Items && i < order.Items->GetCount(); ++i) {
+            const QSuiteOrderItem* item = order.Items->GetItem(i);
+            const int plu = item->StockPLU;
+            const double quantity = printOnly ? item->RequiredPrinting() : item->Quantity();
+            if ((plu >= PluCardNumber && plu <= PluTip) || plu == PluTaxRounding || !item->DoInclude() || quantity == 0
+                || (item->LinkStockID != 0 && item->LinkStockID != item->StockID && quantity * item->SellUnitPrice <= 0)
+                || (familyID != 0 && !family.contains(item->StockID)))
+                continue;
+            const QString name = Fit(item->ShortDisplayString(), 16);
+            const QString price = Money(item->SellUnitPrice);
+            if (quantity == 1) {
+                body << QStringLiteral("   ") + name + price.rightJustified(width - 19);
+            } else {
+                body << QStringLiteral("   ") + name;
+                body << QStringLiteral("     ") + QString::number(quantity).rightJustified(3) + QStringLiteral(" @ ") + price.leftJustified(10)
+                            + Money(RoundCents(quantity * item->SellUnitPrice)).rightJustified(width - 21);
+            }
+        }
+    };
+    if (!printOnly && Summary.AdvanceDayOrder->ItemCount() > 1) {
+        body << f.Label(T("ADO TOTAL"), Money(CalculatedOrders_IncludingTax(soADO, false, familyID))) << f.Rule();
+        itemLines(*Summary.AdvanceDayOrder);
+        body << f.Rule();
+    }
+    if (Summary.EventDayOrder->ItemCount() > 1) {
+        if (!printOnly)
+            body << f.Label(T("EDO TOTAL"), Money(CalculatedOrders_IncludingTax(soEDO, false, familyID))) << f.Rule();
+        itemLines(*Summary.EventDayOrder);
+        body << f.Rule();
+    }
+    body << QString();
+
+    const TSuiteOrderTotals t = Totals(soBoth, printOnly, familyID);
+    const double tips = CalculatedOrders_TipTotal();
+    const bool breakOut = Option(239) == QLatin1String("B");
+    const bool showInc = t.TaxInc != 0 && OptionIsTrue(Option(200));
+    const auto levels = Summary.TaxLevels();
+    if (width == 40) {
+        if (t.Discount != 0)
+            body << f.Pair(T("ITEMS TOT"), Money(t.Items), T("DISCOUNT"), Money(-t.Discount));
+        else
+            body << f.Label(T("ITEMS TOT"), Money(t.Items), true);
+        body << f.Label(T("SERV CHRG"), Money(t.ServiceCharge), true) << f.Label(T("TIPS"), Money(tips), true);
+        if (Summary.TaxStatus == ctNotTaxed) {
+            body << QString() << f.Pair(QString(), QString(), T("TOTAL"), Money(t.Total));
+        } else {
+            const std::array<double, 8> e = CalculatedOrders_TaxBrokenOut(soBoth, printOnly, familyID);
+            if (breakOut) {
+                for (int k = 0; k < 4; ++k)
+                    if (e[2 * k + 1] != 0)
+                        body << f.Pair(QString(), QString(), levels[k].Description, Money(e[2 * k + 1]));
+            } else {
+                body << f.Label(T("TAX EXC"), Money(t.TaxExc), true);
+            }
+            body << QString() << f.Pair(QString(), QString(), T("TOTAL"), Money(t.Total));
+            if (showInc) {
+                if (breakOut) {
+                    for (int k = 0; k < 4; ++k)
+                        if (e[2 * k] != 0)
+                            body << f.Pair(QString(), QString(), levels[k].Description, Money(e[2 * k]));
+                } else {
+                    body << f.Label(T("TAX INC"), Money(t.TaxInc), true);
+                }
+            }
+        }
+    } else {
+        body << f.Label(T("ITEMS TOT"), Money(t.Items), true);
+        if (t.Discount != 0)
+            body << f.Label(T("DISCOUNT"), Money(t.Discount), true);
+        body << f.Label(T("SERV CHRG"), Money(t.ServiceCharge), true) << f.Label(T("TIPS"), Money(tips), true)
+             << f.Label(T("TAX EXC"), Money(t.TaxExc), true) << QString() << f.Label(T("TOTAL"), Money(t.Total), true);
+        if (Summary.TaxStatus == ctTaxed && showInc)
+            body << f.Label(T("TAX INC"), Money(t.TaxInc), true);
+    }
+    body << f.Rule();
+
+    QStringList footer;
+    for (const QString& line : Option(3010).split(QLatin1Char('\n'))) {
+        const QString l = Cut(QString(line).remove(QLatin1Char('\r')).toUpper(), width);
+        if (Customer.ReportOmitTip && (l.contains(QLatin1String("TIP")) || l.contains(QLatin1String("GRATUITY"))))
+            continue;
+        footer << l;
+    }
+
+    bool copies = false;
+    if (!printOnly && Summary.Transactions && Summary.Transactions->GetCount() > 0) {
+        auto& list = *Summary.Transactions;
+        const double paidAll = CalculatedOrders_PaymentTotal(true), paid = CalculatedOrders_PaymentTotal(false);
+        const QString otherPayments = Fit(T("Other Payments").toUpper(), 16);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            QSuiteOrderSummaryTransaction* p = list.GetItem(i);
+            if (p->IsRemoved() || p->Amount == 0 || !p->MediaIsCreditCard)
+                continue;
+            QStringList copy = body;
+            const QString state = p->PaymentState == sotPreAuth ? QStringLiteral("(") + T("PRE AUTH") + QLatin1Char(')') : QString();
+            copy << Fit(p->MediaDescription, 16) + (state + QStringLiteral("  ") + Money(p->Amount)).rightJustified(width - 16);
+            if (p->TipAmount != 0)
+                copy << f.Detail(T("Tip Amount"), Money(p->TipAmount));
+            copy << f.Detail(QStringLiteral("Card Number"), ReturnCreditCardMasked(p->CardNumber));
+            if (!p->CardAuth.isEmpty())
+                copy << f.Detail(QStringLiteral("Card Auth"), p->CardAuth);
+            if (p->PaymentState == sotPaid) {
+                if (list.GetCount() > 1)
+                    copy << otherPayments + Money(paidAll - p->Amount).rightJustified(width - 16);
+                copy << f.Detail(T("TOTAL"), Money(paid));
+            }
+            lines << copy << f.Rule() << footer;
+            copies = true;
+        }
+        QStringList others;
+        double settled = 0;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const QSuiteOrderSummaryTransaction* p = list.GetItem(i);
+            if (p->IsRemoved() || p->MediaIsCreditCard)
+                continue;
+            others << Fit(p->MediaDescription, 16) + (QStringLiteral("  ") + Money(p->Amount)).rightJustified(width - 16);
+            if (p->TipAmount != 0)
+                others << QStringLiteral("  ") + T("Tip Amount").toUpper() + QStringLiteral("    ")
+                              + Money(p->TipAmount).rightJustified(width - 16);
+            if (p->PaymentState != sotPreAuth)
+                settled += p->Amount;
+        }
+        if (!others.isEmpty()) {
+            lines << body << others;
+            if (RoundCents(paid - settled) != 0)
+                lines << otherPayments + Money(paidAll - settled).rightJustified(width - 16);
+            lines << QString() << Fit(T("TOTAL").toUpper(), 16) + Money(paid).rightJustified(width - 16) << f.Rule() << footer;
+            copies = true;
+        }
+    }
+    if (!copies)
+        lines << body << footer;
+}
+
+// ---- Pantry tickets
+
+void TSuiteOrderDynamic::GetPantryPrint(std::vector<TPantryPrinter>& jobs, int width, int tillID)
+{
+    QSuiteOrder& edo = *Summary.EventDayOrder;
+    const auto markPrinted = [&] {
+        edo.ClearRequiredPrinting();
+        edo.SetChanged();
+        Summary.SetChanged();
+    };
+    const TEventType* eventType = Event.GetEventType();
+    if (!Event.IsStateProgress() || (eventType && eventType->ID != 0 && eventType->DisableSuitePantryPrinting)) {
+        if (!(Option(3031) == QLatin1String("Y") && !Event.IsStateComplete()))
+            markPrinted();
+        return;
+    }
+    TSuiteFamily family;
+    family.ID = Suite.SuiteFamilyID;
+    LoadIf(family);
+    TmgrSuiteFamilyPantry pantries;
+    pantries.Owner = &family;
+    if (family.ID != 0)
+        pantries.LoadWithPantries();
+    TOrganization familyOrganization;
+    familyOrganization.ID = family.OrganizationID;
+    LoadIf(familyOrganization);
+    const bool hasPantries = pantries.GetCount() > 0 && familyOrganization.DB()->IsLoaded();
+    const bool showCode = hasPantries && TCommonConvert::StringToBoolean(familyOrganization.GetSystemOptionByID_Query(3000));
+    const QString trailer = hasPantries ? familyOrganization.GetSystemOptionByID_Query(3002) : QString();
+    TSuitePantry master;
+    master.ID = family.MasterSuitePantryID;
+    LoadIf(master);
+
+    QList<int> categories;
+    for (int i = 0; edo.Items && i < edo.Items->GetCount(); ++i)
+        if (!categories.contains(edo.Items->GetItem(i)->StockCategoryID))
+            categories << edo.Items->GetItem(i)->StockCategoryID;
+    const auto tillLogicalID = [](int tillRowID) {
+        TTill till;
+        till.ID = tillRowID;
+        LoadIf(till);
+        return till.DB()->IsLoaded() ? till.LogicalID : 0;
+    };
+    const auto summaryJob = [&](const TSuitePantry& pantry, int till) {
+        QStringList summary;
+        GetCustomerSummary(summary, 40, true, pantry.StockFamilyID);
+        if (!summary.isEmpty())
+            jobs.push_back({till, summary});
+    };
+    const auto categoryTicket = [&](const TSuitePantry& pantry, int tillOverride, bool showPantry) {
+        const QSet<int> items = FamilyStock(pantry.StockFamilyID);
+        QStringList blocks;
+        for (int category : categories) {
+            QStringList block;
+            for (int i = 0; edo.Items && i < edo.Items->GetCount(); ++i) {
+                const QSuiteOrderItem* item = edo.Items->GetItem(i);
+                if (item->StockCategoryID != category || !items.contains(item->StockID))
+                    continue;
+                const double quantity = item->RequiredPrinting();
+                if (quantity == 0)
+                    continue;
+                if (quantity < 0)
+                    block << QStringLiteral("**VOID**");
+                QString name = item->ShortDisplayString();
+                if (!item->GenericStockDescription.isEmpty())
+                    name += QStringLiteral("(") + item->StockShortDescription + QLatin1Char(')');
+                QString text = Fit(name, 16);
+                if (showCode)
+                    text += QStringLiteral("     ") + item->StockCode;
+                block << QString::number(quantity).rightJustified(6) + QStringLiteral(" x ") + Fit(text, width - 19);
+            }
+            if (block.isEmpty())
+                continue;
+            if (!pantry.PrintUnGrouped) {
+                const QVariant description = BoScalar(QStringLiteral("TSuiteOrderDynamic.Category"),
+                                                      BoSql{QStringLiteral("select Description from tblCategory where ID = ?")}.Bind(category),
+                                                      QStringLiteral("Description"));
+                blocks << QStringLiteral("CATEGORY: ") + description.toString();
+            }
+            blocks << block;
+        }
+        if (blocks.isEmpty())
+            return;
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList ticket{Cut(RuleText, width), QStringLiteral("Suite    :  ") + Suite.DisplayString(),
+                           QStringLiteral("Customer :  ") + (Summary.CustomerName.isEmpty() ? Customer.DisplayString() : Summary.CustomerName)};
+        if (showPantry) {
+            ticket << QStringLiteral("Pantry   :  ") + pantry.Description;
+            if (master.ID != 0 && master.DB()->IsLoaded())
+                ticket << QStringLiteral("Mast. Pan:  ") + master.Description;
+        }
+        ticket << QStringLiteral("Server   :  ") + ServerClerk.DisplayString() << QStringLiteral("Order #  :  ") + Summary.OrderNumber
+               << QStringLiteral("Printed  :  ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + now.toString(QStringLiteral("hh:mm:ss"))
+               << Cut(RuleText, width) << blocks << Cut(RuleText, width);
+        if (!trailer.isEmpty())
+            ticket << trailer.split(QLatin1Char('\n'));
+        jobs.push_back({tillOverride != 0 ? tillOverride : tillLogicalID(pantry.TillID), ticket});
+    };
+    for (int i = 0; i < pantries.GetCount(); ++i) {
+        TSuitePantry pantry;
+        pantry.ID = pantries.GetItem(i)->SuitePantryID;
+        LoadIf(pantry);
+        if (!pantry.DB()->IsLoaded())
+            continue;
+        if (pantry.PrintCustomerSummary)
+            summaryJob(pantry, tillLogicalID(pantry.TillID));
+        else
+            categoryTicket(pantry, 0, true);
+    }
+    if (tillID != 0) {
+        TSuitePantry masterPantry;
+        masterPantry.ID = Option(240).toInt();
+        LoadIf(masterPantry);
+        if (masterPantry.ID != 0 && masterPantry.DB()->IsLoaded()) {
+            if (masterPantry.PrintCustomerSummary)
+                summaryJob(masterPantry, tillID);
+            else
+                categoryTicket(masterPantry, tillID, false);
+        }
+    }
+    markPrinted();
+}
+
+void TSuiteOrderDynamic::DoPantryPrint()
+{
+    std::vector<TPantryPrinter> jobs;
+    GetPantryPrint(jobs, 40, 0);
+    for (const TPantryPrinter& job : jobs) {
+        TmgrTill tills;
+        TTill* till = tills.ObjectByLogicalID(job.TillID, true);
+        if (!till) {
+            LogActivity(QStringLiteral("Suite order %1: no till %2 to print the pantry ticket").arg(Summary.OrderNumber).arg(job.TillID));
+            continue;
+        }
+        TillUpdateSendReceipt(till, job.Lines.join(QLatin1Char('\n')), true, true, 0);
+    }
+}
+
+// ---- The exception report
+
+bool PrintSuiteCustomerWithoutEDOReceipt(QStringList& lines, int tillID)
+{
+    if (tillID == 0)
+        return false;
+    TmgrTill tills;
+    TTill* till = tills.ObjectByLogicalID(tillID, true);
+    TEvent event;
+    if (!till || !event.LoadFirstActiveEventAtTill(till))
+        return false;
+    TOrganization organization;
+    organization.ID = BoScalar(QStringLiteral("PrintSuiteCustomerWithoutEDOReceipt"),
+                               BoSql{QStringLiteral("select D.OrganizationID from tblLocation L join tblDepartment D on (D.ID = L.DepartmentID)"),
+                                     QStringLiteral("where L.ID = ?")}
+                                   .Bind(till->LocationID),
+                               QStringLiteral("OrganizationID"))
+                          .toInt();
+    LoadIf(organization);
+    const bool loaded = organization.ID != 0 && organization.DB()->IsLoaded();
+    const bool suiteFirst = loaded && TCommonConvert::StringToBoolean(organization.GetSystemOptionByID_Query(169));
+    // Deleted orders are no event-day orders.
+    BoSql sql{QStringLiteral("select S.Code as SuiteDesc, C.Code as CustDesc from tblCustomerSuite SC"),
+              QStringLiteral(" left outer join tblSuite S on (S.ID = SC.SuiteID)"),
+              QStringLiteral(" left outer join tblCustomer C on (C.ID = SC.CustomerID)"), QStringLiteral("where SC.ID not in ("),
+              QStringLiteral("select CS.ID"), QStringLiteral("from tblCustomerSuite CS"),
+              QStringLiteral("join tblSuiteOrderSummary SO on (CS.CustomerID = SO.CustomerID) and (CS.SuiteID = SO.SuiteID)")};
+    sql.Add(QStringLiteral("where COALESCE(SO.SaleID, 0) = 0 and SO.IsDeleted = 'N' and SO.EventID = ?"), event.ID);
+    sql.Add(QStringLiteral(")"));
+    sql.Add(suiteFirst ? QStringLiteral("order by S.Code, C.Code") : QStringLiteral("order by C.Code, S.Code"));
+    auto q = BoExecute(QStringLiteral("PrintSuiteCustomerWithoutEDOReceipt"), sql);
+    QStringList report{RuleText, QStringLiteral("--------SUITE EXCEPTION REPORT----------"), RuleText,
+                       QStringLiteral("Event    : ") + event.DisplayString(), RuleText};
+    int rows = 0;
+    for (q->First(); !q->Eof(); q->Next(), ++rows) {
+        const QString suite = Fit(q->Field(0).AsString(), 16), customer = Fit(q->Field(1).AsString(), 16);
+        report << (suiteFirst ? suite + QLatin1Char(' ') + customer : customer + QLatin1Char(' ') + suite);
+    }
+    if (rows == 0)
+        report << (suiteFirst ? QStringLiteral("All customer/suite combos with EDO's") : QStringLiteral("All suite/customer combos with EDO's"));
+    report << RuleText;
+    const QString footer = loaded ? organization.GetSystemOptionByID_Query(3010) : QString();
+    if (!footer.isEmpty())
+        report << footer.split(QLatin1Char('\n'));
+    lines << report;
+    return true;
+}
+
+} // namespace bv

@@ -1,0 +1,263 @@
+// A stand sheet through its life on the database the real program brings up in database mode
+// (SQLite), while the program runs: an event started (openings taken from the location's
+// stock, prices set), counts entered on the work sheet in the items' own units, the sheet
+// validated with a cash count of 0, posted (the stock that left the stand leaves the location),
+// unposted (it comes back) and posted again; and a suite order taken for the running event,
+// its figures and its stored card (masked in the row, whole only through the key).
+
+#include "support/database_mode.h"
+
+#include "framework/bo_sql.h"
+#include "framework/db_director.h"
+#include "framework/db_settings.h"
+#include "framework/gateway.h"
+#include "framework/procedure_registry.h"
+#include "objects/stock/stand_sheet_units.h"
+#include "objects/stock/stock.h"
+#include "objects/stock/stock_procedures.h"
+#include "objects/sales/suite_order_dynamic.h"
+#include "objects/venue/event.h"
+#include "objects/venue/stand_work_sheet.h"
+#include "objects/venue/venue.h"
+
+#include <gtest/gtest.h>
+
+using namespace bv;
+
+namespace {
+
+// The objects' "GLOBAL" on the program's own database file.
+class ProgramDatabase {
+public:
+    explicit ProgramDatabase(const test::TempHome& home)
+    {
+        TDatabaseSettings s;
+        s.Engine = TDatabaseEngine::SQLite;
+        s.File = home.File(QStringLiteral("Brenvault.db"));
+        s.BusyTimeoutMs = 5000;
+        s.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
+        director_ = std::make_unique<TDatabaseDirector>(QStringLiteral("GLOBAL"), s);
+        QString error;
+        opened_ = director_->Open(&error);
+        EXPECT_TRUE(opened_) << error.toStdString();
+        RegisterFrameworkProcedures();
+        RegisterGatewayProcedures();
+        RegisterStockProcedures();
+        RegisterEventProcedures();
+        InstallStandSheetUnits();
+        SetBoDirector(director_.get());
+        ResetVenueReferenceLists();
+    }
+    ~ProgramDatabase()
+    {
+        SetStandSheetUnitConversion(nullptr);
+        SetBoDirector(nullptr);
+    }
+    bool Opened() const { return opened_; }
+    void Run(const QString& sql, const QVariantList& values = {})
+    {
+        BoSql q{sql};
+        for (const QVariant& v : values)
+            q.Bind(v);
+        BoExecute(QStringLiteral("test"), q);
+    }
+    double Scalar(const QString& sql, const QVariantList& values = {})
+    {
+        BoSql q{sql};
+        for (const QVariant& v : values)
+            q.Bind(v);
+        auto r = BoExecute(QStringLiteral("test"), q);
+        r->First();
+        return r->Eof() ? -1 : r->Field(0).AsFloat();
+    }
+
+private:
+    std::unique_ptr<TDatabaseDirector> director_;
+    bool opened_ = false;
+};
+
+// Starts the real program in database mode and waits for its schema.
+::testing::AssertionResult StartInDatabaseMode(const test::TempHome& home, QProcess& program)
+{
+    if (auto set = test::SetDatabaseMode(home); !set)
+        return set;
+    QString out;
+    if (!test::StartProgramUntil(program, home, [&](const QString&) {
+            return test::ProgramDatabaseRuns(home, QStringLiteral("select StartQtyPosted from tblEventLocationStock"))
+                   && test::ProgramDatabaseRuns(home, QStringLiteral("select CardNumberEncrypted from tblSuiteOrderSummaryTransaction"));
+        }, out))
+        return ::testing::AssertionFailure() << out.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult StopsCleanly(QProcess& program)
+{
+    if (program.state() != QProcess::Running)
+        return ::testing::AssertionFailure() << "the program did not serve on";
+    program.terminate();
+    if (!program.waitForFinished(10000) || program.exitCode() != 0)
+        return ::testing::AssertionFailure() << "the program did not end cleanly";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(VenueProgram, AStandSheetIsCountedPostedUnpostedAndPostedAgain)
+{
+    test::TempHome home;
+    QProcess program;
+    ASSERT_TRUE(StartInDatabaseMode(home, program));
+
+    {
+        ProgramDatabase db(home);
+        ASSERT_TRUE(db.Opened());
+        // The location's stock on hand belongs to the stock objects; a stand-in until it is there.
+        db.Run(QStringLiteral("CREATE TABLE IF NOT EXISTS tblLocationStock (ID integer PRIMARY KEY, LocationID integer,"
+                              " StockID integer, Quantity double precision)"));
+
+        TLocation bar;
+        bar.LogicalID = 11;
+        bar.Description = QStringLiteral("North bar");
+        bar.Save();
+        db.Run(QStringLiteral("update tblLocation set DefaultPriceLevelID = 1 where ID = ?"), {bar.ID});
+        TStock lager, pie;
+        lager.Description = QStringLiteral("Lager");
+        lager.TransferUnitBaseQty = 24;
+        lager.SellingUnitType = suTransfer;
+        pie.Description = QStringLiteral("Pie");
+        for (TStock* s : {&lager, &pie})
+            s->Save();
+        db.Run(QStringLiteral("insert into tblStockPriceLevel (StockID, PriceLevelID, Price) values (?, 1, 48), (?, 1, 4.5)"),
+               {lager.ID, pie.ID});
+        db.Run(QStringLiteral("insert into tblLocationStock (LocationID, StockID, Quantity) values (?, ?, 240), (?, ?, 30)"),
+               {bar.ID, lager.ID, bar.ID, pie.ID});
+
+        TEvent event;
+        event.LogicalID = 1;
+        event.Description = QStringLiteral("Derby");
+        event.ActivateSubjects(true, false);
+        TEventLocation* sheet = event.Locations->Add();
+        sheet->Location->ID = bar.ID;
+        event.Locations->SetChanged();
+        event.Save();
+        event.Reload();
+        event.ActivateSubjects(true, true);
+        sheet = event.Locations->ObjectByLocationID(bar.ID);
+        ASSERT_NE(sheet, nullptr);
+        sheet->ActivateSubjects(true, false);
+        for (TStock* s : {&lager, &pie})
+            sheet->Stocks->Add()->StockID = s->ID;
+        sheet->Stocks->SetChanged();
+        sheet->SetChanged();
+        ASSERT_TRUE(sheet->Save());
+        event.PerformEventStart();
+
+        // The work sheet: openings and prices as the event's start set them; counts entered.
+        TEventLocationStock_SP work;
+        work.Event = &event;
+        work.Location = &bar;
+        bar.Load();
+        ASSERT_TRUE(work.Load(true));
+        ASSERT_EQ(work.GetCount(), 2);
+        for (const auto& row : work.Rows) {
+            SCOPED_TRACE(row.StockID);
+            EXPECT_TRUE(row.StartQtyPosted);
+            EXPECT_DOUBLE_EQ(row.StartQty, row.StockID == lager.ID ? 240 : 30);
+            EXPECT_DOUBLE_EQ(row.UnitPrice, row.StockID == lager.ID ? 2 : 4.5) << "per base unit";
+            if (row.StockID == lager.ID) {
+                row.UpdatePhysicalEndQty(QStringLiteral("T"), 2, true); // two trays left
+            } else {
+                row.UpdateAdjustmentQty(QString(), 0, 1, 0, 0); // one spoiled
+                row.UpdatePhysicalEndQty(QString(), 25, true);
+            }
+        }
+        work.Load(false);
+        QString missing;
+        EXPECT_TRUE(work.ValidateEndingCountsEntered(missing)) << missing.toStdString();
+
+        TEventLocation stand;
+        stand.ID = sheet->ID;
+        stand.Event = &event;
+        stand.Load();
+        stand.ActivateSubjects(true, false);
+        stand.CashCount = 0;
+        ASSERT_TRUE(stand.ValidateStocks()) << "a cash count of 0 is a count";
+        ASSERT_TRUE(stand.Save());
+
+        const auto onHand = [&](const TStock& s) {
+            return db.Scalar(QStringLiteral("select Quantity from tblLocationStock where LocationID = ? and StockID = ?"),
+                             {bar.ID, s.ID});
+        };
+        struct Step {
+            const char* name;
+            bool post;
+            double lager, pie;
+        };
+        const Step steps[] = {{"posted", true, 48, 26}, {"unposted", false, 240, 30}, {"posted again", true, 48, 26}};
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            ASSERT_TRUE(s.post ? stand.UpdateStatusPosted() : stand.UpdateStatusUnposted());
+            ASSERT_TRUE(stand.Save());
+            EXPECT_DOUBLE_EQ(onHand(lager), s.lager);
+            EXPECT_DOUBLE_EQ(onHand(pie), s.pie);
+        }
+    }
+
+    EXPECT_TRUE(StopsCleanly(program)) << "the program served on while the sheet was worked";
+}
+
+TEST(VenueProgram, ASuiteOrderIsTakenWithItsFiguresAndItsCardMasked)
+{
+    test::TempHome home;
+    QProcess program;
+    ASSERT_TRUE(StartInDatabaseMode(home, program));
+    {
+        ProgramDatabase db(home);
+        ASSERT_TRUE(db.Opened());
+        // A suite whose family is served from a location of a department charging 10 % on top.
+        for (const char* sql :
+             {"insert into tblOrganization (ID, Description) values (1, 'Stadium')",
+              "insert into tblTaxStyle (ID, Description, IncludedInItemPrice) values (1, 'Added', 'N')",
+              "insert into tblTaxLevel (ID, LogicalID, Description, TaxStyleID, Rate) values (1, 1, 'GST', 1, 10)",
+              "insert into tblDepartment (ID, Description, OrganizationID, TaxLevel01) values (1, 'Suites', 1, 1)",
+              "insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (11, 11, 'Suite bar', 1)",
+              "insert into tblSuiteFamily (ID, Description, LocationID, OrganizationID) values (1, 'North', 11, 1)",
+              "insert into tblSuite (ID, Code, Description, SuiteFamilyID, OrganizationID) values (1, 'S12', 'Suite 12', 1, 1)",
+              "insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID) values (1, 'A1', 'Platter', 'Platter', 100, 1)",
+              "insert into tblSuiteDiscount (ID, Description, ChargeType, PercentValue) values (1, 'Tenth', 'P', 10)",
+              "insert into tblMedia (ID, LogicalID, Description, IsCreditCard) values (3, 3, 'Visa', 'Y')",
+              "insert into tblEvent (ID, LogicalID, Description, ProgressStateID) values (1, 1, 'Derby', 1)"})
+            db.Run(QLatin1String(sql));
+        TCustomer customer;
+        customer.Name = QStringLiteral("Box 12 Ltd");
+        customer.SuiteDiscountID = 1;
+        customer.ActivateSubjects(true, false);
+        TCustomerCreditCard* card = customer.CreditCards->Add();
+        card->CardNumber = QStringLiteral("4111111111111111");
+        card->SetExpiry(QStringLiteral("07/29"));
+        ASSERT_TRUE(customer.Save());
+
+        TSuiteOrderDynamic order;
+        order.Event.ID = 1;
+        order.Suite.ID = 1;
+        order.Customer.ID = customer.ID;
+        order.Initialize();
+        order.AssignSuiteCustomerDefaultSettings(soBoth, true);
+        double amount = 0;
+        order.AddStock(1, soEventDayOrder, 3, 20, QString(), false, amount);
+        // 60 with 6.00 added tax; 10 % of 66.00 off.
+        EXPECT_DOUBLE_EQ(order.CalculatedSuiteDiscount(soBoth), 6.6);
+        EXPECT_DOUBLE_EQ(order.CalculatedOrders_IncludingTax(soBoth), 59.4);
+        ASSERT_TRUE(order.Finalize(false));
+
+        EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblSuiteOrderSummaryTransaction where CardNumber = '4111********1111'"
+                                           " and CardNumberEncrypted not like '%4111111%'")),
+                  1);
+        TSuiteOrderDynamic back;
+        back.ID = order.ID;
+        back.Initialize();
+        EXPECT_EQ(back.Summary.Transactions->GetItem(0)->CardNumberDecryted(), QStringLiteral("4111111111111111"));
+        EXPECT_DOUBLE_EQ(back.CalculatedOrders_IncludingTax(soBoth), 59.4);
+    }
+    EXPECT_TRUE(StopsCleanly(program));
+}
