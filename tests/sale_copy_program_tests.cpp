@@ -1,5 +1,6 @@
-// The database copy of a sale as a site runs it: a till sends a member's sale over the real
-// link, and the program's local store gets the sale, its recipe deductions and postings.
+// Sale intake's services as a site runs them, tills talking to the real program over the
+// real link: a member's sale reaches the local store with its recipe deductions and
+// postings; a till's priority request is routed by its entry in the local store.
 
 #include "sale_site.h"
 
@@ -103,6 +104,21 @@ TEST(SaleCopyProgram, MembersSaleFromATillIsCopiedWithItsRecipeDeductionsAndPost
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->Balance, 4700);
     EXPECT_DOUBLE_EQ(stored->Points, 110.5);
+}
+
+TEST(SaleCopyProgram, TillsPriorityRequestIsRoutedByItsEntry)
+{
+    SaleSite site({7});
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    StoreFile store(site.home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
+    ASSERT_TRUE(store.Exec(QStringLiteral("INSERT INTO ExceptionTypes (ID, Name, Type, Msg) VALUES "
+                                          "(4660, 'Spill', 5, 'Spill at the bar')")));
+    Till t(7, 0);
+    ASSERT_TRUE(t.Connect(site.ecmPort)) << site.Output().toStdString();
+    t.module->SendMessage(7, QByteArray("F\x34\x12", 3) + "table 4");
+    EXPECT_TRUE(test::WaitUntil([&] { return site.Output().contains(QLatin1String("] Priority Message(#4660): Spill at the bar")); }))
+        << site.Output().toStdString();
+    EXPECT_TRUE(site.Stop());
 }
 
 } // namespace

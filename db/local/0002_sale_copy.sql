@@ -85,3 +85,18 @@ CREATE TABLE tblTransferItem (
     Variance REAL
 );
 CREATE INDEX tblTransferItem_TransferID ON tblTransferItem (TransferID);
+
+-- Each priority message a till raised while the site requires a clerk logon.
+CREATE TABLE Exceptions (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Type INTEGER,
+    LoggedTime VARCHAR(8),
+    LoggedDate VARCHAR(10),
+    LoggedClerk INTEGER,
+    LoggedTill INTEGER,
+    HandledTime VARCHAR(8),
+    HandledDate VARCHAR(10),
+    HandledClerk INTEGER,
+    Handled INTEGER
+);
+CREATE INDEX Exceptions_LoggedDate ON Exceptions (LoggedDate);

@@ -251,15 +251,11 @@ void SetTillsOnlineLookup(FindTillOnline lookup)
     g_findOnline = std::move(lookup);
 }
 
-namespace {
-
 bool FindOnline(quint16 till, KDMStruct& entry)
 {
     std::lock_guard lock(g_onlineLock);
     return g_findOnline && g_findOnline(till, entry);
 }
-
-} // namespace
 
 bool SendTerminalTextLine(quint16 till, quint16 kind, quint32 reference, const QString& text)
 {

@@ -1,5 +1,7 @@
 #include "intake/sale_decoder.h"
 
+#include "intake/priority_routing.h"
+
 #include "core/activity_log.h"
 #include "core/bits.h"
 #include "core/list_struct.h"
@@ -669,10 +671,8 @@ void SaleScan::ClockEvent(SaleEntry& e)
         Report(s, c, d_.SaleClerk);
     } else if (s >= 0xFD01 && s <= 0xFDFF) {
         // nothing
-    } else if (!services.RoutePriorityMessage) {
-        LogActivity(QStringLiteral("Priority message %1 not handled, terminal %2").arg(s).arg(till));
     } else {
-        services.RoutePriorityMessage(s, till, d_.Time, d_.Date, d_.LocationID, d_.SaleClerk);
+        RoutePriorityMessage(s, till, &d_.Time, &d_.Date, d_.LocationID, d_.SaleClerk, nullptr);
     }
 }
 

@@ -15,7 +15,7 @@ const QStringList kTables = {
     "tblTableMasterPacket", "tblTableItem", "tblBootLog", "tblSeat", "tblSeatConfigItems", "tblSeatConfig",
     "tblSeatConfigRanges", "tblTakings", "tblClerkClockData", "tblStockFamily", "JobCode", "JobGroup", "JobCodeData",
     "JobGroupData", "JobScheduleData", "ExceptionTypes", "tblPLUFamily", "tblIngredients", "tblTransfer", "tblSaleHeader",
-    "tblSaleItems", "tblSaleMedia", "tblSaleCopy", "tblRecipeItems", "tblCustomer", "tblQOH", "tblTransferItem"};
+    "tblSaleItems", "tblSaleMedia", "tblSaleCopy", "tblRecipeItems", "tblCustomer", "tblQOH", "tblTransferItem", "Exceptions"};
 
 class LocalStore : public StoreTest {
 protected:
