@@ -4,6 +4,7 @@
 #include "core/dates.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
+#include "core/terminal_records.h"
 #include "platform/exception.h"
 
 #include <QSqlError>
@@ -404,6 +405,8 @@ void TSaleStoreCopy::WriteCustomer(const CustomerStruct& c)
 
 void TSaleStoreCopy::ApplyPostings()
 {
+    if (!posted_.empty())
+        FlagTillsForMemberUpdate(Tables().Terminals); // the tills hear of the new balances
     for (auto& [id, p] : posted_) {
         p.Record.Changed = 1;
         ListStruct* customers = Tables().Customers;

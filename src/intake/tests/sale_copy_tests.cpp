@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/master_tables.h"
 #include "core/record_layouts.h"
+#include "core/terminal_records.h"
 #include "intake/sale_copy.h"
 #include "sale_fixture.h"
 #include "store_engine.h"
@@ -31,6 +32,7 @@ protected:
         }
         ASSERT_TRUE(store.Opened());
         site.AddArea(3, "Bar");
+        site.AddTerminal(7);
         site.AddCustomer(1, 500, "Harbour Club", 2000, 0);
         site.AddCustomer(2, 900, "Ines", 5000, 100);
         // Product 120 takes half a unit of ingredient 7 and two of 8; 9 is held only elsewhere.
@@ -107,6 +109,9 @@ TEST_P(SaleCopy, SaleIsCopiedWithItsStockDeductionsAndPostings)
     EXPECT_EQ(Customer(500).Balance, 1250);
     EXPECT_EQ(Customer(900).Balance, 4700);
     EXPECT_DOUBLE_EQ(Customer(900).Points, 110.5);
+    TillStruct* till = nullptr;
+    FindTerminalRecord(till, 7, Tables().Terminals);
+    EXPECT_EQ(till->Flags[kFlagMembers], 1);
     const QStringList log = Logged();
     EXPECT_FALSE(log.join('\n').contains(QLatin1String("not handled"))) << log.join('\n').toStdString();
 
@@ -137,6 +142,9 @@ TEST_P(SaleCopy, FailureAtTheLastPostingLeavesNothingAndTheRetryStoresOnce)
     EXPECT_EQ(Customer(500).Balance, 2000);
     EXPECT_EQ(Customer(900).Balance, 5000);
     EXPECT_DOUBLE_EQ(Customer(900).Points, 100);
+    TillStruct* till = nullptr;
+    FindTerminalRecord(till, 7, Tables().Terminals);
+    EXPECT_EQ(till->Flags[kFlagMembers], 0);
     EXPECT_TRUE(Logged().join('\n').contains(QLatin1String("FW_Sale, Database copy failed 7 12: ")));
 
     ASSERT_EQ(store.Exec({"DROP TRIGGER refuse" + QString(store.IsPostgreSQL() ? " ON tblCustomer" : "")}), QString());
