@@ -250,8 +250,9 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
     // a sale the files refuse leaves nothing in the store.
     TSaleStoreCopy copy(LocalStore);
     const bool copying = copy.StoreOpen();
-    if (copying && copy.Write(decode, terminalId, decode.LocationID, decode.SaleClerk) ==
-                       TSaleStoreCopy::Result::Failed) {
+    const TSaleStoreCopy::Result copied = copying ? copy.Write(decode, terminalId, decode.LocationID, decode.SaleClerk)
+                                                  : TSaleStoreCopy::Result::AlreadyCopied;
+    if (copied == TSaleStoreCopy::Result::Failed) {
         CloseAll12(journals);
         return false;
     }
@@ -274,11 +275,14 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
     if (!AppendAccountChanges(files.AccountChanges))
         LogActivity(QStringLiteral("FW_Sale, account.chg write fail %1 %2").arg(terminalId).arg(saleId));
     // A copy the store did not commit is made again when the till's buffer is stored again.
-    const bool committed = copying && copy.Commit();
-    if (committed)
-        copy.ApplyPostings();
+    bool stored = true;
+    if (copied == TSaleStoreCopy::Result::Copied) {
+        stored = copy.Commit();
+        if (stored)
+            copy.ApplyPostings();
+    }
     FinishStoredSale(sale, decode, files, detail, copying);
-    return !copying || committed;
+    return stored;
 }
 
 bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale)
@@ -291,9 +295,7 @@ bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale)
     TDecoderOptions options;
     options.Print = false;
     options.FileMode = false;
-    TSaleDecode decode;
-    decode.LocationID = sale.LocationID;
-    decode = ScanSaleInfo(sale, options);
+    const TSaleDecode decode = ScanSaleInfo(sale, options);
     if (!decode.Complete)
         return false;
     switch (copy.Write(decode, sale.Blocks.front().TerminalID, decode.LocationID, decode.SaleClerk)) {

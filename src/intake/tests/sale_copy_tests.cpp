@@ -175,6 +175,21 @@ TEST_P(SaleCopy, SaleInTheFilesButNotInTheStoreIsCopiedWhenStoredAgain)
               (QStringList{"8.5", "4"}));
 }
 
+TEST_P(SaleCopy, SaleInTheStoreButNotInTheFilesGoesToTheFilesOnly)
+{
+    ASSERT_TRUE(StoreThroughWriter(MemberSale()).Written);
+    const QStringList copied = StoreState();
+    // The files lose the sale (and the mark that says they hold it); the store keeps it.
+    ASSERT_TRUE(QFile::remove(home.File(QStringLiteral("10032024.sls"))));
+    ASSERT_TRUE(QFile::remove(home.File(QStringLiteral("7.ssm"))));
+
+    ASSERT_TRUE(StoreThroughWriter(MemberSale()).Written);
+    EXPECT_TRUE(QFile::exists(home.File(QStringLiteral("10032024.sls"))));
+    EXPECT_EQ(StoreState(), copied);
+    EXPECT_EQ(Customer(900).Balance, 4700);
+    EXPECT_TRUE(Logged().contains(QStringLiteral("FW_Sale, Already copied 7 12")));
+}
+
 TEST_P(SaleCopy, StocktakesAndTransfersMoveTheRecipesIngredients)
 {
     // The last entry's second field tells the kind: 0xFE01 stocktake, 0xFE03 in, 0xFE02 out.
