@@ -1,6 +1,7 @@
 -- The database copy of each stored sale: its header, lines and media, the recipes its
 -- lines use up, the customers' balances its postings move, and the key that tells a
--- sale already copied (till, sale number, the sale's own date and time).
+-- sale already copied (till, sale number, the sale's own date and time). Also the log
+-- of the priority messages the tills raise.
 
 CREATE TABLE tblSaleHeader (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
