@@ -18,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QSerialPort>
 #include <QSqlDatabase>
@@ -67,12 +68,28 @@ std::optional<TPriorityEntry> FileEntry(quint16 code)
     return e;
 }
 
-// The current date and time in the words of a location the table holds; empty otherwise.
-QByteArray LocationDateTimeText(quint32 location)
+// The receipt trailer of a location the table holds, its tokens taking the till, today's
+// date and the time of day; empty otherwise.
+QByteArray LocationDateTimeText(quint32 location, quint16 terminal)
 {
-    if (!FindArea(location))
+    const AreaStruct* area = FindArea(location);
+    if (!area)
         return {};
-    return ToWin1252(CoreNow().toString(QStringLiteral("dd-MM-yyyy HH:mm")));
+    const QDateTime now = CoreNow();
+    const QLocale c = QLocale::c();
+    const std::pair<const char*, QString> tokens[] = {
+        {"<DDMMMYY>", c.toString(now, QStringLiteral("ddMMMyy")).toUpper()},
+        {"<HH:MM:SS>", now.toString(QStringLiteral("HH:mm:ss"))},
+        {"<HH:MM>", now.toString(QStringLiteral("HH:mm"))},
+        {"<TIME/SEC>", now.toString(QStringLiteral("HH:mm:ss"))},
+        {"<TIME>", now.toString(QStringLiteral("HH:mm"))},
+        {"<DATE>", now.toString(QStringLiteral("dd/MM/yyyy"))},
+        {"<TILL>", QString::number(terminal)},
+    };
+    QString text = ReadField(area->ReceiptTrailer);
+    for (const auto& [token, value] : tokens)
+        text.replace(QLatin1String(token), value, Qt::CaseInsensitive);
+    return ToWin1252(text);
 }
 
 QByteArray Translated(const char* text)
@@ -170,7 +187,7 @@ void PrintRequest(const TPriorityEntry& e, quint16 terminal, const KDMStruct& ro
                                          : Translated("Requested from") + " ";
         text = prefix + name + "\r\n" + request + " " + e.Message + "\r\n";
     }
-    text += LocationDateTimeText(location);
+    text += LocationDateTimeText(location, terminal);
     SendTextMessage(e.PrinterTerminal, route, 1, GetSendFlag(e.PrinterTerminal), quint8(e.Port + 1), text);
 }
 

@@ -47,6 +47,8 @@ protected:
         ResetProductNotesBindings();
         ASSERT_TRUE(store.Opened());
         site.AddArea(3, "Main");
+        auto* main = reinterpret_cast<AreaStruct*>(GetListRecord(3, Tables().Areas));
+        WriteField(main->ReceiptTrailer, QStringLiteral("Till <till>, <DDMMMYY> <HH:MM>"));
         site.AddTerminal(12);
         TillStruct* bar = nullptr;
         FindTerminalRecord(bar, 12, Tables().Terminals);
@@ -123,8 +125,8 @@ TEST_F(PriorityRoutingTest, EachKindActsAsItsEntrySays)
     } cases[] = {
         {5, "", {NameLine(12, "Spill")}, "Priority Message(#5): Spill at the bar"},
         {6, "Table 4", {NameLine(12, "Waiter please"),
-                        TextMessage(14, 4, "Requested from Bar 1\r\nTable 4 please\r\n10-03-2024 11:00")}, {}},
-        {7, "1234", {NameLine(12, "Notes"), TextMessage(14, 2, "Prep\r\nPLU # 1234: \r\n\r\n10-03-2024 11:00")}, {}},
+                        TextMessage(14, 4, "Requested from Bar 1\r\nTable 4 please\r\nTill 12, 10MAR24 11:00")}, {}},
+        {7, "1234", {NameLine(12, "Notes"), TextMessage(14, 2, "Prep\r\nPLU # 1234: \r\n\r\nTill 12, 10MAR24 11:00")}, {}},
         {8, "", {NameLine(12, "Clear printer"), "14:4f"}, {}},
         {9, "", {NameLine(12, "Nothing")}, {}},
         {10, "", {NameLine(12, "Script")}, "failed priority execute run.sh 10"},
@@ -291,7 +293,7 @@ TEST_F(PriorityRoutingTest, ProductNotesWithoutTheLibraryAreEmptyAndSaySoOncePer
     const QByteArray request = "1234,9";
     RoutePriorityMessage(7, 12, nullptr, nullptr, 3, 0, &request);
     ASSERT_EQ(line.Sent().size(), 2u);
-    EXPECT_EQ(line.Sent()[1].Payload, "D\x02" + QByteArray("Prep\r\nMojito: \r\n\r\n10-03-2024 11:00"));
+    EXPECT_EQ(line.Sent()[1].Payload, "D\x02" + QByteArray("Prep\r\nMojito: \r\n\r\nTill 12, 10MAR24 11:00"));
 }
 
 TEST_F(PriorityRoutingTest, ProductNotesComeFromTheLibraryInTheProgramFolder)
@@ -314,7 +316,7 @@ TEST_F(PriorityRoutingTest, ProductNotesComeFromTheLibraryInTheProgramFolder)
     RoutePriorityMessage(7, 12, nullptr, nullptr, 3, 0, &request);
     ASSERT_EQ(line.Sent().size(), 2u);
     EXPECT_EQ(line.Sent()[1].Payload,
-              "D\x02" + QByteArray("Prep\r\nPLU # 1234: \r\nShake well, serve cold\r\n10-03-2024 11:00"));
+              "D\x02" + QByteArray("Prep\r\nPLU # 1234: \r\nShake well, serve cold\r\nTill 12, 10MAR24 11:00"));
 }
 
 } // namespace
