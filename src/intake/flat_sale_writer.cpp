@@ -4,6 +4,7 @@
 #include "core/ajl_journal.h"
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
+#include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
 #include "intake/journal_make.h"
@@ -250,6 +251,8 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
     // a sale the files refuse leaves nothing in the store.
     TSaleStoreCopy copy(LocalStore);
     const bool copying = copy.StoreOpen();
+    if (!copying && !IsDatabaseMode())
+        LogActivity(QStringLiteral("FW_Sale, Local store not open, sale not copied %1 %2").arg(terminalId).arg(saleId));
     const TSaleStoreCopy::Result copied = copying ? copy.Write(decode, terminalId, decode.LocationID, decode.SaleClerk)
                                                   : TSaleStoreCopy::Result::AlreadyCopied;
     if (copied == TSaleStoreCopy::Result::Failed) {
