@@ -252,7 +252,6 @@ void FlagTillsForLevyUpdate(ListStruct* terminals) { SetFlagOnAll(terminals, kFl
 void FlagTillsForSystemUpdate(ListStruct* terminals) { SetFlagOnAll(terminals, kFlagSystem); }
 void FlagTillsForTerminalUpdate(ListStruct* terminals) { SetFlagOnAll(terminals, kFlagTerminal); }
 void FlagTillsForCategoryUpdate(ListStruct* terminals) { SetFlagOnAll(terminals, kFlagCategories); }
-void FlagTillsForMemberUpdate(ListStruct* terminals) { SetFlagOnAll(terminals, kFlagMembers); }
 
 void FlagTillsForLocationUpdate(qint32 locationId, ListStruct* terminals)
 {

@@ -100,7 +100,6 @@ void FlagTillsForSystemUpdate(ListStruct* terminals);
 void FlagTillsForTerminalUpdate(ListStruct* terminals);
 void FlagTillsForProductUpdate(quint16 product, ListStruct* terminals);
 void FlagTillsForCategoryUpdate(ListStruct* terminals);
-void FlagTillsForMemberUpdate(ListStruct* terminals);
 void FlagTillsForMemberUpdate(ListStruct* terminals, qint32 member, bool loyalty);
 // Every terminal gets all members; the terminal table file is written.
 void FlagTillsForAllMembers(ListStruct* terminals);

@@ -405,10 +405,9 @@ void TSaleStoreCopy::WriteCustomer(const CustomerStruct& c)
 
 void TSaleStoreCopy::ApplyPostings()
 {
-    if (!posted_.empty())
-        FlagTillsForMemberUpdate(Tables().Terminals); // the tills hear of the new balances
     for (auto& [id, p] : posted_) {
         p.Record.Changed = 1;
+        FlagTillsForMemberUpdate(Tables().Terminals, qint32(p.Record.MemberID), true); // the tills hear of it
         ListStruct* customers = Tables().Customers;
         if (!customers || !customers->PutRecord(id, &p.Record, 0, 0, true))
             for (const QString& line : p.Failure.split('\n'))

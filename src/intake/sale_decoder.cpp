@@ -1,7 +1,5 @@
 #include "intake/sale_decoder.h"
 
-#include "intake/priority_routing.h"
-
 #include "core/activity_log.h"
 #include "core/bits.h"
 #include "core/list_struct.h"
@@ -13,6 +11,7 @@
 #include "core/terminal_records.h"
 #include "intake/clock_records.h"
 #include "intake/intake_services.h"
+#include "intake/priority_routing.h"
 #include "platform/text8.h"
 
 #include <QLocale>

@@ -155,16 +155,18 @@ TEST_F(PriorityRoutingTest, SalesMessageIsLoggedAtTheSalesTimeAndNothingReachesA
 {
     AddEntry(20, "Call", 2, {}, 14, 0, "now");
     RecordingTill line({14}); // the raising till 12 is off line
-    const TimeRecord time{0, 5, 9};
-    const DateRecord date{3, 2, 2024};
-    RoutePriorityMessage(20, 12, &time, &date, 3, 5, nullptr);
+    // A sale's till action whose code is a message number raises it, at the sale's time.
+    const auto sale = [](quint16 saleId) {
+        return SaleBuilder().Date(9, 5, 30, 3, 2, 2024).Action(20, 0).Media(1, 0).Build(12, saleId);
+    };
+    ASSERT_TRUE(StoreThroughWriter(sale(1)).Written);
     EXPECT_TRUE(line.Sent().empty());
     EXPECT_EQ(store.Rows("SELECT Type, LoggedTime, LoggedDate, LoggedTill FROM Exceptions"),
               QStringList{"20|09:05:00|2024-02-03|12"});
 
     // Without the clerk logon nothing is logged.
     SystemSettings().ClerkLogon = 0;
-    RoutePriorityMessage(20, 12, &time, &date, 3, 5, nullptr);
+    ASSERT_TRUE(StoreThroughWriter(sale(2)).Written);
     EXPECT_EQ(store.Rows("SELECT count(*) FROM Exceptions"), QStringList{"1"});
 }
 
