@@ -73,6 +73,9 @@ void SetClerkClockStore(IClerkClockStore* store);
 
 // The clerk is in the local clerk table (false while no store is registered).
 bool ClerkExists(quint16 clerk);
+// The clerk's name from the clerk table (read under its lock); none for 0 or a clerk
+// nobody knows.
+std::optional<QString> FindClerkName(quint16 clerk);
 // The clerk's name for the journal: "Unknown" for 0 or a clerk nobody knows.
 QString ClerkNameLookup(quint16 clerk);
 

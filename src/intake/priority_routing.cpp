@@ -102,9 +102,7 @@ QByteArray PagerText(const TPriorityEntry& e, quint16 location, quint16 clerk)
 {
     QByteArray text = "\r" + e.Text + "\r" + e.Message;
     if (clerk != 0) {
-        std::optional<QString> name;
-        if (IClerkClockStore* store = ClerkClockStore())
-            name = store->ClerkName(clerk);
+        const std::optional<QString> name = FindClerkName(clerk);
         if (name)
             text += " from " + ToWin1252(QString::asprintf("%16s", ToWin1252(*name).constData()));
         else if (IsDatabaseMode())

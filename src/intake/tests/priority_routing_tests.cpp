@@ -266,9 +266,15 @@ TEST_F(PriorityRoutingTest, PagesGoOutOnTheirSerialPort)
     RoutePriorityMessage(40, 12, nullptr, nullptr, 0, 0, &request);
     EXPECT_EQ(pager.Read(17), QByteArray("\rTable 14 please\r"));
     ASSERT_TRUE(pagesDone(1));
-    RoutePriorityMessage(41, 12, nullptr, nullptr, 3, 0, nullptr);
-    EXPECT_EQ(pager.Read(17), QByteArray("\r55\rHelp in Main\r"));
+    // Kind 3 names the clerk (right-aligned in 16) and the location.
+    MemoryClerks clerks;
+    clerks.Names[5] = QStringLiteral("Mara");
+    SetClerkClockStore(&clerks);
+    RoutePriorityMessage(41, 12, nullptr, nullptr, 3, 5, nullptr);
+    const QByteArray page = "\r55\rHelp from             Mara in Main\r";
+    EXPECT_EQ(pager.Read(int(page.size())), page);
     EXPECT_TRUE(pagesDone(2));
+    SetClerkClockStore(nullptr);
 }
 
 TEST_F(PriorityRoutingTest, ProductNotesWithoutTheLibraryAreEmptyAndSaySoOncePerExport)
