@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -263,6 +265,20 @@ TEST(IntakeProgram, KilledServerNeverLosesAnAcknowledgedSaleNorStoresOneTwice)
         }
     }
     EXPECT_GT(acknowledged, kRounds * 2);
+
+    // The local store's copy holds the same sales, each once.
+    std::map<std::pair<quint16, quint16>, int> copied;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed_store"));
+        db.setDatabaseName(site.home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT TillID, SaleID, count(*) FROM tblSaleHeader GROUP BY TillID, SaleID")));
+        while (q.next())
+            copied[{quint16(q.value(0).toUInt()), quint16(q.value(1).toUInt())}] = q.value(2).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killed_store"));
+    EXPECT_EQ(copied, stored);
 }
 
 } // namespace
