@@ -104,7 +104,7 @@ QByteArray PagerText(const TPriorityEntry& e, quint16 location, quint16 clerk)
     if (clerk != 0) {
         const std::optional<QString> name = FindClerkName(clerk);
         if (name)
-            text += " from " + ToWin1252(QString::asprintf("%16s", ToWin1252(*name).constData()));
+            text += " from " + ToWin1252(*name).rightJustified(16, ' ');
         else if (IsDatabaseMode())
             text += " from Clerk " + QByteArray::number(clerk).rightJustified(16, ' ');
     }
