@@ -28,35 +28,45 @@ QVariant DateValue(const QDateTime& t)
     return t.isValid() ? QVariant(DateText(t)) : QVariant();
 }
 
+// A statement the store refuses ends the sale's transaction at once, before the sale's
+// other statements are let go (PostgreSQL frees none of them inside a failed transaction).
+[[noreturn]] void Fail(QSqlDatabase& db, QSqlQuery& q, const QString& error)
+{
+    const QString text = error + QStringLiteral(" (") + q.lastQuery() + ')';
+    q.finish();
+    db.rollback();
+    throw Exception(text);
+}
+
 QSqlQuery Prepared(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw Exception(q.lastError().text() + QStringLiteral(" (") + sql + ')');
+        Fail(db, q, q.lastError().text());
     return q;
 }
 
-void Exec(QSqlQuery& q, std::initializer_list<QVariant> values)
+void Exec(QSqlDatabase& db, QSqlQuery& q, std::initializer_list<QVariant> values)
 {
     int i = 0;
     for (const QVariant& v : values)
         q.bindValue(i++, v);
     if (!q.exec())
-        throw Exception(q.lastError().text() + QStringLiteral(" (") + q.lastQuery() + ')');
+        Fail(db, q, q.lastError().text());
 }
 
 QSqlQuery Run(QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values)
 {
     QSqlQuery q = Prepared(db, sql);
-    Exec(q, values);
+    Exec(db, q, values);
     return q;
 }
 
 // The id of the row an INSERT ... RETURNING ID just made.
-qint32 ReturnedID(QSqlQuery& q)
+qint32 ReturnedID(QSqlDatabase& db, QSqlQuery& q)
 {
     if (!q.next())
-        throw Exception(QStringLiteral("No id returned (") + q.lastQuery() + ')');
+        Fail(db, q, QStringLiteral("No id returned"));
     return q.value(0).toInt();
 }
 
@@ -147,7 +157,7 @@ TSaleStoreCopy::Result TSaleStoreCopy::Write(const TSaleDecode& decode, quint16 
                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
                                {DateValue(h.DateTime), h.SaleID, h.TillID, h.LocationID, h.PLV, h.ClerkID, h.MemberID,
                                 h.AccountID, h.AwardedPoints, h.TableID, h.PreviousBalance});
-        newSaleId_ = ReturnedID(header);
+        newSaleId_ = ReturnedID(db_, header);
         header.finish();
         Run(db_, QStringLiteral("INSERT INTO tblSaleCopy (TillID, SaleID, SaleDate, HeaderID) VALUES (?, ?, ?, ?)"),
             {h.TillID, h.SaleID, DateValue(h.DateTime), newSaleId_});
@@ -156,13 +166,13 @@ TSaleStoreCopy::Result TSaleStoreCopy::Write(const TSaleDecode& decode, quint16 
                                                       "ClerkID, PriceLevel, LoyaltyMultiplier, StringPLU) "
                                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const TSaleItemRow& r : decode.Items)
-            Exec(item, {newSaleId_, r.PLU, r.Quantity, r.LinePrice, r.ClerkID, r.PriceLevel, r.LoyaltyMultiplier,
+            Exec(db_, item, {newSaleId_, r.PLU, r.Quantity, r.LinePrice, r.ClerkID, r.PriceLevel, r.LoyaltyMultiplier,
                         r.StringPLU});
         WriteStock(decode, terminal, location, clerk);
         QSqlQuery media =
             Prepared(db_, QStringLiteral("INSERT INTO tblSaleMedia (SaleID, MediaID, Amount) VALUES (?, ?, ?)"));
         for (const TSaleMediaRow& r : decode.Media)
-            Exec(media, {newSaleId_, r.MediaID, r.Amount});
+            Exec(db_, media, {newSaleId_, r.MediaID, r.Amount});
         WriteTagBands(decode);
         if (decode.DrinkLog) {
             const TDrinkLogUpdate& d = *decode.DrinkLog;
@@ -174,7 +184,8 @@ TSaleStoreCopy::Result TSaleStoreCopy::Write(const TSaleDecode& decode, quint16 
         WritePostings(decode);
         return Result::Copied;
     } catch (const Exception& e) {
-        Rollback();
+        open_ = false; // rolled back where the statement failed
+        posted_.clear();
         LogActivity(QStringLiteral("FW_Sale, Database copy failed %1 %2: %3").arg(h.TillID).arg(h.SaleID).arg(e.Message()));
         return Result::Failed;
     }
@@ -226,7 +237,7 @@ void TSaleStoreCopy::WriteTransfer(const TSaleDecode& decode, quint16 terminal, 
                                             "State, Stocktake, Code, Notes) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
                              {DateText(CoreNow()), to, from, clerk, 1, kind == 1 ? 1 : 0, NextTransferCode().left(50),
                               notes});
-    const qint32 transferId = ReturnedID(transfer);
+    const qint32 transferId = ReturnedID(db_, transfer);
     transfer.finish();
 
     QSqlQuery recipe = Prepared(db_, QStringLiteral("SELECT IngredientID, Quantity FROM tblRecipeItems WHERE PLUID = ? "
@@ -245,7 +256,7 @@ void TSaleStoreCopy::WriteTransfer(const TSaleDecode& decode, quint16 terminal, 
     };
     std::vector<TLine> lines;
     for (const TQOHUpdate& sold : decode.Quantities) {
-        Exec(recipe, {sold.PLU});
+        Exec(db_, recipe, {sold.PLU});
         while (recipe.next())
             lines.push_back({recipe.value(0).toInt(),
                              RecipeMultiplier(sold) * SoldQuantity(sold) * recipe.value(1).toDouble()});
@@ -255,7 +266,7 @@ void TSaleStoreCopy::WriteTransfer(const TSaleDecode& decode, quint16 terminal, 
         double variance = 0;
         double value = l.Quantity;
         if (kind == 1) {
-            Exec(read, {location, l.Ingredient});
+            Exec(db_, read, {location, l.Ingredient});
             const double before = read.next() ? read.value(0).toDouble() : 0;
             read.finish();
             variance = l.Quantity - before;
@@ -263,10 +274,10 @@ void TSaleStoreCopy::WriteTransfer(const TSaleDecode& decode, quint16 terminal, 
             value = -l.Quantity;
         }
         QSqlQuery& change = kind == 1 ? set : add;
-        Exec(change, {value, location, l.Ingredient});
+        Exec(db_, change, {value, location, l.Ingredient});
         if (change.numRowsAffected() == 0)
-            Exec(insert, {location, l.Ingredient, value});
-        Exec(line, {transferId, l.Ingredient, l.Quantity, variance});
+            Exec(db_, insert, {location, l.Ingredient, value});
+        Exec(db_, line, {transferId, l.Ingredient, l.Quantity, variance});
     }
 }
 
@@ -280,7 +291,7 @@ void TSaleStoreCopy::DeductRecipes(const TSaleDecode& decode)
                             "IngredientID IN (SELECT IngredientID FROM tblRecipeItems WHERE PLUID = ?)"));
     for (const TQOHUpdate& sold : decode.Quantities) {
         const double quantity = SoldQuantity(sold);
-        Exec(deduct, {quantity, sold.PLU, sold.LocationID, sold.PLU});
+        Exec(db_, deduct, {quantity, sold.PLU, sold.LocationID, sold.PLU});
         if (deduct.numRowsAffected() <= 0)
             LogActivity(QStringLiteral("Unable to adjust QOH, LocationID %1, PLUID %2, Quantity %3")
                             .arg(sold.LocationID)
@@ -294,7 +305,7 @@ void TSaleStoreCopy::WriteTagBands(const TSaleDecode& decode)
     QSqlQuery find = Prepared(db_, QStringLiteral("SELECT ID, Handled, IsBlacklisted FROM tblTagBandList WHERE "
                                                   "TagDescription = ? ORDER BY ID LIMIT 1"));
     const auto lookUp = [&](const QString& description, int& handled, int& blacklisted) {
-        Exec(find, {description});
+        Exec(db_, find, {description});
         qint32 id = 0;
         if (find.next()) {
             id = find.value(0).toInt();
@@ -317,7 +328,7 @@ void TSaleStoreCopy::WriteTagBands(const TSaleDecode& decode)
                               {r.TagDescription, DateValue(r.DateAdded), r.Handled, r.Balance, r.TagBandCount,
                                DateValue(r.ZappedDate), r.ZappedBalance, r.ZappedTagBandCount, r.Code.left(1), r.Reason,
                                r.Name, r.IsBlacklisted});
-            id = ReturnedID(q);
+            id = ReturnedID(db_, q);
         } else {
             switch (c.Command.toLatin1()) {
             case 'y':
@@ -348,7 +359,7 @@ void TSaleStoreCopy::WriteTagBands(const TSaleDecode& decode)
         auto known = ids.find(h.Description);
         int handled = 0, blacklisted = 0;
         const qint32 id = known != ids.end() ? known->second : lookUp(h.Description, handled, blacklisted);
-        Exec(history, {id, newSaleId_, h.AmountAfter, h.ChargeAmount, h.TagBandCount, QString(h.Code), h.Handled,
+        Exec(db_, history, {id, newSaleId_, h.AmountAfter, h.ChargeAmount, h.TagBandCount, QString(h.Code), h.Handled,
                        DateValue(h.DateAdded)});
     }
 }
