@@ -170,6 +170,34 @@ TEST_F(PriorityRoutingTest, SalesMessageIsLoggedAtTheSalesTimeAndNothingReachesA
     EXPECT_EQ(store.Rows("SELECT count(*) FROM Exceptions"), QStringList{"1"});
 }
 
+TEST_F(PriorityRoutingTest, MemberRequestsAreDueOnlyForTillsThatTakeThem)
+{
+    AddEntry(50, "Members", 9, {}, 0, 0, "");
+    AddEntry(51, "Member", 7, {}, 0, 0, "");
+    TillStruct* bar = nullptr;
+    FindTerminalRecord(bar, 12, Tables().Terminals);
+    const struct {
+        quint16 code;
+        quint8 type;
+        quint16 version;
+        qint32 member;
+        bool due;
+    } cases[] = {
+        {50, 12, 10504, 0, false}, {50, 12, 10505, 0, true},  {50, 17, 30100, 0, false},
+        {50, 17, 30101, 0, true},  {50, 3, 40000, 0, false},  {51, 12, 10505, 0, false},
+        {51, 3, 0, 900, true},
+    };
+    for (const auto& c : cases) {
+        bar->Type = c.type;
+        bar->Version = c.version;
+        bar->TimedMember = c.member;
+        RecordingTill line({12});
+        RoutePriorityMessage(c.code, 12, nullptr, nullptr, 3, 0, nullptr);
+        const QString expected = QStringLiteral("Priority message %1 member request not handled, terminal 12").arg(c.code);
+        EXPECT_EQ(Logged().contains(expected), c.due) << c.code << " " << int(c.type) << " " << c.version;
+    }
+}
+
 TEST_F(PriorityRoutingTest, DatabaseModeTakesTheProgramsEntriesOrSaysItHasNone)
 {
     SystemSettings().DataMode = 1;
