@@ -53,7 +53,7 @@ private:
     void DeductRecipes(const TSaleDecode& decode);
     void WriteTagBands(const TSaleDecode& decode);
     void WritePostings(const TSaleDecode& decode);
-    // Part 0.1's two postings, on the working copy of the customer records.
+    // The balance and points postings, on the working copy of the customer records.
     void PostToBalance(quint32 number, double amount, const QString& failure);
     void PostPoints(quint32 number, double first, double second);
     void WriteCustomer(const CustomerStruct& c);
