@@ -6,6 +6,7 @@
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "platform/registry.h"
+#include "sale_site.h"
 #include "sale_till.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,6 +27,8 @@
 using namespace bv;
 using bv::sim::EcmSimModule;
 using bv::sim::SimSaleTill;
+using bv::test::SaleSite;
+using bv::test::Till;
 
 namespace {
 
@@ -34,132 +39,6 @@ QByteArray Bytes(const void* p, std::size_t n)
 {
     return QByteArray(static_cast<const char*>(p), int(n));
 }
-
-// A program folder whose terminal table holds the tills (location 3), with free link
-// ports, and the program run in it.
-class SaleSite {
-public:
-    explicit SaleSite(const QList<quint16>& tills)
-    {
-        Registry reg(RegistryHive::Machine);
-        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
-        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
-        do
-            ecmPort = test::FreeTcpPort();
-        while (ecmPort == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
-        reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
-        reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
-
-        std::vector<TillStruct> records;
-        for (const quint16 number : tills) {
-            TillStruct till{};
-            till.Number = number;
-            std::strcpy(till.Name, "Bar");
-            till.LocationID = 3;
-            records.push_back(till);
-        }
-        WriteTable(&MasterTables::Terminals, records);
-    }
-
-    // The site's master table `member` (its file in the program folder) holding `records`.
-    template <typename Record>
-    void WriteTable(ListStruct* MasterTables::*member, const std::vector<Record>& records)
-    {
-        int count = 0;
-        const MasterTableInfo* catalog = MasterTableCatalog(count);
-        const MasterTableInfo* info = std::find_if(catalog, catalog + count, [&](const MasterTableInfo& i) {
-            return i.Table == member;
-        });
-        ListStruct table(QString(), info->Capacity, info->RecordSize, info->TableID,
-                         home.File(QStringLiteral("Brenvault") + QString::fromLatin1(info->Extension)), info->Keyed,
-                         info->Key, info->TailSize);
-        for (const Record& r : records)
-            table.AddRecord(&r);
-        table.SaveToFile();
-    }
-    ~SaleSite() { Kill(); }
-
-    // The settings record with the "Detail" switch on: stored sales are listed line by
-    // line in the activity journal.
-    bool DetailOn()
-    {
-        SystemSettingsStruct settings;
-        ResetSystemSettings(settings);
-        settings.ActivityDetail = 1;
-        int handle = ::open(QFile::encodeName(home.File(QStringLiteral("Brenvault.sys"))).constData(),
-                            O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const bool written = WriteSettingsRecord(settings, handle);
-        if (handle >= 0)
-            ::close(handle);
-        return written;
-    }
-
-    bool Start()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        out.clear();
-        process.start(QStringLiteral(BV_PROGRAM), {});
-        return test::WaitUntil([&] { return Output().contains(QLatin1String("running")); });
-    }
-    void Kill()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.kill();
-        process.waitForFinished();
-    }
-    bool Stop()
-    {
-        process.terminate();
-        return process.waitForFinished(10000) && process.exitCode() == 0;
-    }
-    QString Output()
-    {
-        out += QString::fromLocal8Bit(process.readAll());
-        return out;
-    }
-    QByteArray File(const QString& name) const
-    {
-        QFile f(home.File(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    test::TempHome home;
-    quint16 ecmPort = 0;
-    QProcess process;
-    QString out;
-};
-
-// One till behind its own module.
-struct Till {
-    Till(quint16 number, int index)
-        : module(std::make_unique<EcmSimModule>(3000 + number, EcmSettings{},
-                                                QHostAddress(QStringLiteral("127.0.4.%1").arg(index + 1)))),
-          till(std::make_unique<SimSaleTill>(*module, number)), number(number)
-    {
-    }
-    // Connects, registers, waits to be accepted and reports the till up.
-    bool Connect(quint16 port)
-    {
-        const auto before = module->Frames.size();
-        if (!module->Connect(port))
-            return false;
-        module->Register();
-        if (!test::WaitUntil([&] { return module->Frames.size() > before; }, std::chrono::seconds(5)))
-            return false;
-        module->DeviceUp(number);
-        return true;
-    }
-    std::unique_ptr<EcmSimModule> module;
-    std::unique_ptr<SimSaleTill> till;
-    quint16 number;
-};
 
 // The sales of a day sale file in order: (terminal, sale id) and the entries after the header.
 struct StoredSale {
@@ -386,6 +265,20 @@ TEST(IntakeProgram, KilledServerNeverLosesAnAcknowledgedSaleNorStoresOneTwice)
         }
     }
     EXPECT_GT(acknowledged, kRounds * 2);
+
+    // The local store's copy holds the same sales, each once.
+    std::map<std::pair<quint16, quint16>, int> copied;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed_store"));
+        db.setDatabaseName(site.home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT TillID, SaleID, count(*) FROM tblSaleHeader GROUP BY TillID, SaleID")));
+        while (q.next())
+            copied[{quint16(q.value(0).toUInt()), quint16(q.value(1).toUInt())}] = q.value(2).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killed_store"));
+    EXPECT_EQ(copied, stored);
 }
 
 } // namespace

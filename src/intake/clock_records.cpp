@@ -71,13 +71,18 @@ bool ClerkExists(quint16 clerk)
     return store->ClerkName(clerk).has_value();
 }
 
-QString ClerkNameLookup(quint16 clerk)
+std::optional<QString> FindClerkName(quint16 clerk)
 {
     IClerkClockStore* store = ClerkClockStore();
     if (clerk == 0 || !store)
-        return QStringLiteral("Unknown");
+        return std::nullopt;
     std::lock_guard lock(g_clerkTableLock);
-    return store->ClerkName(clerk).value_or(QStringLiteral("Unknown"));
+    return store->ClerkName(clerk);
+}
+
+QString ClerkNameLookup(quint16 clerk)
+{
+    return FindClerkName(clerk).value_or(QStringLiteral("Unknown"));
 }
 
 qint32 InsertClerkClockData(quint8 type, qint32 jobType, const TimeRecord& time, const DateRecord& date,
@@ -251,15 +256,11 @@ void SetTillsOnlineLookup(FindTillOnline lookup)
     g_findOnline = std::move(lookup);
 }
 
-namespace {
-
 bool FindOnline(quint16 till, KDMStruct& entry)
 {
     std::lock_guard lock(g_onlineLock);
     return g_findOnline && g_findOnline(till, entry);
 }
-
-} // namespace
 
 bool SendTerminalTextLine(quint16 till, quint16 kind, quint32 reference, const QString& text)
 {

@@ -73,6 +73,9 @@ void SetClerkClockStore(IClerkClockStore* store);
 
 // The clerk is in the local clerk table (false while no store is registered).
 bool ClerkExists(quint16 clerk);
+// The clerk's name from the clerk table (read under its lock); none for 0 or a clerk
+// nobody knows.
+std::optional<QString> FindClerkName(quint16 clerk);
 // The clerk's name for the journal: "Unknown" for 0 or a clerk nobody knows.
 QString ClerkNameLookup(quint16 clerk);
 
@@ -94,6 +97,8 @@ bool ClerkHasShiftTakings(quint16 clerk);
 // Till replies: the tills on line come from the links host, registered at start-up.
 using FindTillOnline = std::function<bool(quint16 till, KDMStruct& entry)>;
 void SetTillsOnlineLookup(FindTillOnline lookup);
+// The route of a till on line; false when it is not (or no lookup is registered).
+bool FindOnline(quint16 till, KDMStruct& entry);
 // The input prompt ('I', 2, kind, reference, 0, 32-character text); 0 when not on line.
 bool SendTerminalTextLine(quint16 till, quint16 kind, quint32 reference, const QString& text);
 // A 'D' text to the till's pager output when it is on line.

@@ -4,9 +4,11 @@
 #include "core/ajl_journal.h"
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
+#include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
 #include "intake/journal_make.h"
+#include "intake/sale_copy.h"
 #include "intake/sale_file_io.h"
 #include "intake/whole_append.h"
 #include "platform/program_folder.h"
@@ -210,7 +212,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         // An earlier attempt stored it and then stopped before the buffer moved on; its
         // clock events and journal lines were acted on then.
         LogActivity(QStringLiteral("FW_Sale, Already stored %1 %2").arg(terminalId).arg(saleId));
-        return true;
+        return CopyStoredSale(sale);
     }
     TillStruct terminal{};
     terminal.Number = terminalId;
@@ -245,7 +247,20 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         CloseAll12(journals);
         return false;
     }
+    // The database copy is written first and committed only once the files hold the sale:
+    // a sale the files refuse leaves nothing in the store.
+    TSaleStoreCopy copy(LocalStore);
+    const bool copying = copy.StoreOpen();
+    if (!copying && !IsDatabaseMode())
+        LogActivity(QStringLiteral("FW_Sale, Local store not open, sale not copied %1 %2").arg(terminalId).arg(saleId));
+    const TSaleStoreCopy::Result copied = copying ? copy.Write(decode, terminalId, decode.LocationID, decode.SaleClerk)
+                                                  : TSaleStoreCopy::Result::AlreadyCopied;
+    if (copied == TSaleStoreCopy::Result::Failed) {
+        CloseAll12(journals);
+        return false;
+    }
     if (!AppendSaleOnce(terminalId, hash, nameBuffer, files.Entries)) {
+        copy.Rollback();
         CloseAll12(journals);
         LogActivity(QStringLiteral("FW_Sale, Day sale file write fail %1 %2 %3").arg(terminalId).arg(saleId).arg(nameBuffer));
         return false;
@@ -262,12 +277,43 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         LogActivity(QStringLiteral("FW_Sale, Journal write fail %1 %2").arg(terminalId).arg(saleId));
     if (!AppendAccountChanges(files.AccountChanges))
         LogActivity(QStringLiteral("FW_Sale, account.chg write fail %1 %2").arg(terminalId).arg(saleId));
-    FinishStoredSale(sale, decode, files, detail);
+    // A copy the store did not commit is made again when the till's buffer is stored again.
+    bool stored = true;
+    if (copied == TSaleStoreCopy::Result::Copied) {
+        stored = copy.Commit();
+        if (stored)
+            copy.ApplyPostings();
+    }
+    FinishStoredSale(sale, decode, files, detail, copying);
+    return stored;
+}
+
+bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale)
+{
+    TSaleStoreCopy copy(LocalStore);
+    if (sale.Blocks.empty() || !copy.StoreOpen())
+        return true;
+    // Decoded again only for its rows: its clock events and journal lines were acted on
+    // when its files were written.
+    TDecoderOptions options;
+    options.Print = false;
+    options.FileMode = false;
+    const TSaleDecode decode = ScanSaleInfo(sale, options);
+    if (!decode.Complete)
+        return false;
+    switch (copy.Write(decode, sale.Blocks.front().TerminalID, decode.LocationID, decode.SaleClerk)) {
+    case TSaleStoreCopy::Result::AlreadyCopied: return true;
+    case TSaleStoreCopy::Result::Failed: return false;
+    case TSaleStoreCopy::Result::Copied: break;
+    }
+    if (!copy.Commit())
+        return false;
+    copy.ApplyPostings();
     return true;
 }
 
 void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
-                                       bool detail)
+                                       bool detail, bool copied)
 {
     const quint16 terminalId = sale.Blocks.empty() ? 0 : sale.Blocks.front().TerminalID;
     const quint16 saleId = sale.Blocks.empty() ? 0 : sale.Blocks.front().SaleID;
@@ -276,11 +322,11 @@ void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecod
                     .arg(saleId)
                     .arg(decode.LocationID)
                     .arg(sale.LocationName));
-    // The account and member postings belong to the customer records' owner; until it is
-    // registered a sale that asks for one says so.
-    if (decode.AccountNumber != 0 && decode.SaleBalance + decode.TenderTotal != 0)
+    // The postings go with the database copy, in its transaction; without the local store
+    // a sale that asks for one says so.
+    if (!copied && decode.AccountNumber != 0 && decode.SaleBalance + decode.TenderTotal != 0)
         LogActivity(QStringLiteral("FW_Sale, Account posting not handled, Account %1").arg(decode.AccountNumber));
-    if (decode.MemberNumber != 0)
+    if (!copied && decode.MemberNumber != 0)
         LogActivity(QStringLiteral("FW_Sale, Member posting not handled, Member %1").arg(decode.MemberNumber));
 
     const double amount = decode.SaleBalance == 0 ? 0.0 : -double(decode.SaleBalance);

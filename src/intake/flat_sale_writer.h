@@ -43,6 +43,9 @@ struct TWrittenSale {
 
 class TFlatSaleWriter {
 public:
+    // The connection of the local store that takes the sale's database copy; a store that
+    // is not open takes none.
+    QString LocalStore = QStringLiteral("Kestrum32DB");
     // The status-bar sale statistics (terminal, whole hundredths); unset: not counted.
     std::function<void(quint16 terminal, qint32 amount)> CountSale;
 
@@ -54,7 +57,11 @@ public:
                  bool detail, TWrittenSale* written = nullptr);
 
 private:
-    void FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files, bool detail);
+    void FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files, bool detail,
+                          bool copied);
+    // A sale whose files were written by an earlier attempt gets the database copy that
+    // attempt could not commit; true when the store holds it (or takes no copy).
+    bool CopyStoredSale(TStoredSale& sale);
 };
 
 } // namespace bv

@@ -23,8 +23,6 @@ struct TReportRequest {
 
 struct TSaleIntakeServices {
     std::function<void(const TReportRequest&)> StartReport;
-    // (message code, terminal, time, date, location, clerk)
-    std::function<void(quint16, quint16, const TimeRecord&, const DateRecord&, quint16, quint16)> RoutePriorityMessage;
     std::function<void(quint16 terminal)> SendKitchenOption;
 };
 

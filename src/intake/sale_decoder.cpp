@@ -11,6 +11,7 @@
 #include "core/terminal_records.h"
 #include "intake/clock_records.h"
 #include "intake/intake_services.h"
+#include "intake/priority_routing.h"
 #include "platform/text8.h"
 
 #include <QLocale>
@@ -669,10 +670,8 @@ void SaleScan::ClockEvent(SaleEntry& e)
         Report(s, c, d_.SaleClerk);
     } else if (s >= 0xFD01 && s <= 0xFDFF) {
         // nothing
-    } else if (!services.RoutePriorityMessage) {
-        LogActivity(QStringLiteral("Priority message %1 not handled, terminal %2").arg(s).arg(till));
     } else {
-        services.RoutePriorityMessage(s, till, d_.Time, d_.Date, d_.LocationID, d_.SaleClerk);
+        RoutePriorityMessage(s, till, &d_.Time, &d_.Date, d_.LocationID, d_.SaleClerk, nullptr);
     }
 }
 

@@ -27,6 +27,8 @@ public:
 
     bool HandleSaleBlock(const Process_Struct& message, const TSaleSender& sender) override;
     bool RecoverLostSale(const TSaleSender& sender) override;
+    // A till's priority request (priority_routing.cpp).
+    void RoutePriorityMessage(quint16 code, quint16 till, quint16 locationID, const QByteArray& text) override;
 
     // Adds one received block to the sender's buffer; true when it is held there.
     bool WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender);

@@ -12,6 +12,7 @@
 #include "framework/db_settings.h"
 #include "intake/clock_records.h"
 #include "intake/clerk_clocking.h"
+#include "intake/priority_routing.h"
 #include "intake/sale_intake.h"
 #include "links/core_terminal_table.h"
 #include "links/ecm_record.h"
@@ -30,6 +31,8 @@
 #include "objects/stock/stock_tax_levels.h"
 #include "objects/venue/event.h"
 #include "objects/venue/system_option.h"
+#include "objects/venue/till_messages.h"
+#include "platform/text8.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
 
@@ -55,6 +58,23 @@ void StartNewerLayer()
     TApplicationManager& app = CreateAppMgr();
     if (!app.Run())
         LogActivity(QStringLiteral("Unable to start the database layer"), 0, 1, 1, 0);
+}
+
+// Database mode: a priority message's routing entry is the program's priority message of
+// that logical id; the pager's port keeps the serial defaults (9600, no flow control).
+std::optional<TPriorityEntry> PriorityEntryOfProgram(quint16 logicalId)
+{
+    const TTillPriorityMessage* m = TillPriorityMessageRef().ObjectByLogicalID(logicalId);
+    if (!m)
+        return std::nullopt;
+    TPriorityEntry e;
+    e.Name = m->Description;
+    e.Kind = m->Action ? m->Action->ID : 0;
+    e.PrinterTerminal = m->Till ? quint16(m->Till->LogicalID) : 0;
+    e.Port = m->PortNumber;
+    e.Text = ToWin1252(m->StringData);
+    e.Message = ToWin1252(m->Message);
+    return e;
 }
 
 class TProgramDataAccess final : public IDataAccess {
@@ -302,6 +322,7 @@ private:
         SetTillsOnlineLookup([host = host_.get()](quint16 till, KDMStruct& entry) {
             return host->TillsOnline().Find(till, entry);
         });
+        PriorityRouting().DatabaseEntry = &PriorityEntryOfProgram;
         intake_->RecoverAtStartup();
         host_->SetSaleIntake(intake_.get());
     }

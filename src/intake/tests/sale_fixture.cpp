@@ -7,6 +7,7 @@
 #include "platform/text8.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -205,7 +206,7 @@ private:
 
 } // namespace
 
-RecordingTill::RecordingTill(quint16 till)
+RecordingTill::RecordingTill(std::initializer_list<quint16> tills)
     : sent_(std::make_shared<std::vector<SentMessage>>()), lock_(std::make_shared<std::mutex>())
 {
     auto slot = std::make_unique<TBVemraNet2>();
@@ -213,8 +214,8 @@ RecordingTill::RecordingTill(quint16 till)
     slot->Net = std::make_unique<RecordingLine>(sent_, lock_);
     queue_.SetSlot(0, std::move(slot));
     SetSendQueue(&queue_);
-    SetTillsOnlineLookup([till](quint16 number, KDMStruct& entry) {
-        if (number != till)
+    SetTillsOnlineLookup([online = std::vector<quint16>(tills)](quint16 number, KDMStruct& entry) {
+        if (std::find(online.begin(), online.end(), number) == online.end())
             return false;
         entry.TillNum = number;
         entry.PortNum = 0;

@@ -77,7 +77,9 @@ struct SentMessage {
 };
 class RecordingTill {
 public:
-    explicit RecordingTill(quint16 till);
+    explicit RecordingTill(quint16 till) : RecordingTill({till}) {}
+    // Every till of `tills` on line on the one recorded line.
+    explicit RecordingTill(std::initializer_list<quint16> tills);
     ~RecordingTill();
     std::vector<SentMessage> Sent() const;
 

@@ -14,8 +14,8 @@ const QStringList kTables = {
     "Clerks", "tblTips", "tblTagBandList", "tblTagBandHistory", "tblDrinkLog", "tblTableBackup", "tblTable",
     "tblTableMasterPacket", "tblTableItem", "tblBootLog", "tblSeat", "tblSeatConfigItems", "tblSeatConfig",
     "tblSeatConfigRanges", "tblTakings", "tblClerkClockData", "tblStockFamily", "JobCode", "JobGroup", "JobCodeData",
-    "JobGroupData", "JobScheduleData", "ExceptionTypes", "tblPLUFamily", "tblIngredients", "tblQOH", "tblTransfer",
-    "tblTransferItem"};
+    "JobGroupData", "JobScheduleData", "ExceptionTypes", "tblPLUFamily", "tblIngredients", "tblTransfer", "tblSaleHeader",
+    "tblSaleItems", "tblSaleMedia", "tblSaleCopy", "tblRecipeItems", "tblCustomer", "tblQOH", "tblTransferItem", "Exceptions"};
 
 class LocalStore : public StoreTest {
 protected:
@@ -54,7 +54,7 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_TRUE(first.Failed.isEmpty());
     EXPECT_EQ(Tables(), kTables);
     QSqlDatabase d = Db();
-    EXPECT_EQ(LocalStoreVersion(d), 1);
+    EXPECT_EQ(LocalStoreVersion(d), 2);
 
     // The keys: numbered by the store, or kept by number.
     EXPECT_TRUE(Rows("SELECT sql FROM sqlite_master WHERE name = 'tblTips'").first().contains("AUTOINCREMENT"));
@@ -84,7 +84,7 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_TRUE(second.Upgraded.isEmpty());
     EXPECT_EQ(Schema(), before);
     EXPECT_EQ(Rows("SELECT count(*) FROM tblSeatConfigItems"), QStringList{"3"});
-    EXPECT_EQ(Rows("SELECT Version, Script FROM tblLocalStoreVersion"), QStringList{"1|0001_local_store.sql"});
+    EXPECT_EQ(Rows("SELECT Version, Script FROM tblLocalStoreVersion"), (QStringList{"1|0001_local_store.sql", "2|0002_sale_copy.sql"}));
 }
 
 TEST_F(LocalStore, AStoreOfAnOlderShapeIsUpgradedWithItsValuesKept)
@@ -163,7 +163,7 @@ TEST_F(LocalStore, ATableThatCannotBeBroughtUpIsLoggedAndTheRestGoOn)
 
     Exec({"DELETE FROM tblQOH WHERE QOH = 6"});
     EXPECT_TRUE(Upgrade().Failed.isEmpty());
-    EXPECT_EQ(LocalStoreVersion(d), 1);
+    EXPECT_EQ(LocalStoreVersion(d), 2);
     EXPECT_EQ(IndexedColumns("tblQOH"), QStringList{"LocationID,IngredientID"});
 }
 

@@ -1,0 +1,439 @@
+#include "intake/sale_copy.h"
+
+#include "core/activity_log.h"
+#include "core/dates.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/terminal_records.h"
+#include "platform/exception.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace bv {
+
+namespace {
+
+QString DateText(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QVariant DateValue(const QDateTime& t)
+{
+    return t.isValid() ? QVariant(DateText(t)) : QVariant();
+}
+
+// A statement the store refuses ends the sale's transaction at once, before the sale's
+// other statements are let go (PostgreSQL frees none of them inside a failed transaction).
+[[noreturn]] void Fail(QSqlDatabase& db, QSqlQuery& q, const QString& error)
+{
+    const QString text = error + QStringLiteral(" (") + q.lastQuery() + ')';
+    q.finish();
+    db.rollback();
+    throw Exception(text);
+}
+
+QSqlQuery Prepared(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        Fail(db, q, q.lastError().text());
+    return q;
+}
+
+void Exec(QSqlDatabase& db, QSqlQuery& q, std::initializer_list<QVariant> values)
+{
+    int i = 0;
+    for (const QVariant& v : values)
+        q.bindValue(i++, v);
+    if (!q.exec())
+        Fail(db, q, q.lastError().text());
+}
+
+QSqlQuery Run(QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery q = Prepared(db, sql);
+    Exec(db, q, values);
+    return q;
+}
+
+// The id of the row an INSERT ... RETURNING ID just made.
+qint32 ReturnedID(QSqlDatabase& db, QSqlQuery& q)
+{
+    if (!q.next())
+        Fail(db, q, QStringLiteral("No id returned"));
+    return q.value(0).toInt();
+}
+
+QChar Up(QChar c, bool& carry)
+{
+    carry = false;
+    if ((c >= 'a' && c < 'z') || (c >= 'A' && c < 'Z') || (c >= '0' && c < '9'))
+        return QChar(c.unicode() + 1);
+    carry = true;
+    return c == 'z' ? QChar('a') : c == 'Z' ? QChar('A') : QChar('0');
+}
+
+bool Steps(QChar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The whole number a sold line's text gives its recipe; 1 when it gives none.
+double RecipeMultiplier(const TQOHUpdate& line)
+{
+    bool ok = false;
+    const int m = line.Text.trimmed().toInt(&ok);
+    return ok ? m : 1;
+}
+
+} // namespace
+
+QString FollowingTransferCode(const QString& code)
+{
+    QString next = code;
+    bool carry = true;
+    for (int i = int(next.size()) - 1; i >= 0 && carry; --i)
+        if (Steps(next[i]))
+            next[i] = Up(next[i], carry);
+    if (carry && !code.isEmpty() && Steps(code[0]))
+        next.prepend(code[0].isLower() ? QChar('a') : code[0].isUpper() ? QChar('A') : QChar('1'));
+    if (next == code)
+        next.prepend('1');
+    return next;
+}
+
+double SoldQuantity(const TQOHUpdate& line)
+{
+    // The float's shortest decimal form: 0.1 sold is 0.1, not 0.100000001.
+    return QString::number(double(line.Quantity), 'g', 7).toDouble();
+}
+
+TSaleStoreCopy::~TSaleStoreCopy()
+{
+    if (open_)
+        Rollback();
+}
+
+bool TSaleStoreCopy::StoreOpen() const
+{
+    return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
+}
+
+TSaleStoreCopy::Result TSaleStoreCopy::Write(const TSaleDecode& decode, quint16 terminal, quint16 location,
+                                             quint16 clerk)
+{
+    const TSaleHeaderRow& h = decode.Header;
+    db_ = QSqlDatabase::database(connection_, false);
+    posted_.clear();
+    newSaleId_ = 0;
+    if (!db_.transaction()) {
+        LogActivity(QStringLiteral("FW_Sale, No transaction on the local store %1 %2: %3")
+                        .arg(h.TillID)
+                        .arg(h.SaleID)
+                        .arg(db_.lastError().text()));
+        return Result::Failed;
+    }
+    open_ = true;
+    try {
+        QSqlQuery known = Run(db_,
+                              QStringLiteral("SELECT HeaderID FROM tblSaleCopy WHERE TillID = ? AND SaleID = ? AND "
+                                             "SaleDate = ?"),
+                              {h.TillID, h.SaleID, DateValue(h.DateTime)});
+        if (known.next()) {
+            known.finish();
+            Rollback();
+            LogActivity(QStringLiteral("FW_Sale, Already copied %1 %2").arg(h.TillID).arg(h.SaleID));
+            return Result::AlreadyCopied;
+        }
+        QSqlQuery header = Run(db_,
+                               QStringLiteral("INSERT INTO tblSaleHeader (DateTime, SaleID, TillID, LocationID, PLV, "
+                                              "ClerkID, MemberID, AccountID, AwardedPoints, TableID, PreviousBalance) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
+                               {DateValue(h.DateTime), h.SaleID, h.TillID, h.LocationID, h.PLV, h.ClerkID, h.MemberID,
+                                h.AccountID, h.AwardedPoints, h.TableID, h.PreviousBalance});
+        newSaleId_ = ReturnedID(db_, header);
+        header.finish();
+        Run(db_, QStringLiteral("INSERT INTO tblSaleCopy (TillID, SaleID, SaleDate, HeaderID) VALUES (?, ?, ?, ?)"),
+            {h.TillID, h.SaleID, DateValue(h.DateTime), newSaleId_});
+
+        QSqlQuery item = Prepared(db_, QStringLiteral("INSERT INTO tblSaleItems (SaleID, PLU, Quantity, LinePrice, "
+                                                      "ClerkID, PriceLevel, LoyaltyMultiplier, StringPLU) "
+                                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const TSaleItemRow& r : decode.Items)
+            Exec(db_, item, {newSaleId_, r.PLU, r.Quantity, r.LinePrice, r.ClerkID, r.PriceLevel, r.LoyaltyMultiplier,
+                        r.StringPLU});
+        WriteStock(decode, terminal, location, clerk);
+        QSqlQuery media =
+            Prepared(db_, QStringLiteral("INSERT INTO tblSaleMedia (SaleID, MediaID, Amount) VALUES (?, ?, ?)"));
+        for (const TSaleMediaRow& r : decode.Media)
+            Exec(db_, media, {newSaleId_, r.MediaID, r.Amount});
+        WriteTagBands(decode);
+        if (decode.DrinkLog) {
+            const TDrinkLogUpdate& d = *decode.DrinkLog;
+            Run(db_,
+                QStringLiteral("UPDATE tblDrinkLog SET Drinks = COALESCE(Drinks, 0) + ? WHERE ID = (SELECT max(ID) "
+                               "FROM tblDrinkLog WHERE RefID = ? AND TillID = ?)"),
+                {d.Drinks, d.RefID, d.TillID});
+        }
+        WritePostings(decode);
+        return Result::Copied;
+    } catch (const Exception& e) {
+        open_ = false; // rolled back where the statement failed
+        posted_.clear();
+        LogActivity(QStringLiteral("FW_Sale, Database copy failed %1 %2: %3").arg(h.TillID).arg(h.SaleID).arg(e.Message()));
+        return Result::Failed;
+    }
+}
+
+bool TSaleStoreCopy::Commit()
+{
+    if (!open_)
+        return false;
+    if (db_.commit()) {
+        open_ = false;
+        return true;
+    }
+    LogActivity(QStringLiteral("FW_Sale, Database copy not committed: ") + db_.lastError().text());
+    Rollback();
+    return false;
+}
+
+void TSaleStoreCopy::Rollback()
+{
+    if (open_)
+        db_.rollback();
+    open_ = false;
+    posted_.clear();
+}
+
+void TSaleStoreCopy::WriteStock(const TSaleDecode& decode, quint16 terminal, quint16 location, quint16 clerk)
+{
+    switch (decode.SaleKind) {
+    case 1:
+    case 2:
+    case 3: WriteTransfer(decode, terminal, location, clerk); return;
+    case 6: return; // a stock movement: the stock node's, not a sale's
+    default: DeductRecipes(decode); return;
+    }
+}
+
+void TSaleStoreCopy::WriteTransfer(const TSaleDecode& decode, quint16 terminal, quint16 location, quint16 clerk)
+{
+    const quint8 kind = decode.SaleKind;
+    const QString notes = (kind == 1 ? QStringLiteral("Stocktake from terminal %1")
+                                     : QStringLiteral("Transfer out from terminal %1"))
+                              .arg(terminal)
+                              .left(255);
+    const qint32 to = kind == 3 ? 0 : location;
+    const qint32 from = kind == 2 ? 0 : location;
+    QSqlQuery transfer = Run(db_,
+                             QStringLiteral("INSERT INTO tblTransfer (DateTime, ToLocationID, FromLocationID, ClerkID, "
+                                            "State, Stocktake, Code, Notes) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
+                             {DateText(CoreNow()), to, from, clerk, 1, kind == 1 ? 1 : 0, NextTransferCode().left(50),
+                              notes});
+    const qint32 transferId = ReturnedID(db_, transfer);
+    transfer.finish();
+
+    QSqlQuery recipe = Prepared(db_, QStringLiteral("SELECT IngredientID, Quantity FROM tblRecipeItems WHERE PLUID = ? "
+                                                    "ORDER BY ID"));
+    QSqlQuery read = Prepared(db_, QStringLiteral("SELECT QOH FROM tblQOH WHERE LocationID = ? AND IngredientID = ?"));
+    QSqlQuery set = Prepared(db_, QStringLiteral("UPDATE tblQOH SET QOH = ? WHERE LocationID = ? AND IngredientID = ?"));
+    QSqlQuery add = Prepared(db_, QStringLiteral("UPDATE tblQOH SET QOH = COALESCE(QOH, 0) + ? WHERE LocationID = ? AND "
+                                                 "IngredientID = ?"));
+    QSqlQuery insert =
+        Prepared(db_, QStringLiteral("INSERT INTO tblQOH (LocationID, IngredientID, QOH) VALUES (?, ?, ?)"));
+    QSqlQuery line = Prepared(db_, QStringLiteral("INSERT INTO tblTransferItem (TransferID, IngredientID, Quantity, "
+                                                  "Variance) VALUES (?, ?, ?, ?)"));
+    struct TLine {
+        qint32 Ingredient;
+        double Quantity;
+    };
+    std::vector<TLine> lines;
+    for (const TQOHUpdate& sold : decode.Quantities) {
+        Exec(db_, recipe, {sold.PLU});
+        while (recipe.next())
+            lines.push_back({recipe.value(0).toInt(),
+                             RecipeMultiplier(sold) * SoldQuantity(sold) * recipe.value(1).toDouble()});
+        recipe.finish();
+    }
+    for (const TLine& l : lines) {
+        double variance = 0;
+        double value = l.Quantity;
+        if (kind == 1) {
+            Exec(db_, read, {location, l.Ingredient});
+            const double before = read.next() ? read.value(0).toDouble() : 0;
+            read.finish();
+            variance = l.Quantity - before;
+        } else if (kind == 3) {
+            value = -l.Quantity;
+        }
+        QSqlQuery& change = kind == 1 ? set : add;
+        Exec(db_, change, {value, location, l.Ingredient});
+        if (change.numRowsAffected() == 0)
+            Exec(db_, insert, {location, l.Ingredient, value});
+        Exec(db_, line, {transferId, l.Ingredient, l.Quantity, variance});
+    }
+}
+
+void TSaleStoreCopy::DeductRecipes(const TSaleDecode& decode)
+{
+    // Every ingredient of the product's recipe held at the location goes down by the sold
+    // quantity times its recipe quantity, fractions kept.
+    QSqlQuery deduct = Prepared(
+        db_, QStringLiteral("UPDATE tblQOH SET QOH = COALESCE(QOH, 0) - ? * (SELECT sum(r.Quantity) FROM tblRecipeItems r "
+                            "WHERE r.PLUID = ? AND r.IngredientID = tblQOH.IngredientID) WHERE LocationID = ? AND "
+                            "IngredientID IN (SELECT IngredientID FROM tblRecipeItems WHERE PLUID = ?)"));
+    for (const TQOHUpdate& sold : decode.Quantities) {
+        const double quantity = SoldQuantity(sold);
+        Exec(db_, deduct, {quantity, sold.PLU, sold.LocationID, sold.PLU});
+        if (deduct.numRowsAffected() <= 0)
+            LogActivity(QStringLiteral("Unable to adjust QOH, LocationID %1, PLUID %2, Quantity %3")
+                            .arg(sold.LocationID)
+                            .arg(sold.PLU)
+                            .arg(QString::number(quantity, 'f', 2)));
+    }
+}
+
+void TSaleStoreCopy::WriteTagBands(const TSaleDecode& decode)
+{
+    QSqlQuery find = Prepared(db_, QStringLiteral("SELECT ID, Handled, IsBlacklisted FROM tblTagBandList WHERE "
+                                                  "TagDescription = ? ORDER BY ID LIMIT 1"));
+    const auto lookUp = [&](const QString& description, int& handled, int& blacklisted) {
+        Exec(db_, find, {description});
+        qint32 id = 0;
+        if (find.next()) {
+            id = find.value(0).toInt();
+            handled = find.value(1).toInt();
+            blacklisted = find.value(2).toInt();
+        }
+        find.finish();
+        return id;
+    };
+    std::map<QString, qint32> ids;
+    for (const TTagBandChange& c : decode.TagBands) {
+        int handled = 0, blacklisted = 0;
+        qint32 id = lookUp(c.Description, handled, blacklisted);
+        if (id == 0) {
+            const TTagBandListRow& r = c.NewRow;
+            QSqlQuery q = Run(db_,
+                              QStringLiteral("INSERT INTO tblTagBandList (TagDescription, DateAdded, Handled, Balance, "
+                                             "TagBandCount, ZappedDate, ZappedBalance, ZappedTagBandCount, Code, Reason, "
+                                             "Name, IsBlacklisted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
+                              {r.TagDescription, DateValue(r.DateAdded), r.Handled, r.Balance, r.TagBandCount,
+                               DateValue(r.ZappedDate), r.ZappedBalance, r.ZappedTagBandCount, r.Code.left(1), r.Reason,
+                               r.Name, r.IsBlacklisted});
+            id = ReturnedID(db_, q);
+        } else {
+            switch (c.Command.toLatin1()) {
+            case 'y':
+                Run(db_, QStringLiteral("UPDATE tblTagBandList SET Handled = 0, IsBlacklisted = 1 WHERE ID = ?"), {id});
+                break;
+            case 'c':
+            case 'x':
+                if (!(handled != 0 && blacklisted != 0))
+                    Run(db_,
+                        QStringLiteral("UPDATE tblTagBandList SET Handled = 1, IsBlacklisted = 1, ZappedDate = ? "
+                                       "WHERE ID = ?"),
+                        {DateValue(c.When), id});
+                break;
+            case '!':
+                if (blacklisted == 0)
+                    Run(db_, QStringLiteral("UPDATE tblTagBandList SET Handled = 0, IsBlacklisted = 1 WHERE ID = ?"),
+                        {id});
+                break;
+            default: break; // 'm' and a top-up change nothing on a tag band already listed
+            }
+        }
+        ids[c.Description] = id;
+    }
+    QSqlQuery history = Prepared(db_, QStringLiteral("INSERT INTO tblTagBandHistory (TagBandListID, SaleID, AmountAfter, "
+                                                     "ChargeAmount, TagBandCount, Code, Handled, DateAdded) "
+                                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const TTagBandHistoryRow& h : decode.TagBandHistory) {
+        auto known = ids.find(h.Description);
+        int handled = 0, blacklisted = 0;
+        const qint32 id = known != ids.end() ? known->second : lookUp(h.Description, handled, blacklisted);
+        Exec(db_, history, {id, newSaleId_, h.AmountAfter, h.ChargeAmount, h.TagBandCount, QString(h.Code), h.Handled,
+                       DateValue(h.DateAdded)});
+    }
+}
+
+void TSaleStoreCopy::WritePostings(const TSaleDecode& decode)
+{
+    const QString account = QStringLiteral("Fail write to disk - Account");
+    const qint64 charge = decode.SaleBalance + decode.TenderTotal;
+    if (decode.AccountNumber != 0 && charge != 0)
+        PostToBalance(decode.AccountNumber, double(charge), account);
+    if (decode.MemberNumber != 0) {
+        PostPoints(decode.MemberNumber, decode.LoyaltyBase, decode.StoredValueBase);
+        if (decode.MemberTenderTotal != 0)
+            PostToBalance(decode.MemberNumber, -double(decode.MemberTenderTotal), account);
+    }
+}
+
+void TSaleStoreCopy::PostToBalance(quint32 number, double amount, const QString& failure)
+{
+    const auto* c = reinterpret_cast<const CustomerStruct*>(CustomerRecordByNumber(number));
+    if (!c)
+        return; // a number the customer table does not hold gets no posting
+    auto [at, added] = posted_.try_emplace(c->ID, TPosted{*c, failure});
+    TPosted& p = at->second;
+    if (!added && !p.Failure.contains(failure))
+        p.Failure += '\n' + failure;
+    p.Record.Balance = qint32(p.Record.Balance + std::floor(amount));
+    WriteCustomer(p.Record);
+}
+
+void TSaleStoreCopy::PostPoints(quint32 number, double first, double second)
+{
+    const auto* c = reinterpret_cast<const CustomerStruct*>(CustomerRecordByNumber(number));
+    const double change = -(second != 0 ? second : first) * 0.01;
+    if (!c || c->MemberActive == 0 || change == 0)
+        return;
+    const QString failure = QStringLiteral("Fail write to disk - Member");
+    auto [at, added] = posted_.try_emplace(c->ID, TPosted{*c, failure});
+    TPosted& p = at->second;
+    if (!added && !p.Failure.contains(failure))
+        p.Failure += '\n' + failure;
+    p.Record.Points += change;
+    WriteCustomer(p.Record);
+}
+
+void TSaleStoreCopy::WriteCustomer(const CustomerStruct& c)
+{
+    QSqlQuery q = Run(db_, QStringLiteral("UPDATE tblCustomer SET Balance = ?, Points = ? WHERE MemberID = ?"),
+                      {c.Balance, c.Points, c.MemberID});
+    if (q.numRowsAffected() == 0)
+        Run(db_, QStringLiteral("INSERT INTO tblCustomer (MemberID, Balance, Points) VALUES (?, ?, ?)"),
+            {c.MemberID, c.Balance, c.Points});
+}
+
+void TSaleStoreCopy::ApplyPostings()
+{
+    for (auto& [id, p] : posted_) {
+        p.Record.Changed = 1;
+        FlagTillsForMemberUpdate(Tables().Terminals, qint32(p.Record.MemberID), true); // the tills hear of it
+        ListStruct* customers = Tables().Customers;
+        if (!customers || !customers->PutRecord(id, &p.Record, 0, 0, true))
+            for (const QString& line : p.Failure.split('\n'))
+                LogActivity(line);
+    }
+    posted_.clear();
+}
+
+QString TSaleStoreCopy::NextTransferCode()
+{
+    QSqlQuery q = Run(db_, QStringLiteral("SELECT Code FROM tblTransfer WHERE ID IN (SELECT max(ID) FROM tblTransfer)"),
+                      {});
+    if (!q.next())
+        return QStringLiteral("1");
+    return FollowingTransferCode(q.value(0).toString());
+}
+
+} // namespace bv

@@ -1,0 +1,74 @@
+#pragma once
+// The database copy of a stored sale in the local store: the header (its new id taken
+// from its own insert), items, media, tag-band changes and history, the drink-log count,
+// the stock the sale moves (a stocktake or transfer as a tblTransfer with its lines, an
+// ordinary sale as recipe deductions) and the account and member postings, all in one
+// transaction. A row in tblSaleCopy keyed by till, sale number and the sale's date and
+// time tells a sale already copied: a second copy adds nothing and posts nothing. Every
+// value is bound; no till text reaches the SQL text.
+
+#include "core/record_layouts.h"
+#include "intake/sale_decoder.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <map>
+#include <vector>
+
+namespace bv {
+
+// The transfer code that follows `code`: from the right, a-y, A-Y and 0-8 step up and
+// stop; z, Z and 9 wrap and carry; other characters are passed over. A carry out of the
+// first letter or digit puts a, A or 1 in front; a result equal to `code` gets a 1 in front.
+QString FollowingTransferCode(const QString& code);
+
+// The sale's sold-line quantity as the till meant it (the decoder keeps it as a float).
+double SoldQuantity(const TQOHUpdate& line);
+
+class TSaleStoreCopy {
+public:
+    enum class Result { Copied, AlreadyCopied, Failed };
+
+    explicit TSaleStoreCopy(QString connection) : connection_(std::move(connection)) {}
+    ~TSaleStoreCopy();
+
+    // The store is open on this thread's connection.
+    bool StoreOpen() const;
+    // Opens the transaction and writes the whole sale into it. Copied: the transaction
+    // stays open for Commit or Rollback. AlreadyCopied: nothing written, nothing open.
+    // Failed: everything rolled back and the error logged.
+    Result Write(const TSaleDecode& decode, quint16 terminal, quint16 location, quint16 clerk);
+    // False when the store refused the commit (rolled back, logged).
+    bool Commit();
+    void Rollback();
+    // After the commit: the postings go into the customer records, written through; a
+    // record that cannot be written logs "Fail write to disk - Account" or "- Member".
+    void ApplyPostings();
+
+    qint32 NewSaleID() const { return newSaleId_; }
+
+private:
+    void WriteStock(const TSaleDecode& decode, quint16 terminal, quint16 location, quint16 clerk);
+    void WriteTransfer(const TSaleDecode& decode, quint16 terminal, quint16 location, quint16 clerk);
+    void DeductRecipes(const TSaleDecode& decode);
+    void WriteTagBands(const TSaleDecode& decode);
+    void WritePostings(const TSaleDecode& decode);
+    // The balance and points postings, on the working copy of the customer records.
+    void PostToBalance(quint32 number, double amount, const QString& failure);
+    void PostPoints(quint32 number, double first, double second);
+    void WriteCustomer(const CustomerStruct& c);
+    QString NextTransferCode();
+
+    struct TPosted {
+        CustomerStruct Record;
+        QString Failure; // the line logged when the record cannot be written back
+    };
+
+    QString connection_;
+    QSqlDatabase db_;
+    bool open_ = false;
+    qint32 newSaleId_ = 0;
+    std::map<quint16, TPosted> posted_; // by customer record id
+};
+
+} // namespace bv
