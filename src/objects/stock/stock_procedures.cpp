@@ -14,6 +14,7 @@
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
 #include "objects/stock/stock_family.h"
+#include "objects/stock/stock_supplier.h"
 #include "platform/exception.h"
 
 #include <mutex>
@@ -103,6 +104,7 @@ void Register()
         return Run(d, QStringLiteral("sp_tblTillUpdate_Add_ByOrganization"), sql);
     });
     RegisterStockFamilyProcedures();
+    RegisterStockSupplierProcedures();
 }
 
 } // namespace
