@@ -1,6 +1,8 @@
 #include "objects/stock/purchasing_common.h"
 
 #include "core/activity_log.h"
+#include "framework/bo_object.h"
+#include "framework/bo_object_db.h"
 #include "framework/bo_sql.h"
 #include "framework/common_convert.h"
 #include "framework/common_math.h"
@@ -31,6 +33,25 @@ bool RunInTransaction(const QString& label, const std::function<void()>& body)
         return false;
     }
     return true;
+}
+
+void TSaveRestorePoint::Add(TBASEObject* object)
+{
+    entries_.push_back({object, object->ID, int(object->DB()->PersistentState())});
+}
+
+void TSaveRestorePoint::Restore() const
+{
+    for (const Entry& e : entries_) {
+        e.Object->ID = e.ID;
+        switch (TPersistentState(e.State)) {
+        case psNew: e.Object->SetNew(); break;
+        case psChanged: e.Object->SetChanged(); break;
+        case psDeleted: e.Object->SetRemoved(); break;
+        default: break;
+        }
+        e.Object->ID = e.ID;
+    }
 }
 
 bool ClerkTypeHasDepartment(int clerkTypeID, int departmentID)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace bv {
 
@@ -15,6 +16,23 @@ class TStockQuantity;
 // exception from it rolls everything back and is logged with the label. False when nothing
 // was stored.
 bool RunInTransaction(const QString& label, const std::function<void()>& body);
+
+class TBASEObject;
+// What objects were before a save, so that a save rolled back leaves them to be saved again:
+// IDs and states come back (parents are added before their lines).
+class TSaveRestorePoint {
+public:
+    void Add(TBASEObject* object);
+    void Restore() const;
+
+private:
+    struct Entry {
+        TBASEObject* Object;
+        int ID;
+        int State; // the mapper's persistent state
+    };
+    std::vector<Entry> entries_;
+};
 
 // The clerk type lists the department (tblDepartmentClerkType).
 bool ClerkTypeHasDepartment(int clerkTypeID, int departmentID);
