@@ -581,8 +581,9 @@ void TPurchaseOrder::ValidateOrderSatisfied(bool silent)
 
 TPurchaseOrderItem* TPurchaseOrder::PostOrderItem(const TStock& stock, double amount, bool replaceAmount, double price, bool setPrice)
 {
-    TPurchaseOrderItem* line = GetItems().ObjectByStock(stock.ID);
-    if (!line || line->IsRemoved()) {
+    // The item's line still in the order; a removed one is not revived.
+    TPurchaseOrderItem* line = GetItems().ObjectByStockUnremoved(stock.ID);
+    if (!line) {
         line = Items->Add();
         line->PurchaseOrder = this;
         line->Quantity.Stock->Assign(&stock);

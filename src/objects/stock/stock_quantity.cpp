@@ -46,8 +46,9 @@ void TStockQuantity::AssignDepartment(int departmentID, bool setDefaults, int su
 {
     RefreshSupplyUnits();
     DepartmentID = departmentID;
-    // Another supplier's terms come from its stock-supplier entry; without one the default's stay.
-    if (supplierID != 0 && supplierID != terms_.SupplierID)
+    // A supplier's terms come from its stock-supplier entry as stored now; without one the
+    // default's stay.
+    if (supplierID != 0)
         FindStockSupplyTerms(Stock->ID, supplierID, terms_);
     if (setDefaults) {
         Amount = terms_.SupplyUnitBaseQty;
