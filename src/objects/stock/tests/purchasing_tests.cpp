@@ -402,6 +402,50 @@ TEST_P(PurchasingTest, TheDeliveryFilterAndItsInMemoryTwinAgree)
                    [](const TPurchaseDelivery& d) { return d.ID; });
 }
 
+TEST_P(PurchasingTest, TheOrderLineFilterAndItsInMemoryTwinAgree)
+{
+    auto a = Bought("A", 1);
+    auto b = Bought("B", 1);
+    auto open = Order();
+    open->PostOrderItem(*a, 1, true, 1, true)->DateDue = QDateTime(QDate(2026, 7, 1), QTime(8, 0));
+    open->PostOrderItem(*b, 1, true, 1, true)->DateDue = QDateTime(QDate(2026, 7, 9), QTime(8, 0));
+    ASSERT_TRUE(open->Save());
+    auto closed = Order();
+    closed->PostOrderItem(*a, 1, true, 1, true)->DateDue = QDateTime(QDate(2026, 7, 5), QTime(8, 0));
+    closed->OrderState.Value = State::osCancelled;
+    ASSERT_TRUE(closed->Save());
+    auto lineOf = [](TPurchaseOrder& o, const TStock& s) { return o.GetItems().ObjectByStock(s.ID)->ID; };
+    const int oa = lineOf(*open, *a), ob = lineOf(*open, *b), ca = lineOf(*closed, *a);
+    const auto day = [](int d) { return QDateTime(QDate(2026, 7, d), QTime(0, 0)); };
+    using M = TmgrPurchaseOrderItem;
+    CheckFilter<M>({{"the order's lines", [&](M& m) { m.Flt()->PurchaseOrder = open.get(); }, {oa, ob}},
+                    {"an item", [&](M& m) { m.Flt()->StockID = a->ID; }, {oa, ca}},
+                    {"due from", [&](M& m) { m.Flt()->DateDueFrom = day(5); }, {ob, ca}},
+                    {"due by", [&](M& m) { m.Flt()->DateDueTo = day(6); }, {oa, ca}},
+                    {"of closed orders", [](M& m) { m.Flt()->OrderClosed = bfFilterYes; }, {ca}},
+                    {"of open orders", [](M& m) { m.Flt()->OrderClosed = bfFilterNo; }, {oa, ob}}},
+                   [](const TPurchaseOrderItem& l) { return l.ID; });
+}
+
+TEST_P(PurchasingTest, OverDeliveryIsJudgedItemByItemWhateverTheLinesOrder)
+{
+    auto a = Bought("A", 1);
+    auto b = Bought("B", 1);
+    auto order = Order();
+    order->PostOrderItem(*a, 10, true, 1, true);
+    order->PostOrderItem(*b, 2, true, 1, true);
+    ASSERT_TRUE(order->Save());
+    TPurchaseDelivery d;
+    d.SetOrderNumber(order->Ref);
+    d.OverrideSupplierID = supplier.ID;
+    // Lines entered by hand, in the other order and linked to no order line.
+    TPurchaseDeliveryItem* lb = d.PostDeliveryItem(*b, 2, true, 1, true, 0, 0, supplier.ID, false);
+    d.PostDeliveryItem(*a, 10, true, 1, true, 0, 0, supplier.ID, false);
+    EXPECT_FALSE(d.IsOrderOverSatisfied());
+    lb->Quantity.Amount = 3;
+    EXPECT_TRUE(d.IsOrderOverSatisfied());
+}
+
 // The acceptance road: an order of three items delivered in two parts, received, re-saved.
 TEST_P(PurchasingTest, ReceivingMovesStockAndCostsOnceAndOnlyForCompletedDeliveries)
 {
