@@ -14,6 +14,7 @@
 #include "objects/stock/purchase_delivery.h"
 
 #include "framework/bo_object_db.h"
+#include "framework/bo_object_gui.h"
 #include "framework/common_convert.h"
 #include "framework/common_math.h"
 #include "framework/db_director.h"
@@ -81,7 +82,11 @@ void Step(const QString& text, F body)
 
 // ---- Lines
 
-TPurchaseDeliveryItem::TPurchaseDeliveryItem() { Clear(); }
+TPurchaseDeliveryItem::TPurchaseDeliveryItem()
+{
+    GUI()->ShowRemovedInactive = false; // removed lines are hidden, not shown inactive
+    Clear();
+}
 TPurchaseDeliveryItem::~TPurchaseDeliveryItem() = default;
 
 const TDeclaration<TPurchaseDeliveryItem>& TPurchaseDeliveryItem::Declaration()
@@ -210,6 +215,23 @@ double TPurchaseDeliveryItem::CalculatedOrderQtySuppliedAsSupplyUnit() const
 {
     const TPurchaseOrderItem* l = RelatedOrderItem();
     return l ? l->QuantityDelivered.GetAmountAsSupplyUnit() : 0;
+}
+
+double TPurchaseDeliveryItem::CalcOQOFromDisplay(TEnumStockUnitType type) const
+{
+    const TPurchaseOrderItem* l = RelatedOrderItem();
+    return l ? l->Quantity.AmountIn(type) : 0;
+}
+
+double TPurchaseDeliveryItem::CalcOQFromDisplay(TEnumStockUnitType type) const
+{
+    const TPurchaseOrderItem* l = RelatedOrderItem();
+    return l ? l->QuantityDelivered.AmountIn(type) : 0;
+}
+
+double TPurchaseDeliveryItem::CalcOQEFromDisplay(TEnumStockUnitType type) const
+{
+    return std::max(0.0, CalcOQOFromDisplay(type) - CalcOQFromDisplay(type));
 }
 
 double TPurchaseDeliveryItem::CalculatedAmortisedDeliveryCostPerSupplyUnit() const

@@ -38,6 +38,10 @@ public:
     {
         return CalculatedOrderQtyOrderedAsSupplyUnit() - CalculatedOrderQtySuppliedAsSupplyUnit();
     }
+    // The related order line's amounts in the unit type: ordered, delivered, still expected (not below 0).
+    double CalcOQOFromDisplay(TEnumStockUnitType type) const;
+    double CalcOQFromDisplay(TEnumStockUnitType type) const;
+    double CalcOQEFromDisplay(TEnumStockUnitType type) const;
     double CalculatedSupplierUnitBaseQty() const { return Quantity.SupplyTerms().SupplyUnitBaseQty; }
     double CalculatedSupplierUnitMinBaseQty() const { return Quantity.SupplyTerms().OrderUnitQty; }
     double CalculatedAmortisedDeliveryCostPerSupplyUnit() const;

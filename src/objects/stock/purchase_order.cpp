@@ -232,6 +232,22 @@ double SumUnremoved(const TmgrPurchaseOrderItem& list, F value)
 }
 } // namespace
 
+TPurchaseOrderItem* TmgrPurchaseOrderItem::ObjectByPLU(int plu, int organizationID) const
+{
+    return Find([&](const TPurchaseOrderItem& l) {
+        const TStock& s = *l.Quantity.Stock;
+        return s.PLU == plu
+            && BoScalar(QStringLiteral("TmgrPurchaseOrderItem.ObjectByPLU"),
+                        BoSql{QStringLiteral("select count(*) as N from tblCategory C, tblGroup G where C.ID = ? and G.ID = C.GroupID "
+                                             "and G.OrganizationID = ?")}
+                            .Bind(s.CategoryID)
+                            .Bind(organizationID),
+                        QStringLiteral("N"))
+                       .toInt()
+                > 0;
+    });
+}
+
 double TmgrPurchaseOrderItem::CalculatedTotalPrice() const
 {
     return SumUnremoved(*this, [](const TPurchaseOrderItem& l) { return l.CalculatedTotalPrice(); });
@@ -493,10 +509,12 @@ QString TPurchaseOrder::GenerateUniqueOrderNumber()
         candidate = TCommonConvert::AlphaNumericIncrement(candidate);
         if (PurchaseOrderRefExists(ID, candidate))
             continue;
-        // Two writers may reach the same candidate; the claim's unique index lets one have it.
+        // Two writers may reach the same candidate; the claim's unique index lets one have it
+        // (the other inserts nothing, without an error that would end a transaction).
         auto q = BoRun(QStringLiteral("TPurchaseOrder.GenerateUniqueOrderNumber"),
-                       BoSql{QStringLiteral("insert into tblStockNumberClaim (Kind, Scope, Value) values ('O', 0, ?)")}.Bind(candidate));
-        if (q && q->IsSuccessful()) {
+                       BoSql{QStringLiteral("insert into tblStockNumberClaim (Kind, Scope, Value) values ('O', 0, ?) on conflict do nothing")}
+                           .Bind(candidate));
+        if (q && q->IsSuccessful() && q->GetRowsAffected() == 1) {
             Ref = candidate;
             return Ref;
         }

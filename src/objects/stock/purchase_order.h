@@ -105,6 +105,8 @@ public:
     {
         return Find([&](const TPurchaseOrderItem& l) { return l.IsNotRemoved() && l.Quantity.Stock->ID == stockID; });
     }
+    // The line of the item with the PLU in the organisation's categories.
+    TPurchaseOrderItem* ObjectByPLU(int plu, int organizationID) const;
     double CalculatedTotalPrice() const;
     double CalculatedTotalQuantity() const;
     double CalculatedTotalQuantityDelivered() const;

@@ -204,6 +204,11 @@ TEST_P(PurchasingTest, OrderNumbersAreUniqueUnderTwoWriters)
     EXPECT_EQ(second.GenerateUniqueOrderNumber(), "000002");
     first.Save();
     second.Save();
+    // A number claimed by another writer who has not saved yet is passed over.
+    Run("insert into tblStockNumberClaim (Kind, Scope, Value) values ('O', 0, '000003')");
+    TPurchaseOrder fourth;
+    EXPECT_EQ(fourth.GenerateUniqueOrderNumber(), "000004");
+    fourth.Save();
 
     Run("insert into tblPurchaseOrder (Ref, DateCreated, OrderState) values ('A-0100', ?, 'N'), ('A-0099', ?, 'N')",
         {QDateTime(QDate(2026, 1, 1), QTime()), QDateTime(QDate(2027, 1, 1), QTime())});
@@ -668,10 +673,27 @@ TEST_P(PurchasingTest, CopyingAnOrderIntoADelivery)
     d->CopyDataFromOrder(true, true);
     EXPECT_TRUE(d->GetItems().ObjectByOrderItemID(0)->IsRemoved());
 
-    // An unscheduled delivery takes its tax level from system option 93.
-    TPurchaseDelivery unscheduled;
-    unscheduled.CopyDataFromOrder_Main();
-    EXPECT_DOUBLE_EQ(unscheduled.TaxLevel, 0);
+    // The linked line's order figures, in the unit asked for.
+    TPurchaseDeliveryItem* linked = d->GetItems().ObjectByOrderItemID(order->GetItems().GetItem(0)->ID);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_DOUBLE_EQ(linked->CalcOQOFromDisplay(suBase), 10);
+    EXPECT_DOUBLE_EQ(linked->CalcOQEFromDisplay(suBase), 6);
+
+    // An unscheduled delivery takes its tax level from its organisation's option 93.
+    struct Option {
+        const char* text;
+        double level;
+    } options[] = {{"12.5", 12.5}, {"ten", 0}};
+    for (const auto& o : options) {
+        Run("delete from tblOrganizationOption");
+        Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (3, 93, ?)", {QString(o.text)});
+        TPurchaseDelivery unscheduled;
+        unscheduled.OrganizationID = 3;
+        unscheduled.TaxLevel = 99;
+        unscheduled.CopyDataFromOrder_Main();
+        EXPECT_TRUE(unscheduled.IsUnscheduled());
+        EXPECT_DOUBLE_EQ(unscheduled.TaxLevel, o.level) << o.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchasingTest, BV_DATABASE_ENGINES, EngineName);
