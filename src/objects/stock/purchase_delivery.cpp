@@ -20,6 +20,7 @@
 #include "framework/db_director.h"
 #include "framework/key_generation.h"
 #include "framework/procedure_registry.h"
+#include "objects/stock/stock_movement.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/supplier.h"
@@ -39,31 +40,19 @@ void Written(const TBASEObject& o, const QString& what)
         throw Exception(what + QStringLiteral(" was not written"));
 }
 
-// One receipt movement at a location, and the location's stock with it.
+// One receipt movement at a location; the movement keeps the location's stock with it.
 void PostMovement(int locationID, int stockID, int clerkID, double quantity)
 {
     if (quantity == 0 || locationID == 0 || stockID == 0)
         return;
-    const QString label = QStringLiteral("Delivery movement");
-    BoExecute(label, BoSql{QStringLiteral("insert into tblLocationStockMovement (LocationID, StockID, ClerkID, TillID, MoveDate, "
-                                          "MoveTypeID, Quantity) values (?, ?, ?, 0, ?, ?, ?)")}
-                         .Bind(locationID)
-                         .Bind(stockID)
-                         .Bind(clerkID)
-                         .Bind(QDateTime::currentDateTime())
-                         .Bind(kDeliveryMovementType)
-                         .Bind(quantity));
-    auto q = BoExecute(label, BoSql{QStringLiteral("update tblLocationStock set Quantity = Quantity + ? where LocationID = ? and StockID = ?")}
-                                  .Bind(quantity)
-                                  .Bind(locationID)
-                                  .Bind(stockID));
-    if (q->GetRowsAffected() == 0)
-        BoExecute(label, BoSql{QStringLiteral("insert into tblLocationStock (LocationID, StockID, Quantity) values (?, ?, ?)")}
-                             .Bind(locationID)
-                             .Bind(stockID)
-                             .Bind(quantity));
-    BoMarkTableChanged(QStringLiteral("tblLocationStockMovement"));
-    BoMarkTableChanged(QStringLiteral("tblLocationStock"));
+    TLocationStockMovement m;
+    m.Location->ID = locationID;
+    m.Stock->ID = stockID;
+    m.Clerk->ID = clerkID;
+    m.MovementType->ID = kMovementTypeDelivery;
+    m.MoveDate = QDateTime::currentDateTime();
+    m.Quantity = quantity;
+    m.Save();
 }
 
 // Raises the error again after showing it with the step's text.

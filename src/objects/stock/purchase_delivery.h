@@ -13,9 +13,6 @@ namespace bv {
 
 class TPurchaseDelivery;
 
-// Movement type of a delivery's receipt.
-constexpr int kDeliveryMovementType = 6;
-
 class TPurchaseDeliveryItem : public TDeclaredObject<TPurchaseDeliveryItem> {
 public:
     TPurchaseDeliveryItem();
