@@ -179,7 +179,7 @@ bool TPurchaseDeliveryItem::SupplierInclusive() const
 {
     const int stock = Quantity.Stock->ID;
     const int supplier = DeliverySupplierID();
-    const int key = stock * 131 + supplier;
+    const std::pair<int, int> key{stock, supplier};
     if (inclusiveFor_ != key) {
         inclusive_ = StockSupplierIsInclusive(stock, supplier);
         inclusiveFor_ = key;

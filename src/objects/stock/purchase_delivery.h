@@ -96,7 +96,7 @@ private:
     friend class TPurchaseDelivery;
     // Set by a save, taken into PostedQuantity once the delivery's transaction commits.
     double pendingPosted_ = 0;
-    mutable int inclusiveFor_ = -1;
+    mutable std::pair<int, int> inclusiveFor_{-1, -1};
     mutable bool inclusive_ = true;
 };
 

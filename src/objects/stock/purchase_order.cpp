@@ -1,5 +1,6 @@
 #include "objects/stock/purchase_order.h"
 
+#include "core/activity_log.h"
 #include "framework/bo_object_db.h"
 #include "framework/common_convert.h"
 #include "framework/common_math.h"
@@ -175,7 +176,7 @@ bool TPurchaseOrderItem::SupplierInclusive() const
 {
     const int stock = Quantity.Stock->ID;
     const int supplier = OrderSupplierID();
-    const int key = stock * 131 + supplier; // read again when the item or the supplier changes
+    const std::pair<int, int> key{stock, supplier}; // read again when the item or the supplier changes
     if (inclusiveFor_ != key) {
         inclusive_ = StockSupplierIsInclusive(stock, supplier);
         inclusiveFor_ = key;
@@ -315,6 +316,22 @@ bool TmgrPurchaseOrderItem::HasExcludedTaxItem() const
 
 // ---- The order
 
+namespace {
+// True when this writer took the number; false when it was claimed already.
+bool ClaimOrderRef(const QString& ref)
+{
+    auto q = BoRun(QStringLiteral("ClaimOrderRef"),
+                   BoSql{QStringLiteral("insert into tblStockNumberClaim (Kind, Scope, Value) values ('O', 0, ?) on conflict do nothing")}.Bind(ref));
+    return q && q->IsSuccessful() && q->GetRowsAffected() == 1;
+}
+} // namespace
+
+void TPurchaseOrderDB::LoadObject(const TBASEQuery& q)
+{
+    TDeclaredDB::LoadObject(q);
+    Owner()->heldRef_ = Owner()->Ref;
+}
+
 TPurchaseOrder::TPurchaseOrder() { Clear(); }
 TPurchaseOrder::~TPurchaseOrder() = default;
 
@@ -377,6 +394,14 @@ void TPurchaseOrder::Assign(const TBASEObject* source)
 
 bool TPurchaseOrder::Save()
 {
+    if (IsNotRemoved() && !Ref.isEmpty() && Ref != heldRef_) {
+        // Claimed first, then looked for: of two writers typing the same number one claims it.
+        if (!ClaimOrderRef(Ref) || PurchaseOrderRefExists(ID, Ref)) {
+            LogActivity(QStringLiteral("Purchase order ") + Ref + QStringLiteral(": the number is already used; not saved"), 0, 1, 1, 0);
+            return false;
+        }
+        heldRef_ = Ref;
+    }
     TSaveRestorePoint before;
     before.Add(this);
     if (Items)
@@ -511,11 +536,8 @@ QString TPurchaseOrder::GenerateUniqueOrderNumber()
             continue;
         // Two writers may reach the same candidate; the claim's unique index lets one have it
         // (the other inserts nothing, without an error that would end a transaction).
-        auto q = BoRun(QStringLiteral("TPurchaseOrder.GenerateUniqueOrderNumber"),
-                       BoSql{QStringLiteral("insert into tblStockNumberClaim (Kind, Scope, Value) values ('O', 0, ?) on conflict do nothing")}
-                           .Bind(candidate));
-        if (q && q->IsSuccessful() && q->GetRowsAffected() == 1) {
-            Ref = candidate;
+        if (ClaimOrderRef(candidate)) {
+            Ref = heldRef_ = candidate;
             return Ref;
         }
     }

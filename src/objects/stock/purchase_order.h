@@ -75,7 +75,7 @@ public:
     bool UpdateSupplierCost = false;
 
 private:
-    mutable int inclusiveFor_ = -1; // the stock and supplier the tax type was read for
+    mutable std::pair<int, int> inclusiveFor_{-1, -1}; // the item and supplier the tax type was read for
     mutable bool inclusive_ = true;
 };
 
@@ -117,7 +117,14 @@ public:
     bool HasExcludedTaxItem() const;
 };
 
-class TPurchaseOrder : public TDeclaredObject<TPurchaseOrder> {
+class TPurchaseOrderDB : public TDeclaredDB<TPurchaseOrder> {
+public:
+    using TDeclaredDB::TDeclaredDB;
+    // Notes the number the order holds as read.
+    void LoadObject(const TBASEQuery& q) override;
+};
+
+class TPurchaseOrder : public TDeclaredObject<TPurchaseOrder, TPurchaseOrderDB> {
 public:
     TPurchaseOrder();
     ~TPurchaseOrder() override;
@@ -127,6 +134,8 @@ public:
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The row and lines in one transaction; a closed order then removes its open deliveries.
+    // A number the order does not hold yet is claimed first: one already used or claimed by
+    // another writer is refused (false, logged, nothing stored).
     bool Save() override;
 
     TSupplier* GetSupplier();
@@ -185,8 +194,10 @@ protected:
     void SetSubjectsRemoved() override;
 
 private:
+    friend class TPurchaseOrderDB;
     std::vector<TPurchaseOrderItem*> Lines(bool unremovedOnly);
     std::unique_ptr<TSupplier> supplier_;
+    QString heldRef_; // the number this order holds: claimed by it, or its own as read
 };
 
 struct TfltPurchaseOrder : TObjectFilter {

@@ -202,6 +202,19 @@ TEST_P(PurchasingTest, OrderNumbersAreUniqueUnderTwoWriters)
     EXPECT_EQ(fourth.GenerateUniqueOrderNumber(), "000004");
     fourth.Save();
 
+    // A number typed by hand is refused when it is used or another writer holds it.
+    struct Typed {
+        const char* ref;
+        bool saved;
+    } typed[] = {{"000002", false}, {"000003", false}, {"X-1", true}, {"X-1", false}};
+    for (const auto& t : typed) {
+        TPurchaseOrder o;
+        o.Ref = t.ref;
+        EXPECT_EQ(o.Save(), t.saved) << t.ref;
+        EXPECT_EQ(o.ID != 0, t.saved) << t.ref;
+    }
+    EXPECT_EQ(Count("tblPurchaseOrder", "Ref = 'X-1'"), 1);
+
     Run("insert into tblPurchaseOrder (Ref, DateCreated, OrderState) values ('A-0100', ?, 'N'), ('A-0099', ?, 'N')",
         {QDateTime(QDate(2026, 1, 1), QTime()), QDateTime(QDate(2027, 1, 1), QTime())});
     TPurchaseOrder third;
