@@ -292,9 +292,18 @@ TEST_P(PurchasingTest, ClosingAnOrderRemovesItsOpenDeliveriesAndEveryClosedState
         ASSERT_TRUE(order->Save());
         EXPECT_EQ(IsOrderAlreadyClosed(order->ID), c.closed) << c.text;
     }
-    for (auto [state, id] : deliveries)
+    for (auto [state, id] : deliveries) {
         EXPECT_EQ(Scalar("select IsDeleted from tblPurchaseDelivery where ID = ?", {id}).toString(),
                   state == State::osCompleted ? "N" : "Y");
+        EXPECT_EQ(IsDeliveryAlreadyClosed(id), state == State::osCompleted);
+    }
+    TPurchaseDelivery cancelled;
+    cancelled.DeliveryState.Value = State::osCancelled;
+    cancelled.InvoiceNumber = "INV'1";
+    ASSERT_TRUE(cancelled.Save());
+    EXPECT_TRUE(IsDeliveryAlreadyClosed(cancelled.ID)) << "a cancelled delivery is closed too";
+    EXPECT_TRUE(PurchaseDeliveryInvoiceExists(0, "INV'1"));
+    EXPECT_FALSE(PurchaseDeliveryInvoiceExists(cancelled.ID, "INV'1"));
 }
 
 TEST_P(PurchasingTest, AnOrderWithoutDeliveriesIsPaidWhenItIsClosedAsSatisfied)
