@@ -187,6 +187,33 @@ TEST_P(PurchasingTest, OrderLinesKeepTheBaseQuantitiesTheyWereSavedWith)
     EXPECT_EQ(Count("tblPurchaseOrderItem", "PurchaseOrderID = ?", {order->ID}), 0);
 }
 
+TEST_P(PurchasingTest, NewLinesStartAtOneBaseUnitDueAfterTheSuppliersLeadTime)
+{
+    auto a = Bought("A", 1);
+    const QDateTime before = QDateTime::currentDateTime();
+    TPurchaseOrderItem alone;
+    EXPECT_DOUBLE_EQ(alone.Quantity.Amount, 1);
+    EXPECT_DOUBLE_EQ(alone.QuantityDelivered.Amount, 0);
+    EXPECT_GE(alone.DateDue, before) << "without an order it is due now";
+    EXPECT_LE(alone.DateDue, QDateTime::currentDateTime());
+
+    auto order = Order();
+    TPurchaseOrderItem* l = order->GetItems().Add();
+    EXPECT_EQ(l->DateDue, order->DateCreated.addDays(3));
+    TPurchaseOrder undated;
+    undated.SupplierID = supplier.ID;
+    TPurchaseOrderItem* u = undated.GetItems().Add();
+    EXPECT_GE(u->DateDue, before.addDays(3)) << "an order without a date: now plus the lead time";
+
+    // Two lines of one item are duplicates only while both are on the order.
+    TPurchaseOrderItem* second = order->GetItems().Add();
+    l->Quantity.Stock->Assign(a.get());
+    second->Quantity.Stock->Assign(a.get());
+    EXPECT_TRUE(order->GetItems().ContainsDuplicates());
+    second->SetRemoved();
+    EXPECT_FALSE(order->GetItems().ContainsDuplicates());
+}
+
 TEST_P(PurchasingTest, OrderNumbersAreUniqueUnderTwoWriters)
 {
     TPurchaseOrder first;
@@ -302,6 +329,8 @@ TEST_P(PurchasingTest, ClosingAnOrderRemovesItsOpenDeliveriesAndEveryClosedState
     cancelled.InvoiceNumber = "INV'1";
     ASSERT_TRUE(cancelled.Save());
     EXPECT_TRUE(IsDeliveryAlreadyClosed(cancelled.ID)) << "a cancelled delivery is closed too";
+    cancelled.WriteDeliveryPrinted();
+    EXPECT_EQ(Scalar("select Printed from tblPurchaseDelivery where ID = ?", {cancelled.ID}).toString(), "Y");
     EXPECT_TRUE(PurchaseDeliveryInvoiceExists(0, "INV'1"));
     EXPECT_FALSE(PurchaseDeliveryInvoiceExists(cancelled.ID, "INV'1"));
 }

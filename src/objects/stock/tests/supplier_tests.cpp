@@ -111,6 +111,17 @@ TEST_P(SupplierTest, DepartmentCodesAreSavedWithTheSupplier)
     ASSERT_NE(codes.ObjectByDepartment(10), nullptr);
     EXPECT_EQ(codes.ObjectByDepartment(10)->SupplierCode, "ACC-10");
     EXPECT_EQ(codes.ObjectByDepartment(0), nullptr) << "department 0 finds nothing, even an entry without one";
+
+    // A copy keeps its own deleted mark; clearing keeps it too and starts the lead time at 1.
+    auto gone = Supplier("G2", 0, 0, true);
+    TSupplier copy;
+    copy.Assign(gone.get());
+    EXPECT_EQ(copy.Code, "G2");
+    EXPECT_FALSE(copy.IsDeleted);
+    gone->LeadTimeDays = 9;
+    gone->Clear();
+    EXPECT_TRUE(gone->IsDeleted);
+    EXPECT_EQ(gone->LeadTimeDays, 1);
 }
 
 TEST_P(SupplierTest, DeletingASupplierTakesItsTermsAndTheItemsCopyOfThem)
