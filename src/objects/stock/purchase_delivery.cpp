@@ -808,14 +808,18 @@ const TFilterDeclaration<TfltPurchaseDelivery, TPurchaseDelivery>& TfltPurchaseD
                                            "tblDepartmentClerkType where ClerkTypeID = ? ) ) ) "),
                             f.ClerkTypeID);
                   },
-                  nullptr})
+                  [](const F& f, const D& o) { return ClerkTypeHasLocation(f.ClerkTypeID, o.LocationID); }})
             .Add({[](const F& f) { return f.FamilyID != 0; },
                   [](const F& f, BoSql& s) {
                       s.Add(QStringLiteral("  ( ID in ( select PurchaseDeliveryID from tblPurchaseDeliveryItem     where StockID in (       "
                                            "select StockID from tblStockFamilyItem where FamilyID = ? ) ) ) "),
                             f.FamilyID);
                   },
-                  nullptr})
+                  [](const F& f, const D& o) {
+                      TmgrPurchaseDeliveryItem& lines = const_cast<D&>(o).GetItems();
+                      return lines.Find([&](const TPurchaseDeliveryItem& l) { return StockInFamily(l.Quantity.Stock->ID, f.FamilyID); })
+                          != nullptr;
+                  }})
             .Equal("LocationID", &F::LocationID, [](const D& o) { return o.LocationID; })
             .Add({[](const F& f) { return f.DateFrom.isValid(); },
                   [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( DateDelivered >= ? ) "), f.DateFrom); },

@@ -673,7 +673,9 @@ const TFilterDeclaration<TfltPurchaseOrder, TPurchaseOrder>& TfltPurchaseOrder::
                                            "select StockID from tblStockFamilyItem where FamilyID = ? ) ) ) "),
                             f.FamilyID);
                   },
-                  nullptr})
+                  [anyLine](const F& f, const O& o) {
+                      return anyLine(o, [&](const TPurchaseOrderItem& l) { return StockInFamily(l.Quantity.Stock->ID, f.FamilyID); });
+                  }})
             .Add({[](const F& f) { return f.DateFrom.isValid(); },
                   [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( DateCreated >= ? ) "), f.DateFrom); },
                   [](const F& f, const O& o) { return o.DateCreated >= f.DateFrom; }})

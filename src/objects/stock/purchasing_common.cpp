@@ -65,6 +65,26 @@ bool ClerkTypeHasDepartment(int clerkTypeID, int departmentID)
         > 0;
 }
 
+bool StockInFamily(int stockID, int familyID)
+{
+    return BoScalar(QStringLiteral("StockInFamily"),
+                    BoSql{QStringLiteral("select count(*) as N from tblStockFamilyItem where FamilyID = ? and StockID = ?")}
+                        .Bind(familyID)
+                        .Bind(stockID),
+                    QStringLiteral("N"))
+               .toInt()
+        > 0;
+}
+
+bool ClerkTypeHasLocation(int clerkTypeID, int locationID)
+{
+    const int department = BoScalar(QStringLiteral("ClerkTypeHasLocation"),
+                                    BoSql{QStringLiteral("select DepartmentID from tblLocation where ID = ?")}.Bind(locationID),
+                                    QStringLiteral("DepartmentID"))
+                               .toInt();
+    return department != 0 && ClerkTypeHasDepartment(clerkTypeID, department);
+}
+
 QString MoneyText(double amount)
 {
     return QLatin1Char('$') + TCommonConvert::FloatToNPlaceString(amount, 2);

@@ -37,6 +37,11 @@ private:
 // The clerk type lists the department (tblDepartmentClerkType).
 bool ClerkTypeHasDepartment(int clerkTypeID, int departmentID);
 
+// The item belongs to the family (tblStockFamilyItem).
+bool StockInFamily(int stockID, int familyID);
+// The location's department is one of the clerk type's.
+bool ClerkTypeHasLocation(int clerkTypeID, int locationID);
+
 // "$" and two decimals.
 QString MoneyText(double amount);
 

@@ -9,6 +9,7 @@
 #include "objects/stock/supplier.h"
 #include "objects/tests/declared_checks.h"
 #include "objects/venue/event.h"
+#include "objects/venue/location.h"
 
 namespace bv::test {
 namespace {
@@ -373,6 +374,7 @@ TEST_P(PurchasingTest, TheOrderFilterAndItsInMemoryTwinAgree)
         o.Save();
         return o.ID;
     };
+    Run("insert into tblStockFamilyItem (FamilyID, StockID) values (9, ?)", {item->ID});
     const int p1 = make("P-1", 10, 1, State::osNew, false, false, 1, 5);
     const int p2 = make("P-2", 20, 2, State::osSubmitted, true, false, 2, 9);
     const int p3 = make("P-3", 0, 0, State::osCompleted, true, true, 3, 20);
@@ -389,6 +391,8 @@ TEST_P(PurchasingTest, TheOrderFilterAndItsInMemoryTwinAgree)
                     {"department", [](M& m) { m.Flt()->DepartmentID = 20; }, {p2}},
                     {"organisation or none", [](M& m) { m.Flt()->OrganizationID = 1; }, {p1, p3}},
                     {"clerk type's departments or none", [](M& m) { m.Flt()->ClerkTypeID = 7; }, {p1, p3}},
+                    {"an item of the family", [](M& m) { m.Flt()->FamilyID = 9; }, {p1, p2, p3}},
+                    {"a family with no item ordered", [](M& m) { m.Flt()->FamilyID = 8; }, {}},
                     {"created from", [&](M& m) { m.Flt()->DateFrom = day(2); }, {p2, p3}},
                     {"created before", [&](M& m) { m.Flt()->DateTo = day(3); }, {p1, p2}},
                     {"a line due from", [&](M& m) { m.Flt()->DueDateFrom = day(9); }, {p2, p3}},
@@ -414,6 +418,7 @@ TEST_P(PurchasingTest, TheOrderFilterAndItsInMemoryTwinAgree)
 TEST_P(PurchasingTest, TheDeliveryFilterAndItsInMemoryTwinAgree)
 {
     std::unique_ptr<TPurchaseOrder> order;
+    std::unique_ptr<TStock> item;
     auto make = [&](const QString& number, int location, int organization, State state, bool payed, int day) {
         TPurchaseDelivery d;
         d.OrderNumber = number;
@@ -425,13 +430,21 @@ TEST_P(PurchasingTest, TheDeliveryFilterAndItsInMemoryTwinAgree)
         d.DeliveryState.Value = state;
         d.Payed = payed;
         d.DateDelivered = QDateTime(QDate(2026, 6, day), QTime(12, 0));
+        if (number == "D-1")
+            d.PostDeliveryItem(*item, 1, true, 1, true, 0, 0, 0, false);
         d.Save();
         return d.ID;
     };
     order = Order();
     order->Save();
+    item = Bought("A", 1);
+    Run("insert into tblStockFamilyItem (FamilyID, StockID) values (9, ?)", {item->ID});
+    Run("insert into tblDepartmentClerkType (ClerkTypeID, DepartmentID) values (7, 10)");
+    TLocation shop;
+    shop.DepartmentID = 10;
+    shop.Save();
     const int d1 = make("D-1", 40, 1, State::osNew, false, 1);
-    const int d2 = make("D-2", 41, 2, State::osCancelled, true, 2);
+    const int d2 = make("D-2", shop.ID, 2, State::osCancelled, true, 2);
     const int d3 = make("D-3", 40, 0, State::osNew, false, 3);
     const auto day = [](int d) { return QDateTime(QDate(2026, 6, d), QTime(0, 0)); };
     using M = TmgrPurchaseDelivery;
@@ -441,6 +454,8 @@ TEST_P(PurchasingTest, TheDeliveryFilterAndItsInMemoryTwinAgree)
                     {"clerk", [](M& m) { m.Flt()->ClerkID = 5; }, {d1}},
                     {"organisation or none", [](M& m) { m.Flt()->OrganizationID = 2; }, {d2, d3}},
                     {"location", [](M& m) { m.Flt()->LocationID = 40; }, {d1, d3}},
+                    {"a location of the clerk type's departments", [](M& m) { m.Flt()->ClerkTypeID = 7; }, {d2}},
+                    {"an item of the family", [](M& m) { m.Flt()->FamilyID = 9; }, {d1}},
                     {"delivered from", [&](M& m) { m.Flt()->DateFrom = day(2); }, {d2, d3}},
                     {"delivered before", [&](M& m) { m.Flt()->DateTo = day(2); }, {d1}},
                     {"cancelled", [](M& m) { m.Flt()->DeliveryStates.AddCancelled(); }, {d2}},
