@@ -259,6 +259,8 @@ bool TPurchaseDeliveryItem::Save()
         WriteAverageCost(target - PostedQuantity);
     }
     pendingPosted_ = target;
+    if (!d || !d->savingLines_)
+        PostedQuantity = target; // saved on its own: nothing will roll it back
     return true;
 }
 
@@ -549,6 +551,7 @@ bool TPurchaseDelivery::Save()
             before.Add(Items->GetItem(i));
     const bool completing = DeliveryNeedUpdate();
     const int previousOrder = loadedOrderID_;
+    savingLines_ = true;
     const bool saved = RunInTransaction(QStringLiteral("Delivery ") + OrderNumber, [&] {
         PurchaseOrderID = GetPurchaseOrder().ID;
         TDeclaredObject::Save(); // the row, then every line and its receiving
@@ -573,6 +576,7 @@ bool TPurchaseDelivery::Save()
             }
         }
     });
+    savingLines_ = false;
     if (!saved) {
         before.Restore();
         if (Items)

@@ -219,9 +219,11 @@ protected:
 
 private:
     friend class TPurchaseDeliveryDB;
+    friend class TPurchaseDeliveryItem;
     std::unique_ptr<TPurchaseOrder> order_;
     int loadedOrderID_ = 0;
     bool loadedCompleted_ = false;
+    bool savingLines_ = false; // the lines' postings wait for the transaction's outcome
 };
 
 struct TfltPurchaseDelivery : TObjectFilter {

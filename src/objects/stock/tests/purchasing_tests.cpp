@@ -642,6 +642,17 @@ TEST_P(PurchasingTest, AFailureInTheMiddleOfReceivingLeavesStockAndCostsAsTheyWe
     EXPECT_DOUBLE_EQ(QuantityOnHand(*a), 14);
     EXPECT_DOUBLE_EQ(Average(*a), 1.0 * 10 / 14 + 2.0 * 4 / 14);
     EXPECT_DOUBLE_EQ(QuantityOnHand(*b), 2);
+
+    // A line saved on its own posts its change, and the delivery saved after it posts no more.
+    TPurchaseDeliveryItem* la = d.GetItems().ObjectByStock(a->ID);
+    la->Quantity.Amount = 5;
+    la->SetChanged();
+    la->Save();
+    EXPECT_DOUBLE_EQ(QuantityOnHand(*a), 15);
+    d.SetChanged();
+    ASSERT_TRUE(d.Save());
+    EXPECT_DOUBLE_EQ(QuantityOnHand(*a), 15);
+    EXPECT_EQ(Movements(), 3);
 }
 
 TEST_P(PurchasingTest, TheEventTakesTheReceivedAmountAndTheLocationMoveMovesIt)
