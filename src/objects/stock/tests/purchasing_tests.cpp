@@ -4,6 +4,8 @@
 
 #include "stock_fixture.h"
 
+#include <thread>
+
 #include "objects/stock/purchase_delivery.h"
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/supplier.h"
@@ -251,6 +253,24 @@ TEST_P(PurchasingTest, OrderNumbersAreUniqueUnderTwoWriters)
     Run("insert into tblPurchaseOrder (Ref, DateCreated, OrderState) values ('B-0007', ?, 'N'), ('C-0001', ?, 'N')",
         {QDateTime(QDate(2028, 1, 1), QTime()), QDateTime(QDate(2028, 1, 1), QTime())});
     EXPECT_EQ(PurchaseOrderLastOrderNumber(), "C-0001");
+}
+
+TEST_P(PurchasingTest, TwoWritersNumberingAtOnceNeverShareANumber)
+{
+    constexpr int kEach = 15;
+    auto writer = [] {
+        for (int i = 0; i < kEach; ++i) {
+            TPurchaseOrder o;
+            o.DateCreated = QDateTime::currentDateTime();
+            if (o.GenerateUniqueOrderNumber().isEmpty() || !o.Save())
+                ADD_FAILURE() << "an order was not numbered and stored";
+        }
+    };
+    std::thread first(writer), second(writer);
+    first.join();
+    second.join();
+    EXPECT_EQ(Count("tblPurchaseOrder"), 2 * kEach);
+    EXPECT_EQ(Scalar("select count(distinct Ref) from tblPurchaseOrder").toInt(), 2 * kEach);
 }
 
 TEST_P(PurchasingTest, SatisfactionCountsTheLinesThatAreLeftAndReturns)
