@@ -551,6 +551,13 @@ bool TPurchaseDelivery::Save()
             before.Add(Items->GetItem(i));
     const bool completing = DeliveryNeedUpdate();
     const int previousOrder = loadedOrderID_;
+    auto undo = [&] {
+        savingLines_ = false;
+        before.Restore();
+        if (Items)
+            for (int i = 0; i < Items->GetCount(); ++i)
+                Items->GetItem(i)->pendingPosted_ = Items->GetItem(i)->PostedQuantity;
+    };
     savingLines_ = true;
     const bool saved = RunInTransaction(QStringLiteral("Delivery ") + OrderNumber, [&] {
         PurchaseOrderID = GetPurchaseOrder().ID;
@@ -575,15 +582,10 @@ bool TPurchaseDelivery::Save()
                 supplier.Save();
             }
         }
-    });
+    }, undo);
     savingLines_ = false;
-    if (!saved) {
-        before.Restore();
-        if (Items)
-            for (int i = 0; i < Items->GetCount(); ++i)
-                Items->GetItem(i)->pendingPosted_ = Items->GetItem(i)->PostedQuantity;
+    if (!saved)
         return false;
-    }
     // Stored: what was posted is remembered, so saving again posts nothing more.
     if (Items) {
         for (int i = 0; i < Items->GetCount(); ++i) {

@@ -421,9 +421,7 @@ bool TPurchaseOrder::Save()
                 deliveries.GetItem(i)->SetRemoved();
         deliveries.SetChanged();
         deliveries.Save();
-    });
-    if (!saved)
-        before.Restore();
+    }, [&] { before.Restore(); });
     return saved;
 }
 

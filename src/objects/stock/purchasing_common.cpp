@@ -13,21 +13,32 @@
 
 namespace bv {
 
-bool RunInTransaction(const QString& label, const std::function<void()>& body)
+bool RunInTransaction(const QString& label, const std::function<void()>& body, const std::function<void()>& undo)
 {
     TDatabaseDirector* director = BoDirector();
-    if (!director || !director->BeginTransaction()) {
+    if (!director)
+        return false;
+    const bool nested = director->InTransaction();
+    if (!director->BeginTransaction()) {
         LogActivity(label + QStringLiteral(": no database transaction, nothing stored"), 0, 1, 1, 0);
         return false;
     }
     try {
         body();
     } catch (const std::exception& e) {
+        if (undo)
+            undo();
+        if (nested) {
+            director->Commit(); // leaves this level; the caller's rollback takes it all
+            throw;
+        }
         director->Rollback();
         LogActivity(label + QStringLiteral(": nothing stored: ") + QString::fromUtf8(e.what()), 0, 1, 1, 0);
         return false;
     }
     if (!director->Commit()) {
+        if (undo)
+            undo();
         director->Rollback();
         LogActivity(label + QStringLiteral(": the transaction did not commit, nothing stored"), 0, 1, 1, 0);
         return false;

@@ -12,10 +12,11 @@ namespace bv {
 
 class TStockQuantity;
 
-// Runs `body` in one transaction on "GLOBAL" (nested in the caller's when one is open); an
-// exception from it rolls everything back and is logged with the label. False when nothing
-// was stored.
-bool RunInTransaction(const QString& label, const std::function<void()>& body);
+// Runs `body` in one transaction on "GLOBAL"; an exception from it runs `undo` (what puts the
+// objects back as they were), rolls everything back and is logged with the label: false, nothing
+// stored. Inside a caller's transaction the exception goes on to the caller, whose transaction
+// it is to roll back.
+bool RunInTransaction(const QString& label, const std::function<void()>& body, const std::function<void()>& undo = nullptr);
 
 class TBASEObject;
 // What objects were before a save, so that a save rolled back leaves them to be saved again:
