@@ -356,6 +356,29 @@ TEST_P(PurchasingTest, ClosingAnOrderRemovesItsOpenDeliveriesAndEveryClosedState
     EXPECT_FALSE(PurchaseDeliveryInvoiceExists(cancelled.ID, "INV'1"));
 }
 
+TEST_P(PurchasingTest, AnOrderWhoseOpenDeliveryCannotBeRemovedIsNotClosed)
+{
+    auto order = Order();
+    ASSERT_TRUE(order->Save());
+    auto open = DeliveryOf(*order);
+    ASSERT_TRUE(open->Save());
+    if (GetParam() == TDatabaseEngine::SQLite) {
+        Run("CREATE TRIGGER keepDelivery BEFORE UPDATE ON tblPurchaseDelivery WHEN NEW.IsDeleted = 'Y' "
+            "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    } else {
+        Run("CREATE FUNCTION keepdelivery() RETURNS trigger AS $$ BEGIN IF NEW.IsDeleted = 'Y' THEN RAISE EXCEPTION 'injected'; "
+            "END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        Run("CREATE TRIGGER keepDelivery BEFORE UPDATE ON tblPurchaseDelivery FOR EACH ROW EXECUTE FUNCTION keepdelivery()");
+    }
+    order->OrderState.Value = State::osCancelled;
+    order->SetChanged();
+    EXPECT_FALSE(order->Save());
+    EXPECT_EQ(Scalar("select OrderState from tblPurchaseOrder where ID = ?", {order->ID}).toString(), "N")
+        << "the order's row went back with the delivery";
+    EXPECT_EQ(Scalar("select IsDeleted from tblPurchaseDelivery where ID = ?", {open->ID}).toString(), "N");
+    EXPECT_TRUE(order->IsChanged()) << "still to be saved";
+}
+
 TEST_P(PurchasingTest, AnOrderWithoutDeliveriesIsPaidWhenItIsClosedAsSatisfied)
 {
     auto a = Bought("A", 1);
