@@ -18,7 +18,6 @@
 #include "framework/common_convert.h"
 #include "framework/common_math.h"
 #include "framework/db_director.h"
-#include "framework/key_generation.h"
 #include "framework/procedure_registry.h"
 #include "objects/stock/stock_movement.h"
 #include "objects/stock/stock_procedures.h"
@@ -31,14 +30,6 @@
 namespace bv {
 
 namespace {
-
-double R10(double x) { return TCommonMath::RoundDecimal(x, 10); }
-
-void Written(const TBASEObject& o, const QString& what)
-{
-    if (o.DB()->PersistentState() == psLoadErr || (o.IsNotRemoved() && o.ID == 0))
-        throw Exception(what + QStringLiteral(" was not written"));
-}
 
 // One receipt movement at a location; the movement keeps the location's stock with it.
 void PostMovement(int locationID, int stockID, int clerkID, double quantity)
@@ -83,10 +74,7 @@ const TDeclaration<TPurchaseDeliveryItem>& TPurchaseDeliveryItem::Declaration()
     static const auto d = [] {
         using L = TPurchaseDeliveryItem;
         TDeclaration<L> d("tblPurchaseDeliveryItem");
-        auto computed = [](const QString& name, std::function<double(const L&)> value) {
-            return TColumn<L>{name, 0, 'r', [value](const L& o) { return QVariant(R10(value(o))); }, nullptr, nullptr,
-                              [](L&) {}, [](L&, const L&) {}};
-        };
+        auto computed = PurchaseComputedColumn<L>;
         auto real = [](const QString& name, double TStockQuantity::*m, TStockQuantity L::*q) {
             return TColumn<L>{name, 0, 'r', [m, q](const L& o) { return QVariant((o.*q).*m); }, nullptr,
                               [m, q](L& o, const TBASEField& f) { (o.*q).*m = f.AsFloat(); }, [](L&) {}, [](L&, const L&) {}};
@@ -121,12 +109,8 @@ const TDeclaration<TPurchaseDeliveryItem>& TPurchaseDeliveryItem::Declaration()
             .Column(computed(QStringLiteral("SupplyUnitQuantityRejected"), [](const L& o) { return o.QuantityRejected.GetAmountAsSupplyUnit(); }))
             .Text("RejectReason", &L::RejectReason)
             .Integer("PurchaseOrderItemID", &L::PurchaseOrderItemID)
-            .Column({QStringLiteral("TaxPayable"), 0, 'r', [](const L& o) { return QVariant(R10(o.CalculatedTax())); }, nullptr,
-                     [](L& o, const TBASEField& f) { o.TaxPayable = f.AsFloat(); }, [](L& o) { o.TaxPayable = 0; },
-                     [](L& o, const L& s) { o.TaxPayable = s.TaxPayable; }})
-            .Column({QStringLiteral("UnitType"), 0, 'e', [](const L& o) { return QVariant(o.UnitType.GetAsChar()); }, nullptr,
-                     [](L& o, const TBASEField& f) { o.UnitType.SetAsChar(f.AsString()); }, [](L& o) { o.UnitType.Value = suTransfer; },
-                     [](L& o, const L& s) { o.UnitType.Value = s.UnitType.Value; }});
+            .Column(PurchaseTaxColumn<L>())
+            .Column(PurchaseUnitTypeColumn<L>(suTransfer));
         return d;
     }();
     return d;
@@ -244,7 +228,7 @@ bool TPurchaseDeliveryItem::Save()
         PurchaseDeliveryID = d->ID;
     ResyncRejectedStockItem();
     TDeclaredObject::Save();
-    Written(*this, QStringLiteral("A delivery line"));
+    ThrowUnlessWritten(*this, QStringLiteral("A delivery line"));
     CostChanged = false;
     // What the line stands for in stock now: its accepted amount while the delivery is
     // completed, nothing otherwise (open, cancelled, deleted, or the line removed).
@@ -562,7 +546,7 @@ bool TPurchaseDelivery::Save()
     const bool saved = RunInTransaction(QStringLiteral("Delivery ") + OrderNumber, [&] {
         PurchaseOrderID = GetPurchaseOrder().ID;
         TDeclaredObject::Save(); // the row, then every line and its receiving
-        Written(*this, QStringLiteral("The delivery"));
+        ThrowUnlessWritten(*this, QStringLiteral("The delivery"));
         // The delivered amounts of the order lines: the completed deliveries' accepted amounts.
         for (int order : {previousOrder, PurchaseOrderID})
             if (order != 0)
@@ -834,13 +818,7 @@ const TFilterDeclaration<TfltPurchaseDelivery, TPurchaseDelivery>& TfltPurchaseD
                   [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( DateDelivered < ? ) "), f.DateTo); },
                   [](const F& f, const D& o) { return o.DateDelivered.isValid() && o.DateDelivered < f.DateTo; }})
             .Add({[](const F& f) { return !f.DeliveryStates.IsEmpty(); },
-                  [](const F& f, BoSql& s) {
-                      BoSql line{QStringLiteral("  ( DeliveryState in (") + BoMarks(int(f.DeliveryStates.Letters().size()))
-                                 + QStringLiteral(") ) ")};
-                      for (const QString& l : f.DeliveryStates.Letters())
-                          line.Bind(l);
-                      s.Append(line);
-                  },
+                  [](const F& f, BoSql& s) { f.DeliveryStates.AddCondition(s, QStringLiteral("DeliveryState")); },
                   [](const F& f, const D& o) { return f.DeliveryStates.Contains(o.DeliveryState.Value); }})
             .Like("OrderNumber", &F::OrderRef, [](const D& o) { return o.OrderNumber; })
             .Tri(&F::Payed, QStringLiteral("  ( ISNULL(Payed,'N') = 'Y' ) "), QStringLiteral("  ( ISNULL(Payed,'N') = 'N' ) "),

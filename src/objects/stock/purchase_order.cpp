@@ -14,8 +14,6 @@ namespace bv {
 
 namespace {
 
-double R10(double x) { return TCommonMath::RoundDecimal(x, 10); }
-
 QString OrderStateOf(int orderID)
 {
     return BoScalar(QStringLiteral("OrderStateOf"), BoSql{QStringLiteral("select OrderState from tblPurchaseOrder where ID = ?")}.Bind(orderID),
@@ -30,13 +28,6 @@ bool Closed(const QString& letter)
     return s.IsClosed();
 }
 
-// A row of the mapper was not written: the save stops and rolls back.
-void Written(const TBASEObject& o, const QString& what)
-{
-    if (o.DB()->PersistentState() == psLoadErr || (o.IsNotRemoved() && o.ID == 0))
-        throw Exception(what + QStringLiteral(" was not written"));
-}
-
 } // namespace
 
 // ---- Lines
@@ -49,10 +40,7 @@ const TDeclaration<TPurchaseOrderItem>& TPurchaseOrderItem::Declaration()
     static const auto d = [] {
         using L = TPurchaseOrderItem;
         TDeclaration<L> d("tblPurchaseOrderItem");
-        auto computed = [](const QString& name, std::function<double(const L&)> value) {
-            return TColumn<L>{name, 0, 'r', [value](const L& o) { return QVariant(R10(value(o))); }, nullptr, nullptr,
-                              [](L&) {}, [](L&, const L&) {}};
-        };
+        auto computed = PurchaseComputedColumn<L>;
         d.Column({QStringLiteral("PurchaseOrderID"), 0, 'i',
                   [](const L& o) { return QVariant(o.PurchaseOrder && o.PurchaseOrder->ID ? o.PurchaseOrder->ID : o.PurchaseOrderID); },
                   nullptr, [](L& o, const TBASEField& f) { o.PurchaseOrderID = f.AsInteger(); }, [](L& o) { o.PurchaseOrderID = 0; },
@@ -82,12 +70,8 @@ const TDeclaration<TPurchaseOrderItem>& TPurchaseOrderItem::Declaration()
             .Column({QStringLiteral("BaseUnitQuantityDelivered"), cfSelectOnly, 'r',
                      [](const L& o) { return QVariant(o.QuantityDelivered.Amount); }, nullptr,
                      [](L& o, const TBASEField& f) { o.QuantityDelivered.Amount = f.AsFloat(); }, [](L&) {}, [](L&, const L&) {}})
-            .Column({QStringLiteral("TaxPayable"), 0, 'r', [](const L& o) { return QVariant(R10(o.CalculatedTax())); }, nullptr,
-                     [](L& o, const TBASEField& f) { o.TaxPayable = f.AsFloat(); }, [](L& o) { o.TaxPayable = 0; },
-                     [](L& o, const L& s) { o.TaxPayable = s.TaxPayable; }})
-            .Column({QStringLiteral("UnitType"), 0, 'e', [](const L& o) { return QVariant(o.UnitType.GetAsChar()); }, nullptr,
-                     [](L& o, const TBASEField& f) { o.UnitType.SetAsChar(f.AsString()); }, [](L& o) { o.UnitType.Value = suPurchase; },
-                     [](L& o, const L& s) { o.UnitType.Value = s.UnitType.Value; }});
+            .Column(PurchaseTaxColumn<L>())
+            .Column(PurchaseUnitTypeColumn<L>(suPurchase));
         return d;
     }();
     return d;
@@ -409,7 +393,7 @@ bool TPurchaseOrder::Save()
             before.Add(Items->GetItem(i));
     const bool saved = RunInTransaction(QStringLiteral("Purchase order ") + Ref, [&] {
         TDeclaredObject::Save();
-        Written(*this, QStringLiteral("The order"));
+        ThrowUnlessWritten(*this, QStringLiteral("The order"));
         if (!IsOrderClosed() || ID == 0)
             return;
         // A closed order's open deliveries go.
@@ -492,7 +476,7 @@ void TPurchaseOrder::SaveSubjects()
     }
     Items->Save();
     for (int i = 0; i < Items->GetCount(); ++i)
-        Written(*Items->GetItem(i), QStringLiteral("An order line"));
+        ThrowUnlessWritten(*Items->GetItem(i), QStringLiteral("An order line"));
 }
 
 void TPurchaseOrder::AssignSubjects(const TBASEObject* source)
@@ -696,12 +680,7 @@ const TFilterDeclaration<TfltPurchaseOrder, TPurchaseOrder>& TfltPurchaseOrder::
                       return anyLine(o, [&](const TPurchaseOrderItem& l) { return l.DateDue.isValid() && l.DateDue <= f.DueDateTo; });
                   }})
             .Add({[](const F& f) { return !f.OrderStates.IsEmpty(); },
-                  [](const F& f, BoSql& s) {
-                      BoSql line{QStringLiteral("  ( OrderState in (") + BoMarks(int(f.OrderStates.Letters().size())) + QStringLiteral(") ) ")};
-                      for (const QString& l : f.OrderStates.Letters())
-                          line.Bind(l);
-                      s.Append(line);
-                  },
+                  [](const F& f, BoSql& s) { f.OrderStates.AddCondition(s, QStringLiteral("OrderState")); },
                   [](const F& f, const O& o) { return f.OrderStates.Contains(o.OrderState.Value); }})
             .Tri(&F::OrderSent, QStringLiteral("  ( ISNULL(OrderSent,'N') = 'Y' ) "), QStringLiteral("  ( ISNULL(OrderSent,'N') <> 'Y' ) "),
                  [](const O& o) { return o.OrderSent; })

@@ -8,6 +8,7 @@
 #include "framework/common_math.h"
 #include "framework/db_director.h"
 #include "objects/stock/stock_quantity.h"
+#include "platform/exception.h"
 
 #include <exception>
 
@@ -64,6 +65,14 @@ void TSaveRestorePoint::Restore() const
         e.Object->ID = e.ID;
     }
 }
+
+void ThrowUnlessWritten(const TBASEObject& object, const QString& what)
+{
+    if (object.DB()->PersistentState() == psLoadErr || (object.IsNotRemoved() && object.ID == 0))
+        throw Exception(what + QStringLiteral(" was not written"));
+}
+
+double Round10(double x) { return TCommonMath::RoundDecimal(x, 10); }
 
 bool ClerkTypeHasDepartment(int clerkTypeID, int departmentID)
 {
@@ -143,6 +152,15 @@ QStringList TPurchaseOrderStates::Letters() const
     return letters;
 }
 
+void TPurchaseOrderStates::AddCondition(BoSql& sql, const QString& column) const
+{
+    const QStringList letters = Letters();
+    BoSql line{QStringLiteral("  ( ") + column + QStringLiteral(" in (") + BoMarks(int(letters.size())) + QStringLiteral(") ) ")};
+    for (const QString& l : letters)
+        line.Bind(l);
+    sql.Append(line);
+}
+
 QString TPurchaseOrderStates::GetAsString() const
 {
     QStringList quoted;
@@ -154,7 +172,7 @@ QString TPurchaseOrderStates::GetAsString() const
 // ---- Line price and tax
 
 namespace {
-double R(double x) { return TCommonMath::RoundDecimal(x, 10); }
+double R(double x) { return Round10(x); }
 } // namespace
 
 double TPurchaseLinePrice::A() const { return Quantity.Amount; }

@@ -2,6 +2,7 @@
 // What suppliers, orders and deliveries share: the order and delivery states, the price and tax
 // rules of a purchase line, and running a save in one transaction.
 
+#include "objects/declared.h"
 #include "objects/stock/stock_unit_type.h"
 
 #include <QString>
@@ -34,6 +35,11 @@ private:
     };
     std::vector<Entry> entries_;
 };
+
+// Raises "<what> was not written" when the object's row could not be stored.
+void ThrowUnlessWritten(const TBASEObject& object, const QString& what);
+// Amounts of purchase lines are written to ten decimals.
+double Round10(double x);
 
 // The clerk type lists the department (tblDepartmentClerkType).
 bool ClerkTypeHasDepartment(int clerkTypeID, int departmentID);
@@ -86,6 +92,8 @@ public:
     QString GetAsString() const;
     // The letters, unquoted, for binding.
     QStringList Letters() const;
+    // "  ( column in (?, ?) ) " with the letters bound.
+    void AddCondition(BoSql& sql, const QString& column) const;
 
 private:
     unsigned set_ = 0;
@@ -122,5 +130,28 @@ struct TPurchaseLinePrice {
 // Sets the quantity's price per base unit from a price per unit of the type, with or without
 // tax, keeping it in the supplier's manner.
 void SetPurchaseLinePrice(TStockQuantity& q, TEnumStockUnitType unitType, double price, bool priceIncludesTax, double rate, bool inclusive);
+
+// Columns that order and delivery lines declare alike.
+// A figure the line computes: written to ten decimals, never read back.
+template <class L>
+TColumn<L> PurchaseComputedColumn(const QString& name, std::function<double(const L&)> value)
+{
+    return {name, 0, 'r', [value](const L& o) { return QVariant(Round10(value(o))); }, nullptr, nullptr, [](L&) {}, [](L&, const L&) {}};
+}
+// The tax as the line computes it now; read back as TaxPayable.
+template <class L>
+TColumn<L> PurchaseTaxColumn()
+{
+    return {QStringLiteral("TaxPayable"), 0, 'r', [](const L& o) { return QVariant(Round10(o.CalculatedTax())); }, nullptr,
+            [](L& o, const TBASEField& f) { o.TaxPayable = f.AsFloat(); }, [](L& o) { o.TaxPayable = 0; },
+            [](L& o, const L& s) { o.TaxPayable = s.TaxPayable; }};
+}
+template <class L>
+TColumn<L> PurchaseUnitTypeColumn(TEnumStockUnitType cleared)
+{
+    return {QStringLiteral("UnitType"), 0, 'e', [](const L& o) { return QVariant(o.UnitType.GetAsChar()); }, nullptr,
+            [](L& o, const TBASEField& f) { o.UnitType.SetAsChar(f.AsString()); }, [cleared](L& o) { o.UnitType.Value = cleared; },
+            [](L& o, const L& s) { o.UnitType.Value = s.UnitType.Value; }};
+}
 
 } // namespace bv
