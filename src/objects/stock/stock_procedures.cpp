@@ -14,8 +14,10 @@
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
 #include "objects/stock/location_stock.h"
+#include "objects/stock/purchase_delivery.h"
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_take.h"
+#include "objects/stock/stock_supplier.h"
 #include "platform/exception.h"
 
 #include <mutex>
@@ -107,6 +109,8 @@ void Register()
     RegisterStockFamilyProcedures();
     RegisterLocationStockProcedures();
     RegisterStockTakeProcedures();
+    RegisterStockSupplierProcedures();
+    RegisterReceivingProcedures();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "objects/stock/stock_quantity.h"
 
-#include "core/activity_log.h"
 #include "framework/common_math.h"
+#include "objects/stock/stock_supplier.h"
 
 namespace bv {
 
@@ -46,12 +46,10 @@ void TStockQuantity::AssignDepartment(int departmentID, bool setDefaults, int su
 {
     RefreshSupplyUnits();
     DepartmentID = departmentID;
-    // Only the default supplier's terms are kept with the item; another supplier's are not
-    // available here, so the default's stay and the request says it was not handled.
-    if (supplierID != 0 && terms_.SupplierID != 0 && supplierID != terms_.SupplierID)
-        LogActivity(QStringLiteral("Stock quantity: the terms of supplier %1 for item %2 are not available, not handled")
-                        .arg(supplierID)
-                        .arg(Stock->ID));
+    // A supplier's terms come from its stock-supplier entry as stored now; without one the
+    // default's stay.
+    if (supplierID != 0)
+        FindStockSupplyTerms(Stock->ID, supplierID, terms_);
     if (setDefaults) {
         Amount = terms_.SupplyUnitBaseQty;
         AltPrice = terms_.GetBaseUnitCost();

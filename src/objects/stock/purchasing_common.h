@@ -1,0 +1,157 @@
+#pragma once
+// What suppliers, orders and deliveries share: the order and delivery states, the price and tax
+// rules of a purchase line, and running a save in one transaction.
+
+#include "objects/declared.h"
+#include "objects/stock/stock_unit_type.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace bv {
+
+class TStockQuantity;
+
+// Runs `body` in one transaction on "GLOBAL"; an exception from it runs `undo` (what puts the
+// objects back as they were), rolls everything back and is logged with the label: false, nothing
+// stored. Inside a caller's transaction the exception goes on to the caller, whose transaction
+// it is to roll back.
+bool RunInTransaction(const QString& label, const std::function<void()>& body, const std::function<void()>& undo = nullptr);
+
+class TBASEObject;
+// What objects were before a save, so that a save rolled back leaves them to be saved again:
+// IDs and states come back (parents are added before their lines).
+class TSaveRestorePoint {
+public:
+    void Add(TBASEObject* object);
+    void Restore() const;
+
+private:
+    struct Entry {
+        TBASEObject* Object;
+        int ID;
+        int State; // the mapper's persistent state
+    };
+    std::vector<Entry> entries_;
+};
+
+// Raises "<what> was not written" when the object's row could not be stored.
+void ThrowUnlessWritten(const TBASEObject& object, const QString& what);
+// Amounts of purchase lines are written to ten decimals.
+double Round10(double x);
+
+// The clerk type lists the department (tblDepartmentClerkType).
+bool ClerkTypeHasDepartment(int clerkTypeID, int departmentID);
+
+// The item belongs to the family (tblStockFamilyItem).
+bool StockInFamily(int stockID, int familyID);
+// The location's department is one of the clerk type's.
+bool ClerkTypeHasLocation(int clerkTypeID, int locationID);
+
+// "$" and two decimals.
+QString MoneyText(double amount);
+
+// Orders and deliveries: N new, S submitted, C completed, A cancelled.
+enum class TEnumPurchaseOrderState { osNew, osSubmitted, osCompleted, osCancelled };
+
+QString ReturnPurchaseOrderStateAsChar(TEnumPurchaseOrderState state);
+// The state of the upper-cased letter; osNew for any other text.
+TEnumPurchaseOrderState ReturnCharAsPurchaseOrderState(const QString& text);
+
+class TPurchaseOrderState {
+public:
+    TEnumPurchaseOrderState Value = TEnumPurchaseOrderState::osNew;
+    QString GetAsChar() const { return ReturnPurchaseOrderStateAsChar(Value); }
+    void SetAsChar(const QString& text) { Value = ReturnCharAsPurchaseOrderState(text); }
+    // "Pending" while open; "Delivered" when completed, "Cancelled" when cancelled.
+    QString GetAsString() const;
+    bool IsClosed() const
+    {
+        return Value == TEnumPurchaseOrderState::osCompleted || Value == TEnumPurchaseOrderState::osCancelled;
+    }
+    void Assign(const TPurchaseOrderState& other) { Value = other.Value; }
+};
+
+class TPurchaseOrderStates {
+public:
+    TPurchaseOrderStates& AddNew() { return Add(TEnumPurchaseOrderState::osNew); }
+    TPurchaseOrderStates& AddSubmitted() { return Add(TEnumPurchaseOrderState::osSubmitted); }
+    TPurchaseOrderStates& AddCompleted() { return Add(TEnumPurchaseOrderState::osCompleted); }
+    TPurchaseOrderStates& AddCancelled() { return Add(TEnumPurchaseOrderState::osCancelled); }
+    TPurchaseOrderStates& Add(TEnumPurchaseOrderState s)
+    {
+        set_ |= 1u << unsigned(s);
+        return *this;
+    }
+    void Clear() { set_ = 0; }
+    bool IsEmpty() const { return set_ == 0; }
+    bool Contains(TEnumPurchaseOrderState s) const { return set_ & (1u << unsigned(s)); }
+    void Assign(const TPurchaseOrderStates& other) { set_ = other.set_; }
+    // 'N','S' for {new, submitted}: the quoted letters in state order.
+    QString GetAsString() const;
+    // The letters, unquoted, for binding.
+    QStringList Letters() const;
+    // "  ( column in (?, ?) ) " with the letters bound.
+    void AddCondition(BoSql& sql, const QString& column) const;
+
+private:
+    unsigned set_ = 0;
+};
+
+// The price and tax of one purchase line (an order line or a delivery line). The price per
+// base unit is held as the supplier quotes it: with tax for an inclusive supplier, without it
+// for an exclusive one. The rate is the line's tax level / 100, 0 for a tax-exempt item.
+struct TPurchaseLinePrice {
+    const TStockQuantity& Quantity;
+    double Rate;
+    bool Inclusive;
+
+    double A() const;             // amount in base units
+    double P() const;             // price per base unit
+    double U() const;             // base units in one supply unit
+    double UnitPrice() const;     // per supply unit
+    double LinePrice() const;
+    double TotalPrice() const;
+    double Tax() const;
+    double UnitTax() const;       // per base unit
+    double UnitPriceTaxExclusive() const;
+    double UnitPriceTaxInclusive() const;
+    double TotalPriceTaxExclusive() const;
+    double TotalPriceTaxInclusive() const;
+    // The supplier's cost per supply unit, with tax for an inclusive supplier (the stored cost
+    // is always without tax).
+    double SupplierUnitCost() const;
+    double UnitsFromTotalPrice(double total, double unitPrice) const;
+    // The price per base unit without tax: what the supplier's stored cost is kept as.
+    double BaseUnitCostTaxExclusive() const;
+};
+
+// Sets the quantity's price per base unit from a price per unit of the type, with or without
+// tax, keeping it in the supplier's manner.
+void SetPurchaseLinePrice(TStockQuantity& q, TEnumStockUnitType unitType, double price, bool priceIncludesTax, double rate, bool inclusive);
+
+// Columns that order and delivery lines declare alike.
+// A figure the line computes: written to ten decimals, never read back.
+template <class L>
+TColumn<L> PurchaseComputedColumn(const QString& name, std::function<double(const L&)> value)
+{
+    return {name, 0, 'r', [value](const L& o) { return QVariant(Round10(value(o))); }, nullptr, nullptr, [](L&) {}, [](L&, const L&) {}};
+}
+// The tax as the line computes it now; read back as TaxPayable.
+template <class L>
+TColumn<L> PurchaseTaxColumn()
+{
+    return {QStringLiteral("TaxPayable"), 0, 'r', [](const L& o) { return QVariant(Round10(o.CalculatedTax())); }, nullptr,
+            [](L& o, const TBASEField& f) { o.TaxPayable = f.AsFloat(); }, [](L& o) { o.TaxPayable = 0; },
+            [](L& o, const L& s) { o.TaxPayable = s.TaxPayable; }};
+}
+template <class L>
+TColumn<L> PurchaseUnitTypeColumn(TEnumStockUnitType cleared)
+{
+    return {QStringLiteral("UnitType"), 0, 'e', [](const L& o) { return QVariant(o.UnitType.GetAsChar()); }, nullptr,
+            [](L& o, const TBASEField& f) { o.UnitType.SetAsChar(f.AsString()); }, [cleared](L& o) { o.UnitType.Value = cleared; },
+            [](L& o, const L& s) { o.UnitType.Value = s.UnitType.Value; }};
+}
+
+} // namespace bv
