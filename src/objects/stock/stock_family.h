@@ -121,6 +121,10 @@ public:
     }
 };
 
+// The names of the first `count` members not removed, joined by " , " (empty names left out),
+// and " ..." when the member at the next position is there and not removed.
+QString MemberNames(int members, int count, const std::function<bool(int)>& removed, const std::function<QString(int)>& name);
+
 bool StockFamilyNameExists(int id, const QString& description, int organizationID);
 void StockFamilyAddTillUpdate_ByStockFamily(int familyID);
 // Each family linked to either group posts once.
@@ -128,7 +132,12 @@ void StockFamilyAddTillUpdate_ByGroup(int groupID1, int groupID2);
 // The families of the group, and those of either category that were not posted with them.
 void StockFamilyAddTillUpdate_ByCategory(int categoryID1, int categoryID2, int groupID);
 
+// The family's members resolved again from its links, after a link was written directly.
+void ResolveStockFamilyMembers(int familyID);
+
 // The family link procedures and the family till update (called by RegisterStockProcedures).
 void RegisterStockFamilyProcedures();
+// Lets a removed product group post the till updates of its families (database-mode start).
+void InstallGroupFamilyUpdates();
 
 } // namespace bv
