@@ -52,6 +52,7 @@ public:
     {
         T* entry = TDeclaredManager<T>::Add();
         entry->Stock = Stock;
+        this->SetChanged(); // an entry added is saved with the list
         return entry;
     }
     // By the department's ID; a department not stored yet (ID 0) by its name.

@@ -173,6 +173,7 @@ TStockLocationPriceLevel* TmgrStockLocationPriceLevel::Add()
     TStockLocationPriceLevel* p = TDeclaredManager::Add();
     p->Stock = Stock;
     p->StockID = Stock ? Stock->ID : Flt()->StockID;
+    SetChanged(); // an entry added is saved with the list
     return p;
 }
 

@@ -22,7 +22,11 @@ const TDeclaration<TStockQuantityFamilyItem>& TStockQuantityFamilyItem::Declarat
                       if (o.Quantity.Stock->ID != 0)
                           o.Quantity.Stock->Load();
                   },
-                  [](T& o) { o.Quantity.Clear(); }, [](T& o, const T& s) { o.Quantity.Assign(s.Quantity); }})
+                  [](T& o) {
+                      o.Quantity.Stock->Clear();
+                      o.Quantity.Clear();
+                  },
+                  [](T& o, const T& s) { o.Quantity.Assign(s.Quantity); }})
             .Column({QStringLiteral("Amount"), 0, 'r', [](const T& o) { return QVariant(o.Quantity.Amount); },
                      [](const T& o) { return QVariant(TCommonMath::RoundDecimal(o.Quantity.Amount, 2)); },
                      [](T& o, const TBASEField& f) { o.Quantity.Amount = f.AsFloat(); }, [](T&) {}, [](T&, const T&) {}});
@@ -210,7 +214,6 @@ void AppendCopy(TmgrStockQuantityFamilyItem& to, const TStockQuantityFamilyItem&
     TStockQuantityFamilyItem* added = to.Add();
     added->AssignNew(&item);
     added->Owner = to.Owner;
-    to.SetChanged();
 }
 
 } // namespace

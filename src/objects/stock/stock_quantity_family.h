@@ -24,6 +24,12 @@ public:
 
 class TmgrStockQuantityFamilyItem : public TChildManager<TStockQuantityFamilyItem, TStockQuantityFamily> {
 public:
+    TStockQuantityFamilyItem* Add()
+    {
+        TStockQuantityFamilyItem* item = TChildManager::Add();
+        SetChanged(); // an item added is saved with the list
+        return item;
+    }
     // The list is read first when its family is stored; none for a negative ID.
     TStockQuantityFamilyItem* ObjectByStockID(int stockID);
     TStockQuantityFamilyItem* ObjectByCode(const QString&)
