@@ -512,6 +512,8 @@ void TStock::ReconcileRecipeFamilies(QList<int>& done)
     if (SystemOptionValueByID(256) == QLatin1String("Y"))
         return;
     TmgrStockStockFamily& own = CreateFamilies();
+    if (own.CountActual() == 0)
+        return; // nothing to pass down
     ActivateSubjects(true, false);
     for (int l = 0; l < Ingredients->GetCount(); ++l) {
         TStock& ingredient = *Ingredients->GetItem(l)->IngredientQuantity.Stock;
