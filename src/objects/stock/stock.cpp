@@ -274,12 +274,20 @@ void TStock::Assign(const TBASEObject* source)
     for (int i = 0; i < PriceLevels->GetCount(); ++i)
         PriceLevels->GetItem(i)->Stock = this;
     if (o->Families) {
-        CreateFamilies().Assign(o->Families.get());
+        if (!Families) {
+            Families = std::make_unique<TmgrStockStockFamily>();
+            Families->Stock = this;
+        }
+        Families->Assign(o->Families.get());
         for (int i = 0; i < Families->GetCount(); ++i)
             Families->GetItem(i)->Stock = this;
     }
     if (o->LocationPrices) {
-        CreateLocationPrices().Assign(o->LocationPrices.get());
+        if (!LocationPrices) {
+            LocationPrices = std::make_unique<TmgrStockLocationPriceLevel>();
+            LocationPrices->Stock = this;
+        }
+        LocationPrices->Assign(o->LocationPrices.get());
         for (int i = 0; i < LocationPrices->GetCount(); ++i)
             LocationPrices->GetItem(i)->Stock = this;
     }
@@ -322,8 +330,11 @@ bool TStock::Save()
     if (!saved)
         return false;
     if (changed) {
-        ReconcileRecipeFamilies();
-        Save_Families();
+        // A deleted item's family links went with it; none are written again.
+        if (IsNotRemoved()) {
+            ReconcileRecipeFamilies();
+            Save_Families();
+        }
         Save_LocationPrices();
         // The families the old and the new category (and its group) give hear of the move.
         if (LoadedCategoryID != CategoryID)
@@ -516,6 +527,8 @@ void TStock::ReconcileRecipeFamilies(QList<int>& done)
         return; // nothing to pass down
     ActivateSubjects(true, false);
     for (int l = 0; l < Ingredients->GetCount(); ++l) {
+        if (Ingredients->GetItem(l)->IsRemoved())
+            continue;
         TStock& ingredient = *Ingredients->GetItem(l)->IngredientQuantity.Stock;
         TmgrStockStockFamily& theirs = ingredient.CreateFamilies();
         for (int f = 0; f < own.GetCount(); ++f) {
