@@ -277,6 +277,13 @@ TEST_P(StockItemLists, FamilyLinksKeepOnlyTheItemsOwnLinks)
     ice->SetChanged();
     ice->Save();
     EXPECT_EQ(storedLinks(ice->ID), 0);
+
+    // A deleted item's links go with it, also one added in the same edit.
+    auto later = Family("Later", "", "", "");
+    ginFamilies.Add()->Family->ID = later->ID;
+    gin->SetRemoved();
+    gin->Save();
+    EXPECT_EQ(storedLinks(gin->ID), 0);
 }
 
 TEST_P(StockItemLists, ARecipesFamiliesAreItsIngredientsToo)
