@@ -11,6 +11,8 @@
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
 #include "objects/sales/product_group.h"
+#include "objects/stock/stock_category.h"
+#include "objects/stock/stock_list.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_stub.h"
 
@@ -363,6 +365,49 @@ bool TStockFamily::ImportInclusiveFamilies(const QList<TStockFamily*>* families)
         if (inAll)
             AppendCopy(m, *first.GetItem(i), ID);
     }
+    return true;
+}
+
+namespace {
+
+// The object of that ID in the list, read from its table and appended when the list lacks it;
+// a removed one is taken back.
+template <class M>
+void ExportByID(M& list, int id)
+{
+    if (id == 0)
+        return;
+    if (TBASEObject* present = list.ObjectByID(id)) {
+        if (present->IsRemoved())
+            present->SetUnRemoved();
+        return;
+    }
+    auto scratch = list.CreateObject();
+    scratch->ID = id;
+    scratch->Load();
+    if (scratch->DB()->IsLoaded())
+        list.AddObject(scratch.get());
+}
+
+} // namespace
+
+bool TStockFamily::ExportCategories(TmgrStockCategory* categories)
+{
+    if (!categories)
+        return false;
+    TmgrStockFamilyItem& m = Members();
+    for (int i = 0; i < m.GetCount(); ++i)
+        ExportByID(*categories, m.GetItem(i)->GetStockStub()->CategoryID);
+    return true;
+}
+
+bool TStockFamily::ExportStock(TmgrStock* stock)
+{
+    if (!stock)
+        return false;
+    TmgrStockFamilyItem& m = Members();
+    for (int i = 0; i < m.GetCount(); ++i)
+        ExportByID(*stock, m.GetItem(i)->StockID);
     return true;
 }
 

@@ -9,6 +9,8 @@
 namespace bv {
 
 class TStockStub;
+class TmgrStock;
+class TmgrStockCategory;
 class TmgrStockFamilyItem;
 
 // One member of a family: the item by its ID; its stub is loaded on first use.
@@ -78,6 +80,10 @@ public:
     bool ImportFamily(TStockFamily* other);
     bool ImportInclusiveFamily(TStockFamily* other);
     bool ImportInclusiveFamilies(const QList<TStockFamily*>* families);
+    // Adds to the list every member's category (or item) it lacks, read from its table, and
+    // takes back a removed one; false when there is no list.
+    bool ExportCategories(TmgrStockCategory* categories);
+    bool ExportStock(TmgrStock* stock);
 
     QString Description;
     QString Comments;
