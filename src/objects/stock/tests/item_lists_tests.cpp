@@ -205,6 +205,20 @@ TEST_P(StockItemLists, FamilyLinksKeepOnlyTheItemsOwnLinks)
     auto byGroup = Family("Mixers", "2", "", "");                   // tonic through its group
     auto storedLinks = [&](int stockID) { return Count("tblStockFamilyStock", "StockID = ?", {stockID}); };
 
+    ASSERT_EQ(gin->ID, 1);
+    ASSERT_EQ(tonic->ID, 2);
+    using M = TmgrStockStockFamily;
+    const std::vector<FilterCase<M>> filters = {
+        {"every membership", [](M&) {}, {1001, 2001, 3002}},
+        {"an item's families", [](M& m) { m.Flt()->StockID = 1; }, {1001, 2001}},
+        {"a family's items", [](M& m) { m.Flt()->FamilyID = 3; }, {3002}},
+        {"both", [](M& m) {
+             m.Flt()->FamilyID = 2;
+             m.Flt()->StockID = 2;
+         }, {}},
+    };
+    CheckFilter<M>(filters, [](const TStockStockFamily& e) { return e.Family->ID * 1000 + e.GetStockID(); });
+
     TmgrStockStockFamily& ginFamilies = gin->CreateFamilies();
     ASSERT_EQ(ginFamilies.GetCount(), 2);
     EXPECT_EQ(ginFamilies.ObjectByFamilyID(bySpirits->ID)->DisplayString(), "Spirits");
