@@ -56,3 +56,6 @@ CREATE TABLE tblStockQuantityFamilyItem (
     Amount double precision NOT NULL DEFAULT 0
 );
 CREATE INDEX ixStockQuantityFamilyItemFamily ON tblStockQuantityFamilyItem (FamilyID);
+
+-- An item's families are looked up by the item.
+CREATE INDEX ixStockFamilyItemStock ON tblStockFamilyItem (StockID);
