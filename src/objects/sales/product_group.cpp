@@ -27,6 +27,12 @@ bool TGroup::ObjectMatch(const TBASEObject* other, const QString&) const
     return o && o->LogicalID == LogicalID;
 }
 
+namespace {
+IGroupFamilyUpdates* gGroupFamilyUpdates = nullptr;
+}
+
+void SetGroupFamilyUpdates(IGroupFamilyUpdates* updates) { gGroupFamilyUpdates = updates; }
+
 bool TGroup::Save()
 {
     const bool removing = DB()->PersistentState() == psDeleted;
@@ -35,9 +41,14 @@ bool TGroup::Save()
     if (removing) {
         IsDeleted = true;
         // The statement that marks the row builds SQL only; the postings belong here.
-        LogActivity(QStringLiteral("StockFamilyAddTillUpdate_ByGroup is not handled: the stock families are not built yet (group ")
-                        + QString::number(id) + QLatin1Char(')'),
-                    0, 1, 1, 0);
+        if (!saved)
+            return saved;
+        if (gGroupFamilyUpdates)
+            gGroupFamilyUpdates->PostGroupFamilies(id);
+        else
+            LogActivity(QStringLiteral("StockFamilyAddTillUpdate_ByGroup is not handled: the stock families are not available (group ")
+                            + QString::number(id) + QLatin1Char(')'),
+                        0, 1, 1, 0);
     }
     return saved;
 }

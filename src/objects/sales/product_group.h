@@ -45,6 +45,16 @@ public:
     void SortByLogicalIDAsc() { Sort(LogicalIDCompare); }
 };
 
+// The stock families below the groups are a higher folder's: it fills this at database-mode
+// start, so that a removed group asks the tills for its families again.
+class IGroupFamilyUpdates {
+public:
+    virtual ~IGroupFamilyUpdates() = default;
+    // Queues the till update of every stock family linked to the group.
+    virtual void PostGroupFamilies(int groupID) = 0;
+};
+void SetGroupFamilyUpdates(IGroupFamilyUpdates* updates);
+
 // Another group of the organisation, not deleted, has this description.
 bool GroupNameExists(int id, const QString& description, int organizationID);
 // Another group of any organisation, not deleted, has this number.

@@ -7,8 +7,11 @@
 #include "framework/procedure_registry.h"
 #include "objects/stock/stock_calc.h"
 #include "objects/stock/stock_declared.h"
+#include "objects/stock/stock_department.h"
 #include "objects/stock/stock_ingredient.h"
 #include "objects/stock/stock_procedures.h"
+#include "objects/stock/stock_stock_family.h"
+#include "objects/venue/system_option.h"
 #include "platform/exception.h"
 
 #include <QSet>
@@ -70,8 +73,12 @@ const TDeclaration<TStock>& TStock::Declaration()
             .Text("Description", &T::Description)
             .Integer("PLU", &T::PLU)
             .Column({"Barcode", 0, 't', [](const T& o) { return QVariant(o.GetBarcodesAsString()); }, nullptr,
-                     [](T& o, const TBASEField& f) { o.SetBarcodesAsString(f.AsString()); }, [](T& o) { o.Barcodes.clear(); },
-                     [](T& o, const T& s) { o.Barcodes = s.Barcodes; }})
+                     [](T& o, const TBASEField& f) { o.SetBarcodesAsString(f.AsString()); }, [](T& o) { o.Barcodes->Clear(); },
+                     [](T& o, const T& s) {
+                         o.Barcodes->Assign(s.Barcodes.get());
+                         for (int i = 0; i < o.Barcodes->GetCount(); ++i)
+                             o.Barcodes->GetItem(i)->Stock = &o;
+                     }})
             .Integer("CategoryID", &T::CategoryID)
             .Enum<TStockType, QString>("StockType", &T::StockType, ReturnStockTypeAsChar,
                                        [](const TBASEField& f) { return ReturnCharAsStockType(f.AsString().trimmed()); },
@@ -200,11 +207,12 @@ void TStockDB::GetAuditDeleteSQL(BoSql& sql) const
 // ---- Object
 
 TStock::TStock()
-    : BaseUnit(std::make_unique<TUniit>()), TransferUnit(std::make_unique<TUniit>()), StockUnit(std::make_unique<TUniit>()),
+    : Barcodes(std::make_unique<TmgrStockBarcode>()), BaseUnit(std::make_unique<TUniit>()), TransferUnit(std::make_unique<TUniit>()), StockUnit(std::make_unique<TUniit>()),
       PriceLevels(std::make_unique<TmgrStockPriceLevel>()), calc_(std::make_unique<TStockCalc>(*this)),
       locationCalc_(std::make_unique<TStockLocationCalc>(*this)), suiteCalc_(std::make_unique<TStockSuiteCalc>(*this))
 {
     PriceLevels->Stock = this;
+    Barcodes->Stock = this;
     Clear();
 }
 
@@ -237,6 +245,14 @@ void TStock::Clear()
         PriceLevels->Clear();
     if (Ingredients)
         Ingredients->Clear();
+    if (DepartmentOverrides)
+        DepartmentOverrides->Clear();
+    if (DepartmentNotes)
+        DepartmentNotes->Clear();
+    if (Families)
+        Families->Clear();
+    if (LocationPrices)
+        LocationPrices->Clear();
     quantityOnHandCache_.reset();
 }
 
@@ -257,6 +273,24 @@ void TStock::Assign(const TBASEObject* source)
     PriceLevels->Assign(o->PriceLevels.get());
     for (int i = 0; i < PriceLevels->GetCount(); ++i)
         PriceLevels->GetItem(i)->Stock = this;
+    if (o->Families) {
+        if (!Families) {
+            Families = std::make_unique<TmgrStockStockFamily>();
+            Families->Stock = this;
+        }
+        Families->Assign(o->Families.get());
+        for (int i = 0; i < Families->GetCount(); ++i)
+            Families->GetItem(i)->Stock = this;
+    }
+    if (o->LocationPrices) {
+        if (!LocationPrices) {
+            LocationPrices = std::make_unique<TmgrStockLocationPriceLevel>();
+            LocationPrices->Stock = this;
+        }
+        LocationPrices->Assign(o->LocationPrices.get());
+        for (int i = 0; i < LocationPrices->GetCount(); ++i)
+            LocationPrices->GetItem(i)->Stock = this;
+    }
 }
 
 void TStock::AssignNewFull(const TStock* source)
@@ -264,20 +298,14 @@ void TStock::AssignNewFull(const TStock* source)
     ActivateSubjects(true, false);
     Assign(source);
     SetNew();
-    PriceLevels->SetAllNew();
-    PriceLevels->SetChanged();
-    if (Ingredients) {
-        Ingredients->SetAllNew();
-        Ingredients->SetChanged();
-    }
+    const std::initializer_list<TBASEObjectManager*> lists = {PriceLevels.get(),         Ingredients.get(), DepartmentOverrides.get(),
+                                                              DepartmentNotes.get(),     Families.get(),    LocationPrices.get()};
+    for (TBASEObjectManager* list : lists)
+        if (list) {
+            list->SetAllNew();
+            list->SetChanged();
+        }
     ID = 0;
-}
-
-void TStock::SetBarcodesAsString(const QString& text)
-{
-    Barcodes = text.isEmpty() ? QStringList() : text.split(QLatin1Char(';'));
-    // A trailing ";" makes no empty barcode.
-    Barcodes.removeAll(QString());
 }
 
 bool TStock::HasCodeOrDescriptionMatch(const QString& text) const
@@ -302,8 +330,15 @@ bool TStock::Save()
     if (!saved)
         return false;
     if (changed) {
-        PriceLevels->Stock = this;
-        PriceLevels->SaveOwned();
+        // A deleted item's family links went with it; none are written again.
+        if (IsNotRemoved()) {
+            ReconcileRecipeFamilies();
+            Save_Families();
+        }
+        Save_LocationPrices();
+        // The families the old and the new category (and its group) give hear of the move.
+        if (LoadedCategoryID != CategoryID)
+            StockFamilyAddTillUpdate_ByCategory(LoadedCategoryID, CategoryID, GetCategoryGroupID());
         LoadedCategoryID = CategoryID;
     }
     if (IsRecipe() && ChargeableLinkPending) {
@@ -316,7 +351,7 @@ bool TStock::Save()
     if (CategoryUpdatePending) {
         CategoryUpdatePending = false;
         CallStockProcedure(QStringLiteral("sp_tblTillUpdate_Add_ByOrganization"),
-                      {10, QString::number(CategoryID), CategoryOrganizationID, 0});
+                           {10, QString::number(CategoryID), CategoryOrganizationID != 0 ? CategoryOrganizationID : GetCategoryOrganizationID(), 0});
     }
     LoadedPLU = PLU;
     return true;
@@ -328,12 +363,18 @@ void TStock::CreateSubjects()
 {
     Ingredients = std::make_unique<TmgrStockIngredient>();
     Ingredients->ParentStock = this;
+    DepartmentOverrides = std::make_unique<TmgrStockDepartmentOverride>();
+    DepartmentOverrides->Stock = this;
+    DepartmentNotes = std::make_unique<TmgrStockDepartmentNotes>();
+    DepartmentNotes->Stock = this;
     TBASEObject::CreateSubjects();
 }
 
 void TStock::DestroySubjects()
 {
     Ingredients.reset();
+    DepartmentOverrides.reset();
+    DepartmentNotes.reset();
     TBASEObject::DestroySubjects();
 }
 
@@ -343,16 +384,24 @@ void TStock::LoadSubjects()
         Ingredients->Flt()->ParentStockID = ID;
         Ingredients->Reload();
     }
+    if (DepartmentOverrides && ID != 0 && (IsSupplied() || IsOther() || IsRetail()))
+        DepartmentOverrides->Reload();
+    if (DepartmentNotes && ID != 0)
+        DepartmentNotes->Reload();
     TBASEObject::LoadSubjects();
 }
 
 void TStock::SaveSubjects()
 {
-    if (!Ingredients)
-        return;
-    for (int i = 0; i < Ingredients->GetCount(); ++i)
-        Ingredients->GetItem(i)->ParentStock = this;
-    Ingredients->Save();
+    if (Ingredients) {
+        for (int i = 0; i < Ingredients->GetCount(); ++i)
+            Ingredients->GetItem(i)->ParentStock = this;
+        Ingredients->Save();
+    }
+    if (DepartmentOverrides)
+        DepartmentOverrides->SaveOwned();
+    if (DepartmentNotes)
+        DepartmentNotes->SaveOwned();
 }
 
 void TStock::AssignSubjects(const TBASEObject* source)
@@ -363,15 +412,31 @@ void TStock::AssignSubjects(const TBASEObject* source)
         for (int i = 0; i < Ingredients->GetCount(); ++i)
             Ingredients->GetItem(i)->ParentStock = this;
     }
+    if (o && DepartmentOverrides && o->DepartmentOverrides) {
+        DepartmentOverrides->Assign(o->DepartmentOverrides.get());
+        for (int i = 0; i < DepartmentOverrides->GetCount(); ++i)
+            DepartmentOverrides->GetItem(i)->Stock = this;
+    }
+    if (o && DepartmentNotes && o->DepartmentNotes) {
+        DepartmentNotes->Assign(o->DepartmentNotes.get());
+        for (int i = 0; i < DepartmentNotes->GetCount(); ++i)
+            DepartmentNotes->GetItem(i)->Stock = this;
+    }
     TBASEObject::AssignSubjects(source);
 }
 
 void TStock::SetSubjectsNew()
 {
-    if (Ingredients) {
-        Ingredients->SetNew();
-        Ingredients->SetAllNew();
-    }
+    for (TBASEObjectManager* list : {static_cast<TBASEObjectManager*>(Ingredients.get()),
+                                     static_cast<TBASEObjectManager*>(DepartmentOverrides.get()),
+                                     static_cast<TBASEObjectManager*>(DepartmentNotes.get())})
+        if (list) {
+            list->SetNew();
+            list->SetAllNew();
+        }
+    for (TBASEObjectManager* list : {static_cast<TBASEObjectManager*>(Families.get()), static_cast<TBASEObjectManager*>(LocationPrices.get())})
+        if (list)
+            list->SetAllNew();
     PriceLevels->SetAllNew();
     TBASEObject::SetSubjectsNew();
 }
@@ -380,6 +445,161 @@ void TStock::SetSubjectsRemoved()
 {
     if (Ingredients)
         Ingredients->SetAllRemoved();
+    if (DepartmentOverrides)
+        DepartmentOverrides->SetAllRemoved();
+    if (DepartmentNotes)
+        DepartmentNotes->SetAllRemoved();
+}
+
+// ---- Families, location prices and department entries
+
+int TStockHeld::GetStockID() const { return Stock && Stock->ID != 0 ? Stock->ID : StockID; }
+
+TmgrStockStockFamily& TStock::CreateFamilies()
+{
+    if (!Families) {
+        Families = std::make_unique<TmgrStockStockFamily>();
+        Families->Stock = this;
+        Families->Flt()->StockID = ID;
+        if (ID != 0)
+            Families->Load();
+    }
+    return *Families;
+}
+
+void TStock::FreeFamilies() { Families.reset(); }
+
+namespace {
+
+QList<int> LinkedFamilies(const QString& label, const QString& table, const QString& column, int id)
+{
+    QList<int> families;
+    if (id == 0)
+        return families;
+    auto q = BoRun(label, BoSql{QStringLiteral("select StockFamilyID from ") + table + QStringLiteral(" where ") + column
+                                + QStringLiteral(" = ?")}
+                              .Bind(id));
+    if (q && q->IsSuccessful())
+        for (q->First(); !q->Eof(); q->Next())
+            families << q->Field(0).AsInteger();
+    return families;
+}
+
+} // namespace
+
+void TStock::Save_Families()
+{
+    if (Families) {
+        // Families the category or its group give reach the item without a link of its own.
+        const QList<int> given = LinkedFamilies(QStringLiteral("TddStockStockFamilySelTab.PopulateStockStockFamilys1"),
+                                                QStringLiteral("tblStockFamilyCategory"), QStringLiteral("CategoryID"), CategoryID)
+                                 + LinkedFamilies(QStringLiteral("TddStockStockFamilySelTab.PopulateStockStockFamilys2"),
+                                                  QStringLiteral("tblStockFamilyGroup"), QStringLiteral("GroupID"), GetCategoryGroupID());
+        for (int i = 0; i < Families->GetCount(); ++i) {
+            TStockStockFamily* link = Families->GetItem(i);
+            link->Stock = this;
+            if (!given.contains(link->Family->ID))
+                link->Save();
+        }
+    }
+    if (IsRecipe() && Ingredients)
+        for (int i = 0; i < Ingredients->GetCount(); ++i)
+            if (Ingredients->GetItem(i)->IngredientQuantity.Stock->Families)
+                Ingredients->GetItem(i)->IngredientQuantity.Stock->Save_Families();
+}
+
+void TStock::ReconcileRecipeFamilies()
+{
+    QList<int> done;
+    ReconcileRecipeFamilies(done);
+}
+
+void TStock::ReconcileRecipeFamilies(QList<int>& done)
+{
+    // A recipe reached twice (a shared or circular line) is reconciled once.
+    if (!IsRecipe() || (ID != 0 && done.contains(ID)))
+        return;
+    done << ID;
+    if (SystemOptionValueByID(256) == QLatin1String("Y"))
+        return;
+    TmgrStockStockFamily& own = CreateFamilies();
+    if (own.CountActual() == 0)
+        return; // nothing to pass down
+    ActivateSubjects(true, false);
+    for (int l = 0; l < Ingredients->GetCount(); ++l) {
+        if (Ingredients->GetItem(l)->IsRemoved())
+            continue;
+        TStock& ingredient = *Ingredients->GetItem(l)->IngredientQuantity.Stock;
+        TmgrStockStockFamily& theirs = ingredient.CreateFamilies();
+        for (int f = 0; f < own.GetCount(); ++f) {
+            const TStockStockFamily* link = own.GetItem(f);
+            if (link->IsRemoved())
+                continue;
+            TStockStockFamily* match = theirs.ObjectByFamilyID(link->Family->ID);
+            if (match && match->IsNotRemoved())
+                continue;
+            if (match)
+                match->SetUnRemoved();
+            else
+                theirs.Add()->Family->Assign(link->Family.get());
+            theirs.SetChanged();
+            ingredient.SetChanged();
+            Ingredients->SetChanged();
+        }
+        ingredient.ReconcileRecipeFamilies(done);
+    }
+}
+
+TmgrStockLocationPriceLevel& TStock::CreateLocationPrices()
+{
+    if (!LocationPrices) {
+        LocationPrices = std::make_unique<TmgrStockLocationPriceLevel>();
+        LocationPrices->Stock = this;
+        LocationPrices->Flt()->StockID = ID;
+        if (ID != 0)
+            LocationPrices->Load();
+    }
+    return *LocationPrices;
+}
+
+void TStock::FreeLocationPrices() { LocationPrices.reset(); }
+
+void TStock::Save_LocationPrices()
+{
+    if (LocationPrices) {
+        LocationPrices->Stock = this;
+        LocationPrices->SaveOwned();
+    }
+    PriceLevels->Stock = this;
+    PriceLevels->SaveOwned();
+}
+
+bool TStock::DepartmentOverrideExists(int departmentID) const
+{
+    auto q = BoRun(QStringLiteral("DepartmentOverrideExists"),
+                   BoSql{QStringLiteral("select ID from tblStockDepartmentOverride where DepartmentID = ? and StockID = ?")}
+                       .Bind(departmentID)
+                       .Bind(ID));
+    return q && q->IsSuccessful() && !q->Eof();
+}
+
+int TStock::GetCategoryGroupID() const
+{
+    if (CategoryID == 0)
+        return 0;
+    return BoScalar(QStringLiteral("TStock.GetCategoryGroupID"),
+                    BoSql{QStringLiteral("select GroupID from tblCategory where ID = ?")}.Bind(CategoryID), QStringLiteral("GroupID"))
+        .toInt();
+}
+
+int TStock::GetCategoryOrganizationID() const
+{
+    const int groupID = GetCategoryGroupID();
+    if (groupID == 0)
+        return 0;
+    return BoScalar(QStringLiteral("TStock.GetCategoryOrganizationID"),
+                    BoSql{QStringLiteral("select OrganizationID from tblGroup where ID = ?")}.Bind(groupID), QStringLiteral("OrganizationID"))
+        .toInt();
 }
 
 // ---- Units

@@ -5,6 +5,7 @@
 // suppliers, GL codes, retail, style, colour, department) are held by their IDs; the default
 // supplier's terms are the row's own cache columns ("DS_...").
 
+#include "objects/stock/stock_barcode.h"
 #include "objects/stock/stock_price_level.h"
 #include "objects/stock/stock_unit_type.h"
 #include "objects/stock/unit.h"
@@ -25,6 +26,9 @@ class TStockCalc;
 class TStockLocationCalc;
 class TStockSuiteCalc;
 class TmgrStockIngredient;
+class TmgrStockStockFamily;
+class TmgrStockDepartmentOverride;
+class TmgrStockDepartmentNotes;
 
 // The alternate key of an item row: by PLU (system PLUs in any organisation, others in the
 // organisation's categories) or by code, among items not deleted. False when neither is set.
@@ -67,6 +71,25 @@ public:
     // A full copy that saves as a new item with copies of its lists.
     void AssignNewFull(const TStock* source);
 
+    // ---- Families, location prices and department entries
+    // The item's families, made and loaded on demand; saved with a changed item.
+    TmgrStockStockFamily& CreateFamilies();
+    void FreeFamilies();
+    // The item's own family links (not those its category or group gives), then those of a
+    // recipe's ingredients.
+    void Save_Families();
+    // A recipe's families are its ingredients' too, at every level (not with system option 256).
+    void ReconcileRecipeFamilies();
+    // The item's prices of its own at single locations, made and loaded on demand.
+    TmgrStockLocationPriceLevel& CreateLocationPrices();
+    void FreeLocationPrices();
+    // The location prices, then the prices per level.
+    void Save_LocationPrices();
+    bool DepartmentOverrideExists(int departmentID) const;
+    // The group of the item's category and the group's organisation; 0 when there is none.
+    int GetCategoryGroupID() const;
+    int GetCategoryOrganizationID() const;
+
     bool IsSupplied() const { return StockType == stSupplied; }
     bool IsRecipe() const { return StockType == stRecipe; }
     bool IsOther() const { return StockType == stOther; }
@@ -81,8 +104,8 @@ public:
     bool IDExistsInIDList(const QString& list) const { return IDInIDList(ID, list); }
     bool PLUExistsInIDList(const QString& list) const { return IDInIDList(PLU, list); }
     bool CategoryIDExistsInIDList(const QString& list) const { return IDInIDList(CategoryID, list); }
-    QString GetBarcodesAsString() const { return Barcodes.join(QLatin1Char(';')); }
-    void SetBarcodesAsString(const QString& text);
+    QString GetBarcodesAsString() const { return Barcodes->GetAsString(); }
+    void SetBarcodesAsString(const QString& text) { Barcodes->SetAsString(text); }
 
     // ---- Units
     double GetTransferUnitBaseQty() const { return TransferUnitBaseQty == 0 ? 1.0 : TransferUnitBaseQty; }
@@ -183,7 +206,7 @@ public:
     QString ShortDescription;
     QString Description;
     int PLU = 0;
-    QStringList Barcodes;
+    std::unique_ptr<TmgrStockBarcode> Barcodes;
     int CategoryID = 0;
     TStockType StockType = stSupplied;
     int DefaultSupplierID = 0;
@@ -233,7 +256,12 @@ public:
 
     // Subjects.
     std::unique_ptr<TmgrStockIngredient> Ingredients;
+    std::unique_ptr<TmgrStockDepartmentOverride> DepartmentOverrides;
+    std::unique_ptr<TmgrStockDepartmentNotes> DepartmentNotes;
     std::unique_ptr<TmgrStockPriceLevel> PriceLevels;
+    // On demand.
+    std::unique_ptr<TmgrStockStockFamily> Families;
+    std::unique_ptr<TmgrStockLocationPriceLevel> LocationPrices;
 
     int LoadedCategoryID = 0;
     int LoadedPLU = 0;
@@ -242,12 +270,13 @@ public:
     bool ChargeableLinkPending = false;
     int ChargeableLinkTargetID = 0;
     int OrganizationID = 0; // the organisation a load by PLU searches; never stored
-    // The category's organisation for its till update; set by whoever knows the category
-    // (the category objects are another folder's).
+    // The category's organisation for its till update when set; otherwise the one of the
+    // category's group is read.
     int CategoryOrganizationID = 0;
 
 private:
     bool SamePLU(const TBASEObject* other) const;
+    void ReconcileRecipeFamilies(QList<int>& done);
     std::unique_ptr<TStockCalc> calc_;
     std::unique_ptr<TStockLocationCalc> locationCalc_;
     std::unique_ptr<TStockSuiteCalc> suiteCalc_;

@@ -10,6 +10,9 @@
 
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
+#include "objects/sales/product_group.h"
+#include "objects/stock/stock_category.h"
+#include "objects/stock/stock_list.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_stub.h"
 
@@ -261,23 +264,30 @@ QString TStockFamily::StockStubName(int n)
     return stub ? stub->Description : QString();
 }
 
-QString TStockFamily::StockStubNames(int count)
+QString MemberNames(int members, int count, const std::function<bool(int)>& removed, const std::function<QString(int)>& name)
 {
-    TmgrStockFamilyItem& m = Members();
     QString names;
     int i = 0;
     for (int taken = 0; taken < count; ++taken) {
-        while (i < m.GetCount() && m.GetItem(i)->IsRemoved())
+        while (i < members && removed(i))
             ++i;
-        if (i >= m.GetCount())
+        if (i >= members)
             break;
-        const QString name = m.GetItem(i++)->GetStockStub()->Description;
-        if (!name.isEmpty())
-            names += (names.isEmpty() ? QString() : QStringLiteral(" , ")) + name;
+        const QString text = name(i++);
+        if (!text.isEmpty())
+            names += (names.isEmpty() ? QString() : QStringLiteral(" , ")) + text;
     }
-    if (i < m.GetCount() && m.GetItem(i)->IsNotRemoved())
+    if (i < members && !removed(i))
         names += QStringLiteral(" ...");
     return names;
+}
+
+QString TStockFamily::StockStubNames(int count)
+{
+    TmgrStockFamilyItem& m = Members();
+    return MemberNames(
+        m.GetCount(), count, [&](int i) { return m.GetItem(i)->IsRemoved(); },
+        [&](int i) { return m.GetItem(i)->GetStockStub()->Description; });
 }
 
 bool TStockFamily::HasStockStub(int stockID) { return Members().ObjectByStockID(stockID) != nullptr; }
@@ -355,6 +365,49 @@ bool TStockFamily::ImportInclusiveFamilies(const QList<TStockFamily*>* families)
         if (inAll)
             AppendCopy(m, *first.GetItem(i), ID);
     }
+    return true;
+}
+
+namespace {
+
+// The object of that ID in the list, read from its table and appended when the list lacks it;
+// a removed one is taken back.
+template <class M>
+void ExportByID(M& list, int id)
+{
+    if (id == 0)
+        return;
+    if (TBASEObject* present = list.ObjectByID(id)) {
+        if (present->IsRemoved())
+            present->SetUnRemoved();
+        return;
+    }
+    auto scratch = list.CreateObject();
+    scratch->ID = id;
+    scratch->Load();
+    if (scratch->DB()->IsLoaded())
+        list.AddObject(scratch.get());
+}
+
+} // namespace
+
+bool TStockFamily::ExportCategories(TmgrStockCategory* categories)
+{
+    if (!categories)
+        return false;
+    TmgrStockFamilyItem& m = Members();
+    for (int i = 0; i < m.GetCount(); ++i)
+        ExportByID(*categories, m.GetItem(i)->GetStockStub()->CategoryID);
+    return true;
+}
+
+bool TStockFamily::ExportStock(TmgrStock* stock)
+{
+    if (!stock)
+        return false;
+    TmgrStockFamilyItem& m = Members();
+    for (int i = 0; i < m.GetCount(); ++i)
+        ExportByID(*stock, m.GetItem(i)->StockID);
     return true;
 }
 
@@ -477,6 +530,27 @@ void RegisterLinkProcedure(const QString& kind, const QString& column)
 }
 
 } // namespace
+
+void ResolveStockFamilyMembers(int familyID)
+{
+    if (TDatabaseDirector* d = BoDirector())
+        ResolveMembers(*d, QStringLiteral("ResolveStockFamilyMembers"), familyID);
+}
+
+namespace {
+
+class TStockGroupFamilyUpdates final : public IGroupFamilyUpdates {
+public:
+    void PostGroupFamilies(int groupID) override { StockFamilyAddTillUpdate_ByGroup(0, groupID); }
+};
+
+} // namespace
+
+void InstallGroupFamilyUpdates()
+{
+    static TStockGroupFamilyUpdates updates;
+    SetGroupFamilyUpdates(&updates);
+}
 
 void RegisterStockFamilyProcedures()
 {

@@ -9,6 +9,8 @@
 namespace bv {
 
 class TStockStub;
+class TmgrStock;
+class TmgrStockCategory;
 class TmgrStockFamilyItem;
 
 // One member of a family: the item by its ID; its stub is loaded on first use.
@@ -78,6 +80,10 @@ public:
     bool ImportFamily(TStockFamily* other);
     bool ImportInclusiveFamily(TStockFamily* other);
     bool ImportInclusiveFamilies(const QList<TStockFamily*>* families);
+    // Adds to the list every member's category (or item) it lacks, read from its table, and
+    // takes back a removed one; false when there is no list.
+    bool ExportCategories(TmgrStockCategory* categories);
+    bool ExportStock(TmgrStock* stock);
 
     QString Description;
     QString Comments;
@@ -121,6 +127,10 @@ public:
     }
 };
 
+// The names of the first `count` members not removed, joined by " , " (empty names left out),
+// and " ..." when the member at the next position is there and not removed.
+QString MemberNames(int members, int count, const std::function<bool(int)>& removed, const std::function<QString(int)>& name);
+
 bool StockFamilyNameExists(int id, const QString& description, int organizationID);
 void StockFamilyAddTillUpdate_ByStockFamily(int familyID);
 // Each family linked to either group posts once.
@@ -128,7 +138,12 @@ void StockFamilyAddTillUpdate_ByGroup(int groupID1, int groupID2);
 // The families of the group, and those of either category that were not posted with them.
 void StockFamilyAddTillUpdate_ByCategory(int categoryID1, int categoryID2, int groupID);
 
+// The family's members resolved again from its links, after a link was written directly.
+void ResolveStockFamilyMembers(int familyID);
+
 // The family link procedures and the family till update (called by RegisterStockProcedures).
 void RegisterStockFamilyProcedures();
+// Lets a removed product group post the till updates of its families (database-mode start).
+void InstallGroupFamilyUpdates();
 
 } // namespace bv

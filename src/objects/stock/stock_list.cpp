@@ -72,7 +72,7 @@ const TFilterDeclaration<TfltStock, TStock>& TfltStock::Criteria()
                   [](const F& f, BoSql& s) {
                       LikeCondition(s, QStringLiteral("(';' || COALESCE(Barcode, '') || ';')"), QLatin1Char(';') + f.Barcode + QLatin1Char(';'));
                   },
-                  [](const F& f, const TStock& s) { return s.Barcodes.contains(f.Barcode, Qt::CaseInsensitive); }})
+                  [](const F& f, const TStock& s) { return s.Barcodes->Codes().contains(f.Barcode, Qt::CaseInsensitive); }})
             .Equal("RetailID", &F::RetailID, [](const TStock& s) { return s.RetailID; });
         return d;
     }();
@@ -104,7 +104,7 @@ TStock* TmgrStock::ObjectByDescription(const QString& text)
 TStock* TmgrStock::ObjectByBarcode(const QString& code)
 {
     Load();
-    return Find([&](const TStock& s) { return s.Barcodes.contains(code); });
+    return Find([&](const TStock& s) { return s.Barcodes->Codes().contains(code); });
 }
 
 TStock* TmgrStock::ObjectBySystemPLU(int plu)

@@ -3,6 +3,7 @@
 
 #include "stock_fixture.h"
 
+#include "objects/stock/stock_category.h"
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_stub.h"
 #include "objects/tests/declared_checks.h"
@@ -195,6 +196,26 @@ TEST_P(StockFamilies, MemberListOperations)
     all.StripNonSuppliedItems();
     EXPECT_FALSE(all.HasStockStub(2)) << "a recipe is not supplied";
     EXPECT_TRUE(all.HasStockStub(4));
+}
+
+TEST_P(StockFamilies, ExportsItsMembersCategoriesAndItems)
+{
+    auto f = Family("Mixed", "", "", "1,2,3,4");
+    TmgrStockCategory categories;
+    TStockCategory* spirits = categories.Add();
+    spirits->ID = 10;
+    spirits->SetRemoved();
+    ASSERT_TRUE(f->ExportCategories(&categories));
+    ASSERT_EQ(categories.GetCount(), 2) << "each category once; an item without one adds none";
+    EXPECT_TRUE(spirits->IsNotRemoved()) << "a removed category is taken back";
+    EXPECT_EQ(categories.GetItem(1)->Description, "Mixers");
+    EXPECT_FALSE(f->ExportCategories(nullptr));
+
+    TmgrStock stock;
+    ASSERT_TRUE(f->ExportStock(&stock));
+    ASSERT_TRUE(f->ExportStock(&stock));
+    ASSERT_EQ(stock.GetCount(), 4) << "each item once";
+    EXPECT_EQ(stock.ObjectByID(3)->DisplayString(), "Tonic");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockFamilies, BV_DATABASE_ENGINES, EngineName);

@@ -24,7 +24,7 @@ TEST_P(StockRoundTrip, EveryObjectSurvivesItsTableUnchanged)
             s.StockType = stRecipe;
             s.SellingUnitType = selling;
             s.DataInputUnitType = input;
-            s.Barcodes = {"111", "2'22"};
+            s.Barcodes->SetAsStrings({"111", "2'22"});
             s.Code.clear(); // codes are unique among items not deleted
         };
     };
