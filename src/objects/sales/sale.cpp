@@ -65,16 +65,6 @@ QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QS
     return full.isEmpty() ? number : full;
 }
 
-qint64 Cents(double amount) { return std::llround(amount * 100.0); }
-
-QString MoneyText(double amount)
-{
-    const qint64 c = Cents(amount);
-    const qint64 a = c < 0 ? -c : c;
-    return (c < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(a / 100) + QLatin1Char('.')
-        + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
-}
-
 bool SaleMediaInTotal(int n, TMediaCashType cashType)
 {
     return !(n >= MediaInclusiveTaxFirst && n <= MediaTaxLast) && n != 99 && n != 100

@@ -6,6 +6,7 @@
 // rounded away from zero; sale numbers are integers, given out per till without two writers ever
 // getting the same one.
 
+#include "objects/money_text.h"
 #include "objects/sales/card_number.h"
 #include "objects/sales/media.h"
 #include "objects/sales/owned_list.h"
@@ -16,11 +17,6 @@ namespace bv {
 
 class TSale;
 class TTaxLevel;
-
-// Whole cents of an amount, halves away from zero.
-qint64 Cents(double amount);
-// "$" and two decimals; "-$1.50" for a negative amount.
-QString MoneyText(double amount);
 
 // Media numbers of a sale's money lines that count for the total tendered: not the inclusive tax
 // lines (65496..65503), the system media 99 and 100, the exchange media (50000..50257), the

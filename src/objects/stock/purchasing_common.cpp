@@ -105,11 +105,6 @@ bool ClerkTypeHasLocation(int clerkTypeID, int locationID)
     return department != 0 && ClerkTypeHasDepartment(clerkTypeID, department);
 }
 
-QString MoneyText(double amount)
-{
-    return QLatin1Char('$') + TCommonConvert::FloatToNPlaceString(amount, 2);
-}
-
 QString ReturnPurchaseOrderStateAsChar(TEnumPurchaseOrderState state)
 {
     switch (state) {

@@ -3,6 +3,7 @@
 // rules of a purchase line, and running a save in one transaction.
 
 #include "objects/declared.h"
+#include "objects/money_text.h"
 #include "objects/stock/stock_unit_type.h"
 
 #include <QString>
@@ -48,9 +49,6 @@ bool ClerkTypeHasDepartment(int clerkTypeID, int departmentID);
 bool StockInFamily(int stockID, int familyID);
 // The location's department is one of the clerk type's.
 bool ClerkTypeHasLocation(int clerkTypeID, int locationID);
-
-// "$" and two decimals.
-QString MoneyText(double amount);
 
 // Orders and deliveries: N new, S submitted, C completed, A cancelled.
 enum class TEnumPurchaseOrderState { osNew, osSubmitted, osCompleted, osCancelled };

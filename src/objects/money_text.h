@@ -1,0 +1,13 @@
+#pragma once
+// Money as the back office shows it, reckoned in whole cents.
+
+#include <QString>
+
+namespace bv {
+
+// Whole cents of an amount, halves away from zero.
+qint64 Cents(double amount);
+// "$" and two decimals; "-$1.50" for a negative amount.
+QString MoneyText(double amount);
+
+} // namespace bv
