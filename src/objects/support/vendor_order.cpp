@@ -437,24 +437,19 @@ bool TVendorEventOrder::SaveClosing()
         LogActivity(QStringLiteral("Vendor order %1 not closed: no transaction could be begun.").arg(OrderNumber), 0, 1, 1, 0);
         return false;
     }
-    // What the rolled-back writes gave out is taken back, so the next save tries again in full.
-    const int orderID = ID;
-    const TObjectState orderState = State();
-    std::vector<std::pair<TBASEObject*, std::pair<int, TObjectState>>> lines;
+    // What the rolled-back writes gave out is taken back, so the next save writes it all again.
+    struct Was {
+        TBASEObject* object;
+        int id;
+        bool stored, removed;
+    };
+    std::vector<Was> was{{this, ID, !DB()->IsNew(), IsRemoved()}};
     ActivateSubjects(true, false);
     for (int i = 0; i < Items->GetCount(); ++i)
-        lines.push_back({Items->GetItem(i), {Items->GetItem(i)->ID, Items->GetItem(i)->State()}});
+        was.push_back({Items->GetItem(i), Items->GetItem(i)->ID, !Items->GetItem(i)->DB()->IsNew(), Items->GetItem(i)->IsRemoved()});
     for (int i = 0; i < Transactions->GetCount(); ++i)
-        lines.push_back({Transactions->GetItem(i), {Transactions->GetItem(i)->ID, Transactions->GetItem(i)->State()}});
-    auto restore = [&](TBASEObject& o, int id, TObjectState state) {
-        o.ID = id;
-        if (state == osNew || id == 0)
-            o.SetNew();
-        else if (state == osRemoved)
-            o.SetRemoved();
-        else
-            o.SetChanged();
-    };
+        was.push_back({Transactions->GetItem(i), Transactions->GetItem(i)->ID, !Transactions->GetItem(i)->DB()->IsNew(),
+                       Transactions->GetItem(i)->IsRemoved()});
     try {
         PerformAdjustments();
         if (!WriteOrder())
@@ -466,9 +461,17 @@ bool TVendorEventOrder::SaveClosing()
             director->Rollback();
         Adjusted = false;
         Sale->Clear();
-        restore(*this, orderID, orderState);
-        for (auto& [line, was] : lines)
-            restore(*line, was.first, was.second);
+        for (const Was& w : was) {
+            w.object->ID = w.id;
+            if (!w.stored) {
+                w.object->SetNew();
+            } else {
+                w.object->DB()->SetLoaded();
+                w.object->SetChanged();
+            }
+            if (w.removed)
+                w.object->SetRemoved();
+        }
         Items->SetChanged();
         Transactions->SetChanged();
         LogActivity(QStringLiteral("Vendor order %1 not closed: %2").arg(OrderNumber, QString::fromUtf8(e.what())), 0, 1, 1, 0);
