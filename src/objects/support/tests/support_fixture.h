@@ -12,6 +12,7 @@
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/support/vendor_order.h"
+#include "objects/support/workstation.h"
 #include "objects/venue/vending.h"
 #include "objects/venue/venue.h"
 

@@ -426,6 +426,23 @@ TEST_P(VendorOrders, ASummaryOfAnOrderWithoutLines)
     EXPECT_EQ(lines, expected);
 }
 
+// An event is not stopped while a vendor still has stock out on a pending order.
+TEST_P(VendorOrders, APendingOrderKeepsItsEventFromStopping)
+{
+    Stadium();
+    auto order = NewOrder();
+    ASSERT_TRUE(order->Save());
+    TEvent event;
+    event.ID = eventID;
+    event.Load();
+    QString message;
+    EXPECT_FALSE(event.ValidateEventStop(message));
+    EXPECT_EQ(message, "Open vending orders must be finalized before closing event.");
+    order->OrderState.Value = ssClosed;
+    ASSERT_TRUE(order->Save());
+    EXPECT_TRUE(event.ValidateEventStop(message)) << message.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, VendorOrders, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
