@@ -56,3 +56,28 @@ CREATE TABLE tblVendorClerk (
     TotalBalance REAL NOT NULL DEFAULT 0
 );
 CREATE INDEX ixVendorClerkClerk ON tblVendorClerk (ClerkID);
+
+-- Vendor types: the switches of the vending dialogs' tabs and functions, and the stock
+-- categories a type sells, each active or not, with the commission group it earns on.
+CREATE TABLE tblVendorType (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Description varchar(100) NOT NULL DEFAULT '',
+    TabLoads char(1) NOT NULL DEFAULT 'N',
+    TabCommission char(1) NOT NULL DEFAULT 'N',
+    TabVendorTypes char(1) NOT NULL DEFAULT 'N',
+    TabVendors char(1) NOT NULL DEFAULT 'N',
+    TabPreferences char(1) NOT NULL DEFAULT 'N',
+    DeleteEnabled char(1) NOT NULL DEFAULT 'N',
+    LoadsEnabled char(1) NOT NULL DEFAULT 'N',
+    OrdersLocationComboenabled char(1) NOT NULL DEFAULT 'N',
+    TabLocation char(1) NOT NULL DEFAULT 'N'
+);
+
+CREATE TABLE tblVendorTypeCategory (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    VendorTypeID integer NOT NULL DEFAULT 0,
+    CategoryID integer NOT NULL DEFAULT 0,
+    CategoryActive char(1) NOT NULL DEFAULT 'N',
+    CommissionGroupID integer NOT NULL DEFAULT 0
+);
+CREATE INDEX ixVendorTypeCategoryType ON tblVendorTypeCategory (VendorTypeID);

@@ -16,8 +16,13 @@ TEST_P(SupportRoundTrip, EveryObjectSurvivesItsTableUnchanged)
     TVendorEventOrder owner;
     owner.OrderNumber = "owner";
     ASSERT_TRUE(owner.Save());
+    TVendorType type;
+    type.Description = "Hawkers";
+    type.Save();
     std::vector<RoundTripCase> cases = {
         RoundTrip<TVendorClerk>("vendor clerk"),
+        RoundTrip<TVendorType>("vendor type"),
+        RoundTrip<TVendorTypeCategory>("vendor type category", [&](TVendorTypeCategory& c) { c.VendorType = &type; }),
         RoundTrip<TVendorEventOrder>("vendor event order"),
         RoundTrip<TVendorEventOrderItem>("vendor order line", [&](TVendorEventOrderItem& i) { i.Order = &owner; }),
         RoundTrip<TVendorEventOrderTransaction>("vendor payment", [&](TVendorEventOrderTransaction& t) { t.Order = &owner; }),
