@@ -94,6 +94,13 @@ void TVendorEventOrder::Clear()
         Transactions->Clear();
 }
 
+void TVendorEventOrder::SetRemoved()
+{
+    TDeclaredObject::SetRemoved();
+    ActivateSubjects(true, false);
+    SetSubjectsRemoved();
+}
+
 void TVendorEventOrder::Assign(const TBASEObject* source)
 {
     TDeclaredObject::Assign(source);
@@ -234,11 +241,11 @@ double TVendorEventOrder::CalculatedTaxInclusive()
     return TCommonMath::RoundDecimal(GetItems().CalculatedTotalTaxInclusive(), 2);
 }
 
-TVendorTaxContext TVendorEventOrder::TaxContext() const
+TVendorTaxContext TVendorEventOrder::TaxContext()
 {
     TVendorTaxContext context;
     for (int n = 1; n <= 4; ++n)
-        context.ActiveLevels[n - 1] = const_cast<TVendorEventOrder*>(this)->ActiveTaxLevel(n);
+        context.ActiveLevels[n - 1] = ActiveTaxLevel(n);
     if (Event->ID != 0) {
         Event->Load();
         if (!Event->IsStatePending())
@@ -247,6 +254,17 @@ TVendorTaxContext TVendorEventOrder::TaxContext() const
     if (Location->ID != 0)
         Location->Load();
     context.PriceLevelID = Location->DefaultPriceLevelID;
+    if (context.EventID == 0) {
+        for (int n = 1; n <= 4; ++n) {
+            if (!context.ActiveLevels[n - 1])
+                continue;
+            auto level = std::make_shared<TTaxLevel>();
+            level->ID = n;
+            level->Load();
+            if (level->DB()->IsLoaded())
+                context.Levels[n - 1] = level;
+        }
+    }
     return context;
 }
 

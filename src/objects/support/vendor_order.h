@@ -17,6 +17,7 @@ namespace bv {
 
 class TVendorEventOrder;
 class TStockFamily;
+class TTaxLevel;
 
 enum TEnumVendorEventOrderState { ssPending, ssClosed };
 
@@ -52,8 +53,10 @@ private:
 // What a line's tax reads of its order, gathered once per reconcile.
 struct TVendorTaxContext {
     std::array<bool, 4> ActiveLevels{};
-    int EventID = 0;          // not 0: the event's own tax table applies (a started event)
-    int PriceLevelID = 0;     // the location's default price level
+    int EventID = 0;      // not 0: the event's own tax table applies (a started event)
+    int PriceLevelID = 0; // the location's default price level
+    // The site's tax levels 1 to 4 the order uses (nullptr: not used, or not stored).
+    std::array<std::shared_ptr<TTaxLevel>, 4> Levels;
 };
 
 class TVendorEventOrderItemDB;
@@ -181,6 +184,8 @@ public:
     bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
+    // Its lines and payments go with it.
+    void SetRemoved() override;
     // A closed order not yet adjusted posts its sale first; the sale, the order and its lines
     // are written together or not at all. A new order without a number is given the next one.
     // False (and a logged line) when nothing was written.
@@ -210,7 +215,7 @@ public:
     double CalculatedBalance();
     double CalculatedTaxExclusive();
     double CalculatedTaxInclusive();
-    TVendorTaxContext TaxContext() const;
+    TVendorTaxContext TaxContext();
     void ReconcileTax();
     // Each active-level flag from the stored tax level of that number.
     void ReconcileActiveTaxLevels();
@@ -225,6 +230,7 @@ public:
     // The receipt: a summary, or with PrintLoads one signed ticket per load of each product.
     void CreateOrderReceiptStrings(QStringList& lines);
     bool& ActiveTaxLevel(int n) { return *std::array<bool*, 4>{&ActiveTaxLevel1, &ActiveTaxLevel2, &ActiveTaxLevel3, &ActiveTaxLevel4}[n - 1]; }
+    bool ActiveTaxLevel(int n) const { return const_cast<TVendorEventOrder*>(this)->ActiveTaxLevel(n); }
 
     QString OrderNumber;
     std::unique_ptr<TVendorClerk> VendorClerk = std::make_unique<TVendorClerk>();

@@ -109,17 +109,15 @@ void TVendorEventOrderItem::ReconcileTaxByStock(const TVendorTaxContext& context
     for (int n = 1; n <= 4; ++n) {
         if (!context.ActiveLevels[n - 1])
             continue;
-        TTaxLevel level;
-        level.ID = n;
-        level.Load();
-        if (!level.DB()->IsLoaded() || !level.Active || level.IsExempt(Issued.Stock->CategoryID, context.PriceLevelID))
+        TTaxLevel* level = context.Levels[n - 1].get();
+        if (!level || !level->Active || level->IsExempt(Issued.Stock->CategoryID, context.PriceLevelID))
             continue;
-        if (!level.TaxStyle->IncludedInItemPrice)
-            exclusive += TCommonMath::TaxAmountFromNetAmountAndTaxPercent(total, level.Rate);
-        else if (level.TaxStyle->ID == 3)
-            inclusive += level.Rate / 100 * total;
+        if (!level->TaxStyle->IncludedInItemPrice)
+            exclusive += TCommonMath::TaxAmountFromNetAmountAndTaxPercent(total, level->Rate);
+        else if (level->TaxStyle->ID == 3)
+            inclusive += level->Rate / 100 * total;
         else
-            inclusive += TCommonMath::TaxAmountFromGrossAmountAndTaxPercent(total, level.Rate);
+            inclusive += TCommonMath::TaxAmountFromGrossAmountAndTaxPercent(total, level->Rate);
     }
     TaxInclusive = inclusive;
     TaxExclusive = exclusive;

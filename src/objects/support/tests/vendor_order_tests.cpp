@@ -426,6 +426,43 @@ TEST_P(VendorOrders, ASummaryOfAnOrderWithoutLines)
     EXPECT_EQ(lines, expected);
 }
 
+TEST_P(VendorOrders, CompactCopiesAndRemovalTakeTheLinesAlong)
+{
+    Stadium();
+    const int pie = Item("Pie", 5, 0), cola = Item("Cola", 6, 0);
+    for (int day : {3, 1, 2}) {
+        auto order = NewOrder();
+        order->DateCreated = QDateTime(QDate(2026, 12, day), QTime(9, 0));
+        Line(*order, pie, day, 0, 1);
+        Line(*order, cola, day, 0, 1);
+        order->GetTransactions().Add()->Amount = day;
+        ASSERT_TRUE(order->Save());
+    }
+    TmgrVendorEventOrder all;
+    all.Load();
+    ASSERT_EQ(all.GetCount(), 3);
+    all.SortByDateCreated();
+    QStringList days;
+    for (int i = 0; i < all.GetCount(); ++i)
+        days << QString::number(all.GetItem(i)->DateCreated.date().day());
+    EXPECT_EQ(days, QStringList({"1", "2", "3"}));
+
+    all.GetItem(0)->SetRemoved();
+    all.GetItem(1)->GetItems().ObjectByStock(cola)->SetRemoved();
+    TmgrVendorEventOrder compact;
+    compact.AssignCompact(all);
+    ASSERT_EQ(compact.GetCount(), 2) << "a removed order is left out";
+    EXPECT_EQ(compact.GetItem(0)->GetItems().GetCount(), 1) << "so is a removed line";
+    EXPECT_EQ(compact.GetItem(1)->GetItems().GetCount(), 2);
+
+    // A removed order takes its lines and payments with it.
+    all.SetChanged();
+    all.Save();
+    EXPECT_EQ(Count("tblVendorEventOrder"), 2);
+    EXPECT_EQ(Count("tblVendorEventOrderItem"), 3) << "the removed line goes too";
+    EXPECT_EQ(Count("tblVendorEventOrderTransaction"), 2);
+}
+
 // An event is not stopped while a vendor still has stock out on a pending order.
 TEST_P(VendorOrders, APendingOrderKeepsItsEventFromStopping)
 {
