@@ -4,6 +4,7 @@
 // closing that posts the net as one ordinary sale. The close, the sale and the order's row are
 // written in one transaction; an order number belongs to one order only.
 
+#include "framework/gateway.h"
 #include "objects/declared.h"
 #include "objects/sales/sale.h"
 #include "objects/stock/stock_quantity.h"
@@ -17,6 +18,7 @@ namespace bv {
 
 class TVendorEventOrder;
 class TStockFamily;
+class TmgrStock;
 class TTaxLevel;
 
 enum TEnumVendorEventOrderState { ssPending, ssClosed };
@@ -75,6 +77,10 @@ public:
     double CalculatedSubTotalPrice() const { return Issued.Amount * Issued.AltPrice; }
     double CalculatedTotalReturnedPrice() const { return -(Returned.Amount * Returned.AltPrice); }
     double CalculatedUnitPrice() const { return Issued.GetAltPriceAs(suSelling); }
+    QString CalculatedTotalPriceAsString() const;
+    QString CalculatedUnitPriceAsString() const;
+    // The stock on hand at the order's location; 0 without an order or a location.
+    double CalculatedLocationQuantityOnHand();
     // Both prices per selling unit from the stock's price at the level (none or 0: level 1).
     void ReconcileUnitPriceByPriceLevel(int priceLevelID);
     // The line's tax on the order's active levels, from the event's tax table while the event
@@ -133,11 +139,19 @@ public:
     bool ContainsDuplicates() const;
     // Adds a line for each member of the family without one, brings back removed ones.
     bool ImportStockFamilyItems(TStockFamily* family, bool saleableOnly);
+    // Only the lines of the family's members stay; none are added. False without a family.
+    bool ImportStockFamilyItemsInclusive(TStockFamily* family);
+    // Lines for the items in both families (walking the smaller); nothing without both.
+    void ImportTwoStockFamilyItems(TStockFamily* first, TStockFamily* second, bool saleableOnly);
+    // The stock of each live line with an issued amount, once, into the list.
+    void ExportNonEmptyStocks(TmgrStock& stocks) const;
     // Marks removed every line whose issued amount is exactly 0; true when the list has lines.
     bool RemoveEmptyItems();
     void ReconcileTax(const TVendorTaxContext& context);
 
 private:
+    // A line for the item unless one has it; a removed one comes back.
+    void AddOrRestore(int stockID, bool saleableOnly);
     template <class F>
     double Sum(F f) const
     {
@@ -211,6 +225,8 @@ public:
     double CalculatedItemsSubTotalPrice() { return GetItems().CalculatedSubTotalPrice(); }
     double CalculatedItemsReturnedPrice() { return GetItems().CalculatedTotalReturnedPrice(); }
     double CalculatedTotalTransactions() { return GetTransactions().CalculatedTotalAmount(); }
+    QString CalculatedItemsPriceAsString() { return TdsdDozurIdoager::SystemCurrencyDisplayAmount(CalculatedItemsPrice()); }
+    QString CalculatedTotalTransactionsAsString() { return TdsdDozurIdoager::SystemCurrencyFormatAmount(CalculatedTotalTransactions()); }
     // What the vendor still owes, to the cent.
     double CalculatedBalance();
     double CalculatedTaxExclusive();

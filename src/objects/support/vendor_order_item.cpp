@@ -6,6 +6,7 @@
 #include "framework/gateway.h"
 #include "objects/sales/tax_level.h"
 #include "objects/stock/stock_family.h"
+#include "objects/stock/stock_list.h"
 
 namespace bv {
 
@@ -82,6 +83,23 @@ void TVendorEventOrderItem::Clear()
 {
     TDeclaredObject::Clear();
     Order = nullptr;
+}
+
+QString TVendorEventOrderItem::CalculatedTotalPriceAsString() const
+{
+    return TdsdDozurIdoager::SystemCurrencyFormatAmount(CalculatedTotalPrice());
+}
+
+QString TVendorEventOrderItem::CalculatedUnitPriceAsString() const
+{
+    return TdsdDozurIdoager::SystemCurrencyFormatAmount(CalculatedUnitPrice());
+}
+
+double TVendorEventOrderItem::CalculatedLocationQuantityOnHand()
+{
+    if (!Order || Order->Location->ID == 0)
+        return 0;
+    return Issued.Stock->CalculatedQuantityOnHandAtLocation(Order->Location->ID);
 }
 
 void TVendorEventOrderItem::ReconcileUnitPriceByPriceLevel(int priceLevelID)
@@ -237,33 +255,84 @@ bool TmgrVendorEventOrderItem::ContainsDuplicates() const
     return false;
 }
 
+namespace {
+TmgrStockFamilyItem& Members(TmgrStockFamilyItem& list, const TStockFamily& family)
+{
+    list.Flt()->FamilyID = family.ID;
+    list.Load();
+    return list;
+}
+} // namespace
+
+void TmgrVendorEventOrderItem::AddOrRestore(int stockID, bool saleableOnly)
+{
+    if (TVendorEventOrderItem* line = ObjectByStock(stockID)) {
+        if (line->IsRemoved()) {
+            line->SetUnRemoved();
+            line->SetChanged();
+            SetChanged();
+        }
+        return;
+    }
+    TStock stock;
+    stock.ID = stockID;
+    stock.Load();
+    if (!stock.DB()->IsLoaded() || (saleableOnly && !stock.Saleable))
+        return;
+    TVendorEventOrderItem* line = Add();
+    line->Issued.Stock->Assign(&stock);
+    line->Returned.Stock->Assign(&stock);
+}
+
 bool TmgrVendorEventOrderItem::ImportStockFamilyItems(TStockFamily* family, bool saleableOnly)
 {
     if (!family)
         return false;
     TmgrStockFamilyItem members;
-    members.Flt()->FamilyID = family->ID;
-    members.Load();
-    for (int m = 0; m < members.GetCount(); ++m) {
-        const int stockID = members.GetItem(m)->StockID;
-        if (TVendorEventOrderItem* line = ObjectByStock(stockID)) {
-            if (line->IsRemoved()) {
-                line->SetUnRemoved();
-                line->SetChanged();
-                SetChanged();
-            }
-            continue;
-        }
-        TStock stock;
-        stock.ID = stockID;
-        stock.Load();
-        if (!stock.DB()->IsLoaded() || (saleableOnly && !stock.Saleable))
-            continue;
-        TVendorEventOrderItem* line = Add();
-        line->Issued.Stock->Assign(&stock);
-        line->Returned.Stock->Assign(&stock);
-    }
+    Members(members, *family);
+    for (int m = 0; m < members.GetCount(); ++m)
+        AddOrRestore(members.GetItem(m)->StockID, saleableOnly);
     return true;
+}
+
+bool TmgrVendorEventOrderItem::ImportStockFamilyItemsInclusive(TStockFamily* family)
+{
+    SetAllRemoved();
+    if (!family)
+        return false;
+    TmgrStockFamilyItem members;
+    Members(members, *family);
+    for (int i = 0; i < GetCount(); ++i)
+        if (members.ObjectByStockID(GetItem(i)->Issued.Stock->ID))
+            GetItem(i)->SetUnRemoved();
+    return true;
+}
+
+void TmgrVendorEventOrderItem::ImportTwoStockFamilyItems(TStockFamily* first, TStockFamily* second, bool saleableOnly)
+{
+    if (!first || !second)
+        return;
+    TmgrStockFamilyItem a, b;
+    Members(a, *first);
+    Members(b, *second);
+    TmgrStockFamilyItem& walked = b.GetCount() < a.GetCount() ? b : a;
+    TmgrStockFamilyItem& other = &walked == &a ? b : a;
+    for (int m = 0; m < walked.GetCount(); ++m)
+        if (other.ObjectByStockID(walked.GetItem(m)->StockID))
+            AddOrRestore(walked.GetItem(m)->StockID, saleableOnly);
+}
+
+void TmgrVendorEventOrderItem::ExportNonEmptyStocks(TmgrStock& stocks) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        const TVendorEventOrderItem* line = GetItem(i);
+        if (line->IsRemoved() || line->Issued.Amount == 0)
+            continue;
+        if (TBASEObject* held = stocks.ObjectByID(line->Issued.Stock->ID))
+            held->SetUnRemoved();
+        else
+            stocks.AddObject(line->Issued.Stock.get());
+    }
 }
 
 bool TmgrVendorEventOrderItem::RemoveEmptyItems()

@@ -7,6 +7,7 @@
 #include "framework/common_math.h"
 #include "platform/exception.h"
 #include "objects/stock/stock_family.h"
+#include "objects/stock/stock_list.h"
 #include "support_fixture.h"
 
 #include <QFile>
@@ -346,6 +347,27 @@ TEST_P(VendorOrders, ProductLinesFromFamiliesAndTheNextOrder)
     whole.Flt()->WholeVendor = true;
     whole.Load();
     EXPECT_EQ(whole.GetCount(), 3);
+    TmgrStock stocks;
+    order->Items->ExportNonEmptyStocks(stocks);
+    order->Items->ExportNonEmptyStocks(stocks);
+    ASSERT_EQ(stocks.GetCount(), 1) << "only what was issued, once";
+    EXPECT_EQ(stocks.GetItem(0)->ID, pie);
+
+    // Two families: the items in both; and an order kept to one family.
+    Insert("insert into tblStockFamilyItem (FamilyID, StockID) values (41, ?), (41, ?)", {cola, spare});
+    TStockFamily drinks;
+    drinks.ID = 41;
+    auto both = NewOrder();
+    both->GetItems().ImportTwoStockFamilyItems(&family, nullptr, false);
+    EXPECT_EQ(both->Items->GetCount(), 0);
+    both->Items->ImportTwoStockFamilyItems(&family, &drinks, true);
+    ASSERT_EQ(both->Items->GetCount(), 1) << "cola is in both; the spare is not for sale";
+    EXPECT_NE(both->Items->ObjectByStock(cola), nullptr);
+    ASSERT_TRUE(order->Items->ImportStockFamilyItemsInclusive(&drinks));
+    EXPECT_EQ(order->Items->CountActual(), 1);
+    EXPECT_TRUE(order->Items->ObjectByStock(pie)->IsRemoved());
+    EXPECT_FALSE(order->Items->ImportStockFamilyItemsInclusive(nullptr));
+    EXPECT_EQ(order->Items->CountActual(), 0);
 }
 
 // Net loads of each size: how many tickets, what each shows and costs, and the ticket tax
