@@ -472,6 +472,13 @@ bool TVendorEventOrder::SaveClosing()
         PerformAdjustments();
         if (!WriteOrder())
             throw Exception(QStringLiteral("the order's rows could not be written"));
+        // An update that fails is only reported; the row itself says whether the close is in.
+        const QVariant posted = BoScalar(QStringLiteral("TVendorEventOrder.Close"),
+                                         BoSql{QStringLiteral("select SaleID from tblVendorEventOrder where ID = ? and Adjusted = 'Y'")}
+                                             .Bind(ID),
+                                         QStringLiteral("SaleID"));
+        if (posted.toInt() != Sale->ID)
+            throw Exception(QStringLiteral("the order's row does not hold its sale"));
         if (own && !director->Commit())
             throw Exception(QStringLiteral("the transaction could not be committed"));
     } catch (const std::exception& e) {

@@ -148,32 +148,45 @@ TEST_P(VendorOrders, IssueReturnPayCloseWithTheSaleAndTheReceipts)
     FreeAppMgr();
 }
 
-// The close, the sale and the order's rows go together: a sale that cannot be stored leaves
-// the order as it was stored, and the next save posts it in full.
+// The close, the sale and the order's rows go together: a sale that cannot be stored, or an
+// order row that cannot be updated, leaves the order as it was stored, and the next save posts
+// it in full.
 TEST_P(VendorOrders, AFailedPostLeavesNothingAndTheNextSavePostsOnce)
 {
     Stadium();
     const int pie = Item("Pie", 5, 12);
-    auto order = NewOrder();
-    Line(*order, pie, 24, 0, 4.50);
-    ASSERT_TRUE(order->Save());
-    order->OrderState.Value = ssClosed;
-    Line(*order, pie, 2, 0, 4.50); // a line added with the close
-    Exec({"ALTER TABLE tblSaleTransaction RENAME TO tblSaleTransactionAway"});
-    EXPECT_FALSE(order->Save());
-    Exec({"ALTER TABLE tblSaleTransactionAway RENAME TO tblSaleTransaction"});
-    EXPECT_EQ(Count("tblSale"), 0);
-    EXPECT_EQ(Count("tblSaleItem"), 0);
-    EXPECT_EQ(Count("tblVendorEventOrderItem"), 1);
-    EXPECT_EQ(Scalar("select OrderState from tblVendorEventOrder").toString(), "P");
-    EXPECT_FALSE(order->Adjusted);
+    const std::pair<const char*, const char*> breaks[] = {
+        {"ALTER TABLE tblSaleTransaction RENAME TO tblSaleTransactionAway", "ALTER TABLE tblSaleTransactionAway RENAME TO tblSaleTransaction"},
+        {"ALTER TABLE tblVendorEventOrder RENAME COLUMN LoadPrintIndex TO LoadPrintIndexAway",
+         "ALTER TABLE tblVendorEventOrder RENAME COLUMN LoadPrintIndexAway TO LoadPrintIndex"},
+    };
+    for (const auto& [breakIt, mendIt] : breaks) {
+        SCOPED_TRACE(breakIt);
+        Exec({"delete from tblSale", "delete from tblSaleItem", "delete from tblSaleTransaction", "delete from tblVendorEventOrderItem",
+              "delete from tblVendorEventOrder"});
+        auto order = NewOrder();
+        order->OrderNumber = "12";
+        Line(*order, pie, 24, 0, 4.50);
+        ASSERT_TRUE(order->Save());
+        order->OrderState.Value = ssClosed;
+        Line(*order, pie, 2, 0, 4.50); // a line added with the close
+        Exec({breakIt});
+        EXPECT_FALSE(order->Save());
+        Exec({mendIt});
+        EXPECT_EQ(Count("tblSale"), 0);
+        EXPECT_EQ(Count("tblSaleItem"), 0);
+        EXPECT_EQ(Count("tblVendorEventOrderItem"), 1);
+        EXPECT_EQ(Scalar("select OrderState from tblVendorEventOrder").toString(), "P");
+        EXPECT_FALSE(order->Adjusted);
 
-    ASSERT_TRUE(order->Save());
-    EXPECT_EQ(Count("tblSale"), 1);
-    EXPECT_EQ(Count("tblSaleItem"), 2);
-    EXPECT_EQ(Count("tblVendorEventOrderItem"), 2);
-    EXPECT_EQ(Scalar("select Adjusted from tblVendorEventOrder").toString(), "Y");
-    EXPECT_DOUBLE_EQ(Scalar("select sum(Amount) from tblSaleTransaction").toDouble(), 26 * 4.50);
+        ASSERT_TRUE(order->Save());
+        EXPECT_EQ(Count("tblSale"), 1);
+        EXPECT_EQ(Count("tblSaleItem"), 2);
+        EXPECT_EQ(Count("tblVendorEventOrderItem"), 2);
+        EXPECT_EQ(Scalar("select Adjusted from tblVendorEventOrder").toString(), "Y");
+        EXPECT_EQ(Scalar("select SaleNumber from tblSale").toInt(), 12);
+        EXPECT_DOUBLE_EQ(Scalar("select sum(Amount) from tblSaleTransaction").toDouble(), 26 * 4.50);
+    }
 }
 
 TEST_P(VendorOrders, OrderNumbersAreNeverShared)
