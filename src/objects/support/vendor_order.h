@@ -18,6 +18,7 @@ namespace bv {
 
 class TVendorEventOrder;
 class TStockFamily;
+class TSuiteDiscount;
 class TmgrStock;
 class TTaxLevel;
 
@@ -128,8 +129,12 @@ public:
     {
         return Find([&](const TVendorEventOrderItem& i) { return i.IsNotRemoved() && i.Issued.Stock->ID == stockID; });
     }
+    // The first line of the item of this PLU whose category's group is of the organisation.
+    TVendorEventOrderItem* ObjectByPLU(int plu, int organizationID) const;
     // Line totals plus the exclusive tax.
     double CalculatedTotalPrice() const;
+    // The line totals of the categories the discount does not exclude; 0 without a discount.
+    double CalculatedDiscountableItemsPrice(TSuiteDiscount* discount) const;
     double CalculatedSubTotalPrice() const;
     double CalculatedTotalReturnedPrice() const;
     double CalculatedTotalQuantity() const;

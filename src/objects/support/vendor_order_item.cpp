@@ -6,7 +6,10 @@
 #include "framework/gateway.h"
 #include "objects/sales/tax_level.h"
 #include "objects/stock/stock_family.h"
+#include "objects/stock/stock_category.h"
 #include "objects/stock/stock_list.h"
+#include "objects/sales/product_group.h"
+#include "objects/venue/suite.h"
 
 namespace bv {
 
@@ -209,6 +212,28 @@ TVendorEventOrderItem* TmgrVendorEventOrderItem::Add()
     item->Order = Flt()->Order;
     SetChanged();
     return item;
+}
+
+TVendorEventOrderItem* TmgrVendorEventOrderItem::ObjectByPLU(int plu, int organizationID) const
+{
+    return Find([&](const TVendorEventOrderItem& i) {
+        if (i.Issued.Stock->PLU != plu)
+            return false;
+        TStockCategory category;
+        category.ID = i.Issued.Stock->CategoryID;
+        category.Load();
+        return category.DB()->IsLoaded() && category.GetGroup()->Organization->ID == organizationID;
+    });
+}
+
+double TmgrVendorEventOrderItem::CalculatedDiscountableItemsPrice(TSuiteDiscount* discount) const
+{
+    if (!discount)
+        return 0;
+    discount->ActivateSubjects(true, false);
+    return Sum([&](const TVendorEventOrderItem& i) {
+        return discount->ExcludesCategory(i.Issued.Stock->CategoryID) ? 0.0 : i.CalculatedTotalPrice();
+    });
 }
 
 double TmgrVendorEventOrderItem::CalculatedTotalPrice() const

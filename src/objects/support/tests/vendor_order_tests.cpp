@@ -8,6 +8,7 @@
 #include "platform/exception.h"
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_list.h"
+#include "objects/venue/suite.h"
 #include "support_fixture.h"
 
 #include <QFile>
@@ -459,6 +460,33 @@ TEST_P(VendorOrders, ASummaryOfAnOrderWithoutLines)
                                   "--------------End Vendor---------------",
                                   "", "", "", "", "", ""};
     EXPECT_EQ(lines, expected);
+}
+
+TEST_P(VendorOrders, LinesByPluAndTheDiscountableTotal)
+{
+    Stadium();
+    int category[2];
+    for (int org : {5, 6}) {
+        const int group = Insert("insert into tblGroup (LogicalID, Description, OrganizationID) values (?, 'G', ?)", {org, org});
+        category[org - 5] = Insert("insert into tblCategory (LogicalID, Description, GroupID) values (?, 'C', ?)", {org, group});
+    }
+    const int pie = Item("Pie", category[0], 0), cola = Item("Cola", category[1], 0);
+    Exec({"update tblStock set PLU = 101"});
+    auto order = NewOrder();
+    Line(*order, pie, 2, 0, 4.00);
+    Line(*order, cola, 3, 0, 2.00);
+    ASSERT_NE(order->Items->ObjectByPLU(101, 6), nullptr);
+    EXPECT_EQ(order->Items->ObjectByPLU(101, 6)->Issued.Stock->ID, cola) << "the same PLU in another organisation";
+    EXPECT_EQ(order->Items->ObjectByPLU(101, 5)->Issued.Stock->ID, pie);
+    EXPECT_EQ(order->Items->ObjectByPLU(102, 5), nullptr);
+
+    const int discount = Insert("insert into tblSuiteDiscount (Description, PercentValue) values ('Staff', 10)");
+    Insert("insert into tblSuiteDiscountCategoryEx (SuiteDiscountID, CategoryID) values (?, ?)", {discount, category[0]});
+    TSuiteDiscount staff;
+    staff.ID = discount;
+    staff.Load();
+    EXPECT_DOUBLE_EQ(order->Items->CalculatedDiscountableItemsPrice(nullptr), 0);
+    EXPECT_DOUBLE_EQ(order->Items->CalculatedDiscountableItemsPrice(&staff), 6.00) << "pies are not discounted";
 }
 
 TEST_P(VendorOrders, CompactCopiesAndRemovalTakeTheLinesAlong)
