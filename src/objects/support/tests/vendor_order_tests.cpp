@@ -441,6 +441,15 @@ TEST_P(VendorOrders, LoadTicketsForEveryFraction)
             EXPECT_NEAR(tax / 2, TCommonMath::RoundDecimal(line->TaxExclusive, 2), 1e-9) << "ticket tax sums to the line's";
         }
     }
+    // A category without a vending quantity: every unit is a load.
+    const int cap = Item("Cap", 8, 0);
+    auto caps = NewOrder();
+    caps->PrintLoads = true;
+    Line(*caps, cap, 2, 0, 15.00);
+    QStringList lines;
+    caps->CreateOrderReceiptStrings(lines);
+    EXPECT_EQ(caps->LoadPrintIndex, 2);
+    EXPECT_EQ(lines.count("Cap                1      1     0  $15.00"), 4);
 }
 
 TEST_P(VendorOrders, ASummaryOfAnOrderWithoutLines)
