@@ -62,15 +62,12 @@ struct TVendorTaxContext {
     std::array<std::shared_ptr<TTaxLevel>, 4> Levels;
 };
 
-class TVendorEventOrderItemDB;
-
-class TVendorEventOrderItem : public TDeclaredObject<TVendorEventOrderItem, TVendorEventOrderItemDB> {
+class TVendorEventOrderItem : public TDeclaredObject<TVendorEventOrderItem> {
 public:
     static const TDeclaration<TVendorEventOrderItem>& Declaration();
-    TVendorEventOrderItem();
+    TVendorEventOrderItem() { Clear(); } // both amounts start at 0
     QString DisplayString() const override { return Issued.Stock->Description; }
     bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
-    void Clear() override;
 
     // Issued value less returned value (per base unit).
     double CalculatedTotalPrice() const { return Issued.Amount * Issued.AltPrice - Returned.Amount * Returned.AltPrice; }
@@ -95,11 +92,6 @@ public:
     TStockQuantity Returned;
     double TaxInclusive = 0;
     double TaxExclusive = 0;
-};
-
-class TVendorEventOrderItemDB : public TDeclaredDB<TVendorEventOrderItem> {
-public:
-    using TDeclaredDB::TDeclaredDB;
 };
 
 class TfltVendorEventOrderItem : public TObjectFilter {

@@ -80,14 +80,6 @@ const TDeclaration<TVendorEventOrderItem>& TVendorEventOrderItem::Declaration()
     return d;
 }
 
-TVendorEventOrderItem::TVendorEventOrderItem() { Clear(); }
-
-void TVendorEventOrderItem::Clear()
-{
-    TDeclaredObject::Clear();
-    Order = nullptr;
-}
-
 QString TVendorEventOrderItem::CalculatedTotalPriceAsString() const
 {
     return TdsdDozurIdoager::SystemCurrencyFormatAmount(CalculatedTotalPrice());
