@@ -221,7 +221,7 @@ void TVendorEventOrder::GenerateUniqueOrderNumber()
     QString next = TCommonConvert::AlphaNumericIncrement(last);
     for (int tries = 0; tries < 100000 && VendorEventOrderNumberExists(ID, next); ++tries)
         next = TCommonConvert::AlphaNumericIncrement(next);
-    OrderNumber = next;
+    OrderNumber = generatedNumber_ = next;
 }
 
 // ---- Money
@@ -424,16 +424,32 @@ void TVendorEventOrder::PerformAdjustments()
 
 bool TVendorEventOrder::WriteOrder()
 {
-    if (!IsRemoved() && VendorEventOrderNumberExists(ID, OrderNumber)) {
-        LogActivity(QStringLiteral("Vendor order %1 not saved: another order has that number.").arg(OrderNumber), 0, 1, 1, 0);
-        return false;
-    }
-    TDeclaredObject::Save();
-    if (WriteFailed(*this) || (Items && (AnyWriteFailed(*Items) || AnyWriteFailed(*Transactions)))) {
+    for (int tries = 0;; ++tries) {
+        const bool newRow = DB()->IsNew() && !IsRemoved();
+        const bool renumber = newRow && OrderNumber == generatedNumber_ && tries < 10;
+        if (!IsRemoved() && VendorEventOrderNumberExists(ID, OrderNumber)) {
+            if (renumber) {
+                GenerateUniqueOrderNumber();
+                continue;
+            }
+            LogActivity(QStringLiteral("Vendor order %1 not saved: another order has that number.").arg(OrderNumber), 0, 1, 1, 0);
+            return false;
+        }
+        const int id = ID;
+        TDeclaredObject::Save();
+        if (!WriteFailed(*this) && !(Items && (AnyWriteFailed(*Items) || AnyWriteFailed(*Transactions))))
+            return true;
+        // Another order may have taken the number between the check and the insert (outside a
+        // transaction, where the failed insert spoils nothing else).
+        if (renumber && WriteFailed(*this) && !BoDirector()->InTransaction() && VendorEventOrderNumberExists(0, OrderNumber)) {
+            ID = id;
+            SetNew();
+            GenerateUniqueOrderNumber();
+            continue;
+        }
         LogActivity(QStringLiteral("Vendor order %1 not saved.").arg(OrderNumber), 0, 1, 1, 0);
         return false;
     }
-    return true;
 }
 
 bool TVendorEventOrder::Save()

@@ -213,6 +213,8 @@ public:
     TmgrVendorEventOrderTransaction& GetTransactions();
 
     // The next number after the last order made ("1" for the first), past every number taken.
+    // A new order saved under a number given here that another order took meanwhile is given
+    // the next free one; a number typed in is never changed.
     void GenerateUniqueOrderNumber();
     // Posts the closing sale (the caller's Save writes the order with its SaleID).
     void PerformAdjustments();
@@ -266,6 +268,7 @@ public:
 private:
     bool SaveClosing();
     bool WriteOrder();
+    QString generatedNumber_;
 };
 
 class TfltVendorEventOrder : public TObjectFilter {

@@ -220,6 +220,15 @@ TEST_P(VendorOrders, OrderNumbersAreNeverShared)
     older->GenerateUniqueOrderNumber();
     EXPECT_EQ(older->OrderNumber, "B2");
 
+    // A number given to one order and taken by another before the first is saved.
+    auto slow = NewOrder();
+    slow->GenerateUniqueOrderNumber();
+    auto quick = NewOrder();
+    quick->OrderNumber = slow->OrderNumber;
+    ASSERT_TRUE(quick->Save());
+    ASSERT_TRUE(slow->Save());
+    EXPECT_NE(slow->OrderNumber, quick->OrderNumber) << "a given number is given anew";
+
     auto twin = NewOrder();
     twin->OrderNumber = "A9";
     EXPECT_FALSE(twin->Save());
