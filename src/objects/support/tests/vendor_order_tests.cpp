@@ -348,6 +348,22 @@ TEST_P(VendorOrders, ProductLinesFromFamiliesAndTheNextOrder)
     EXPECT_FALSE(order->Items->ContainsDuplicates());
     order->Items->ObjectByStock(pie)->Issued.Amount = 12;
     order->Items->ObjectByStock(cola)->Issued.Amount = 0;
+
+    // Prices from the stock's price levels: none given is level 1.
+    TStock priced;
+    priced.ID = pie;
+    priced.Load();
+    priced.SetPriceByPriceLevelID(1, 4.00);
+    priced.SetPriceByPriceLevelID(2, 5.00);
+    priced.SetChanged();
+    priced.Save();
+    TVendorEventOrderItem* pies = order->Items->ObjectByStock(pie);
+    pies->Issued.Stock->Reload();
+    for (const auto& [level, price] : {std::pair{0, 4.00}, {2, 5.00}}) {
+        pies->ReconcileUnitPriceByPriceLevel(level);
+        EXPECT_DOUBLE_EQ(pies->CalculatedUnitPrice(), price) << level;
+        EXPECT_DOUBLE_EQ(pies->Returned.AltPrice, price) << level;
+    }
     ASSERT_TRUE(order->Save());
 
     TmgrVendorEventOrderItem byStock;
@@ -360,7 +376,7 @@ TEST_P(VendorOrders, ProductLinesFromFamiliesAndTheNextOrder)
     ASSERT_EQ(next->GetItems().GetCount(), 2);
     EXPECT_TRUE(next->Items->ObjectByStock(cola)->IsRemoved()) << "a product not taken last time is not offered";
     EXPECT_EQ(next->Items->ObjectByStock(pie)->Issued.Amount, 0);
-    EXPECT_EQ(next->Items->ObjectByStock(pie)->Issued.AltPrice, 0) << "the price is the stock's, not copied";
+    EXPECT_EQ(next->Items->ObjectByStock(pie)->Issued.AltPrice, 5.00) << "the price carries over";
     ASSERT_TRUE(next->Save());
     EXPECT_EQ(Count("tblVendorEventOrderItem"), 3);
 
