@@ -89,18 +89,22 @@ TmgrWorkstation::TmgrWorkstation()
 TWorkstation* TmgrWorkstation::ObjectByCode(const QString& name)
 {
     Load();
-    const QString wanted = name.trimmed();
     for (int i = 0; i < GetCount(); ++i)
-        if (GetItem(i)->ComputerName.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+        if (SameWorkstationName(GetItem(i)->ComputerName, name))
             return GetItem(i);
     return nullptr;
+}
+
+bool SameWorkstationName(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 bool WorkstationNameExists(int id, const QString& name)
 {
     TWorkstation probe;
     BoSql conditions;
-    conditions.Add(QStringLiteral("(ComputerName = ?)"), name).Add(QStringLiteral("and (ID <> ?)"), id);
+    conditions.Add(QStringLiteral("(lower(trim(ComputerName)) = lower(trim(?)))"), name).Add(QStringLiteral("and (ID <> ?)"), id);
     return probe.DB()->DataInstancesWhereSQL(conditions) > 0;
 }
 
@@ -135,13 +139,12 @@ void TWorkstationDirector::GenerateNameWinAPI()
 
 void TWorkstationDirector::Save()
 {
+    // The row is found as every look-up finds it, so a name stored in other letters is adopted
+    // rather than doubled.
     TmgrWorkstation list;
-    list.Load();
-    for (int i = 0; i < list.GetCount(); ++i) {
-        if (list.GetItem(i)->ComputerName == workstation_->ComputerName) {
-            workstation_->Assign(list.GetItem(i));
-            return;
-        }
+    if (TWorkstation* stored = list.ObjectByCode(workstation_->ComputerName)) {
+        workstation_->Assign(stored);
+        return;
     }
     workstation_->LanguageID.clear();
     workstation_->SetNew();

@@ -49,6 +49,8 @@ public:
     TWorkstation* ObjectByCode(const QString& name);
 };
 
+// Computer names compare with letter case and outer blanks ignored, on save as on look-up.
+bool SameWorkstationName(const QString& a, const QString& b);
 // True when a workstation other than `id` has this computer name.
 bool WorkstationNameExists(int id, const QString& name);
 // The ID of the workstation of that name (case and outer blanks ignored), 0 when none.
@@ -67,7 +69,7 @@ public:
     // This PC's name and address; the communications service is its own workstation "SERVICE_<name>".
     void Discover();
     void GenerateNameWinAPI();
-    // Adopts the stored row of that exact name, or inserts one.
+    // Adopts the stored row of that name (case and outer blanks ignored), or inserts one.
     void Save();
 
     // What Discover reads (tests point these elsewhere).

@@ -152,6 +152,21 @@ TEST_P(Gateway, WorkstationIdentity)
     EXPECT_TRUE(TakeMessages().contains("Error determining workstation identity."));
 }
 
+// A row stored in other letters (as another tool or an older start wrote it) is this PC's row:
+// a start adopts it instead of adding a second one that look-ups could not tell apart.
+TEST_P(Gateway, WorkstationRowInOtherLettersIsAdopted)
+{
+    Exec("insert into tblWorkstation (ComputerName, LanguageID) values (' tillpc ', 'EN')");
+    const int stored = WorkstationIDByName("TILLPC");
+    ASSERT_NE(stored, 0);
+    ASSERT_TRUE(gateway.InitialiseConnection());
+    EXPECT_EQ(gateway.SystemWorkstation()->ID, stored);
+    EXPECT_EQ(gateway.SystemWorkstation()->LanguageID, "EN");
+    EXPECT_EQ(Count("tblWorkstation"), 1);
+    EXPECT_TRUE(WorkstationNameExists(0, "TillPC"));
+    EXPECT_FALSE(WorkstationNameExists(stored, "TillPC"));
+}
+
 TEST_P(Gateway, VersionOfANewerDatabaseStopsTheStart)
 {
     ASSERT_TRUE(gateway.InitialiseConnection());

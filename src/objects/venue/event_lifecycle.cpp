@@ -239,7 +239,7 @@ bool TEvent::ValidateEventStop(QString& message)
     }
     if (VenueTableExists(QStringLiteral("tblVendorEventOrder"))) {
         const int pending = BoScalar(QStringLiteral("TEvent.ValidateEventStop"),
-                                     BoSql{QStringLiteral("select count(*) as cnt from tblVendorEventOrder where EventID = ? and State = 'P'")}
+                                     BoSql{QStringLiteral("select count(*) as cnt from tblVendorEventOrder where EventID = ? and OrderState = 'P'")}
                                          .Bind(ID),
                                      QStringLiteral("cnt"))
                                 .toInt();
