@@ -34,10 +34,3 @@ CREATE UNIQUE INDEX ixSubmittedSale ON tblSubmittedSale (TillLogicalID, SaleNumb
 
 ALTER TABLE tblTillUpdate ADD COLUMN UpdatingSince timestamp(3);
 
--- Two numbers a till reports about itself, as it last reported them.
-CREATE TABLE tblTillDetail (
-    TillLogicalID integer NOT NULL PRIMARY KEY,
-    Detail1 integer NOT NULL DEFAULT 0,
-    Detail2 integer NOT NULL DEFAULT 0,
-    LastUpdate timestamp(3)
-);

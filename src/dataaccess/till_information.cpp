@@ -1,5 +1,5 @@
 // What the older layer learns about its tills: each till's version, type and status texts
-// (tblTill), two detail numbers (tblTillDetail), and which tills are on line at which
+// (tblTill), its memory figures (tblTillDetail), and which tills are on line at which
 // workstation (tblTillOnline, from a small XML packet read by markers).
 
 #include "dataaccess/sarnveld_interface.h"
@@ -178,13 +178,18 @@ void RegisterTillInformationProcedures()
         BoMarkTableChanged(QStringLiteral("tblTill"));
         return QVariant(InsertWithKey(d, insert));
     });
+    // The memory figures a till reports, one row a till (the row's ID is the till's).
     r.Register(QStringLiteral("qm_tblTillDetail_Add"), 3, [](TDatabaseDirector& d, const QVariantList& a) {
+        auto till = BoExecuteOn(d, QStringLiteral("qm_tblTillDetail_Add"),
+                                BoSql{QStringLiteral("select ID from tblTill where LogicalID = ?")}.Bind(a[0].toInt()));
+        if (till->IsEmpty())
+            return QVariant(0);
+        const int id = till->Field(0).AsInteger();
         BoExecuteOn(d, QStringLiteral("qm_tblTillDetail_Add"),
-                    BoSql{QStringLiteral("delete from tblTillDetail where TillLogicalID = ?")}.Bind(a[0].toInt()));
+                    BoSql{QStringLiteral("delete from tblTillDetail where ID = ?")}.Bind(id));
         BoExecuteOn(d, QStringLiteral("qm_tblTillDetail_Add"),
-                    BoSql{QStringLiteral("insert into tblTillDetail (TillLogicalID, Detail1, Detail2, LastUpdate)"),
-                          QStringLiteral("values (?, ?, ?, getdate())")}
-                        .Bind(a[0].toInt())
+                    BoSql{QStringLiteral("insert into tblTillDetail (ID, MemoryTotal, MemoryAvailable) values (?, ?, ?)")}
+                        .Bind(id)
                         .Bind(a[1].toInt())
                         .Bind(a[2].toInt()));
         return QVariant(1);
