@@ -47,17 +47,19 @@ bool IsLoyaltyMedia(uint32_t media) { return media == 65525 || media == 65526 ||
 // Only a masked number may be stored in clear; a longer one needs the database's key.
 bool NeedsCipher(const QString& number) { return MaskedCardNumber(number) != number; }
 
+// One row; its new ID. A refusal of the database raises with the database's own reason.
 qint64 Insert(TDatabaseDirector& director, const QString& table, const QStringList& columns, const QVariantList& values)
 {
-    TKeyedInsert insert;
-    insert.Table = table;
-    insert.Mode = itAutoNumberIdentity;
-    insert.Columns = columns;
-    insert.Values = values;
-    const qint64 id = InsertWithKey(director, insert);
-    if (id == 0)
-        throw Exception(table + QStringLiteral(": the row could not be added"));
-    return id;
+    auto q = director.CreateQuery(table);
+    q->Add(QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(") values (") + BoMarks(int(values.size())) + QStringLiteral(") returning ID"));
+    for (const QVariant& v : values)
+        q->Bind(v);
+    q->ReturnsRows = true;
+    q->Silent = true; // the submission reports its own failure
+    if (!director.ExecuteQuery(*q) || q->IsEmpty())
+        throw Exception(table + QStringLiteral(" : ") + q->ErrorText());
+    return q->FieldByName(QStringLiteral("ID")).AsLargeInt();
 }
 
 // Amounts are stored to the cent, as the tills count them.
