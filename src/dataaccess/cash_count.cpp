@@ -289,8 +289,15 @@ int TSarnveldInterface::CashCountClose()
             lines << rule << S::PadCut(QStringLiteral("TOTAL"), 16) + S::PadLeft(TCommonConvert::FloatToCurrencyString(total), 16)
                   << rule
                   << GetPrinterExcapeCharacterText(organization.GetSystemOptionByID_Query(504), currentTill_->LogicalID);
+            // A row the database refused must not leave the count saved without its receipt.
+            const auto receiptRows = [&] {
+                auto q = BoExecuteOn(d, QStringLiteral("CashCountReceipt"),
+                                     BoSql{QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 26")});
+                return q->Field(0).AsInteger();
+            };
+            const int before = receiptRows();
             if (!TillUpdateSendReceipt(currentTill_.get(), lines.join(QStringLiteral("\r\n")), true, true, 0) ||
-                !d.InTransaction())
+                !d.InTransaction() || receiptRows() <= before)
                 throw Exception(QStringLiteral("the receipt was not queued"));
         }
         if (!d.Commit())
