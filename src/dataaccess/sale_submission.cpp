@@ -47,19 +47,22 @@ bool IsLoyaltyMedia(uint32_t media) { return media == 65525 || media == 65526 ||
 // Only a masked number may be stored in clear; a longer one needs the database's key.
 bool NeedsCipher(const QString& number) { return MaskedCardNumber(number) != number; }
 
-// One row; its new ID. A refusal of the database raises with the database's own reason.
-qint64 Insert(TDatabaseDirector& director, const QString& table, const QStringList& columns, const QVariantList& values)
+// One row, and its new ID when asked for (else 0). A refusal of the database raises with the
+// database's own reason.
+qint64 Insert(TDatabaseDirector& director, const QString& table, const QStringList& columns, const QVariantList& values,
+              bool wantID = true)
 {
     auto q = director.CreateQuery(table);
     q->Add(QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(") values (") + BoMarks(int(values.size())) + QStringLiteral(") returning ID"));
+           QStringLiteral(") values (") + BoMarks(int(values.size())) + QLatin1Char(')') +
+           (wantID ? QStringLiteral(" returning ID") : QString()));
     for (const QVariant& v : values)
         q->Bind(v);
-    q->ReturnsRows = true;
+    q->ReturnsRows = wantID;
     q->Silent = true; // the submission reports its own failure
-    if (!director.ExecuteQuery(*q) || q->IsEmpty())
+    if (!director.ExecuteQuery(*q) || (wantID && q->IsEmpty()))
         throw Exception(table + QStringLiteral(" : ") + q->ErrorText());
-    return q->FieldByName(QStringLiteral("ID")).AsLargeInt();
+    return wantID ? q->FieldByName(QStringLiteral("ID")).AsLargeInt() : 0;
 }
 
 // Amounts are stored to the cent, as the tills count them.
@@ -101,7 +104,7 @@ QVariant InsertItem(TDatabaseDirector& d, const QVariantList& a)
                    QStringLiteral("PriceLevelID"), QStringLiteral("Quantity"), QStringLiteral("Price"),
                    QStringLiteral("Discount"), QStringLiteral("TaxInc"), QStringLiteral("TaxExc"),
                    QStringLiteral("StringData"), QStringLiteral("Points")},
-                  a);
+                  a, false);
 }
 
 // Tender or tax line: sale, media (tax code), amount, tag, member, points, card number,
@@ -114,7 +117,8 @@ QVariant InsertTransaction(TDatabaseDirector& d, const QVariantList& a)
                               QStringLiteral("TagLogicalID"), QStringLiteral("MemberLogicalID"), QStringLiteral("Points"),
                               QStringLiteral("CardNumber"), QStringLiteral("CardExpiry"), QStringLiteral("CardAuth"),
                               QStringLiteral("TipAmount"), QStringLiteral("DrawerIndex"), QStringLiteral("IsTax")},
-                             {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(card), a[7], a[8], a[9], a[10], a[11]});
+                             {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(card), a[7], a[8], a[9], a[10], a[11]},
+                             NeedsCipher(card));
     if (NeedsCipher(card)) {
         TClerkSecurityHandler security;
         if (!security.SaveCreditCard(kTransactionTable, kCardColumn, card, int(id), a[12].toInt()))
@@ -139,41 +143,43 @@ QVariant Scalar(TDatabaseDirector& d, const QString& label, const BoSql& sql)
     return q->IsEmpty() ? QVariant() : q->Field(0).AsVariant();
 }
 
-// The till of the sale, kept in SalesTillRef for later sales.
-TTill* SaleTill(int logicalID)
+// The location of the sale's till; the tills found are kept in SalesTillRef for later
+// sales. A till the database does not know is looked for again next time.
+int SaleTillLocation(int logicalID)
 {
     TmgrTill& tills = SalesTillRef();
     if (TTill* till = tills.ObjectByLogicalID(logicalID, false))
-        return till;
-    TTill* till = tills.Add();
-    till->LogicalID = logicalID;
-    till->LoadByKey = true;
-    till->Load();
-    return till;
+        return till->LocationID;
+    TTill till;
+    till.LogicalID = logicalID;
+    till.LoadByKey = true;
+    till.Load();
+    if (!till.DB()->IsLoaded())
+        return 0;
+    tills.Add()->Assign(&till);
+    return till.LocationID;
 }
 
-TLocation* SaleLocation(int logicalID)
+int SaleLocationID(int logicalID)
 {
     TmgrLocation& locations = SalesLocationRef();
     if (TLocation* location = locations.ObjectByLogicalID(logicalID, false))
-        return location;
-    TLocation* location = locations.Add();
-    location->LogicalID = logicalID;
-    location->LoadByKey = true;
-    location->Load();
-    return location;
+        return location->ID;
+    TLocation location;
+    location.LogicalID = logicalID;
+    location.LoadByKey = true;
+    location.Load();
+    if (!location.DB()->IsLoaded())
+        return 0;
+    locations.Add()->Assign(&location);
+    return location.ID;
 }
 
 TSalePlace PlaceOf(TDatabaseDirector& d, const TSaleToSubmit& sale)
 {
     TSalePlace place;
-    if (sale.Form == sfCreditData) {
-        TLocation* location = SaleLocation(int(sale.LoyaltySale.RevenueCenterID));
-        place.LocationID = location->DB()->IsLoaded() ? location->ID : 0;
-    } else {
-        TTill* till = SaleTill(int(sale.LoyaltySale.TerminalID));
-        place.LocationID = till->DB()->IsLoaded() ? till->LocationID : 0;
-    }
+    place.LocationID = sale.Form == sfCreditData ? SaleLocationID(int(sale.LoyaltySale.RevenueCenterID))
+                                                 : SaleTillLocation(int(sale.LoyaltySale.TerminalID));
     if (place.LocationID == 0)
         return place;
     place.DepartmentID = Scalar(d, QStringLiteral("SaleDepartment"),
@@ -352,6 +358,7 @@ int TSarnveldInterface::SubmitSale(const TSaleToSubmit& submitted, TagBandHistor
                         .Bind(key.Number)
                         .Bind(key.Time)
                         .Bind(capturedID));
+        BoMarkTableChanged(kHeaderTable);
         // The card is charged last, when only the commit is left to fail.
         if (!ChargeTopUp(loyalty.TopUp))
             throw Exception(QStringLiteral("the tag's top-up could not be credited"));
@@ -365,7 +372,6 @@ int TSarnveldInterface::SubmitSale(const TSaleToSubmit& submitted, TagBandHistor
                                       .arg(header.TerminalID)
                                       .arg(QString::fromUtf8(e.what())));
     }
-    BoMarkTableChanged(kHeaderTable);
     WriteBackHistory(history, capturedID, historyIDs);
     return 0;
 }
