@@ -230,10 +230,25 @@ TEST_P(SaleSubmission, TheLoyaltyStepsFollowTheOrganisationsOptionAndTheTagAndMe
 
 TEST_P(SaleSubmission, AnAutomaticTopUpIsChargedOnceAndOnlyForAStoredSale)
 {
-    Run("update tblTag set CC_EnableAuto = 'Y', CC_Limit = 40, CC_TopUp = 20 where LogicalID = ?", {kLoyaltyTag});
+    TTag tag;
+    tag.LogicalID = kLoyaltyTag;
+    tag.LoadByKey = true;
+    tag.Load();
+    tag.CC_Number = "4111111111111111";
+    tag.CC_Expiry = "12/29";
+    tag.CC_EnableAuto = true;
+    tag.CC_Limit = 40;
+    tag.CC_TopUp = 20;
+    tag.SetChanged();
+    ASSERT_TRUE(tag.Save());
+    EXPECT_EQ(Scalar("select CC_Number from tblTag where LogicalID = ?", {kLoyaltyTag}).toString(), "4111********1111");
+    EXPECT_NE(Scalar("select CC_Expiry from tblTag where LogicalID = ?", {kLoyaltyTag}).toString(), "12/29")
+        << "the card's expiry is stored only as cipher text";
     int charges = 0;
-    SetCardCharge([&](double amount, const QString&, const QString&) {
+    SetCardCharge([&](double amount, const QString& number, const QString& expiry) {
         EXPECT_DOUBLE_EQ(amount, 20);
+        EXPECT_EQ(number, "4111111111111111");
+        EXPECT_EQ(expiry, "12/29");
         ++charges;
         return true;
     });
