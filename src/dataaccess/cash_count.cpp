@@ -4,6 +4,7 @@
 
 #include "dataaccess/sarnveld_interface.h"
 #include "dataaccess/till_update_handler.h"
+#include "dataaccess/global_database.h"
 
 #include "core/activity_log.h"
 #include "core/dates.h"
@@ -42,19 +43,11 @@ constexpr int kCloseNotOpen = 1013;
 constexpr int kReceiptFailed = 1014;
 constexpr int kNoEvent = 1016;
 
-TDatabaseDirector& Director()
-{
-    TDatabaseDirector* director = BoDirector();
-    if (!director)
-        throw Exception(QStringLiteral("No connection to the GLOBAL database."));
-    return *director;
-}
-
 // The end of the till's last drop at the location; the first drop starts at today's start of
 // day (system option 106).
 QDateTime LastDropEndForTill(int locationID, int tillID)
 {
-    auto q = BoExecuteOn(Director(), QStringLiteral(" GetLastDropByLocationTill"),
+    auto q = BoExecuteOn(GlobalDirector(), QStringLiteral(" GetLastDropByLocationTill"),
                          BoSql{QStringLiteral("select max(DropEnd) as MaxDropEnd from tblCashroom")}
                              .Add(QStringLiteral("where LocationID = ? and TillID = ?"))
                              .Bind(locationID)
@@ -68,7 +61,7 @@ QDateTime LastDropEndForTill(int locationID, int tillID)
 // The till's temporary counts at the location go when a new count opens.
 void DeleteTemporaryCounts(int locationID, int tillID)
 {
-    TDatabaseDirector& d = Director();
+    TDatabaseDirector& d = GlobalDirector();
     const QString temporary =
         QStringLiteral("select ID from tblCashroom where LocationID = ? and TillID = ? and COALESCE(Temporary, 'N') = 'Y'");
     if (!d.BeginTransaction())
@@ -257,7 +250,7 @@ int TSarnveldInterface::CashCountClose()
         department.Load();
     const bool print = department.DB()->IsLoaded() && department.PrintMovements;
 
-    TDatabaseDirector& d = Director();
+    TDatabaseDirector& d = GlobalDirector();
     int failure = kSaveFailed;
     try {
         if (!d.BeginTransaction())

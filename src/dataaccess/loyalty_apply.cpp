@@ -1,4 +1,5 @@
 #include "dataaccess/loyalty_apply.h"
+#include "dataaccess/global_database.h"
 
 #include "core/activity_log.h"
 #include "framework/bo_object_db.h"
@@ -23,18 +24,10 @@ TCardCharge g_charge;
 bool KeepsBalance(const TTag& tag) { return tag.TagType->ID == 65530 || tag.TagType->ID == 65531; }
 constexpr int kOlderMemberTagType = 5;
 
-TDatabaseDirector& Director()
-{
-    TDatabaseDirector* director = BoDirector();
-    if (!director)
-        throw Exception(QStringLiteral("no database is open"));
-    return *director;
-}
-
 // A nested object save that failed rolls the whole transaction back: nothing may run after it.
 void EnsureStillInTransaction(const QString& what)
 {
-    if (!Director().InTransaction())
+    if (!GlobalDirector().InTransaction())
         throw Exception(what + QStringLiteral(" could not be saved"));
 }
 
@@ -54,7 +47,7 @@ bool SaveFailed(const TBASEObject& object)
 
 void DeductBalance(int tagLogicalID, double amount)
 {
-    BoExecuteOn(Director(), QStringLiteral("tblTag"),
+    BoExecuteOn(GlobalDirector(), QStringLiteral("tblTag"),
                 BoSql{}.Add(QStringLiteral("update tblTag set Balance = COALESCE(Balance, 0) - ?"), amount)
                     .Add(QStringLiteral("where LogicalID = ?"), tagLogicalID));
 }
@@ -196,7 +189,7 @@ bool ChargeTopUp(const TPendingTopUp& topUp)
     tag.IncrementPending = true;
     tag.IncrementAmount = topUp.Amount;
     tag.SetChanged();
-    if (tag.Save() && !SaveFailed(tag) && Director().InTransaction())
+    if (tag.Save() && !SaveFailed(tag) && GlobalDirector().InTransaction())
         return true;
     LogActivity(QStringLiteral("Tag %1: automatic top-up of %2 was charged to the card but could not be credited; the "
                                "sale is not stored and the charge must be refunded")

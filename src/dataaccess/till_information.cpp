@@ -4,6 +4,7 @@
 
 #include "dataaccess/sarnveld_interface.h"
 #include "dataaccess/till_information.h"
+#include "dataaccess/global_database.h"
 
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
@@ -13,20 +14,6 @@
 #include "platform/exception.h"
 
 namespace bv {
-
-namespace {
-
-TDatabaseDirector& Director()
-{
-    TDatabaseDirector* director = BoDirector();
-    if (!director)
-        throw Exception(QStringLiteral("No connection to the GLOBAL database."));
-    return *director;
-}
-
-QVariant Procedure(const QString& name, const QVariantList& args) { return Procedures().Call(Director(), name, args); }
-
-} // namespace
 
 QString TXMLBase::Between(const QString& start, const QString& end, const QString& text)
 {
@@ -80,14 +67,14 @@ int TXMLTillOnline::ExportObjectToDatabase(QStringList& failures)
         try {
             switch (h.Kind) {
             case TTillOnlineHolder::HostOff:
-                Procedure(QStringLiteral("sp_tblTillOnline_DeleteHost"), {WorkstationIDByName(h.Host)});
+                RunProcedure(QStringLiteral("sp_tblTillOnline_DeleteHost"), {WorkstationIDByName(h.Host)});
                 break;
             case TTillOnlineHolder::TillOn:
-                Procedure(QStringLiteral("sp_tblTillOnline_Add"),
+                RunProcedure(QStringLiteral("sp_tblTillOnline_Add"),
                           {h.TillID, QDateTime::currentDateTime(), WorkstationIDByName(h.Host), h.RemoteHost, h.LocalHost});
                 break;
             case TTillOnlineHolder::TillOff:
-                Procedure(QStringLiteral("sp_tblTillOnline_Delete"), {h.TillID});
+                RunProcedure(QStringLiteral("sp_tblTillOnline_Delete"), {h.TillID});
                 break;
             }
         } catch (const std::exception& e) {
@@ -100,7 +87,7 @@ int TXMLTillOnline::ExportObjectToDatabase(QStringList& failures)
 
 QString TillOnline_LoadAll()
 {
-    auto q = BoExecuteOn(Director(), QStringLiteral("TillOnline_LoadAllByWorkstation"),
+    auto q = BoExecuteOn(GlobalDirector(), QStringLiteral("TillOnline_LoadAllByWorkstation"),
                          BoSql{QStringLiteral("select TillLogicalID from tblTillOnline order by TillLogicalID")});
     QStringList tills;
     for (; !q->Eof(); q->Next())
@@ -116,7 +103,7 @@ void TSarnveldInterface::TillInformationSet(int till, const QString& text)
         fields << QString();
     if (till == 0)
         return;
-    Procedure(QStringLiteral("sp_tblTill_Create"), {till, IntegerOrZero(fields[1]), fields[7]});
+    RunProcedure(QStringLiteral("sp_tblTill_Create"), {till, IntegerOrZero(fields[1]), fields[7]});
     QStringList assignments;
     QVariantList values;
     const auto assign = [&](int field, const QString& column, const QVariant& value) {
@@ -136,11 +123,11 @@ void TSarnveldInterface::TillInformationSet(int till, const QString& text)
         for (const QVariant& v : values)
             sql.Bind(v);
         sql.Bind(till);
-        BoExecuteOn(Director(), QStringLiteral("TillInformationSet"), sql);
+        BoExecuteOn(GlobalDirector(), QStringLiteral("TillInformationSet"), sql);
         BoMarkTableChanged(QStringLiteral("tblTill"));
     }
     if (!fields[2].isEmpty() || !fields[3].isEmpty())
-        Procedure(QStringLiteral("qm_tblTillDetail_Add"), {till, IntegerOrZero(fields[2]), IntegerOrZero(fields[3])});
+        RunProcedure(QStringLiteral("qm_tblTillDetail_Add"), {till, IntegerOrZero(fields[2]), IntegerOrZero(fields[3])});
 }
 
 int TSarnveldInterface::XMLTillOnline(const QString& xml)

@@ -1,4 +1,5 @@
 #include "dataaccess/till_update_handler.h"
+#include "dataaccess/global_database.h"
 
 #include "core/activity_log.h"
 #include "framework/application_manager.h"
@@ -22,16 +23,6 @@ namespace {
 // Logical tills that receive their updates through every workstation.
 constexpr int kAllWorkstationTills[] = {1, 65535};
 
-TDatabaseDirector& Director()
-{
-    TDatabaseDirector* director = BoDirector();
-    if (!director)
-        throw Exception(QStringLiteral("No connection to the GLOBAL database."));
-    return *director;
-}
-
-QVariant Procedure(const QString& name, const QVariantList& args) { return Procedures().Call(Director(), name, args); }
-
 QString SystemWorkstationName()
 {
     if (AppMgr && AppMgr->DataServicesDirector())
@@ -42,7 +33,7 @@ QString SystemWorkstationName()
 // tblTill.ID of every till on line at the workstation, in the order the database gives.
 QList<int> TillsOnlineAt(int workstationID)
 {
-    auto q = BoExecuteOn(Director(), QStringLiteral("TillOnlineID_LoadAllByWorkstation"),
+    auto q = BoExecuteOn(GlobalDirector(), QStringLiteral("TillOnlineID_LoadAllByWorkstation"),
                          BoSql{QStringLiteral("select T.ID from tblTill T , tblTillOnline TL where T.LogicalID = TL.TillLogicalID")}
                              .Add(QStringLiteral(" AND TL.LastUpdateWorkstationID = ?"), workstationID));
     QList<int> ids;
@@ -65,7 +56,7 @@ std::vector<TTillFacts> TillsByColumn(const QString& column, const QList<int>& v
               QStringLiteral(" in (") + BoMarks(int(values.size())) + QLatin1Char(')')};
     for (int v : values)
         sql.Bind(v);
-    auto q = BoExecuteOn(Director(), QStringLiteral("TillUpdateTills"), sql);
+    auto q = BoExecuteOn(GlobalDirector(), QStringLiteral("TillUpdateTills"), sql);
     for (; !q->Eof(); q->Next())
         tills.push_back({q->Field(0).AsInteger(), q->Field(1).AsInteger(), q->Field(2).AsInteger(), q->Field(3).AsInteger(),
                          q->Field(4).AsInteger()});
@@ -160,7 +151,7 @@ void TTillUpdateHandler::ReturnStaleRows()
 {
     if (UpdatingTimeoutSeconds <= 0)
         return;
-    BoExecuteOn(Director(), QStringLiteral("TillUpdateReturnStale"),
+    BoExecuteOn(GlobalDirector(), QStringLiteral("TillUpdateReturnStale"),
                 BoSql{QStringLiteral("update tblTillUpdate set Updating = 'N', UpdatingSince = NULL")}.Add(
                     QStringLiteral("where Updating = 'Y' and UpdatingSince < ?"),
                     QDateTime::currentDateTime().addSecs(-UpdatingTimeoutSeconds)));
@@ -237,13 +228,13 @@ void TTillUpdateHandler::DispatchBatch()
         try {
             const QString extra1 = row.LocationID != 0 ? LocationPriceLevelIDListByID(row.LocationID) : QString();
             const QString id = QString::number(row.Update.ID);
-            Procedure(QStringLiteral("sp_tblTillUpdate_Updating"), {id});
-            BoExecuteOn(Director(), QStringLiteral("TillUpdateUpdatingSince"),
+            RunProcedure(QStringLiteral("sp_tblTillUpdate_Updating"), {id});
+            BoExecuteOn(GlobalDirector(), QStringLiteral("TillUpdateUpdatingSince"),
                         BoSql{QStringLiteral("update tblTillUpdate set UpdatingSince = ?"), QStringLiteral("where ID = ?")}
                             .Bind(QDateTime::currentDateTime())
                             .Bind(row.Update.ID));
             if (!ExecuteUpdateProcedure(row, extra1, QString(), goOn))
-                Procedure(QStringLiteral("sp_tblTillUpdate_UpdatedFailList"), {id});
+                RunProcedure(QStringLiteral("sp_tblTillUpdate_UpdatedFailList"), {id});
             row.Dispatched = true;
         } catch (const std::exception& e) {
             DoOutputProcedure(QStringLiteral("Exception in ExecuteUpdate_TillUpdates2 : ") + QString::fromUtf8(e.what()));
@@ -282,14 +273,14 @@ bool TTillUpdateHandler::ExecuteUpdateProcedure(const Row& row, const QString& e
 
 void TTillUpdateHandler::ExecuteUpdateClose(int rowID, bool passed)
 {
-    Procedure(passed ? QStringLiteral("sp_tblTillUpdate_UpdatedPass") : QStringLiteral("sp_tblTillUpdate_UpdatedFail"), {rowID});
+    RunProcedure(passed ? QStringLiteral("sp_tblTillUpdate_UpdatedPass") : QStringLiteral("sp_tblTillUpdate_UpdatedFail"), {rowID});
 }
 
 void TTillUpdateHandler::ExecuteUpdateClose2(int rowID, int outcome)
 {
     switch (outcome) {
     case 0:
-        BoExecuteOn(Director(), QStringLiteral("ExecuteUpdateClose2"),
+        BoExecuteOn(GlobalDirector(), QStringLiteral("ExecuteUpdateClose2"),
                     BoSql{QStringLiteral("update tblTillUpdate set Updating = 'N', UpdatingSince = NULL where ID = ?")}.Bind(rowID));
         break;
     case 1:
@@ -304,7 +295,7 @@ void TTillUpdateHandler::ExecuteUpdateClose2(int rowID, int outcome)
 void TTillUpdateHandler::ExecuteUpdateCloseTill(int tillID, bool done)
 {
     if (!done)
-        Procedure(QStringLiteral("sp_tblTillUpdate_Reset"), {tillID});
+        RunProcedure(QStringLiteral("sp_tblTillUpdate_Reset"), {tillID});
 }
 
 void TTillUpdateHandler::SetError(int number, const QString& text)

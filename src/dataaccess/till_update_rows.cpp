@@ -1,4 +1,5 @@
 #include "dataaccess/till_update_rows.h"
+#include "dataaccess/global_database.h"
 
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
@@ -11,16 +12,6 @@
 namespace bv {
 
 namespace {
-
-TDatabaseDirector& Director()
-{
-    TDatabaseDirector* director = BoDirector();
-    if (!director)
-        throw Exception(QStringLiteral("No connection to the GLOBAL database."));
-    return *director;
-}
-
-QVariant Procedure(const QString& name, const QVariantList& args) { return Procedures().Call(Director(), name, args); }
 
 template <class T>
 int LoadedID(T& object, int logicalID)
@@ -45,7 +36,7 @@ bool SetTillUpdate2(int till, int kind, const QString& text, int priority)
         return true;
     if (till <= 0) {
         // Every till that is not deleted, keeping the priority asked for.
-        BoExecuteOn(Director(), QStringLiteral("SetTillUpdate2"),
+        BoExecuteOn(GlobalDirector(), QStringLiteral("SetTillUpdate2"),
                     BoSql{QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, Updating, IDList, Priority)"),
                           QStringLiteral("select ID, ?, 'N', ?, ? from tblTill where COALESCE(IsDeleted, 'N') <> 'Y'")}
                         .Bind(kind)
@@ -56,7 +47,7 @@ bool SetTillUpdate2(int till, int kind, const QString& text, int priority)
     const int id = TillIDByLogicalID(till);
     if (id == 0)
         return false;
-    Procedure(QStringLiteral("sp_tblTillUpdate_AddTill_Priority"), {id, kind, text, priority});
+    RunProcedure(QStringLiteral("sp_tblTillUpdate_AddTill_Priority"), {id, kind, text, priority});
     return true;
 }
 
@@ -67,7 +58,7 @@ bool AddTillUpdate(int till, int kind, int priority, const QString& text, bool w
     TTill named;
     if (LoadedID(named, till) == 0)
         return false;
-    auto q = BoExecuteOn(Director(), QStringLiteral("AddTillUpdate"),
+    auto q = BoExecuteOn(GlobalDirector(), QStringLiteral("AddTillUpdate"),
                          BoSql{QStringLiteral("select LogicalID from tblTill where LocationID = ? and COALESCE(IsDeleted, 'N') <> 'Y'")}
                              .Add(QStringLiteral("order by LogicalID"))
                              .Bind(named.LocationID));
@@ -82,7 +73,7 @@ bool SetKeypadUpdate(int keypad)
     const int id = LoadedID(k, keypad);
     if (id == 0)
         return false;
-    Procedure(QStringLiteral("sp_tblTillUpdate_AddKeypad"), {id});
+    RunProcedure(QStringLiteral("sp_tblTillUpdate_AddKeypad"), {id});
     return true;
 }
 
@@ -92,7 +83,7 @@ bool SetLocationUpdate(int location, int kind)
     const int id = LoadedID(l, location);
     if (id == 0)
         return false;
-    Procedure(QStringLiteral("sp_tblTillUpdate_AddLocation_Priority"), {id, kind, QString(), 0});
+    RunProcedure(QStringLiteral("sp_tblTillUpdate_AddLocation_Priority"), {id, kind, QString(), 0});
     return true;
 }
 
@@ -101,7 +92,7 @@ bool RemoveTillUpdate(int till, int kind)
     const int id = TillIDByLogicalID(till);
     if (id == 0)
         return false;
-    Procedure(QStringLiteral("sp_tblTillUpdate_Delete"), {id, kind});
+    RunProcedure(QStringLiteral("sp_tblTillUpdate_Delete"), {id, kind});
     return true;
 }
 
@@ -112,7 +103,7 @@ bool TillUpdateFlagReset(int till)
     const int id = TillIDByLogicalID(till);
     if (id == 0)
         return false;
-    Procedure(QStringLiteral("sp_tblTillUpdate_Reset"), {id});
+    RunProcedure(QStringLiteral("sp_tblTillUpdate_Reset"), {id});
     return true;
 }
 
