@@ -1,5 +1,6 @@
 #include "dataaccess/till_update_handler.h"
 #include "dataaccess/global_database.h"
+#include "dataaccess/sarnveld_interface.h"
 
 #include "core/activity_log.h"
 #include "framework/application_manager.h"
@@ -76,7 +77,11 @@ void TTillUpdateHandler::EnableTimer(bool on)
         timerOwner_ = std::make_unique<QObject>();
         timer_ = new QTimer(timerOwner_.get());
         timer_->setInterval(delayMs_);
-        QObject::connect(timer_, &QTimer::timeout, timerOwner_.get(), [this] { PerformExecuteUpdate2(PriorityOnly); });
+        // A tick is a call into the module like any other: never beside another one.
+        QObject::connect(timer_, &QTimer::timeout, timerOwner_.get(), [this] {
+            std::lock_guard lock(SarnveldGuard());
+            PerformExecuteUpdate2(PriorityOnly);
+        });
     }
     if (timer_) {
         if (on)
