@@ -163,6 +163,21 @@ TEST_P(TillUpdatePump, CloseOutcomesAndRowsLeftByADeadHost)
     EXPECT_EQ(host_.handed, (std::vector<int>{ids[0], ids[3]}));
 }
 
+TEST_P(TillUpdatePump, TheTimerHandsRowsOverOnItsOwnAndARequestKeepsItRunning)
+{
+    const std::vector<int> ids = AddRows({0, 100});
+    handler_.SetDelay(1);
+    EXPECT_EQ(handler_.Delay(), 1);
+    handler_.EnableTimer(true);
+    EXPECT_TRUE(handler_.Active());
+    EXPECT_TRUE(WaitUntil([&] { return host_.handed.size() == 2; }));
+    EXPECT_EQ(host_.handed, (std::vector<int>{ids[1], ids[0]}));
+    handler_.RequestPriorityMessages2();
+    EXPECT_TRUE(handler_.Active()) << "a request puts the timer back as it was";
+    handler_.EnableTimer(false);
+    EXPECT_FALSE(handler_.Active());
+}
+
 TEST_P(TillUpdatePump, WithoutAWorkstationOrAProcedureNothingIsHandedOver)
 {
     AddRows({100, 0});
