@@ -118,6 +118,7 @@ protected:
     }
     double MemberPoints() { return Scalar("select PointsObtained from tblMember where ID = ?", {memberID_}).toDouble(); }
 
+public:
     // A sale as the till reports it, held in C records that point into this object.
     struct Sale {
         std::vector<::VLSSaleItemFractional> items;
@@ -138,6 +139,8 @@ protected:
             return &record;
         }
     };
+
+protected:
 
     // Three items (19.50), a tag payment of 12.50 from tag 7, cash of 7.00 by card, one tax
     // line; rung for the member of tag 500.

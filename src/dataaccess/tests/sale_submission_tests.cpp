@@ -265,6 +265,109 @@ TEST_P(SaleSubmission, AnAutomaticTopUpIsChargedOnceAndOnlyForAStoredSale)
     EXPECT_EQ(Count("tblTagHistory", "Amount = 20"), 1) << "the top-up has its history row";
 }
 
+// The typical sale in an older record shape.
+template <class Tender, class Header, class Record>
+int SubmitOlder(Record& record, Header& header, std::vector<Tender>& tenders, DataAccessTest::Sale& sale)
+{
+    for (const ::VLSTender2& t : sale.tenders) {
+        Tender o{};
+        o.ID = t.ID;
+        o.Amount = t.Amount;
+        o.CardNumber = t.CardNumber;
+        o.CardExpiry = t.CardExpiry;
+        o.CardAuth = t.CardAuth;
+        if constexpr (requires { o.TipAmount; })
+            o.TipAmount = t.TipAmount;
+        if constexpr (requires { o.DrawerIndex; })
+            o.DrawerIndex = t.DrawerIndex;
+        tenders.push_back(o);
+    }
+    const ::VLSSale2& h = sale.header;
+    header.Day = h.Day;
+    header.Month = h.Month;
+    header.Year = h.Year;
+    header.Hour = h.Hour;
+    header.Minute = h.Minute;
+    header.SaleItems = sale.items.data();
+    header.SaleItemCount = uint32_t(sale.items.size());
+    header.TaxItems = sale.taxes.data();
+    header.TaxItemCount = uint32_t(sale.taxes.size());
+    header.Tenders = tenders.data();
+    header.TenderCount = uint32_t(tenders.size());
+    header.ID = h.ID;
+    header.LoyaltyID = h.LoyaltyID;
+    header.TerminalID = h.TerminalID;
+    header.RevenueCenterID = h.RevenueCenterID;
+    record.LoyaltySale = &header;
+    record.ClerkID = 5;
+    record.MemberID = uint16_t(sale.record.MemberID);
+    TSaleToSubmit s;
+    QString why;
+    return SaleFromRecord(&record, s, why) ? Sarnveld().SubmitSale(s, nullptr) : -1;
+}
+
+TEST_P(SaleSubmission, TheOlderRecordShapesStoreTheSameSaleUnderTheirOwnLoyaltyRules)
+{
+    struct Case {
+        const char* name;
+        QString option; // organisation option 184
+        std::function<int(Sale&)> submit;
+        double tagBalance, points, tip;
+        int drawer;
+    };
+    const std::vector<Case> cases{
+        {"16-bit record: as the newest", QString(), [](Sale& s) {
+             ::VemraSale2 r{};
+             ::VLSSale2 h{};
+             std::vector<::VLSTender2> t;
+             return SubmitOlder(r, h, t, s);
+         },
+         37.5, 114, 0.5, 2},
+        {"first record: no drawer, points only for a member tag of type 5", QString(), [](Sale& s) {
+             ::VemraSale1 r{};
+             ::VLSSale1 h{};
+             std::vector<::VLSTender1> t;
+             return SubmitOlder(r, h, t, s);
+         },
+         37.5, 100, 0.5, 0},
+        {"credit data: loyalty only with the option exactly T", QString(), [](Sale& s) {
+             ::VemraSaleCreditData r{};
+             ::VLSSaleCreditData h{};
+             std::vector<::VLSTenderCreditData> t;
+             return SubmitOlder(r, h, t, s);
+         },
+         50, 100, 0, 0},
+        {"credit data with T: no tip, no drawer", "T", [](Sale& s) {
+             ::VemraSaleCreditData r{};
+             ::VLSSaleCreditData h{};
+             std::vector<::VLSTenderCreditData> t;
+             return SubmitOlder(r, h, t, s);
+         },
+         37.5, 100, 0, 0},
+    };
+    uint32_t number = 3000;
+    for (const Case& c : cases) {
+        Run("delete from tblOrganizationOption");
+        if (!c.option.isNull())
+            Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 184, ?)", {c.option});
+        Run("update tblTag set Balance = 50 where LogicalID = ?", {kLoyaltyTag});
+        Run("update tblMember set PointsObtained = 100");
+        Sale sale = TypicalSale(++number);
+        ASSERT_EQ(c.submit(sale), 0) << c.name << ": " << Sarnveld().Message().toStdString();
+        EXPECT_DOUBLE_EQ(TagBalance(), c.tagBalance) << c.name;
+        EXPECT_DOUBLE_EQ(MemberPoints(), c.points) << c.name;
+        const QString cash = "CapturedSaleNewID = (select ID from tblCapturedSaleNew where SaleNumber = ?) and MediaLogicalID = 1 "
+                             "and IsTax = 'N'";
+        EXPECT_DOUBLE_EQ(Scalar("select TipAmount from tblCapturedSaleNewTransaction where " + cash, {number}).toDouble(), c.tip)
+            << c.name;
+        EXPECT_EQ(Scalar("select DrawerIndex from tblCapturedSaleNewTransaction where " + cash, {number}).toInt(), c.drawer)
+            << c.name;
+        EXPECT_EQ(Scalar("select CardNumber from tblCapturedSaleNewTransaction where " + cash, {number}).toString(),
+                  "4111********1111")
+            << c.name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleSubmission, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
