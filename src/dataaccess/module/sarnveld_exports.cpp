@@ -95,7 +95,11 @@ BV_EXPORT int32_t LocalInit(BvOutputProcedure callback)
 }
 BV_CHECK(LocalInit);
 
-BV_EXPORT void PerformBeforeDLLDestroy() {}
+// The library is about to be unloaded: its timer must not tick into code that is gone.
+BV_EXPORT void PerformBeforeDLLDestroy()
+{
+    GuardedVoid("PerformBeforeDLLDestroy", [](TSarnveldInterface& s) { s.Handler().EnableTimer(false); });
+}
 BV_CHECK(PerformBeforeDLLDestroy);
 
 BV_EXPORT int32_t ResultID()

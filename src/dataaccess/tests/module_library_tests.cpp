@@ -7,6 +7,8 @@
 #include "platform/registry.h"
 
 #include <QFile>
+#include <atomic>
+#include <thread>
 #include <dlfcn.h>
 
 namespace bv::test {
@@ -167,6 +169,30 @@ TEST_P(ModuleLibrary, TheTillsOnLineAndThePumpAnswerThroughTheExports)
     Export<UpdateClose2Fn>("UpdateClose2")(second, 0);
     EXPECT_EQ(Count("tblTillUpdate"), 2) << "the passed row is gone";
     EXPECT_EQ(Count("tblTillUpdate", "Updating = 'N'"), 2);
+}
+
+TEST_P(ModuleLibrary, CallsFromSeveralThreadsAreTakenOneAtATime)
+{
+    ASSERT_EQ(Export<LocalInitFn>("LocalInit")(nullptr), 1);
+    auto submit = Export<SubmitSale_3Fn>("SubmitSale_3");
+    // Each thread sends its own sales and, every time, the one sale they share.
+    constexpr int kThreads = 3, kSales = 8;
+    std::vector<std::thread> threads;
+    std::atomic<int> refused{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kSales; ++i) {
+                Sale own = TypicalSale(uint32_t(5000 + t * 100 + i));
+                own.header.LoyaltyID = 0;
+                Sale shared = TypicalSale(4000);
+                refused += submit(own.Record(), nullptr) + submit(shared.Record(), nullptr);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(Count("tblCapturedSaleNew"), kThreads * kSales + 1);
+    EXPECT_DOUBLE_EQ(TagBalance(), 37.5) << "the shared sale paid from the tag once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ModuleLibrary, BV_DATABASE_ENGINES, EngineName);
