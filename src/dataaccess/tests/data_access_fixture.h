@@ -17,6 +17,7 @@
 #include "objects/sales/member.h"
 #include "objects/sales/tag.h"
 #include "objects/venue/venue.h"
+#include "platform/registry.h"
 
 #include <QDateTime>
 
@@ -110,6 +111,20 @@ protected:
         memberTag.LogicalID = kMemberTag;
         memberTag.MemberID = member.ID;
         ASSERT_TRUE(memberTag.Save());
+    }
+
+    // The machine hive of the program folder names this test's database.
+    void PointRegistryAtTestDatabase()
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true));
+        reg.WriteString(QStringLiteral("Engine"), IsPg() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
+        reg.WriteString(QStringLiteral("File"), settings_.File);
+        reg.WriteString(QStringLiteral("Host"), settings_.Host);
+        reg.WriteInteger(QStringLiteral("Port"), settings_.Port);
+        reg.WriteString(QStringLiteral("Database"), settings_.Database);
+        reg.WriteString(QStringLiteral("User"), settings_.User);
+        reg.WriteString(QStringLiteral("Options"), settings_.Options);
     }
 
     double TagBalance(int logicalID = kLoyaltyTag)

@@ -4,8 +4,6 @@
 
 #include "data_access_fixture.h"
 
-#include "platform/registry.h"
-
 #include <QFile>
 #include <atomic>
 #include <thread>
@@ -45,19 +43,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // The program folder names the database the module opens: this test's own.
-        Registry reg(RegistryHive::Machine);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true));
-        if (IsPg()) {
-            reg.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
-            reg.WriteString(QStringLiteral("Host"), settings_.Host);
-            reg.WriteInteger(QStringLiteral("Port"), settings_.Port);
-            reg.WriteString(QStringLiteral("Database"), settings_.Database);
-            reg.WriteString(QStringLiteral("User"), settings_.User);
-            reg.WriteString(QStringLiteral("Options"), settings_.Options);
-        } else {
-            reg.WriteString(QStringLiteral("Engine"), QStringLiteral("SQLite"));
-            reg.WriteString(QStringLiteral("File"), settings_.File);
-        }
+        PointRegistryAtTestDatabase();
         // A copy of its own, so every test loads a fresh module.
         const QString path = home_.File(QStringLiteral("Sarnveld.so"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(BV_SARNVELD), path));
