@@ -47,6 +47,13 @@ struct Site {
         director = std::make_unique<bv::TDatabaseDirector>("GLOBAL", settings);
         if (!director->Open())
             return;
+        // Till 3 of a location of a department of an organisation, as at a site.
+        QSqlDatabase db = director->Connection();
+        for (const char* sql : {"insert into tblOrganization (ID, Description) values (1, 'Site')",
+                                "insert into tblDepartment (ID, Description, OrganizationID) values (1, 'Bar', 1)",
+                                "insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (10, 10, 'Bar', 1)",
+                                "insert into tblTill (LogicalID, LocationID, Description) values (3, 10, 'Till 3')"})
+            QSqlQuery(db).exec(sql);
         bv::Registry reg(bv::RegistryHive::Machine);
         reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true);
         reg.WriteString("Engine", engine == TDatabaseEngine::PostgreSQL ? "PostgreSQL" : "SQLite");

@@ -25,6 +25,7 @@
 #include "objects/venue/till.h"
 #include "platform/exception.h"
 
+#include <QHash>
 #include <mutex>
 
 namespace bv {
@@ -175,11 +176,22 @@ int SaleLocationID(int logicalID)
     return location.ID;
 }
 
+// Where the tills (or, for credit-data sales, the locations) that sales met stand, with their
+// organisation's options, kept for the module's life as the tills themselves are.
+QHash<QPair<bool, int>, TSalePlace>& SalePlaces()
+{
+    static QHash<QPair<bool, int>, TSalePlace> places;
+    return places;
+}
+
 TSalePlace PlaceOf(TDatabaseDirector& d, const TSaleToSubmit& sale)
 {
+    const bool byLocation = sale.Form == sfCreditData;
+    const auto key = qMakePair(byLocation, int(byLocation ? sale.LoyaltySale.RevenueCenterID : sale.LoyaltySale.TerminalID));
+    if (const auto it = SalePlaces().constFind(key); it != SalePlaces().constEnd())
+        return *it;
     TSalePlace place;
-    place.LocationID = sale.Form == sfCreditData ? SaleLocationID(int(sale.LoyaltySale.RevenueCenterID))
-                                                 : SaleTillLocation(int(sale.LoyaltySale.TerminalID));
+    place.LocationID = byLocation ? SaleLocationID(key.second) : SaleTillLocation(key.second);
     if (place.LocationID == 0)
         return place;
     place.DepartmentID = Scalar(d, QStringLiteral("SaleDepartment"),
@@ -196,6 +208,7 @@ TSalePlace PlaceOf(TDatabaseDirector& d, const TSaleToSubmit& sale)
         place.LoyaltyOption = organization.GetSystemOptionByID_Query(184);
         place.ReceiptOption = organization.GetSystemOptionByID_Query(171);
     }
+    SalePlaces().insert(key, place);
     return place;
 }
 
@@ -262,6 +275,13 @@ void WriteBackHistory(TagBandHistoryList* history, int capturedSaleID, const QLi
 }
 
 } // namespace
+
+void ForgetSalePlaces()
+{
+    SalePlaces().clear();
+    SalesTillRef().Clear();
+    SalesLocationRef().Clear();
+}
 
 void RegisterDataAccessProcedures()
 {

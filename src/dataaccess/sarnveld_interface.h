@@ -82,6 +82,9 @@ TSarnveldInterface& Sarnveld();
 // Held around every export: calls into the module never overlap.
 std::recursive_mutex& SarnveldGuard();
 
+// Forgets the tills and locations sales met, so their places and options are read again.
+void ForgetSalePlaces();
+
 // The database procedures the module's calls run (captured sales, submitted sales); idempotent.
 void RegisterDataAccessProcedures();
 

@@ -40,6 +40,7 @@ protected:
         director_->TableStates().SetCheckInterval(0);
         SetBoDirector(director_.get());
         ResetVenueReferenceLists();
+        ForgetSalePlaces();
         Sarnveld().OutputProcedure = nullptr;
     }
     void TearDown() override

@@ -213,7 +213,7 @@ TEST_P(SaleSubmission, TheLoyaltyStepsFollowTheOrganisationsOptionAndTheTagAndMe
             Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 184, ?)", {c.option});
         Run("update tblTag set Balance = 50 where LogicalID = ?", {kLoyaltyTag});
         Run("update tblMember set PointsObtained = 100");
-        SalesTillRef().Clear();
+        ForgetSalePlaces();
         Sale sale = TypicalSale(++number);
         c.change(sale);
         ASSERT_EQ(Submit(sale), 0) << c.name << ": " << Sarnveld().Message().toStdString();
@@ -351,6 +351,7 @@ TEST_P(SaleSubmission, TheOlderRecordShapesStoreTheSameSaleUnderTheirOwnLoyaltyR
         if (!c.option.isNull())
             Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 184, ?)", {c.option});
         Run("update tblTag set Balance = 50 where LogicalID = ?", {kLoyaltyTag});
+        ForgetSalePlaces();
         Run("update tblMember set PointsObtained = 100");
         Sale sale = TypicalSale(++number);
         ASSERT_EQ(c.submit(sale), 0) << c.name << ": " << Sarnveld().Message().toStdString();
