@@ -137,6 +137,19 @@ TEST_P(SaleSubmission, AFailureLeavesNothingAndTheSaleIsStoredOnceWhenSentAgain)
     EXPECT_DOUBLE_EQ(TagBalance(), 25);
 }
 
+TEST_P(SaleSubmission, ASaleWithNoLinesStillStoresItsHeader)
+{
+    Sale sale = TypicalSale();
+    sale.items.clear();
+    sale.tenders.clear();
+    sale.taxes.clear();
+    sale.record.MemberID = 0;
+    ASSERT_EQ(Submit(sale), 0) << Sarnveld().Message().toStdString();
+    EXPECT_EQ(Rows(), (QList<int>{1, 0, 0, 1, 0}));
+    EXPECT_DOUBLE_EQ(TagBalance(), 50) << "nothing was paid from the tag";
+    EXPECT_DOUBLE_EQ(Scalar("select TagValue from tblCapturedSaleNew").toDouble(), 50);
+}
+
 TEST_P(SaleSubmission, RecordsThatCannotBeStoredAreRefusedWithTheirOwnCode)
 {
     struct Case {
