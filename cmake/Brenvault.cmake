@@ -51,6 +51,8 @@ endfunction()
 function(bv_test_program target)
   cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
+  # Not in the program folder: beside the program they would find its module libraries.
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_testsupport)
   target_compile_options(${target} PRIVATE ${BV_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM bv_test_pch)

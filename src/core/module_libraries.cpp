@@ -1,6 +1,7 @@
 #include "core/module_libraries.h"
 
 #include "core/activity_log.h"
+#include "core/data_access_abi.h"
 #include "core/library_binding.h"
 #include "core/program_context.h"
 #include "platform/program_folder.h"
@@ -145,6 +146,22 @@ void CallSetReceiptDetailed(bool detailed)
 {
     if (auto f = DataAccess<dataaccess::SetReceiptDetailedFn>("SetReceiptDetailed"))
         f(detailed);
+}
+
+namespace {
+// The module's lines, in the program's activity log.
+void ModuleOutput(const char* const* lines, int32_t count)
+{
+    for (int32_t i = 0; lines && i < count; ++i)
+        if (lines[i])
+            LogActivity(FromWin1252(QByteArray(lines[i])), 0, 0, 1, 0);
+}
+} // namespace
+
+void CallSetOutputProcedure()
+{
+    if (auto f = DataAccess<SetOutputProcedureFn>("SetOutputProcedure"))
+        f(&ModuleOutput);
 }
 
 int32_t CallRequestSaleReceipt2(int32_t till, int32_t clerk, int32_t saleNumber, int32_t printingTill,

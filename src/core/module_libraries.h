@@ -51,6 +51,8 @@ void CallSetUpdateProcedure3(void* procedure);
 void CallSetUpdateInformation();
 void CallUpdateState(bool on, int32_t value);
 void CallSetReceiptDetailed(bool detailed);
+// Hands the module the program's activity log for its own lines (failures it reports).
+void CallSetOutputProcedure();
 // 0 when unbound.
 int32_t CallRequestSaleReceipt2(int32_t till, int32_t clerk, int32_t saleNumber, int32_t printingTill,
                                 const QString& reference);

@@ -83,9 +83,12 @@ TDatabaseDirector::~TDatabaseDirector()
 
 QString TDatabaseDirector::ThreadConnectionName() const
 {
-    return QStringLiteral("%1#%2#%3")
+    // The serial's own address tells apart the copies of this code that module libraries
+    // carry into the same process: each counts its directors from 1.
+    return QStringLiteral("%1#%2#%3#%4")
         .arg(code_)
         .arg(serial_)
+        .arg(reinterpret_cast<quintptr>(&g_directorSerial), 0, 16)
         .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 

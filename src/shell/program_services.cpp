@@ -81,7 +81,11 @@ std::optional<TPriorityEntry> PriorityEntryOfProgram(quint16 logicalId)
 
 class TProgramDataAccess final : public IDataAccess {
 public:
-    void RegisterCallbacks() override { CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0); }
+    void RegisterCallbacks() override
+    {
+        CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0);
+        CallSetOutputProcedure();
+    }
     void DayChange() override { CallSetTillUpdate(0, 22, {}); }
     void Finalise() override { FreeAppMgr(); }
 };

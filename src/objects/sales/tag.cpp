@@ -140,7 +140,7 @@ const TDeclaration<TTag>& TTag::Declaration()
         TwoDecimals(d);
         d.DateTime("StartDate", &T::StartDate).DateTime("EndDate", &T::EndDate).Text("CC_Number", &T::CC_Number);
         d.Columns.back().Write = [](const T& t) { return QVariant(MaskedCardNumber(t.CC_Number)); };
-        d.Text("CC_Expiry", &T::CC_Expiry).Real("CC_Limit", &T::CC_Limit);
+        d.Text("CC_Expiry", &T::CC_Expiry, cfEncrypted).Real("CC_Limit", &T::CC_Limit);
         TwoDecimals(d);
         d.Real("CC_TopUp", &T::CC_TopUp);
         TwoDecimals(d);

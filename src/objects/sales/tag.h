@@ -4,7 +4,8 @@
 // history row (tblTagHistory: before, the signed change, after): either by writing a new
 // balance (WriteBalance) or by an increment (IncrementPending) that adds to the stored balance
 // under a row lock and is refused when a spend would take it below minus the credit limit.
-// The tag's payment card is stored masked in CC_Number and in full only as cipher text.
+// The tag's payment card is stored masked in CC_Number and in full only as cipher text; its
+// expiry (CC_Expiry) only as cipher text.
 //
 // Events, event types, clerks, members and key sequences are held by their IDs.
 

@@ -1,0 +1,413 @@
+// The exports of the data-access module library. Each takes the module's guard, so calls
+// never overlap, and catches whatever its work raises: a failure becomes the call's result
+// code and text (read with ResultID and ResultMessage) and a safe return value.
+
+#include "core/data_access_abi.h"
+#include "dataaccess/sale_to_submit.h"
+#include "dataaccess/sarnveld_interface.h"
+#include "dataaccess/till_update_handler.h"
+#include "dataaccess/till_update_rows.h"
+#include "platform/text8.h"
+
+#include <cstring>
+#include <type_traits>
+
+using namespace bv;
+
+namespace {
+
+// A failure inside a call that its own steps did not report.
+constexpr int kExceptionCode = 1099;
+// A call of a service this module does not offer.
+constexpr int kNotHandledCode = 1098;
+
+QString Text8(const char* text) { return text ? FromWin1252(QByteArray(text)) : QString(); }
+
+template <typename R, typename F>
+R Guarded(const char* name, R failed, F&& work)
+{
+    std::lock_guard lock(SarnveldGuard());
+    try {
+        return work(Sarnveld());
+    } catch (const std::exception& e) {
+        Sarnveld().SetResult(QLatin1String(name) + QStringLiteral(" Failed - ") + QString::fromUtf8(e.what()), kExceptionCode);
+    } catch (...) {
+        Sarnveld().SetResult(QLatin1String(name) + QStringLiteral(" Failed - unknown failure."), kExceptionCode);
+    }
+    Sarnveld().Output({Sarnveld().Message()});
+    return failed;
+}
+
+template <typename F>
+void GuardedVoid(const char* name, F&& work)
+{
+    Guarded<int>(name, 0, [&](TSarnveldInterface& s) {
+        work(s);
+        return 0;
+    });
+}
+
+// A service of the module that is not built here: said once per call, never answered as done.
+template <typename R>
+R NotHandled(const char* name, R value)
+{
+    return Guarded<R>(name, value, [&](TSarnveldInterface& s) {
+        s.SetResult(QLatin1String(name) + QStringLiteral(" is not handled by this module."), kNotHandledCode);
+        s.Output({s.Message()});
+        return value;
+    });
+}
+
+template <typename Record>
+int32_t Submit(const char* name, const Record* record, TagBandHistoryList* history)
+{
+    return Guarded<int32_t>(name, 1, [&](TSarnveldInterface& s) {
+        TSaleToSubmit sale;
+        QString why;
+        if (!SaleFromRecord(record, sale, why)) {
+            s.SetResult(QStringLiteral("SubmitVLSSale Failed - ") + why + QLatin1Char('.'), 1020);
+            s.Output({s.Message()});
+            return 1;
+        }
+        return s.SubmitSale(sale, history);
+    });
+}
+
+void RefuseUnknown(TSarnveldInterface& s, const char* name, int till, bool known)
+{
+    if (known)
+        s.SetResult(QLatin1String(name) + QStringLiteral(" OK."), 0);
+    else
+        s.SetResult(QLatin1String(name) + QStringLiteral(" Failed - Invalid Till ID") + TBASEModuleInterface::RepInt(till), 1005);
+}
+
+} // namespace
+
+#define BV_EXPORT extern "C" __attribute__((visibility("default")))
+// Every export has the type its callers bind it as.
+#define BV_CHECK(name) static_assert(std::is_same_v<decltype(&::name), name##Fn>, #name " differs from its type")
+
+// ---- Frame
+
+BV_EXPORT int32_t LocalInit(BvOutputProcedure callback)
+{
+    return Guarded<int32_t>("LocalInit", 0, [&](TSarnveldInterface& s) { return s.Initialize(callback) ? 1 : 0; });
+}
+BV_CHECK(LocalInit);
+
+// The library is about to be unloaded: its timer must not tick into code that is gone.
+BV_EXPORT void PerformBeforeDLLDestroy()
+{
+    GuardedVoid("PerformBeforeDLLDestroy", [](TSarnveldInterface& s) { s.Handler().EnableTimer(false); });
+}
+BV_CHECK(PerformBeforeDLLDestroy);
+
+BV_EXPORT int32_t ResultID()
+{
+    std::lock_guard lock(SarnveldGuard());
+    return Sarnveld().ResultID();
+}
+BV_CHECK(ResultID);
+
+BV_EXPORT void ResultMessage(unsigned char* buffer)
+{
+    if (!buffer)
+        return;
+    std::lock_guard lock(SarnveldGuard());
+    Sarnveld().ResultMessage(buffer);
+}
+BV_CHECK(ResultMessage);
+
+BV_EXPORT void SetLog(int32_t) {}
+BV_CHECK(SetLog);
+
+BV_EXPORT void SetOutputProcedure(BvOutputProcedure procedure)
+{
+    GuardedVoid("SetOutputProcedure", [&](TSarnveldInterface& s) { s.SetOutputProcedure(procedure); });
+}
+BV_CHECK(SetOutputProcedure);
+
+BV_EXPORT void SetSaleOutputProcedure(BvSaleOutputProcedure procedure)
+{
+    GuardedVoid("SetSaleOutputProcedure", [&](TSarnveldInterface& s) { s.SetSaleOutputProcedure(procedure); });
+}
+BV_CHECK(SetSaleOutputProcedure);
+
+BV_EXPORT void SetReceiptDetailed(bool detailed)
+{
+    GuardedVoid("SetReceiptDetailed", [&](TSarnveldInterface& s) { s.SetReceiptDetailed(detailed); });
+}
+BV_CHECK(SetReceiptDetailed);
+
+BV_EXPORT void SarnveldMode(int32_t mode)
+{
+    GuardedVoid("SarnveldMode", [&](TSarnveldInterface& s) { s.SarnveldMode(mode); });
+}
+BV_CHECK(SarnveldMode);
+
+BV_EXPORT void InitializeVemraSQLExchange() {}
+BV_CHECK(InitializeVemraSQLExchange);
+BV_EXPORT void RequestVemraSQLExchangeTillUpdate(int32_t, int32_t) {}
+BV_CHECK(RequestVemraSQLExchangeTillUpdate);
+BV_EXPORT void RequestVemraSQLExchangeSalesProcess() {}
+BV_CHECK(RequestVemraSQLExchangeSalesProcess);
+BV_EXPORT void SendEmail(const char*, const char*, const char*, const char*, const char*, const char*, const char*) {}
+BV_CHECK(SendEmail);
+BV_EXPORT int32_t MovementXMLAdd(const char*) { return 0; }
+BV_CHECK(MovementXMLAdd);
+BV_EXPORT int32_t ConsolidatedTillReport(int32_t, double, int32_t, int32_t, int32_t) { return 0; }
+BV_CHECK(ConsolidatedTillReport);
+
+BV_EXPORT int32_t RequestLoyaltyCentralServerTillUpdate(int32_t, int32_t, const char*)
+{
+    return NotHandled<int32_t>("RequestLoyaltyCentralServerTillUpdate", 0);
+}
+BV_CHECK(RequestLoyaltyCentralServerTillUpdate);
+
+// ---- Sale submission
+
+BV_EXPORT int32_t SubmitSale_3(const VemraSale3* sale, TagBandHistoryList* history)
+{
+    return Submit("SubmitSale_3", sale, history);
+}
+BV_CHECK(SubmitSale_3);
+BV_EXPORT int32_t SubmitSale_2(const VemraSale2* sale, TagBandHistoryList* history)
+{
+    return Submit("SubmitSale_2", sale, history);
+}
+BV_CHECK(SubmitSale_2);
+BV_EXPORT int32_t SubmitSale_1(const VemraSale1* sale, TagBandHistoryList* history)
+{
+    return Submit("SubmitSale_1", sale, history);
+}
+BV_CHECK(SubmitSale_1);
+BV_EXPORT int32_t SubmitVLSSaleCreditData(const VemraSaleCreditData* sale, TagBandHistoryList* history)
+{
+    return Submit("SubmitVLSSaleCreditData", sale, history);
+}
+BV_CHECK(SubmitVLSSaleCreditData);
+
+// ---- Cash counts
+
+BV_EXPORT void CashCountOpen(int32_t till, double dropEnd, bool temporary)
+{
+    GuardedVoid("CashCountOpen", [&](TSarnveldInterface& s) { s.CashCountOpen(till, dropEnd, temporary); });
+}
+BV_CHECK(CashCountOpen);
+BV_EXPORT void CashCountAddMedia(int32_t media, double quantity)
+{
+    GuardedVoid("CashCountAddMedia", [&](TSarnveldInterface& s) { s.CashCountAddMedia(media, quantity); });
+}
+BV_CHECK(CashCountAddMedia);
+BV_EXPORT void CashCountAddClerk(int32_t clerk)
+{
+    GuardedVoid("CashCountAddClerk", [&](TSarnveldInterface& s) { s.CashCountAddClerk(clerk); });
+}
+BV_CHECK(CashCountAddClerk);
+BV_EXPORT int32_t CashCountClose()
+{
+    return Guarded<int32_t>("CashCountClose", kExceptionCode, [](TSarnveldInterface& s) { return s.CashCountClose(); });
+}
+BV_CHECK(CashCountClose);
+
+// ---- Till-update rows
+
+BV_EXPORT void SetTillUpdate(int32_t till, int32_t kind, const char* text)
+{
+    GuardedVoid("SetTillUpdate", [&](TSarnveldInterface& s) {
+        RefuseUnknown(s, "SetTillUpdate", till, bv::SetTillUpdate(till, kind, Text8(text)));
+    });
+}
+BV_CHECK(SetTillUpdate);
+BV_EXPORT void SetTillUpdate2(int32_t till, int32_t kind, const char* text, int32_t priority)
+{
+    GuardedVoid("SetTillUpdate2", [&](TSarnveldInterface& s) {
+        RefuseUnknown(s, "SetTillUpdate2", till, bv::SetTillUpdate2(till, kind, Text8(text), priority));
+    });
+}
+BV_CHECK(SetTillUpdate2);
+BV_EXPORT void AddTillUpdate(int32_t till, int32_t kind, int32_t priority, const char* text, bool wholeLocation)
+{
+    GuardedVoid("AddTillUpdate", [&](TSarnveldInterface& s) {
+        RefuseUnknown(s, "AddTillUpdate", till, bv::AddTillUpdate(till, kind, priority, Text8(text), wholeLocation));
+    });
+}
+BV_CHECK(AddTillUpdate);
+BV_EXPORT void SetKeypadUpdate(int32_t keypad)
+{
+    GuardedVoid("SetKeypadUpdate", [&](TSarnveldInterface& s) {
+        if (bv::SetKeypadUpdate(keypad))
+            s.SetResult(QStringLiteral("SetKeypadUpdate OK."), 0);
+        else
+            s.SetResult(QStringLiteral("SetKeypadUpdate Failed - Invalid Keypad ID") + TBASEModuleInterface::RepInt(keypad), 1006);
+    });
+}
+BV_CHECK(SetKeypadUpdate);
+BV_EXPORT void SetLocationUpdate(int32_t location, int32_t kind)
+{
+    GuardedVoid("SetLocationUpdate", [&](TSarnveldInterface& s) {
+        if (bv::SetLocationUpdate(location, kind))
+            s.SetResult(QStringLiteral("SetLocationUpdate OK."), 0);
+        else
+            s.SetResult(QStringLiteral("SetLocationUpdate Failed - Invalid Location ID") + TBASEModuleInterface::RepInt(location),
+                        1004);
+    });
+}
+BV_CHECK(SetLocationUpdate);
+BV_EXPORT void RemoveTillUpdate(int32_t till, int32_t kind)
+{
+    GuardedVoid("RemoveTillUpdate", [&](TSarnveldInterface& s) {
+        RefuseUnknown(s, "RemoveTillUpdate", till, bv::RemoveTillUpdate(till, kind));
+    });
+}
+BV_CHECK(RemoveTillUpdate);
+BV_EXPORT void TillUpdateFlagReset(int32_t till)
+{
+    GuardedVoid("TillUpdateFlagReset", [&](TSarnveldInterface& s) {
+        RefuseUnknown(s, "TillUpdateFlagReset", till, bv::TillUpdateFlagReset(till));
+    });
+}
+BV_CHECK(TillUpdateFlagReset);
+
+// ---- The till-update handler
+
+BV_EXPORT void SetUpdateProcedure(BvUpdateProcedure procedure)
+{
+    GuardedVoid("SetUpdateProcedure", [&](TSarnveldInterface& s) { s.Handler().UpdateProcedure = procedure; });
+}
+BV_CHECK(SetUpdateProcedure);
+BV_EXPORT void SetUpdateProcedure2(BvUpdateProcedure2 procedure)
+{
+    GuardedVoid("SetUpdateProcedure2", [&](TSarnveldInterface& s) { s.Handler().UpdateProcedure2 = procedure; });
+}
+BV_CHECK(SetUpdateProcedure2);
+BV_EXPORT void SetUpdateProcedure3(BvUpdateProcedure3 procedure)
+{
+    GuardedVoid("SetUpdateProcedure3", [&](TSarnveldInterface& s) { s.Handler().UpdateProcedure3 = procedure; });
+}
+BV_CHECK(SetUpdateProcedure3);
+// Rows per batch.
+BV_EXPORT void SetUpdateInformation(int32_t value)
+{
+    GuardedVoid("SetUpdateInformation", [&](TSarnveldInterface& s) { s.Handler().MaxUpdates = value < 0 ? 0 : value; });
+}
+BV_CHECK(SetUpdateInformation);
+BV_EXPORT void SetUpdateInformation2(int32_t value)
+{
+    GuardedVoid("SetUpdateInformation2", [&](TSarnveldInterface& s) { s.Handler().MaxUpdates = value < 0 ? 0 : value; });
+}
+static_assert(std::is_same_v<decltype(&::SetUpdateInformation2), SetUpdateInformationFn>);
+// The host's update switch: the minute timer runs while it is on.
+BV_EXPORT void UpdateState(bool on, int32_t)
+{
+    GuardedVoid("UpdateState", [&](TSarnveldInterface& s) { s.Handler().EnableTimer(on); });
+}
+BV_CHECK(UpdateState);
+
+BV_EXPORT void RequestTillUpdates()
+{
+    GuardedVoid("RequestTillUpdates", [](TSarnveldInterface& s) { s.Handler().RequestUpdates(); });
+}
+BV_EXPORT void RequestTillUpdates2()
+{
+    GuardedVoid("RequestTillUpdates2", [](TSarnveldInterface& s) { s.Handler().RequestUpdates2(); });
+}
+BV_EXPORT void ProcessPriorityUpdates()
+{
+    GuardedVoid("ProcessPriorityUpdates", [](TSarnveldInterface& s) { s.Handler().RequestPriorityMessages(); });
+}
+BV_EXPORT void ProcessPriorityUpdates2()
+{
+    GuardedVoid("ProcessPriorityUpdates2", [](TSarnveldInterface& s) { s.Handler().RequestPriorityMessages2(); });
+}
+static_assert(std::is_same_v<decltype(&::RequestTillUpdates2), RequestUpdatesFn>);
+
+BV_EXPORT void UpdateClose(int32_t updateId, bool passed)
+{
+    GuardedVoid("UpdateClose", [&](TSarnveldInterface& s) { s.Handler().ExecuteUpdateClose(updateId, passed); });
+}
+BV_CHECK(UpdateClose);
+BV_EXPORT void UpdateClose2(int32_t updateId, int32_t outcome)
+{
+    GuardedVoid("UpdateClose2", [&](TSarnveldInterface& s) { s.Handler().ExecuteUpdateClose2(updateId, outcome); });
+}
+BV_CHECK(UpdateClose2);
+BV_EXPORT void UpdateCloseTill(int32_t till, bool done)
+{
+    GuardedVoid("UpdateCloseTill", [&](TSarnveldInterface& s) {
+        const int id = TillIDByLogicalID(till);
+        RefuseUnknown(s, "UpdateCloseTill", till, id != 0);
+        if (id != 0)
+            s.Handler().ExecuteUpdateCloseTill(id, done);
+    });
+}
+BV_CHECK(UpdateCloseTill);
+
+// ---- Queries, receipts and reports of the module that are not built here
+
+BV_EXPORT void CalculateEventTaxes(int32_t) { NotHandled<int>("CalculateEventTaxes", 0); }
+BV_CHECK(CalculateEventTaxes);
+BV_EXPORT int32_t IsClerkAVendor(int32_t) { return NotHandled<int32_t>("IsClerkAVendor", 0); }
+BV_CHECK(IsClerkAVendor);
+BV_EXPORT double CreditCardTypeLimit(const char*) { return NotHandled<double>("CreditCardTypeLimit", 0); }
+BV_CHECK(CreditCardTypeLimit);
+BV_EXPORT int32_t TableGetValue(const char*, const char*, const char*, char* buffer, int32_t size)
+{
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    return NotHandled<int32_t>("TableGetValue", 0);
+}
+BV_CHECK(TableGetValue);
+// No free SQL text reaches the database.
+BV_EXPORT int32_t ExternalExecSQL(const char*)
+{
+    return Guarded<int32_t>("ExternalExecSQL", 0, [](TSarnveldInterface& s) {
+        s.SetResult(QStringLiteral("ExternalExecSQL Failed - statements from outside are refused."), kNotHandledCode);
+        s.Output({s.Message()});
+        return 0;
+    });
+}
+BV_CHECK(ExternalExecSQL);
+BV_EXPORT double CustomerEscrowBalanceByDate(double, int32_t) { return NotHandled<double>("CustomerEscrowBalanceByDate", 0); }
+BV_CHECK(CustomerEscrowBalanceByDate);
+BV_EXPORT int32_t ReportCustomerPayment(int32_t, double, double) { return NotHandled<int32_t>("ReportCustomerPayment", 0); }
+BV_CHECK(ReportCustomerPayment);
+BV_EXPORT void ReportLocationGLCodeGenerate(const char*) { NotHandled<int>("ReportLocationGLCodeGenerate", 0); }
+BV_CHECK(ReportLocationGLCodeGenerate);
+BV_EXPORT void ReportEventLocationTillGenerate(const char*) { NotHandled<int>("ReportEventLocationTillGenerate", 0); }
+BV_CHECK(ReportEventLocationTillGenerate);
+BV_EXPORT int32_t RequestSaleReceipt(int32_t, int32_t, int32_t, int32_t) { return NotHandled<int32_t>("RequestSaleReceipt", 1); }
+BV_CHECK(RequestSaleReceipt);
+BV_EXPORT int32_t RequestSaleReceipt2(int32_t, int32_t, int32_t, int32_t, const char*)
+{
+    return NotHandled<int32_t>("RequestSaleReceipt2", 1);
+}
+BV_CHECK(RequestSaleReceipt2);
+BV_EXPORT int32_t PerformEODWastage(int32_t, int32_t, double) { return NotHandled<int32_t>("PerformEODWastage", 1); }
+BV_CHECK(PerformEODWastage);
+
+// ---- Till information and tills on line
+
+BV_EXPORT void TillInformationSet(int32_t till, const char* commaText)
+{
+    GuardedVoid("TillInformationSet", [&](TSarnveldInterface& s) { s.TillInformationSet(till, Text8(commaText)); });
+}
+BV_CHECK(TillInformationSet);
+BV_EXPORT int32_t XMLTillOnline(const char* xml)
+{
+    return Guarded<int32_t>("XMLTillOnline", kExceptionCode, [&](TSarnveldInterface& s) { return s.XMLTillOnline(Text8(xml)); });
+}
+BV_CHECK(XMLTillOnline);
+BV_EXPORT int32_t GetTillsOnline(char* buffer, int32_t size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = '\0';
+    return Guarded<int32_t>("GetTillsOnline", 0, [&](TSarnveldInterface& s) {
+        const QByteArray text = ToWin1252(s.GetTillsOnline()).left(size - 1);
+        std::memcpy(buffer, text.constData(), std::size_t(text.size()));
+        buffer[text.size()] = '\0';
+        return 0;
+    });
+}
+BV_CHECK(GetTillsOnline);

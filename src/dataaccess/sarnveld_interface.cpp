@@ -1,0 +1,127 @@
+#include "dataaccess/sarnveld_interface.h"
+
+#include "dataaccess/till_information.h"
+#include "dataaccess/till_update_handler.h"
+
+#include "core/activity_log.h"
+#include "framework/app_run.h"
+#include "framework/application_manager.h"
+#include "framework/gateway.h"
+#include "objects/sales/cashroom.h"
+#include "objects/sales/clerk.h"
+#include "objects/venue/location.h"
+#include "objects/venue/till.h"
+#include "platform/text8.h"
+
+#include <dlfcn.h>
+
+namespace bv {
+
+namespace {
+
+// The file this code was loaded from: the module library, or the program that holds it.
+QString ModuleFile()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModuleFile), &info) && info.dli_fname)
+        return QString::fromLocal8Bit(info.dli_fname);
+    return {};
+}
+
+} // namespace
+
+TSarnveldInterface::TSarnveldInterface()
+    : currentCashCount_(std::make_unique<TCashroom>()),
+      currentClerk_(std::make_unique<TClerk>()),
+      currentTill_(std::make_unique<TTill>()),
+      currentLocation_(std::make_unique<TLocation>()),
+      handler_(std::make_unique<TTillUpdateHandler>())
+{
+    handler_->OutputProcedure = [this](const QString& line) { Output({line}); };
+}
+
+TSarnveldInterface::~TSarnveldInterface() = default;
+
+bool TSarnveldInterface::Initialize(BvOutputProcedure callback)
+{
+    SetResult(QStringLiteral("Initialized."), 0);
+    if (AppMgr) {
+        SetResult(QStringLiteral("Already Initialized."), 1002);
+        return false;
+    }
+    bool ran = false;
+    try {
+        SetModulePrefix(QStringLiteral("Sarnveld : "));
+        RegisterDataAccessProcedures();
+        InstallApplicationStart();
+        TApplicationManager& app = CreateAppMgr();
+        app.Version().SetFileName(ModuleFile());
+        app.Title = QStringLiteral("Brenvault data access");
+        app.Company = QStringLiteral("Brenvault");
+        auto gateway = std::make_shared<TdsdDozurIdoager>();
+        if (callback) {
+            SetOutputProcedure(callback);
+            app.MessageManager().SetOutputProcedure([this](const QStringList& lines) { Output(lines); });
+        } else {
+            gateway->SkipVersionCheck = true;
+        }
+        app.SetDataServicesDirector(gateway);
+        ran = app.Run();
+    } catch (const std::exception& e) {
+        SetResult(QStringLiteral("Initialization Failed."), 1001);
+        Output({QStringLiteral("Initialization Failed. ") + QString::fromUtf8(e.what())});
+        ran = false;
+    }
+    return ran;
+}
+
+void TSarnveldInterface::Finalize()
+{
+    if (!AppMgr) {
+        SetResult(QStringLiteral("Already Finalized."), 1092);
+        return;
+    }
+    SetResult(QStringLiteral("Finalized"), 0);
+    handler_->EnableTimer(false);
+    FreeAppMgr();
+}
+
+void TSarnveldInterface::SetOutputProcedure(BvOutputProcedure procedure) { OutputProcedure = procedure; }
+
+void TSarnveldInterface::SarnveldMode(int mode)
+{
+    if (!AppMgr || (mode != 0 && mode != 1))
+        return;
+    AppMgr->SetApplicationType(mode == 0 ? atOrbisane : atFennaroCorporate);
+}
+
+void TSarnveldInterface::Output(const QStringList& lines) const
+{
+    if (!OutputProcedure) {
+        for (const QString& line : lines)
+            LogActivity(line);
+        return;
+    }
+    std::vector<QByteArray> bytes;
+    std::vector<const char*> pointers;
+    for (const QString& line : lines)
+        bytes.push_back(ToWin1252(line));
+    for (const QByteArray& b : bytes)
+        pointers.push_back(b.constData());
+    OutputProcedure(pointers.data(), int32_t(pointers.size()));
+}
+
+TSarnveldInterface& Sarnveld()
+{
+    // Never freed: the host may still call while the process ends.
+    static auto* object = new TSarnveldInterface;
+    return *object;
+}
+
+std::recursive_mutex& SarnveldGuard()
+{
+    static std::recursive_mutex guard;
+    return guard;
+}
+
+} // namespace bv

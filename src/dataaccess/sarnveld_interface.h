@@ -1,0 +1,91 @@
+#pragma once
+// The data-access module's one interface object: the state its exports share between calls
+// (the open cash count, the host's callbacks, the till-update handler) and the result of the
+// last call (code and text, read with ResultID and ResultMessage). The exports forward to it
+// one at a time under SarnveldGuard().
+
+#include "core/data_access_abi.h"
+#include "framework/module_interface.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+
+namespace bv {
+
+class TCashroom;
+class TClerk;
+class TTill;
+class TLocation;
+class TTillUpdateHandler;
+struct TSaleToSubmit;
+
+class TSarnveldInterface : public TBASEModuleInterface {
+public:
+    TSarnveldInterface();
+    ~TSarnveldInterface() override;
+
+    // ---- Frame
+    // Makes AppMgr and connects "GLOBAL" (1002 "Already Initialized." when AppMgr exists,
+    // 1001 "Initialization Failed." when that raises). Without a callback the database's
+    // version is not checked. True when the start ran.
+    bool Initialize(BvOutputProcedure callback);
+    // Frees AppMgr; 1092 "Already Finalized." when there is none.
+    void Finalize();
+    void SetOutputProcedure(BvOutputProcedure procedure);
+    void SetSaleOutputProcedure(BvSaleOutputProcedure procedure) { SaleOutputProcedure = procedure; }
+    void SetReceiptDetailed(bool detailed) { ReceiptDetailed = detailed; }
+    // 0 and 1 choose the first and second edition; any other value changes nothing.
+    void SarnveldMode(int mode);
+    // Lines for the host's activity log: its output procedure when set, else the log here.
+    void Output(const QStringList& lines) const;
+
+    // ---- Sale submission: 0 stored (now or by an earlier call of the same sale), 1 not.
+    int SubmitSale(const TSaleToSubmit& sale, TagBandHistoryList* history);
+
+    // ---- Cash counts
+    void CashCountOpen(int till, double dropEnd, bool temporary);
+    void CashCountAddMedia(int media, double quantity);
+    void CashCountAddClerk(int clerk);
+    int CashCountClose();
+
+    // ---- Till information and tills on line
+    void TillInformationSet(int till, const QString& text);
+    int XMLTillOnline(const QString& xml);
+    // The logical numbers of the tills on line at any workstation, comma-separated.
+    QString GetTillsOnline();
+
+    TTillUpdateHandler& Handler() { return *handler_; }
+
+    BvOutputProcedure OutputProcedure = nullptr;
+    BvSaleOutputProcedure SaleOutputProcedure = nullptr; // kept; nothing calls it
+    bool ReceiptDetailed = false;                        // kept; nothing reads it
+
+private:
+    TClerk& ValidatedCurrentClerk();
+
+    // The count being built between CashCountOpen and CashCountClose.
+    std::unique_ptr<TCashroom> currentCashCount_;
+    bool cashCountIsOpen_ = false;
+    bool cashCountHasMedia_ = false;
+    std::unique_ptr<TClerk> currentClerk_;
+    std::unique_ptr<TTill> currentTill_;
+    std::unique_ptr<TLocation> currentLocation_;
+    QDateTime countDropEnd_;
+
+    std::unique_ptr<TTillUpdateHandler> handler_;
+};
+
+// The module's interface object, made on first use.
+TSarnveldInterface& Sarnveld();
+// Held around every export: calls into the module never overlap.
+std::recursive_mutex& SarnveldGuard();
+
+// Forgets the tills and locations sales met, so their places and options are read again.
+void ForgetSalePlaces();
+
+// The database procedures the module's calls run (captured sales, submitted sales); idempotent.
+void RegisterDataAccessProcedures();
+
+} // namespace bv
