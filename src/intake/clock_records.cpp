@@ -251,20 +251,16 @@ void SetTillsOnlineLookup(FindTillOnline lookup)
     g_findOnline = std::move(lookup);
 }
 
-namespace {
-
-bool FindOnline(quint16 till, KDMStruct& entry)
+bool FindOnlineTill(quint16 till, KDMStruct& entry)
 {
     std::lock_guard lock(g_onlineLock);
     return g_findOnline && g_findOnline(till, entry);
 }
 
-} // namespace
-
 bool SendTerminalTextLine(quint16 till, quint16 kind, quint32 reference, const QString& text)
 {
     KDMStruct entry{};
-    if (!FindOnline(till, entry))
+    if (!FindOnlineTill(till, entry))
         return false;
     quint8 payload[41] = {'I', 2};
     std::memcpy(payload + 2, &kind, 2);
@@ -277,7 +273,7 @@ bool SendTerminalTextLine(quint16 till, quint16 kind, quint32 reference, const Q
 bool SendPagerMessage(quint16 till, const QString& text)
 {
     KDMStruct entry{};
-    if (!FindOnline(till, entry))
+    if (!FindOnlineTill(till, entry))
         return false;
     const QByteArray payload = "D" + ToWin1252(text);
     return PushMsgToQueue(19, 0, 0, till, int(payload.size()), reinterpret_cast<const quint8*>(payload.constData()),

@@ -94,6 +94,8 @@ bool ClerkHasShiftTakings(quint16 clerk);
 // Till replies: the tills on line come from the links host, registered at start-up.
 using FindTillOnline = std::function<bool(quint16 till, KDMStruct& entry)>;
 void SetTillsOnlineLookup(FindTillOnline lookup);
+// The till's route when it is on line.
+bool FindOnlineTill(quint16 till, KDMStruct& entry);
 // The input prompt ('I', 2, kind, reference, 0, 32-character text); 0 when not on line.
 bool SendTerminalTextLine(quint16 till, quint16 kind, quint32 reference, const QString& text);
 // A 'D' text to the till's pager output when it is on line.
