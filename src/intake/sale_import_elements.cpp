@@ -33,7 +33,13 @@ QByteArray NumberWindow(const QByteArray& text)
     while (e > b && IsTrimmed(t[e - 1]))
         --e;
     t = t.mid(b, e - b);
-    return t.size() > 11 ? t.right(11) : t;
+    if (t.size() > 11)
+        t = t.right(11);
+    // The reader skips blanks before the number, as the C conversions do.
+    qsizetype skip = 0;
+    while (skip < t.size() && IsTrimmed(t[skip]))
+        ++skip;
+    return t.mid(skip);
 }
 
 // A sign and a decimal number from the front of [p, end); false when there are no digits.
