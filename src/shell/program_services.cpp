@@ -31,6 +31,7 @@
 #include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
+#include "shell/sale_import_objects.h"
 
 #include <atomic>
 
@@ -337,6 +338,7 @@ struct TProgramParts::Parts {
     TLocalStore LocalStore;
     TProgramClerkLogon ClerkLogon;
     TProgramClerkClocking Clocking;
+    TSaleImportObjects SaleImport;
 };
 
 TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
@@ -346,6 +348,7 @@ TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
         // Sale submission's takings and the events' start and stop run these procedures.
         RegisterEventProcedures();
         SetClerkClocking(&parts_->Clocking);
+        SetSaleImportObjects(&parts_->SaleImport);
     };
     StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
 }
@@ -353,6 +356,7 @@ TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
 TProgramParts::~TProgramParts()
 {
     SetClerkClocking(nullptr);
+    SetSaleImportObjects(nullptr);
     StartupHooks().StartDatabaseMode = {};
     StartupHooks().DatabaseLanguageName = {};
 }
