@@ -9,6 +9,7 @@
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
 #include "intake/sale_import.h"
+#include "intake/sale_import_services.h"
 #include "links/send_queue.h"
 #include "platform/program_folder.h"
 
@@ -105,6 +106,13 @@ TillStruct* FindTill(quint16 terminal, bool* ended = nullptr)
     return nullptr;
 }
 
+// Database mode: a terminal of the terminal table that setup made in the database.
+bool TerminalIsSetUp(quint16 terminal)
+{
+    ISaleImportObjects* objects = SaleImportObjects();
+    return FindTill(terminal) && (!objects || objects->LoadTill(terminal).Loaded);
+}
+
 qint64 FileSize(int handle)
 {
     struct stat st {};
@@ -163,7 +171,7 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
                         .arg(message.Word(1)));
         return false;
     }
-    if (IsDatabaseMode() && !FindTill(t)) {
+    if (IsDatabaseMode() && !TerminalIsSetUp(t)) {
         // Terminals are made in setup; sale traffic never adds one.
         LogActivity(QStringLiteral("Sale refused: terminal %1 is not set up, Sale ID %2").arg(t).arg(message.Word(1)),
                     0, 1, 1);

@@ -1,7 +1,7 @@
 // A data-access module for the sale import's tests, loaded as "Sarnveld.so" from a test's
 // program folder. It writes every call it gets, with the records handed to it, as text lines
-// to the file named by BV_MODULE_LOG; the exports named in BV_MODULE_REFUSE (comma list)
-// refuse with result 1008 and the text "<name> refused".
+// to the file named by BV_MODULE_LOG; the exports named in BV_MODULE_REFUSE (comma list), or
+// in the file named by BV_MODULE_REFUSE_FILE, refuse with result 1008 and "<name> refused".
 
 #include "core/data_access_abi.h"
 
@@ -42,7 +42,16 @@ void Record(const std::string& line)
 int Outcome(const char* name)
 {
     const char* refuse = std::getenv("BV_MODULE_REFUSE");
-    const std::string list = std::string(",") + (refuse ? refuse : "") + ",";
+    std::string names = refuse ? refuse : "";
+    // A running program's module is told through a file.
+    if (const char* file = std::getenv("BV_MODULE_REFUSE_FILE")) {
+        if (FILE* f = std::fopen(file, "r")) {
+            char text[256] = {};
+            names = std::fgets(text, sizeof text, f) ? text : "";
+            std::fclose(f);
+        }
+    }
+    const std::string list = "," + names + ",";
     const bool refused = list.find(std::string(",") + name + ",") != std::string::npos;
     g_result = refused ? 1008 : 0;
     g_message = refused ? std::string(name) + " refused" : std::string();
