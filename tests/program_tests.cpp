@@ -207,9 +207,11 @@ TEST(Program, DatabaseModeBringsTheVenueAndMoneyTablesAndReadsItsLanguageFromThe
                                   "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport",
                                   "tblStock", "tblUnit", "tblStockRecipe", "tblStockPriceLevel", "tblStockNumberClaim",
                                   "tblKeypadKey", "tblKeypadMenu", "tblKeypadGraphic", "tblKeySequenceItem", "tblLayoutItem",
-                                  "tblExternalOrderCustomer"}) {
+                                  "tblExternalOrderCustomer", "tblLocationStock", "tblLocationStockMovement"}) {
             EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select * from ") + QLatin1String(table))) << table;
         }
+        // Stock movements name their type and its direction.
+        EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select Description, Adjust from tblMovementType")));
         // The reference objects' tables: tags with their card cipher and balance history.
         EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select CardNumberEncrypted, Balance from tblTag")));
         EXPECT_TRUE(ExecOnProgramDatabase(home, QStringLiteral("select PointsBefore, Amount, PointsAfter from tblTagHistory")));

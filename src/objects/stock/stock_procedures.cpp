@@ -13,6 +13,7 @@
 #include "framework/bo_object.h"
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
+#include "objects/stock/location_stock.h"
 #include "objects/stock/stock_family.h"
 #include "platform/exception.h"
 
@@ -103,6 +104,7 @@ void Register()
         return Run(d, QStringLiteral("sp_tblTillUpdate_Add_ByOrganization"), sql);
     });
     RegisterStockFamilyProcedures();
+    RegisterLocationStockProcedures();
 }
 
 } // namespace
