@@ -82,7 +82,7 @@ QString MarkFile(quint16 terminal)
     return QStringLiteral("%1.sim").arg(terminal);
 }
 
-QList<QByteArray> ReadMarks(quint16 terminal)
+QByteArray ReadMarkText(quint16 terminal)
 {
     int h = OpenDataFile(MarkFile(terminal), O_RDONLY, ShareMode::DenyNone);
     if (h < 0)
@@ -92,6 +92,11 @@ QList<QByteArray> ReadMarks(quint16 terminal)
     for (ssize_t n; (n = ::read(h, chunk, sizeof chunk)) > 0;)
         text.append(chunk, n);
     CloseFile(h);
+    return text;
+}
+
+QList<QByteArray> Marks(const QByteArray& text)
+{
     QList<QByteArray> lines = text.split('\n');
     lines.removeLast(); // a torn last line (or the empty rest) is no mark
     return lines;
@@ -262,12 +267,13 @@ QString SaleImportKey(const SaleImportState& s, const QByteArray& blocks)
 
 bool SaleAlreadyImported(quint16 terminal, const QString& key)
 {
-    return ReadMarks(terminal).contains(key.toLatin1());
+    return Marks(ReadMarkText(terminal)).contains(key.toLatin1());
 }
 
 bool NoteSaleImported(quint16 terminal, const QString& key)
 {
-    QList<QByteArray> marks = ReadMarks(terminal);
+    const QByteArray text = ReadMarkText(terminal);
+    QList<QByteArray> marks = Marks(text);
     if (marks.size() >= kMarksKept) {
         // Rewritten whole, the newest half kept.
         marks = marks.mid(marks.size() - kMarksKept / 2);
@@ -281,7 +287,9 @@ bool NoteSaleImported(quint16 terminal, const QString& key)
     int h = OpenDataFile(MarkFile(terminal), O_WRONLY | O_CREAT, ShareMode::DenyWrite);
     if (h < 0)
         return false;
-    const bool ok = AppendWhole(h, key.toLatin1() + '\n') && SaleSync(h);
+    // A torn last note is ended first, so the new one stands on its own line.
+    const QByteArray lead = text.isEmpty() || text.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const bool ok = AppendWhole(h, lead + key.toLatin1() + '\n') && SaleSync(h);
     CloseFile(h);
     return ok;
 }

@@ -326,6 +326,25 @@ TEST_F(ImportTest, ASaleResentIsImportedOnce)
     EXPECT_EQ(Calls().filter(QStringLiteral("SubmitSale_3")).size(), 2);
 }
 
+TEST_F(ImportTest, NotesOfImportedSalesStayBoundedAndKeepTheNewest)
+{
+    for (int i = 0; i < 700; ++i)
+        ASSERT_TRUE(NoteSaleImported(7, QStringLiteral("%1 2024-03-10T09:05:00").arg(i)));
+    EXPECT_TRUE(SaleAlreadyImported(7, QStringLiteral("699 2024-03-10T09:05:00")));
+    EXPECT_TRUE(SaleAlreadyImported(7, QStringLiteral("500 2024-03-10T09:05:00")));
+    EXPECT_FALSE(SaleAlreadyImported(7, QStringLiteral("0 2024-03-10T09:05:00")));
+    EXPECT_FALSE(SaleAlreadyImported(8, QStringLiteral("699 2024-03-10T09:05:00")));
+    QFile f(home.File(QStringLiteral("7.sim")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Append));
+    EXPECT_LE(f.size(), 500 * 25);
+    f.write("torn 2024"); // a note cut short by a crash is no note
+    f.close();
+    EXPECT_FALSE(SaleAlreadyImported(7, QStringLiteral("torn 2024")));
+    ASSERT_TRUE(NoteSaleImported(7, QStringLiteral("torn 2024")));
+    EXPECT_TRUE(SaleAlreadyImported(7, QStringLiteral("torn 2024")));
+    EXPECT_TRUE(SaleAlreadyImported(7, QStringLiteral("699 2024-03-10T09:05:00")));
+}
+
 TEST_F(ImportTest, FailuresKeepTheSaleForTheTillsResend)
 {
     struct Case {
