@@ -37,8 +37,11 @@ bool CallResultMessage(qint32 result)
     if (result == 0)
         return true;
     const auto message = Bound<ResultMessageFn>("ResultMessage");
-    if (!message)
-        return true;
+    if (!message) {
+        // Without its text a refusal is still a refusal.
+        LogActivity(QStringLiteral("Data-access result %1").arg(result), 0, 0, 1);
+        return false;
+    }
     unsigned char buffer[256] = {};
     message(buffer);
     // A length byte, then the text.

@@ -11,8 +11,8 @@ namespace bv {
 
 struct SaleImportState;
 
-// True for 0; otherwise logs the module's text ("ResultMessage") and gives false. True
-// when the text cannot be asked for, as the number alone cannot say more.
+// True for 0; otherwise logs the module's text ("ResultMessage"), or the number when the
+// text cannot be asked for, and gives false.
 bool CallResultMessage(qint32 result);
 // CallResultMessage of the module's last result; false when "ResultID" is missing.
 bool CallResultID();

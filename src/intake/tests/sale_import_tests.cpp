@@ -399,6 +399,17 @@ TEST_F(ImportTest, SaleFromAnUnknownTerminalOrWithoutAModuleIsNotStored)
     EXPECT_EQ(log.filter(QStringLiteral("Unable to load function SubmitSale_3")).size(), 1) << "looked for once";
 }
 
+TEST_F(ImportTest, ARefusalWithoutItsTextIsStillARefusal)
+{
+    ASSERT_TRUE(QFile::remove(home.File(QStringLiteral("Sarnveld.so"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_IMPORT_MODULE_NO_TEXT), home.File(QStringLiteral("Sarnveld.so"))));
+    qputenv("BV_MODULE_REFUSE", "MovementXMLAdd");
+    EXPECT_FALSE(Import(Dated().Product(1, 1, 100).Add(kSkip, 0xFE01, 0)));
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("Data-access result 1008"))) << log.join('\n').toStdString();
+    EXPECT_TRUE(DayFile().isEmpty());
+}
+
 TEST_F(ImportTest, DateEntriesAndBlocks)
 {
     struct Case {

@@ -2,6 +2,7 @@
 // program folder. It writes every call it gets, with the records handed to it, as text lines
 // to the file named by BV_MODULE_LOG; the exports named in BV_MODULE_REFUSE (comma list), or
 // in the file named by BV_MODULE_REFUSE_FILE, refuse with result 1008 and "<name> refused".
+// Built with BV_NO_RESULT_MESSAGE it has no "ResultMessage".
 
 #include "core/data_access_abi.h"
 
@@ -70,12 +71,14 @@ BV_EXPORT int32_t ResultID()
 {
     return g_result;
 }
+#ifndef BV_NO_RESULT_MESSAGE
 BV_EXPORT void ResultMessage(unsigned char* buffer)
 {
     const std::size_t n = g_message.size() > 255 ? 255 : g_message.size();
     buffer[0] = static_cast<unsigned char>(n);
     std::memcpy(buffer + 1, g_message.data(), n);
 }
+#endif
 
 BV_EXPORT int32_t SubmitSale_3(const VemraSale3* sale, TagBandHistoryList* history)
 {
