@@ -120,8 +120,8 @@ std::optional<bool> SubmitOrdinarySale(SaleImportState& s)
 {
     if (s.PendingAccountLine) {
         TRBSaleObjectStruct line = *s.PendingAccountLine;
-        line.Amount = -s.MemberMediaTotal;
-        s.AccountTotal -= s.MemberMediaTotal;
+        line.Amount = qint32(0u - quint32(s.MemberMediaTotal)); // 32-bit, as the totals
+        s.AccountTotal = qint32(quint32(s.AccountTotal) - quint32(s.MemberMediaTotal));
         line.TipAmount = s.PendingTip;
         s.PendingTip = 0;
         s.TenderLines.push_back(line);
@@ -139,7 +139,7 @@ std::optional<bool> SubmitOrdinarySale(SaleImportState& s)
         r.SaleId = s.SaleId;
         r.Code = 4;
         r.Value = s.SaleMember;
-        r.Amount = -amount;
+        r.Amount = qint32(0u - quint32(amount));
         if (SaleImportActions().MemberRequest)
             SaleImportActions().MemberRequest(r);
         else
@@ -316,7 +316,6 @@ bool ImportTillSale(quint32 blockCount, int buffer)
         s.Overwrite = t.Overwrite;
         s.LocationId = lastBlock.Location;
     }
-    s.HeaderLocationId = s.LocationId;
     const SaleEntry header{SaleCode::SaleStart, s.SaleId, quint32(s.TerminalId) | quint32(s.LocationId) << 16};
     s.SaleRecord.append(reinterpret_cast<const char*>(&header), sizeof header);
 

@@ -25,6 +25,19 @@ bool InRange(quint32 v, quint32 lo, quint32 hi)
     return v >= lo && v <= hi;
 }
 
+// Totals are kept in 32-bit hundredths as the tills keep them; a till's absurd amounts wrap
+// instead of overflowing.
+void Add(qint32& total, qint64 cents)
+{
+    total = qint32(quint32(total) + quint32(quint64(cents)));
+}
+
+// A line total (whole hundredths held in a double) as 32-bit hundredths.
+qint32 Cents(double total)
+{
+    return qint32(quint32(quint64(qint64(total))));
+}
+
 qint32 TakeLinePriceLevel(SaleImportState& s)
 {
     if (s.NextLinePriceLevel == 0)
@@ -248,8 +261,8 @@ void Media(SaleImportState& s, const SaleEntry& e)
     const qint32 a = qint32(e.Value);
     const bool ordinary = s.SaleKind == SaleKind::Ordinary;
     if (m == 0xFFFD || m == 0) {
-        s.BalanceDue -= a;
-        s.NetTotal -= a;
+        Add(s.BalanceDue, -qint64(a));
+        Add(s.NetTotal, -qint64(a));
         if (ordinary) {
             TRBSaleObjectStruct line = Line(m == 0 ? 19497 : 19496, a);
             line.EntryCode = m;
@@ -260,9 +273,9 @@ void Media(SaleImportState& s, const SaleEntry& e)
     }
     if (m == 0xFFF5 || m == 0xFFF6) {
         s.TenderLines.push_back(TenderLine(s, m, a));
-        s.BalanceDue -= a;
+        Add(s.BalanceDue, -qint64(a));
         s.SaleMember = s.EntryMember;
-        s.MemberTenderTotal += a;
+        Add(s.MemberTenderTotal, a);
         return;
     }
     if (m == 0xFFFA || m == 0xFFFE || !ordinary)
@@ -274,7 +287,7 @@ void Media(SaleImportState& s, const SaleEntry& e)
             s.TenderLines.push_back(TenderLine(s, 65535, s.BalanceDue));
         }
         s.SaleMember = a;
-        s.AccountTotal += s.BalanceDue;
+        Add(s.AccountTotal, s.BalanceDue);
         s.BalanceDue = 0;
         return;
     }
@@ -282,7 +295,7 @@ void Media(SaleImportState& s, const SaleEntry& e)
     const bool tax = InRange(m, 0xFFD0, 0xFFDF);
     const bool memberPath = s.SaleMember != 0 && !infoTax;
     if (memberPath)
-        s.MemberMediaTotal += a;
+        Add(s.MemberMediaTotal, a);
     if (tax) {
         s.TaxLines.push_back(Line(m, a));
     } else {
@@ -304,9 +317,9 @@ void Media(SaleImportState& s, const SaleEntry& e)
     if (m == 9988 || m == 9989)
         TagBandCharge(s, a);
     if (m == 0xFFF9)
-        s.StoredValueTotal += a;
+        Add(s.StoredValueTotal, a);
     if (!infoTax)
-        s.BalanceDue -= a;
+        Add(s.BalanceDue, -qint64(a));
 }
 
 // ---- till actions
@@ -596,8 +609,8 @@ void ProductEntry(SaleImportState& s, const SaleEntry& e)
     const quint32 plu = code % 20000;
     const double qty = ScaledValueToDouble(e.Word, value);
     const double total = ScaledQuantityTimes(e.Word, value);
-    s.BalanceDue += qint32(total);
-    s.NetTotal += qint32(total);
+    Add(s.BalanceDue, Cents(total));
+    Add(s.NetTotal, Cents(total));
     if (InRange(plu, 17000, 17999))
         s.CustomerNumber = 18000 - qint32(plu);
     else if (InRange(plu, 18000, 18999))
@@ -620,18 +633,18 @@ void ProductEntry(SaleImportState& s, const SaleEntry& e)
             }
         }
         if (code == kTipPLU) {
-            s.PendingTip += qint32(total);
+            Add(s.PendingTip, Cents(total));
             return;
         }
-        TRBSaleObjectStruct line = Line(code, qint32(total));
+        TRBSaleObjectStruct line = Line(code, Cents(total));
         line.Qty = double(float(qty));
         line.PriceLevel = TakeLinePriceLevel(s);
         s.SaleLines.push_back(line);
     } else if (IsStockLineKind(k)) {
         if (k == SaleKind::Transfer && plu == 19780)
-            s.MovementSecondLocation = quint16(qint64(total));
+            s.MovementSecondLocation = quint16(Cents(total));
         else if (k == SaleKind::Transfer && plu == 19781)
-            s.MovementLocation = quint16(qint64(total));
+            s.MovementLocation = quint16(Cents(total));
         else if (!InRange(plu, 19760, 19779))
             s.StockItemsText += StockItem(QString::number(code), TakeLinePriceLevel(s), FloatFormatText(total, 2),
                                           FloatFormatText(qty, 2), s.SaleClerk);

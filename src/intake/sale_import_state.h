@@ -83,7 +83,6 @@ struct SaleImportState {
     quint16 TerminalId = 0;
     quint16 SaleId = 0;
     quint16 LocationId = 0;
-    quint16 HeaderLocationId = 0; // as the last block gave it, for the day sale file
     DateRecord SaleDate;
     TimeRecord SaleTime;
     QDateTime SaleDateTime;
