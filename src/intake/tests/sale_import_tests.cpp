@@ -8,6 +8,8 @@
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/settings_record.h"
+#include "intake/clerk_clocking.h"
+#include "intake/intake_services.h"
 #include "intake/sale_import.h"
 #include "intake/sale_import_bindings.h"
 #include "intake/sale_import_elements.h"
@@ -477,6 +479,93 @@ TEST_F(ImportTest, MediaKeysTipsAndMemberTenders)
                                     " tender 50000 amount 3 tip 0 drawer 1 card [] expiry [] auth []",
                                     " tender 65525 amount 4 tip 0 drawer 0 card [] expiry [] auth []",
                                     " tender 50003 amount 0 tip 0 drawer 0 card [] expiry [] auth []"}));
+}
+
+// The clock events of a sale, run by the people objects' clocking.
+class RecordingClocking : public IClerkClocking {
+public:
+    int ClockOn(int clerk, int location, int till, int job, const QDateTime&, QString& text) override
+    {
+        return Note(QStringLiteral("on %1 %2 %3 %4").arg(clerk).arg(location).arg(till).arg(job), text);
+    }
+    int ClockOff(int clerk, int location, int till, const QDateTime&, QString& text, bool) override
+    {
+        return Note(QStringLiteral("off %1 %2 %3").arg(clerk).arg(location).arg(till), text);
+    }
+    int BreakOn(int clerk, int location, int till, const QDateTime&, QString& text) override
+    {
+        return Note(QStringLiteral("break on %1 %2 %3").arg(clerk).arg(location).arg(till), text);
+    }
+    int BreakOff(int clerk, int location, int till, const QDateTime&, QString& text) override
+    {
+        return Note(QStringLiteral("break off %1 %2 %3").arg(clerk).arg(location).arg(till), text);
+    }
+    int Note(const QString& call, QString& text)
+    {
+        Calls << call;
+        text = Reply;
+        return 0;
+    }
+    QStringList Calls;
+    QString Reply;
+};
+
+TEST_F(ImportTest, TillActionsInASaleRunAtOnce)
+{
+    RecordingClocking clocking;
+    SetClerkClocking(&clocking);
+    QStringList routed;
+    IntakeServices().RoutePriorityMessage = [&](quint16 code, quint16 till, const TimeRecord&, const DateRecord&, quint16,
+                                                quint16) { routed << QStringLiteral("%1 %2").arg(code).arg(till); };
+    const QByteArray ruler = QByteArray("D\x07") + "1234567890123456789012345678901234567890";
+    struct Case {
+        const char* name;
+        quint16 action;
+        qint32 value;
+        quint8 location;
+        bool online;
+        QString reply;
+        QStringList clocked, calls, routed;
+        QList<QByteArray> sent;
+    };
+    const Case cases[] = {
+        {"clock on: the clerk is the value mod 60001; the till's location stands in for none", 0xFFF9, 60005, 0, true,
+         "Clocked On", {"on 4 3 7 0"}, {"RequestTillUpdates2"}, {},
+         {QByteArray("D\x01") + QByteArray("Clocked On").leftJustified(32, ' '), ruler}},
+        {"clock on with a job code; a long reply is cut to 32", 0xFE05, 5, 3, true, QString(40, QLatin1Char('r')),
+         {"on 5 3 7 5"}, {"RequestTillUpdates2"}, {}, {QByteArray("D\x01") + QByteArray(32, 'r'), ruler}},
+        {"clock off from a till off line: recorded, nothing sent", 0xFFCE, 6, 3, false, "Clocked Off", {"off 6 3 7"}, {},
+         {}, {}},
+        {"break start without a reply", 0xFFCD, 6, 3, true, "", {"break on 6 3 7"}, {}, {}, {}},
+        {"report kind 4: the sale's clerk first, the action's clerk third", 0x417D, 9, 3, true, "", {},
+         {"ConsolidatedTillReport 0 9 7 4"}, {}, {}},
+        {"0xFE00 is a priority message, not a clock on", 0xFE00, 0, 3, true, "", {}, {}, {"65024 7"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<test::RecordingTill> till;
+        if (c.online)
+            till.emplace(7);
+        clocking.Calls.clear();
+        clocking.Reply = c.reply;
+        routed.clear();
+        QFile::remove(home.File(QStringLiteral("7.sim")));
+        // The last entry's word is the trailer: an ordinary end keeps the sale an ordinary one.
+        ASSERT_TRUE(Import(Dated().Action(c.action, c.value).Add(kSkip, 0, 0), 12, c.location));
+        EXPECT_EQ(clocking.Calls.join('|').toStdString(), c.clocked.join('|').toStdString());
+        EXPECT_EQ(Calls().join('|').toStdString(), c.calls.join('|').toStdString());
+        EXPECT_EQ(routed.join('|').toStdString(), c.routed.join('|').toStdString());
+        QList<QByteArray> sent;
+        if (till)
+            for (const test::SentMessage& m : till->Sent())
+                sent << m.Payload;
+        EXPECT_EQ(sent, c.sent);
+    }
+    Log();
+    EXPECT_TRUE(Import(Dated().Action(0xFBFE, 1), 13)) << "an action of a later subsystem does not hold the sale";
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: member request not handled, terminal 7, sale id 13")));
+    SetClerkClocking(nullptr);
+    IntakeServices().RoutePriorityMessage = {};
 }
 
 TEST_F(ImportTest, RandomEntriesNeverCrashNorSubmitHalfASale)
