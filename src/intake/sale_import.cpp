@@ -115,9 +115,16 @@ bool AppendDaySaleFile(const QByteArray& record)
     return ok;
 }
 
-// The ordinary sale's submission; nothing when there is nothing to submit.
-std::optional<bool> SubmitOrdinarySale(SaleImportState& s)
+// The ordinary sale's submission. A sale with no lines has nothing to submit and goes on
+// to the common end like a submitted one.
+enum class TSubmission { Submitted, Skipped, Refused };
+TSubmission SubmitOrdinarySale(SaleImportState& s)
 {
+    if (s.SuiteNumber != 0 && s.CustomerNumber != 0 && s.TableNumber != 0) {
+        ISaleImportObjects* objects = SaleImportObjects();
+        if (objects && objects->IsSuiteCateringLocation(s.TerminalId, s.LocationId))
+            return TSubmission::Skipped;
+    }
     if (s.PendingAccountLine) {
         TRBSaleObjectStruct line = *s.PendingAccountLine;
         line.Amount = qint32(0u - quint32(s.MemberMediaTotal)); // 32-bit, as the totals
@@ -128,9 +135,9 @@ std::optional<bool> SubmitOrdinarySale(SaleImportState& s)
         s.PendingAccountLine.reset();
     }
     if (s.SaleLines.empty() && s.TenderLines.empty() && s.TaxLines.empty() && s.AdjustmentLines.empty())
-        return std::nullopt;
+        return TSubmission::Submitted;
     if (!CallSubmitSale_3(s))
-        return false;
+        return TSubmission::Refused;
     const qint32 amount = s.AccountTotal != 0 ? s.AccountTotal : s.MemberTenderTotal;
     KDMStruct route{};
     if (SystemSettings().MemberDataMode == 1 && amount != 0 && FindOnlineTill(s.TerminalId, route)) {
@@ -145,7 +152,7 @@ std::optional<bool> SubmitOrdinarySale(SaleImportState& s)
         else
             LogImportNotHandled(QStringLiteral("member balance follow-up"), s.TerminalId, s.SaleId);
     }
-    return true;
+    return TSubmission::Submitted;
 }
 
 bool SeamedFinish(const std::function<bool(const SaleImportState&)>& step, const SaleImportState& s, const char* what)
@@ -192,7 +199,15 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
         return CallMovementXMLAdd(CloseMovementPacket(s));
     switch (k) {
     case SaleKind::Ordinary:
-        return SubmitOrdinarySale(s).value_or(true) ? std::nullopt : std::optional<bool>(false);
+        switch (SubmitOrdinarySale(s)) {
+        case TSubmission::Submitted:
+            return std::nullopt;
+        case TSubmission::Skipped:
+            return true;
+        case TSubmission::Refused:
+            return false;
+        }
+        return false;
     case SaleKind::OrderEvent:
     case SaleKind::OrderCancel:
         return SeamedFinish(SaleImportActions().SuiteOrder, s, "suite order");

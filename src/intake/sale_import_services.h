@@ -37,6 +37,9 @@ public:
     virtual qint32 DepartmentClerk(quint16 terminal, quint32& rawClerk, quint16 clerk) = 0;
     // An option of the organisation the till's location belongs to, as text; empty when none.
     virtual QString OrganisationOption(quint16 terminal, qint32 option) = 0;
+    // True when the sale's location (its logical id; 0 for the till's own) caters suites: a
+    // sale with a suite, a customer and a table there is the suite's, not submitted here.
+    virtual bool IsSuiteCateringLocation(quint16 terminal, quint16 location) = 0;
     // The tag band whose description is exactly `tag`, made ("New Tag") when there is none;
     // its ID, or nothing when it cannot be stored.
     virtual std::optional<qint32> TagBandRow(const QString& tag, const QDateTime& when) = 0;

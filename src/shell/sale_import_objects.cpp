@@ -6,6 +6,7 @@
 #include "objects/stock/stock.h"
 #include "objects/venue/department.h"
 #include "objects/venue/keypad.h"
+#include "objects/venue/location.h"
 #include "objects/venue/organization.h"
 #include "objects/venue/till.h"
 
@@ -84,6 +85,22 @@ QString TSaleImportObjects::OrganisationOption(quint16 terminal, qint32 option)
     TOrganization organization;
     organization.ID = department.OrganizationID;
     return organization.GetSystemOptionByID_Query(option);
+}
+
+bool TSaleImportObjects::IsSuiteCateringLocation(quint16 terminal, quint16 location)
+{
+    TLocation place;
+    if (location != 0) {
+        place.LogicalID = location;
+        place.LoadByKey = true;
+    } else {
+        TTill till;
+        if (!LoadTillObject(terminal, till) || till.LocationID == 0)
+            return false;
+        place.ID = till.LocationID;
+    }
+    place.Load();
+    return place.DB()->IsLoaded() && place.IsZarodAvividod;
 }
 
 std::optional<qint32> TSaleImportObjects::TagBandRow(const QString& tag, const QDateTime& when)

@@ -13,6 +13,7 @@ public:
     std::optional<qint32> KeypadKeyData(quint16 terminal, qint32 logicalKey) override;
     qint32 DepartmentClerk(quint16 terminal, quint32& rawClerk, quint16 clerk) override;
     QString OrganisationOption(quint16 terminal, qint32 option) override;
+    bool IsSuiteCateringLocation(quint16 terminal, quint16 location) override;
     std::optional<qint32> TagBandRow(const QString& tag, const QDateTime& when) override;
 };
 

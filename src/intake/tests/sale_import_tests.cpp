@@ -61,6 +61,7 @@ public:
         return clerk;
     }
     QString OrganisationOption(quint16, qint32) override { return {}; }
+    bool IsSuiteCateringLocation(quint16, quint16 location) override { return location == SuiteCatering; }
     std::optional<qint32> TagBandRow(const QString& tag, const QDateTime&) override
     {
         auto [it, added] = Bands.try_emplace(tag, qint32(Bands.size() + 1));
@@ -71,6 +72,7 @@ public:
     std::map<std::pair<qint32, char>, double> Units;
     std::map<qint32, qint32> Keys;
     std::map<QString, qint32> Bands;
+    quint16 SuiteCatering = 0;
 };
 
 class ImportTest : public ::testing::Test {
@@ -170,6 +172,7 @@ TEST_F(ImportTest, EachKindOfSaleHandsTheModuleItsRecords)
         bool dayFile;
     };
     objects.Units = {{{901, 'S'}, 12}, {{901, 'T'}, 24}};
+    objects.SuiteCatering = 3;
     const QString packetHead = QStringLiteral("MovementXMLAdd <MOVEMENT><HEADER>");
     const QString when = QStringLiteral("<DATETIME>45361.3784722222</DATETIME>");
     const Case cases[] = {
@@ -201,6 +204,15 @@ TEST_F(ImportTest, EachKindOfSaleHandsTheModuleItsRecords)
          true},
         {"refused sale: not acknowledged, not in the day sale file",
          Dated().Product(1234, 1, 100).Media(1, 100), false, {"SubmitSale_3 refused 12"}, false},
+        {"suite, customer and table at a suite-catering location: the suite's, not submitted here",
+         Dated().Product(18007, 1, 0).Product(17005, 1, 0).Add(SaleCode::Table, 4, 0).Product(1, 1, 100).Media(1, 100),
+         true, {}, false},
+        {"the same sale without a table is submitted",
+         Dated().Product(18007, 1, 0).Product(17005, 1, 0).Product(1, 1, 100).Media(1, 100), true,
+         {kSale + "clerk 0 table 0 member 0 loyalty 0 card [] redemption 0", " item 18007 qty 1 total 0 level 1 text []",
+          " item 17005 qty 1 total 0 level 1 text []", " item 1 qty 1 total 1 level 1 text []",
+          " tender 1 amount 1 tip 0 drawer 0 card [] expiry [] auth []"},
+         true},
         {"adjustments only: submitted, not dropped",
          Dated().Media(0, 100), true,
          {kSale + "clerk 0 table 0 member 0 loyalty 0 card [] redemption 0",

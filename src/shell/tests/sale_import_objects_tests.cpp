@@ -126,6 +126,11 @@ TEST_P(SaleImportObjectsTest, TillStockAndKeysComeFromTheObjects)
     EXPECT_EQ(objects_.UnitBaseQty(stock + 1, 'S'), 0);
     EXPECT_EQ(objects_.KeypadKeyData(7, 3), std::nullopt) << "the till has no keypad";
     EXPECT_EQ(objects_.OrganisationOption(7, 5000), "") << "its location has no department";
+    EXPECT_FALSE(objects_.IsSuiteCateringLocation(7, 0));
+    Exec({"update tblLocation set IsZarodAvividod = 'Y' where LogicalID = 3"});
+    EXPECT_TRUE(objects_.IsSuiteCateringLocation(7, 0)) << "the till's location";
+    EXPECT_TRUE(objects_.IsSuiteCateringLocation(8, 3)) << "the sale's location";
+    EXPECT_FALSE(objects_.IsSuiteCateringLocation(7, 4));
 }
 
 TEST_P(SaleImportObjectsTest, TagBandChargesFindTheirBandExactlyOrMakeIt)
