@@ -8,6 +8,7 @@
 #include "objects/venue/keypad.h"
 #include "objects/venue/location.h"
 #include "objects/venue/organization.h"
+#include "objects/venue/system_option.h"
 #include "objects/venue/till.h"
 
 namespace bv {
@@ -62,11 +63,23 @@ std::optional<qint32> TSaleImportObjects::KeypadKeyData(quint16 terminal, qint32
     return key ? std::optional<qint32>(key->Data) : std::nullopt;
 }
 
-qint32 TSaleImportObjects::DepartmentClerk(quint16, quint32& rawClerk, quint16 clerk)
+qint32 TSaleImportObjects::DepartmentClerk(quint16 terminal, quint32& rawClerk, quint16 clerk)
 {
-    // Clerk numbers qualified by department are not kept yet: the number stands as sent.
     rawClerk = clerk;
-    return clerk;
+    // Sites whose clerks are numbered per department (system option 311) prefix the number
+    // with the department of the till's location.
+    if (clerk % 1000 == 0 || SystemOptionValueByID(311) != QLatin1String("Y"))
+        return clerk;
+    TTill till;
+    if (!LoadTillObject(terminal, till))
+        return clerk;
+    const auto location = LocationByID(till.LocationID);
+    if (!location || location->DepartmentID == 0)
+        return clerk;
+    TDepartment department;
+    department.ID = location->DepartmentID;
+    department.Load();
+    return department.DB()->IsLoaded() ? department.LogicalID * 1000 + clerk % 1000 : clerk;
 }
 
 QString TSaleImportObjects::OrganisationOption(quint16 terminal, qint32 option)

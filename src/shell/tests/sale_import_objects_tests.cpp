@@ -133,6 +133,26 @@ TEST_P(SaleImportObjectsTest, TillStockAndKeysComeFromTheObjects)
     EXPECT_FALSE(objects_.IsSuiteCateringLocation(7, 4));
 }
 
+TEST_P(SaleImportObjectsTest, ClerkNumbersTakeTheDepartmentWhenTheSiteAsks)
+{
+    Exec({"insert into tblDepartment (LogicalID, Description) values (4, 'Bars')",
+          "update tblLocation set DepartmentID = (select ID from tblDepartment where LogicalID = 4)"});
+    struct Case {
+        const char* option;
+        quint16 terminal, clerk;
+        qint32 result;
+    };
+    const Case cases[] = {{"N", 7, 2012, 2012}, {"Y", 7, 2012, 4012}, {"Y", 7, 2000, 2000}, {"Y", 8, 2012, 2012}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option + std::to_string(c.clerk));
+        Exec({"delete from tblSystemOption where ID = 311",
+              QStringLiteral("insert into tblSystemOption (ID, Value) values (311, '%1')").arg(QLatin1String(c.option))});
+        quint32 raw = 0;
+        EXPECT_EQ(objects_.DepartmentClerk(c.terminal, raw, c.clerk), c.result);
+        EXPECT_EQ(raw, c.clerk);
+    }
+}
+
 TEST_P(SaleImportObjectsTest, TagBandChargesFindTheirBandExactlyOrMakeIt)
 {
     struct Case {
