@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "sale_site.h"
 #include "sale_till.h"
+#include "support/database_mode.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
 
@@ -282,3 +283,74 @@ TEST(IntakeProgram, KilledServerNeverLosesAnAcknowledgedSaleNorStoresOneTwice)
 }
 
 } // namespace
+
+// Database mode: each sale is imported through the data-access module ("Sarnveld.so", here a
+// module that records what it is handed) before the till gets its 'A'; a sale the module
+// refuses stays with the till, and a sale sent again after a lost 'A' is imported once.
+TEST(IntakeProgram, DatabaseModeAcknowledgesASaleOnlyOnceImportedAndImportsItOnce)
+{
+    SaleSite site({7});
+    ASSERT_TRUE(site.WriteSettings([](SystemSettingsStruct& s) { s.DataMode = 1; }));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_IMPORT_MODULE), site.home.File(QStringLiteral("Sarnveld.so"))));
+    const QString moduleLog = site.home.File(QStringLiteral("module.log"));
+    const QString refuse = site.home.File(QStringLiteral("refuse.txt"));
+    QFile refuseFile(refuse);
+    ASSERT_TRUE(refuseFile.open(QIODevice::WriteOnly));
+    refuseFile.write("SubmitSale_3");
+    refuseFile.close();
+    qputenv("BV_MODULE_LOG", moduleLog.toLocal8Bit());
+    qputenv("BV_MODULE_REFUSE_FILE", refuse.toLocal8Bit());
+    const bool started = site.Start();
+    qunsetenv("BV_MODULE_LOG");
+    qunsetenv("BV_MODULE_REFUSE_FILE");
+    ASSERT_TRUE(started) << site.Output().toStdString();
+    ASSERT_TRUE(test::ProgramDatabaseRuns(site.home, QStringLiteral("insert into tblTill (LogicalID, Description) values (7, 'Bar 1')")));
+    Till t(7, 0);
+    ASSERT_TRUE(t.Connect(site.ecmPort)) << site.Output().toStdString();
+    t.till->ResendMs = 200;
+    const auto submitted = [&](const char* line) {
+        return QString::fromLatin1(site.File(QStringLiteral("module.log"))).count(QLatin1String(line));
+    };
+
+    const QList<SaleEntry> sale = sim::SaleEntries(3, 5, kSaleTime);
+    ASSERT_TRUE(t.till->Send(12, sale));
+    ASSERT_TRUE(test::WaitUntil([&] { return submitted("SubmitSale_3 refused 12") >= 2; })) << site.Output().toStdString();
+    EXPECT_FALSE(t.till->Acknowledged.contains(12)) << "refused by the module: no acknowledgement, the till sends again";
+
+    int storedWhenAcknowledged = -1;
+    t.till->OnAcknowledged = [&](quint16) { storedWhenAcknowledged = submitted("SubmitSale_3 sale 12 till 7"); };
+    QFile::remove(refuse);
+    ASSERT_TRUE(test::WaitUntil([&] { return t.till->Acknowledged.contains(12); })) << site.Output().toStdString();
+    EXPECT_EQ(storedWhenAcknowledged, 1) << "imported before its acknowledgement";
+
+    // The 'A' was lost on the way: the till sends the same sale again.
+    ASSERT_TRUE(t.till->Send(12, sale));
+    ASSERT_TRUE(test::WaitUntil([&] { return t.till->Acknowledged.count(12) == 2; })) << site.Output().toStdString();
+    EXPECT_EQ(submitted("SubmitSale_3 sale 12 till 7"), 1);
+    EXPECT_TRUE(test::WaitUntil([&] { return site.Output().contains(QLatin1String("Sale already imported, terminal 7, sale id 12")); }))
+        << site.Output().toStdString();
+
+    // The till's next sale: the stored one leaves the buffer, still imported once.
+    ASSERT_TRUE(t.till->Send(13, sim::SaleEntries(2, 6, kSaleTime)));
+    ASSERT_TRUE(test::WaitUntil([&] { return t.till->Acknowledged.contains(13); })) << site.Output().toStdString();
+    EXPECT_EQ(submitted("SubmitSale_3 sale 12 till 7"), 1);
+    EXPECT_EQ(submitted("SubmitSale_3 sale 13 till 7"), 1);
+    EXPECT_TRUE(site.Stop());
+}
+
+// Database mode takes sales only from terminals made in setup (in the database's till table).
+TEST(IntakeProgram, DatabaseModeRefusesASaleFromATerminalNotSetUp)
+{
+    SaleSite site({7});
+    ASSERT_TRUE(site.WriteSettings([](SystemSettingsStruct& s) { s.DataMode = 1; }));
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    Till t(9, 0);
+    ASSERT_TRUE(t.Connect(site.ecmPort)) << site.Output().toStdString();
+    t.till->ResendMs = 60000;
+    ASSERT_TRUE(t.till->Send(12, sim::SaleEntries(1, 5, kSaleTime)));
+    EXPECT_TRUE(test::WaitUntil([&] { return site.Output().contains(QLatin1String("Sale refused: terminal 9 is not set up, Sale ID 12")); }))
+        << site.Output().toStdString();
+    EXPECT_TRUE(t.till->Acks.isEmpty());
+    EXPECT_FALSE(QFile::exists(site.home.File(QStringLiteral("9.sls"))));
+    EXPECT_TRUE(site.Stop());
+}

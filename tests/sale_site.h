@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -76,9 +77,14 @@ public:
     // line in the activity journal.
     bool DetailOn()
     {
+        return WriteSettings([](SystemSettingsStruct& s) { s.ActivityDetail = 1; });
+    }
+    // The settings record of defaults with `change` made.
+    bool WriteSettings(const std::function<void(SystemSettingsStruct&)>& change)
+    {
         SystemSettingsStruct settings;
         ResetSystemSettings(settings);
-        settings.ActivityDetail = 1;
+        change(settings);
         int handle = ::open(QFile::encodeName(home.File(QStringLiteral("Brenvault.sys"))).constData(),
                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const bool written = WriteSettingsRecord(settings, handle);

@@ -13,8 +13,8 @@ double Units(qint64 hundredths)
 VLSSaleItemFractional Item(const TRBSaleObjectStruct& r, qint64 amount)
 {
     VLSSaleItemFractional item;
-    item.ID = std::uint32_t(r.LineID);
-    item.Qty = double(r.Quantity);
+    item.ID = std::uint32_t(r.ID);
+    item.Qty = r.Qty;
     item.LineTotal = Units(amount);
     item.StringData = StripNonPrintable(r.Text);
     item.Misc2 = std::uint32_t(r.PriceLevel);
@@ -33,7 +33,7 @@ QString StripNonPrintable(const QString& text)
     return out;
 }
 
-void CopyIntoLoyaltySale(const TLoyaltySaleLines& lines, VLSSale2& sale)
+void CopyIntoLoyaltySale(const SaleImportState& lines, VLSSale2& sale)
 {
     sale.SaleItems.clear();
     for (const TRBSaleObjectStruct& r : lines.SaleLines)
@@ -41,10 +41,10 @@ void CopyIntoLoyaltySale(const TLoyaltySaleLines& lines, VLSSale2& sale)
     sale.Tenders.clear();
     for (const TRBSaleObjectStruct& r : lines.TenderLines) {
         VLSTender2 t;
-        t.ID = std::uint32_t(r.LineID);
+        t.ID = std::uint32_t(r.ID);
         t.Amount = Units(r.Amount);
         t.CardNumber = StripNonPrintable(r.CardNumber);
-        t.CardExpiry = StripNonPrintable(r.CardExpiry);
+        // The expiry never reaches the import: the loyalty sale gets none.
         t.CardAuth = StripNonPrintable(r.CardAuth);
         t.TipAmount = Units(r.TipAmount);
         t.DrawerIndex = std::uint32_t(r.DrawerIndex);
@@ -52,7 +52,7 @@ void CopyIntoLoyaltySale(const TLoyaltySaleLines& lines, VLSSale2& sale)
     }
     sale.TaxItems.clear();
     for (const TRBSaleObjectStruct& r : lines.TaxLines)
-        sale.TaxItems.push_back({std::uint32_t(r.LineID), Units(r.Amount)});
+        sale.TaxItems.push_back({std::uint32_t(r.ID), Units(r.Amount)});
     for (const TRBSaleObjectStruct& r : lines.AdjustmentLines)
         sale.SaleItems.push_back(Item(r, -qint64(r.Amount)));
 }

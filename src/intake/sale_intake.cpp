@@ -8,6 +8,8 @@
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
+#include "intake/sale_import.h"
+#include "intake/sale_import_services.h"
 #include "links/send_queue.h"
 #include "platform/program_folder.h"
 
@@ -104,6 +106,13 @@ TillStruct* FindTill(quint16 terminal, bool* ended = nullptr)
     return nullptr;
 }
 
+// Database mode: a terminal of the terminal table that setup made in the database.
+bool TerminalIsSetUp(quint16 terminal)
+{
+    ISaleImportObjects* objects = SaleImportObjects();
+    return FindTill(terminal) && (!objects || objects->LoadTill(terminal).Loaded);
+}
+
 qint64 FileSize(int handle)
 {
     struct stat st {};
@@ -148,6 +157,7 @@ TSaleIntake::TSaleIntake()
     Reply = [](quint16 till, int length, const quint8* payload, const KDMStruct& route) {
         return PushMsgToQueue(19, 0, 0, till, length, payload, &route, 1, 0);
     };
+    ImportTillSale = [](quint32 blockCount, int& buffer, QString&) { return bv::ImportTillSale(blockCount, buffer); };
 }
 
 bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSender& sender)
@@ -159,6 +169,12 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
                         .arg(t)
                         .arg(sender.TerminalID)
                         .arg(message.Word(1)));
+        return false;
+    }
+    if (IsDatabaseMode() && !TerminalIsSetUp(t)) {
+        // Terminals are made in setup; sale traffic never adds one.
+        LogActivity(QStringLiteral("Sale refused: terminal %1 is not set up, Sale ID %2").arg(t).arg(message.Word(1)),
+                    0, 1, 1);
         return false;
     }
     if (!IsDatabaseMode() && sender.LocationID == 0) {
@@ -177,6 +193,10 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
     // Sale traffic never adds a terminal record; terminals are made in setup.
     if (TillStruct* record = FindTill(t))
         record->Flags[kWordSalesPending] = 1;
+    // Database mode: the sale is imported now and acknowledged only once it is committed;
+    // a failed import leaves it buffered for the till's resend.
+    if (IsDatabaseMode() && !StoreBufferedSale(t, sender))
+        return false;
     quint32 total = 0;
     if (!CountSaleEntries(total, t, saleId)) {
         // Without the total the till could take a wrong one for its sale: it resends instead.
@@ -189,6 +209,22 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
                            quint8((total >> 8) & 0xFF)};
     Reply(t, 5, ack, sender.Route);
     return true;
+}
+
+bool TSaleIntake::StoreBufferedSale(quint16 terminal, const TSaleSender& sender)
+{
+    int h = OpenBuffer(terminal, O_RDWR);
+    SaleBufferHeader header;
+    SaleBufferBlock first;
+    if (h < 0 || !ReadExact(h, &header, sizeof header) || header.Complete != 1 || !ReadSlot(h, 1, first)) {
+        CloseFile(h);
+        return false;
+    }
+    ::lseek(h, kSaleBufferHeaderSize, SEEK_SET);
+    QString nameBuffer;
+    const bool stored = StoreTerminalSale(terminal, first.SaleID, header.BlockCount, h, nameBuffer, sender);
+    CloseFile(h);
+    return stored;
 }
 
 bool TSaleIntake::CountSaleEntries(quint32& total, quint16 terminal, quint16 saleId)

@@ -38,6 +38,8 @@ public:
                            const TSaleSender& sender);
     bool StoreSale(quint32 blockCount, int& buffer, QString& nameBuffer, const TSaleSender& sender,
                    quint16& clerkId);
+    // Stores the complete sale held in the terminal's buffer; false when it is not stored.
+    bool StoreBufferedSale(quint16 terminal, const TSaleSender& sender);
     // The entry total of sale `saleId` in the terminal's buffer; false when it cannot be read.
     virtual bool CountSaleEntries(quint32& total, quint16 terminal, quint16 saleId);
     // Start-up: cuts back what a killed store left in a day sale file, then stores every

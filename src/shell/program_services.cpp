@@ -36,6 +36,7 @@
 #include "platform/text8.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
+#include "shell/sale_import_objects.h"
 
 #include <atomic>
 
@@ -366,6 +367,7 @@ struct TProgramParts::Parts {
     TLocalStore LocalStore;
     TProgramClerkLogon ClerkLogon;
     TProgramClerkClocking Clocking;
+    TSaleImportObjects SaleImport;
 };
 
 TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
@@ -375,6 +377,7 @@ TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
         // Sale submission's takings and the events' start and stop run these procedures.
         RegisterEventProcedures();
         SetClerkClocking(&parts_->Clocking);
+        SetSaleImportObjects(&parts_->SaleImport);
     };
     StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
 }
@@ -382,6 +385,7 @@ TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
 TProgramParts::~TProgramParts()
 {
     SetClerkClocking(nullptr);
+    SetSaleImportObjects(nullptr);
     StartupHooks().StartDatabaseMode = {};
     StartupHooks().DatabaseLanguageName = {};
 }

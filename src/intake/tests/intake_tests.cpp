@@ -475,6 +475,7 @@ TEST_F(IntakeTest, StoringFollowsTheDataModeOfTheSettingsRecord)
         {"database mode with journal locations: both", true, true, true, true, true, true},
         {"a failed import fails the store; the flat files are still written", true, true, false, true, false, true},
     };
+    AddTill(); // database mode takes sales only from terminals set up
     quint16 saleId = 20;
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.name);
@@ -494,7 +495,9 @@ TEST_F(IntakeTest, StoringFollowsTheDataModeOfTheSettingsRecord)
         QFile::remove(home.File(QStringLiteral("10032024.sls")));
         SendAll(SaleMessages(++saleId, SaleEntries(2, 17, kNow)));
         EXPECT_EQ(intake.RecoverLostSale(sender), m.stored);
-        EXPECT_EQ(imports, m.database && m.import ? 1 : 0);
+        // Database mode imports at the last block, before its acknowledgement, and the store
+        // of the buffered sale asks again (the import itself knows a sale it has imported).
+        EXPECT_EQ(imports, m.database && m.import ? 2 : 0);
         EXPECT_EQ(Buffer() == "none", m.stored);
         EXPECT_EQ(StoredSales(), m.dayFile ? QList<quint16>{saleId} : QList<quint16>{});
         QFile::remove(home.File(QStringLiteral("7.sls")));

@@ -8,12 +8,12 @@ using namespace bv;
 
 namespace {
 
-TRBSaleObjectStruct Line(qint32 id, qint32 amount, float quantity = 1, const QString& text = {}, qint32 level = 0)
+TRBSaleObjectStruct Line(qint32 id, qint32 amount, double quantity = 1, const QString& text = {}, qint32 level = 0)
 {
     TRBSaleObjectStruct r;
-    r.LineID = id;
+    r.ID = id;
     r.Amount = amount;
-    r.Quantity = quantity;
+    r.Qty = quantity;
     r.Text = text;
     r.PriceLevel = level;
     return r;
@@ -21,7 +21,7 @@ TRBSaleObjectStruct Line(qint32 id, qint32 amount, float quantity = 1, const QSt
 
 TEST(LoyaltyLines, ProductsComeFirstThenAdjustmentsWithTheirAmountsTurned)
 {
-    TLoyaltySaleLines lines;
+    SaleImportState lines;
     lines.SaleLines = {Line(120, 1050, 3, QStringLiteral("No\tice\r\n"), 2), Line(800, 0, 1, QStringLiteral("Table\x01 4"))};
     TRBSaleObjectStruct adjustment = Line(kAdjustmentLineFFFD, 150, 1, {}, 2);
     adjustment.EntryCode = 0xFFFD;
@@ -60,10 +60,10 @@ TEST(LoyaltyLines, ProductsComeFirstThenAdjustmentsWithTheirAmountsTurned)
 
 TEST(LoyaltyLines, TendersKeepTheirCardTextsOnlyWhereTheyHaveThem)
 {
-    TLoyaltySaleLines lines;
+    SaleImportState lines;
     TRBSaleObjectStruct card = Line(3, 2045);
     card.CardNumber = QStringLiteral("123456\x7f******7890");
-    card.CardExpiry = QStringLiteral("12/27");
+    card.HasCardExpiry = true;
     card.CardAuth = QStringLiteral("A\x1b" "B12");
     card.TipAmount = 150;
     card.DrawerIndex = 2;
@@ -74,7 +74,7 @@ TEST(LoyaltyLines, TendersKeepTheirCardTextsOnlyWhereTheyHaveThem)
     EXPECT_EQ(sale.Tenders[0].ID, 3u);
     EXPECT_DOUBLE_EQ(sale.Tenders[0].Amount, 20.45);
     EXPECT_EQ(sale.Tenders[0].CardNumber, QStringLiteral("123456******7890"));
-    EXPECT_EQ(sale.Tenders[0].CardExpiry, QStringLiteral("12/27"));
+    EXPECT_TRUE(sale.Tenders[0].CardExpiry.isEmpty()) << "the expiry is never kept";
     EXPECT_EQ(sale.Tenders[0].CardAuth, QStringLiteral("AB12"));
     EXPECT_DOUBLE_EQ(sale.Tenders[0].TipAmount, 1.50);
     EXPECT_EQ(sale.Tenders[0].DrawerIndex, 2u);
