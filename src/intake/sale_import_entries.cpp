@@ -1,4 +1,5 @@
 #include "intake/sale_import_entries.h"
+#include "intake/priority_routing.h"
 
 #include "core/activity_log.h"
 #include "core/module_libraries.h"
@@ -407,10 +408,7 @@ void TillAction(SaleImportState& s, const SaleEntry& e)
         return;
     }
     default:
-        if (IntakeServices().RoutePriorityMessage)
-            IntakeServices().RoutePriorityMessage(code, s.TerminalId, s.SaleTime, s.SaleDate, 0, 0);
-        else
-            LogImportNotHandled(QStringLiteral("priority message %1").arg(code), s.TerminalId, s.SaleId);
+        RoutePriorityMessage(quint16(code), s.TerminalId, &s.SaleTime, &s.SaleDate, 0, quint16(s.SaleClerk), nullptr);
     }
 }
 

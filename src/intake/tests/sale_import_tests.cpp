@@ -10,6 +10,7 @@
 #include "core/settings_record.h"
 #include "intake/clerk_clocking.h"
 #include "intake/intake_services.h"
+#include "intake/priority_routing.h"
 #include "intake/sale_import.h"
 #include "intake/sale_import_bindings.h"
 #include "intake/sale_import_elements.h"
@@ -527,8 +528,13 @@ TEST_F(ImportTest, TillActionsInASaleRunAtOnce)
     RecordingClocking clocking;
     SetClerkClocking(&clocking);
     QStringList routed;
-    IntakeServices().RoutePriorityMessage = [&](quint16 code, quint16 till, const TimeRecord&, const DateRecord&, quint16,
-                                                quint16) { routed << QStringLiteral("%1 %2").arg(code).arg(till); };
+    // Database mode: the routing entry comes from the program's priority messages.
+    const quint8 dataMode = SystemSettings().DataMode;
+    SystemSettings().DataMode = 1;
+    PriorityRouting().DatabaseEntry = [&](quint16 code) {
+        routed << QString::number(code);
+        return std::optional<TPriorityEntry>();
+    };
     const QByteArray ruler = QByteArray("D\x07") + "1234567890123456789012345678901234567890";
     struct Case {
         const char* name;
@@ -551,7 +557,7 @@ TEST_F(ImportTest, TillActionsInASaleRunAtOnce)
         {"break start without a reply", 0xFFCD, 6, 3, true, "", {"break on 6 3 7"}, {}, {}, {}},
         {"report kind 4: the sale's clerk first, the action's clerk third", 0x417D, 9, 3, true, "", {},
          {"ConsolidatedTillReport 0 9 7 4"}, {}, {}},
-        {"0xFE00 is a priority message, not a clock on", 0xFE00, 0, 3, true, "", {}, {}, {"65024 7"}, {}},
+        {"0xFE00 is a priority message, not a clock on", 0xFE00, 0, 3, true, "", {}, {}, {"65024"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,7 +583,8 @@ TEST_F(ImportTest, TillActionsInASaleRunAtOnce)
     EXPECT_TRUE(Import(Dated().Action(0xFBFE, 1), 13)) << "an action of a later subsystem does not hold the sale";
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: member request not handled, terminal 7, sale id 13")));
     SetClerkClocking(nullptr);
-    IntakeServices().RoutePriorityMessage = {};
+    PriorityRouting().DatabaseEntry = {};
+    SystemSettings().DataMode = dataMode;
 }
 
 TEST_F(ImportTest, RandomEntriesNeverCrashNorSubmitHalfASale)
