@@ -13,6 +13,7 @@
 #include "framework/bo_object.h"
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
+#include "objects/stock/count_sheet.h"
 #include "objects/stock/location_stock.h"
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_take.h"
@@ -107,6 +108,7 @@ void Register()
     RegisterStockFamilyProcedures();
     RegisterLocationStockProcedures();
     RegisterStockTakeProcedures();
+    RegisterCountSheetProcedures();
 }
 
 } // namespace
