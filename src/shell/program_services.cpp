@@ -27,16 +27,21 @@
 #include "objects/sales/clerk_type.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_tax_levels.h"
+#include "objects/stock/stock_transfer_dynamic.h"
 #include "objects/venue/event.h"
 #include "objects/venue/system_option.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
+#include "platform/program_folder.h"
 
+#include <QTimer>
 #include <atomic>
 
 namespace bv {
 
 namespace {
+
+constexpr int kStockTransferInboxInterval = 2000;
 
 // Database mode: the newer layer's application manager and its start (the "GLOBAL"
 // connection, the database version, the workstation, then the logon).
@@ -332,6 +337,8 @@ private:
 } // namespace
 
 struct TProgramParts::Parts {
+    // Database mode: transfer files dropped into the "StockTransfers" folder are stored.
+    QTimer StockTransferInbox;
     TProgramLinks Links;
     TProgramDataAccess DataAccess;
     TLocalStore LocalStore;
@@ -346,6 +353,12 @@ TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
         // Sale submission's takings and the events' start and stop run these procedures.
         RegisterEventProcedures();
         SetClerkClocking(&parts_->Clocking);
+        QObject::connect(&parts_->StockTransferInbox, &QTimer::timeout,
+                         [] {
+                             if (AppMgr) // not once the database layer has gone
+                                 ImportStockTransferFolder(ProgramFile(QStringLiteral("StockTransfers")));
+                         });
+        parts_->StockTransferInbox.start(kStockTransferInboxInterval);
     };
     StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
 }

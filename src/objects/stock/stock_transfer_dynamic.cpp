@@ -7,7 +7,9 @@
 #include "objects/venue/location_links.h"
 #include "platform/exception.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cmath>
 
@@ -809,6 +811,44 @@ int ImportStockTransferFile(const QString& path, QString* error)
     }
     LogActivity(QStringLiteral("Stock transfer file \"%1\": %2 transfers stored").arg(path).arg(transfers.GetCount()));
     return transfers.GetCount();
+}
+
+namespace {
+
+// Moves the file into the subfolder under a name not yet taken there; the new path, empty
+// (logged) when it cannot be moved.
+QString MoveInto(const QDir& dir, const QString& path, const QString& sub)
+{
+    dir.mkpath(sub);
+    const QString name = QFileInfo(path).fileName();
+    QString target = dir.filePath(sub + QLatin1Char('/') + name);
+    for (int n = 1; QFile::exists(target); ++n)
+        target = dir.filePath(QStringLiteral("%1/%2.%3").arg(sub, name).arg(n));
+    if (QFile::rename(path, target))
+        return target;
+    LogActivity(QStringLiteral("Stock transfer file \"%1\" cannot be moved to \"%2\"").arg(path, target));
+    return {};
+}
+
+} // namespace
+
+int ImportStockTransferFolder(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return 0;
+    int imported = 0;
+    for (const QString& name : dir.entryList({QStringLiteral("*.transfer")}, QDir::Files, QDir::Name)) {
+        // Claimed first: a file that has been read is never in the folder again, whatever follows.
+        const QString claimed = MoveInto(dir, dir.filePath(name), QStringLiteral("work"));
+        if (claimed.isEmpty())
+            continue;
+        const bool ok = ImportStockTransferFile(claimed) >= 0;
+        MoveInto(dir, claimed, QLatin1String(ok ? "done" : "failed"));
+        if (ok)
+            ++imported;
+    }
+    return imported;
 }
 
 bool ExportStockTransferFile(const TStockTransferDynamic& transfer, const QString& path)

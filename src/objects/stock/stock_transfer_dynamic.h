@@ -204,6 +204,10 @@ private:
 // holds a malformed line is logged with the line's number and posts nothing. The number of
 // transfers stored, -1 on failure (with the reason in `error`).
 int ImportStockTransferFile(const QString& path, QString* error = nullptr);
+// Imports every "*.transfer" file of the folder, in name order; each is then moved to its
+// "done" or, when it posted nothing, "failed" subfolder, so no file is read twice. The number of
+// files imported.
+int ImportStockTransferFolder(const QString& folder);
 // Writes the transfers of the dynamic transfer's file form; false (logged) when it cannot.
 bool ExportStockTransferFile(const TStockTransferDynamic& transfer, const QString& path);
 
