@@ -8,25 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace bv;
+using test::ProgramScalar;
 using test::ProgramDatabaseRuns;
-
-namespace {
-
-QVariant ProgramScalar(const test::TempHome& home, const QString& sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sales_program_test"));
-        db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
-        QSqlQuery q(db);
-        if (db.open() && q.exec(sql) && q.next())
-            value = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("sales_program_test"));
-    return value;
-}
-
-} // namespace
 
 TEST(SalesProgram, DatabaseModeBringsTheSaleTables)
 {

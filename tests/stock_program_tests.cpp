@@ -5,28 +5,12 @@
 #include "support/database_mode.h"
 
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace bv;
+using test::ProgramScalar;
 
 namespace {
-
-// The first column of the first row of a statement on the program's database; invalid on failure.
-QVariant ProgramScalar(const test::TempHome& home, const QString& sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stock_program_test"));
-        db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
-        QSqlQuery q(db);
-        if (db.open() && q.exec(sql) && q.next())
-            value = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("stock_program_test"));
-    return value;
-}
 
 void Drop(const test::TempHome& home, const QString& name, const QString& text)
 {
