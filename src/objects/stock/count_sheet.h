@@ -113,4 +113,6 @@ public:
     std::unique_ptr<TStockTake> StockTake;
 };
 
+using TmgrStockTakeDynamic = TDeclaredManager<TStockTakeDynamic>;
+
 } // namespace bv

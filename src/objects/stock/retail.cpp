@@ -2,6 +2,7 @@
 
 #include "framework/bo_sql.h"
 #include "framework/common_math.h"
+#include "objects/stock/owned_list.h"
 #include "objects/stock/stock_declared.h"
 
 namespace bv {
@@ -153,36 +154,6 @@ TmgrRetailStylePrice& TRetailStyle::GetPrices()
     return *Prices;
 }
 
-namespace {
-
-// The owner's side of an owned child list: made with the owner, read with it, written after it.
-template <class M, class O>
-void CreateOwned(std::unique_ptr<M>& list, O* owner)
-{
-    list = std::make_unique<M>();
-    list->Owner = owner;
-}
-
-template <class M, class O>
-void LoadOwned(M* list, O* owner)
-{
-    if (!list)
-        return;
-    list->Owner = owner;
-    if (owner->ID != 0)
-        list->Reload();
-    for (int i = 0; i < list->GetCount(); ++i)
-        list->GetItem(i)->Owner = owner;
-}
-
-template <class M>
-void AssignOwned(M* list, const M* source)
-{
-    if (list && source)
-        list->Assign(source);
-}
-
-} // namespace
 
 void TRetailStyle::CreateSubjects()
 {

@@ -4,6 +4,7 @@
 #include "framework/common_convert.h"
 #include "framework/gateway.h"
 #include "framework/application_manager.h"
+#include "objects/stock/owned_list.h"
 #include "objects/stock/stock_declared.h"
 #include "objects/stock/stock_movement.h"
 #include "objects/stock/stock_procedures.h"
@@ -271,8 +272,7 @@ void TStockTakeLocation::WriteCounts(bool expected)
 
 void TStockTakeLocation::CreateSubjects()
 {
-    Items = std::make_unique<TmgrStockTakeLocationItem>();
-    Items->Owner = this;
+    CreateOwned(Items, this);
     TBASEObject::CreateSubjects();
 }
 
@@ -284,13 +284,7 @@ void TStockTakeLocation::DestroySubjects()
 
 void TStockTakeLocation::LoadSubjects()
 {
-    if (Items) {
-        Items->Owner = this;
-        if (ID != 0)
-            Items->Reload();
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->Owner = this;
-    }
+    LoadOwned(Items.get(), this);
     TBASEObject::LoadSubjects();
 }
 

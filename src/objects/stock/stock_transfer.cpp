@@ -2,6 +2,7 @@
 
 #include "framework/bo_sql.h"
 #include "framework/common_convert.h"
+#include "objects/stock/owned_list.h"
 #include "objects/stock/stock_declared.h"
 #include "objects/stock/stock_movement.h"
 #include "objects/stock/stock_transaction.h"
@@ -175,8 +176,7 @@ TmgrStockTransferItem& TStockTransfer::GetItems()
 
 void TStockTransfer::CreateSubjects()
 {
-    Items = std::make_unique<TmgrStockTransferItem>();
-    Items->Owner = this;
+    CreateOwned(Items, this);
     TBASEObject::CreateSubjects();
 }
 
@@ -188,13 +188,7 @@ void TStockTransfer::DestroySubjects()
 
 void TStockTransfer::LoadSubjects()
 {
-    if (Items) {
-        Items->Owner = this;
-        if (ID != 0)
-            Items->Reload();
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->Owner = this;
-    }
+    LoadOwned(Items.get(), this);
     TBASEObject::LoadSubjects();
 }
 

@@ -200,6 +200,8 @@ private:
     TmgrStockTransferDynamicLocation& GetLocations();
 };
 
+using TmgrStockTransferDynamic = TDeclaredManager<TStockTransferDynamic>;
+
 // Reads a transfer file and stores its transfers, all or none: a file that cannot be read or
 // holds a malformed line is logged with the line's number and posts nothing. The number of
 // transfers stored, -1 on failure (with the reason in `error`).

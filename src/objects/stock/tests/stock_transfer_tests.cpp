@@ -307,6 +307,29 @@ TEST_P(StockTransfers, QuantitiesOnHandAreReadOnlyForLinesWithout)
     EXPECT_TRUE(crisps->DestQOHAssigned && crisps->SourceQOHAssigned);
 }
 
+TEST_P(StockTransfers, ParLevelsComeForTheEventTypeAndStayWithoutARow)
+{
+    TStockTransferDynamic d;
+    TStockTransferDynamicLocation* bar = d.SetDestLocation(11, true);
+    TStockTransferDynamicLocationStock* ale = bar->AddTransferItem(ale_.get(), 1, 0, true);
+    TStockTransferDynamicLocationStock* cider = bar->AddTransferItem(cider_.get(), 1, 0, true);
+    cider->ParLevel.Amount = 7;
+    EXPECT_TRUE(bar->CalculateParLevel(3)) << "without the par-level table: logged, earlier values kept";
+    EXPECT_DOUBLE_EQ(cider->ParLevel.Amount, 7);
+    EXPECT_FALSE(bar->CalculateParLevel(3)) << "every line has one";
+
+    Run("CREATE TABLE IF NOT EXISTS tblEventTypeLocationStock (ID integer PRIMARY KEY, EventTypeID integer, LocationID integer,"
+        " StockID integer, ParLevel double precision)");
+    Run("insert into tblEventTypeLocationStock (ID, EventTypeID, LocationID, StockID, ParLevel) values"
+        " (1, 3, 11, ?, 30), (2, 4, 11, ?, 99), (3, 3, 12, ?, 98)",
+        {ale_->ID, cider_->ID, cider_->ID});
+    ale->ParLevelAssigned = cider->ParLevelAssigned = false;
+    Run("insert into tblEventType (ID, Description, IsDefault) values (3, 'Match day', 'Y')");
+    d.CalculateQOH(); // no event: the default event type's
+    EXPECT_DOUBLE_EQ(ale->ParLevel.Amount, 30);
+    EXPECT_DOUBLE_EQ(cider->ParLevel.Amount, 7) << "no row for the type at the bar";
+}
+
 TEST_P(StockTransfers, AutoPopulatingFillsTheFamilyOnce)
 {
     Run("insert into tblStockFamilyItem (ID, FamilyID, StockID) values (1, 7, ?), (2, 7, ?), (3, 8, ?)",
