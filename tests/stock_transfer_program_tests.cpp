@@ -26,7 +26,7 @@ void Drop(const test::TempHome& home, const QString& name, const QString& text)
 
 } // namespace
 
-TEST(StockProgram, ADroppedTransferFileIsStoredAndABadOnePostsNothing)
+TEST(StockTransferProgram, ADroppedTransferFileIsStoredAndABadOnePostsNothing)
 {
     test::TempHome home;
     ASSERT_TRUE(test::SetDatabaseMode(home));
