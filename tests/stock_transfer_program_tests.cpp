@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace bv;
-using test::ProgramScalar;
+using test::ProgramDatabaseValue;
 
 namespace {
 
@@ -48,11 +48,11 @@ TEST(StockTransferProgram, ADroppedTransferFileIsStoredAndABadOnePostsNothing)
         out += QString::fromLocal8Bit(program.readAll());
         return QFile::exists(home.File(QStringLiteral("StockTransfers/done/a.transfer")));
     })) << out.toStdString();
-    EXPECT_EQ(ProgramScalar(home, QStringLiteral("select count(*) from tblStockTransfer")).toInt(), 3);
-    EXPECT_DOUBLE_EQ(ProgramScalar(home, QStringLiteral("select Quantity from tblLocationStock where LocationID = 10 and StockID = 1"))
+    EXPECT_EQ(ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblStockTransfer")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(ProgramDatabaseValue(home, QStringLiteral("select Quantity from tblLocationStock where LocationID = 10 and StockID = 1"))
                          .toDouble(),
                      -36);
-    EXPECT_DOUBLE_EQ(ProgramScalar(home, QStringLiteral("select Quantity from tblLocationStock where LocationID = 13 and StockID = 2"))
+    EXPECT_DOUBLE_EQ(ProgramDatabaseValue(home, QStringLiteral("select Quantity from tblLocationStock where LocationID = 13 and StockID = 2"))
                          .toDouble(),
                      4);
 
@@ -65,8 +65,8 @@ TEST(StockTransferProgram, ADroppedTransferFileIsStoredAndABadOnePostsNothing)
         out += QString::fromLocal8Bit(program.readAll());
         return out.contains(QLatin1String("line 4: quantity \"many\" is not a number; nothing posted"));
     })) << out.toStdString();
-    EXPECT_EQ(ProgramScalar(home, QStringLiteral("select count(*) from tblStockTransfer")).toInt(), 3);
-    EXPECT_EQ(ProgramScalar(home, QStringLiteral("select count(*) from tblLocationStockMovement")).toInt(), 8);
+    EXPECT_EQ(ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblStockTransfer")).toInt(), 3);
+    EXPECT_EQ(ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblLocationStockMovement")).toInt(), 8);
 
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));

@@ -29,7 +29,7 @@ inline bool ProgramDatabaseRuns(const TempHome& home, const QString& sql)
 
 // The first column of the first row of a statement on the program's database; invalid when it
 // fails or gives no row.
-inline QVariant ProgramScalar(const TempHome& home, const QString& sql)
+inline QVariant ProgramDatabaseValue(const TempHome& home, const QString& sql)
 {
     QVariant value;
     {
