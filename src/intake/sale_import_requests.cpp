@@ -77,22 +77,14 @@ void StartPaymentRequest(const SaleImportState& s)
 {
     const TPaymentRequest p = ReadPaymentRequest(s, s.TextFields[itfPaymentRequest]);
     const PaymentKey key{p.Terminal, p.SaleId, p.SaleDateTime.toSecsSinceEpoch(), p.CardReference, p.Authorisation};
-    {
-        HandedPayments& h = Handed();
-        std::lock_guard guard(h.lock);
-        if (h.keys.count(key)) {
-            LogActivity(QStringLiteral("Sale import: payment request already made, terminal %1, sale id %2, card reference %3")
-                            .arg(p.Terminal)
-                            .arg(p.SaleId)
-                            .arg(p.CardReference));
-            return;
-        }
-        h.keys.insert(key);
-        h.order.push_back(key);
-        if (h.order.size() > kRememberedPayments) {
-            h.keys.erase(h.order.front());
-            h.order.pop_front();
-        }
+    HandedPayments& h = Handed();
+    std::lock_guard guard(h.lock);
+    if (h.keys.count(key)) {
+        LogActivity(QStringLiteral("Sale import: payment request already made, terminal %1, sale id %2, card reference %3")
+                        .arg(p.Terminal)
+                        .arg(p.SaleId)
+                        .arg(p.CardReference));
+        return;
     }
     const auto& start = SaleImportActions().PaymentRequest;
     if (!start) {
@@ -100,11 +92,20 @@ void StartPaymentRequest(const SaleImportState& s)
         LogImportNotHandled(QStringLiteral("payment request"), p.Terminal, p.SaleId);
         return;
     }
-    if (!start(p))
+    if (!start(p)) {
+        // Not remembered: the sale sent again may start it.
         LogActivity(QStringLiteral("Sale import: payment request not started, terminal %1, sale id %2, card reference %3")
                         .arg(p.Terminal)
                         .arg(p.SaleId)
                         .arg(p.CardReference));
+        return;
+    }
+    h.keys.insert(key);
+    h.order.push_back(key);
+    if (h.order.size() > kRememberedPayments) {
+        h.keys.erase(h.order.front());
+        h.order.pop_front();
+    }
 }
 
 void ResetPaymentRequests()

@@ -35,9 +35,9 @@ struct TPaymentRequest {
 
 TPaymentRequest ReadPaymentRequest(const SaleImportState& s, const QByteArray& text);
 
-// Hands the sale's completed payment request to `SaleImportActions().PaymentRequest`,
-// once per (terminal, sale, sale time, card reference, authorisation): a sale the till
-// sends again does not settle the authorisation twice.
+// Hands the sale's completed payment request to `SaleImportActions().PaymentRequest`;
+// once started it is not started again for the same (terminal, sale, sale time, card
+// reference, authorisation): a sale the till sends again settles nothing twice.
 void StartPaymentRequest(const SaleImportState& s);
 // Forgets the requests already handed on (tests).
 void ResetPaymentRequests();

@@ -680,9 +680,10 @@ TEST_F(ImportTest, PaymentRequestsAreReadHandedOnOnceAndNeverTakenAsDone)
 {
     ResetPaymentRequests();
     QList<TPaymentRequest> handed;
+    bool accept = true;
     SaleImportActions().PaymentRequest = [&](const TPaymentRequest& p) {
         handed << p;
-        return true;
+        return accept;
     };
     struct Case {
         const char* name;
@@ -732,6 +733,18 @@ TEST_F(ImportTest, PaymentRequestsAreReadHandedOnOnceAndNeverTakenAsDone)
     EXPECT_EQ(handed[0].CardReference, 1);
     EXPECT_EQ(handed[1].CardReference, 2);
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: payment request already made, terminal 7, sale id 40, card reference 2")));
+
+    // One the card subsystem did not start is started when the sale comes again.
+    handed.clear();
+    const SaleBuilder one = Dated().Text(19798, "DDDDDD0000100004").Product(1, 1, 100).Media(1, 100);
+    accept = false;
+    qputenv("BV_MODULE_REFUSE", "SubmitSale_3");
+    EXPECT_FALSE(Import(one, 42));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: payment request not started, terminal 7, sale id 42, card reference 4")));
+    accept = true;
+    qputenv("BV_MODULE_REFUSE", "");
+    EXPECT_TRUE(Import(one, 42));
+    EXPECT_EQ(handed.size(), 2);
 
     SaleImportActions().PaymentRequest = {};
     EXPECT_TRUE(Import(Dated().Text(19798, "CCCCCC0000100003").Product(1, 1, 100).Media(1, 100), 41))
