@@ -51,11 +51,7 @@ TEST(SaleRequestProgram, RequestsInsideSalesGetTheirRowsAndReplies)
 {
     SaleSite site({7});
     ASSERT_TRUE(site.WriteSettings([](SystemSettingsStruct& s) { s.DataMode = 1; }));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_IMPORT_MODULE), site.home.File(QStringLiteral("Sarnveld.so"))));
-    qputenv("BV_MODULE_LOG", site.home.File(QStringLiteral("module.log")).toLocal8Bit());
-    const bool started = site.Start();
-    qunsetenv("BV_MODULE_LOG");
-    ASSERT_TRUE(started) << site.Output().toStdString();
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString(); // with the data-access module beside it
     ASSERT_TRUE(test::ProgramDatabaseRuns(site.home, QStringLiteral("insert into tblTill (LogicalID, Description) values (7, 'Bar 1')")));
     Till t(7, 0);
     ASSERT_TRUE(t.Connect(site.ecmPort)) << site.Output().toStdString();
@@ -85,19 +81,27 @@ TEST(SaleRequestProgram, RequestsInsideSalesGetTheirRowsAndReplies)
         return e;
     };
 
-    // A tag-band command: the band is listed, the tills asked for the list, the history row
-    // handed with the sale.
+    // A tag-band command: the band is listed and the tills asked for the list; its history
+    // row is stored with the sale, once, though the till sends the sale again.
     QList<SaleEntry> band{sim::DateEntry(kSaleTime)};
     AddText(band, 19795, "yBAND9");
     band.append({600, 1, 500});
     band.append({SaleCode::Media, 1, 500});
-    send(12, band);
-    const QVariant id = ProgramScalar(site.home, QStringLiteral("select ID from tblTagBandBlackList where TagDescription = 'BAND9' "
-                                                               "and IsBlackListed = 'Y' and Handled = 'N' and Reason = 'New Tag'"));
-    ASSERT_TRUE(id.isValid()) << site.Output().toStdString();
-    EXPECT_EQ(ProgramScalar(site.home, QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 39")).toInt(), 1);
-    EXPECT_TRUE(QString::fromLatin1(site.File(QStringLiteral("module.log")))
-                    .contains(QStringLiteral(" tagband %1 charge 0 after 0 count 0 code Y").arg(id.toInt())));
+    for (int sent = 1; sent <= 2; ++sent) {
+        SCOPED_TRACE(sent);
+        t.till->Acknowledged.clear();
+        send(12, band);
+        EXPECT_EQ(ProgramScalar(site.home, QStringLiteral("select count(*) from tblTagBandBlackList where TagDescription = "
+                                                          "'BAND9' and IsBlackListed = 'Y' and Handled = 'N' and "
+                                                          "Reason = 'New Tag'")).toInt(), 1)
+            << site.Output().toStdString();
+        EXPECT_EQ(ProgramScalar(site.home, QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 39")).toInt(), 1);
+        EXPECT_EQ(ProgramScalar(site.home, QStringLiteral("select count(*) from tblTagBandHistory h join tblTagBandBlackList b on "
+                                                          "b.ID = h.TagBandBlackListID join tblCapturedSaleNew s on "
+                                                          "s.ID = h.CapturedSaleNewID where b.TagDescription = 'BAND9' "
+                                                          "and h.Code = 'Y' and s.SaleNumber = 12")).toInt(), 1);
+    }
+    EXPECT_EQ(ProgramScalar(site.home, QStringLiteral("select count(*) from tblTagBandHistory")).toInt(), 1);
 
     // A payment request with nothing to serve it: logged, the sale stored, nothing sent that
     // could read as an approval.
