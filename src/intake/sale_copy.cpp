@@ -4,6 +4,7 @@
 #include "core/dates.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
+#include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "platform/exception.h"
 
@@ -173,7 +174,10 @@ TSaleStoreCopy::Result TSaleStoreCopy::Write(const TSaleDecode& decode, quint16 
             Prepared(db_, QStringLiteral("INSERT INTO tblSaleMedia (SaleID, MediaID, Amount) VALUES (?, ?, ?)"));
         for (const TSaleMediaRow& r : decode.Media)
             Exec(db_, media, {newSaleId_, r.MediaID, r.Amount});
-        WriteTagBands(decode);
+        // In database mode the import applies tag-band commands to the database's black
+        // list and hands their history with the sale: the local store keeps no second copy.
+        if (!IsDatabaseMode())
+            WriteTagBands(decode);
         if (decode.DrinkLog) {
             const TDrinkLogUpdate& d = *decode.DrinkLog;
             Run(db_,

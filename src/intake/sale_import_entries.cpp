@@ -585,14 +585,10 @@ void TextEntry(SaleImportState& s, SaleEntry& e)
         s.TextFlags[itfMemberNumber] = false;
     } else if (s.TextFlags[itfPaymentRequest]) {
         s.TextFlags[itfPaymentRequest] = false;
-        TImportRequest r = Request(s);
-        r.Text = s.TextFields[itfPaymentRequest];
-        Run(SaleImportActions().PaymentRequest, r, "payment request");
+        StartPaymentRequest(s);
     } else if (s.TextFlags[itfTagBandCommand]) {
         s.TextFlags[itfTagBandCommand] = false;
-        TImportRequest r = Request(s);
-        r.Text = s.TextFields[itfTagBandCommand];
-        Run(SaleImportActions().TagBandCommand, r, "tag-band command");
+        ApplyTagBandCommand(s);
     } else if (s.TextFlags[itfTagBalance]) {
         s.TextFlags[itfTagBalance] = false;
     }

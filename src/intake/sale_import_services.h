@@ -5,7 +5,9 @@
 // registered are logged as not handled, and a finishing step that is not registered keeps
 // the sale in its buffer (the till sends it again later).
 
+#include "intake/sale_import_requests.h"
 #include "intake/sale_import_state.h"
+#include "intake/sale_import_tagbands.h"
 
 #include <QDateTime>
 #include <QString>
@@ -66,8 +68,12 @@ struct TImportRequest {
 // Actions of later subsystems; each unset one logs "Sale import: <what> not handled".
 struct TSaleImportActions {
     std::function<void(const TImportRequest&)> MemberRequest;   // 0xFBFE/0xFBFF, tag numbers, follow-up
-    std::function<void(const TImportRequest&)> PaymentRequest;  // a payment request text
-    std::function<void(const TImportRequest&)> TagBandCommand;  // a tag-band command text
+    // A payment request text: true when the card subsystem started it.
+    std::function<bool(const TPaymentRequest&)> PaymentRequest;
+    // A tag-band command: the band's black-list row (exact tag) made or changed by the
+    // rule; its ID, or nothing when it cannot be stored.
+    std::function<std::optional<qint32>(const TTagBandCommandRule&, const QString& tag, const QDateTime& when)>
+        TagBandCommand;
     std::function<void(const TImportRequest&)> CountDown;       // count-down of a product at a location
     std::function<void(const TImportRequest&)> LearnBarcode;    // kind 52 texts
     std::function<void(const TImportRequest&)> PrintLabels;     // kind 56 texts
@@ -76,6 +82,8 @@ struct TSaleImportActions {
     std::function<void(quint16, const QByteArray&, bool, quint32)> KitchenMonitor;
     // Finishing steps of the kinds sale intake does not own; the result is the import's.
     std::function<bool(const SaleImportState&)> SuiteOrder;  // kinds 20, 22
+    // A suite order request of kind 20 or 22: true when the suites subsystem took it.
+    std::function<bool(const TSuiteOrderRequest&)> SuiteOrderRequest;
     std::function<bool(const SaleImportState&)> CashDrop;    // kind 51
     std::function<bool(const SaleImportState&)> CountDowns;  // kind 53
 };

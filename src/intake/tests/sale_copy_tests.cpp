@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/master_tables.h"
 #include "core/record_layouts.h"
+#include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/sale_copy.h"
 #include "sale_fixture.h"
@@ -300,6 +301,22 @@ TEST_P(SaleCopy, TagBandCommandsLeaveTheirListAndHistoryRows)
                              QString::number(saleId)),
                   QStringList{c.history + (store.IsPostgreSQL() ? "|true" : "|1")});
     }
+}
+
+// In database mode the import keeps the tag bands in the database; the store's copy of the
+// same sale leaves none, so a command is applied, and its history kept, once.
+TEST_P(SaleCopy, InDatabaseModeTheStoreLeavesTagBandsToTheImport)
+{
+    const quint8 mode = SystemSettings().DataMode;
+    SystemSettings().DataMode = 1;
+    const TStoredSale sale =
+        SaleBuilder().Date(9, 5, 0, 10, 3, 2024).Text(19795, "y BAND 17").Media(1, 0).Build(7, 60);
+    const bool written = StoreThroughWriter(sale).Written;
+    SystemSettings().DataMode = mode;
+    ASSERT_TRUE(written);
+    EXPECT_EQ(store.Rows("SELECT count(*) FROM tblSaleHeader"), QStringList{"1"}) << "the sale itself is copied";
+    EXPECT_EQ(store.Rows("SELECT count(*) FROM tblTagBandList"), QStringList{"0"});
+    EXPECT_EQ(store.Rows("SELECT count(*) FROM tblTagBandHistory"), QStringList{"0"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleCopy, ::testing::Values(StoreEngine::SQLite, StoreEngine::PostgreSQL),

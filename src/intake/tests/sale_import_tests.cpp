@@ -15,7 +15,10 @@
 #include "intake/sale_import_bindings.h"
 #include "intake/sale_import_elements.h"
 #include "intake/sale_import_entries.h"
+#include "intake/clock_records.h"
+#include "intake/sale_import_requests.h"
 #include "intake/sale_import_services.h"
+#include "intake/sale_import_tagbands.h"
 #include "sale_fixture.h"
 #include "support/temp_home.h"
 
@@ -616,6 +619,196 @@ TEST_F(ImportTest, RandomEntriesNeverCrashNorSubmitHalfASale)
         EXPECT_EQ(grown % 8, 0) << round;
         Log();
     }
+}
+
+TEST_F(ImportTest, TagBandCommandsNeedALetterAndATagAndLeaveOneHistoryRowWithTheSale)
+{
+    QStringList applied;
+    std::optional<qint32> answer = 41;
+    SaleImportActions().TagBandCommand = [&](const TTagBandCommandRule& rule, const QString& tag, const QDateTime& when) {
+        applied << QStringLiteral("%1 [%2] %3").arg(QString(QLatin1Char(rule.Letter)), tag, when.toString(Qt::ISODate));
+        return answer;
+    };
+    struct Case {
+        const char* name;
+        SaleBuilder sale;
+        bool result;
+        QStringList applied;
+        QStringList history; // the tag-band rows handed with the sale
+    };
+    const auto sale = [](const QByteArray& command) {
+        return Dated().Text(19795, command).Product(600, 1, 500).Media(1, 500);
+    };
+    const Case cases[] = {
+        {"a new tag", sale("yTAG5"), true, {"y [TAG5] 2024-03-10T09:05:00"}, {" tagband 41 charge 0 after 0 count 0 code Y"}},
+        {"zap, the tag trimmed", sale("x  TAG5 "), true, {"x [TAG5] 2024-03-10T09:05:00"},
+         {" tagband 41 charge 0 after 0 count 0 code X"}},
+        {"failed write", sale("!TAG5"), true, {"! [TAG5] 2024-03-10T09:05:00"}, {" tagband 41 charge 0 after 0 count 0 code ?"}},
+        {"price level change", sale("mTAG5"), true, {"m [TAG5] 2024-03-10T09:05:00"},
+         {" tagband 41 charge 0 after 0 count 0 code M"}},
+        {"an upper-case letter is no command", sale("YTAG5"), true, {}, {}},
+        {"no tag: nothing is picked", sale("c   "), true, {}, {}},
+        {"two commands in one sale",
+         Dated().Text(19795, "yA1").Text(19795, "cA2").Product(600, 1, 500).Media(1, 500), true,
+         {"y [A1] 2024-03-10T09:05:00", "c [A2] 2024-03-10T09:05:00"},
+         {" tagband 41 charge 0 after 0 count 0 code Y", " tagband 41 charge 0 after 0 count 0 code C"}},
+        {"a movement sale still changes the band but hands no history",
+         Dated().Text(19795, "yTAG5").Product(42, 1, 10).Add(kSkip, 0xFE06, 0), true, {"y [TAG5] 2024-03-10T09:05:00"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        applied.clear();
+        EXPECT_EQ(Import(c.sale), c.result);
+        EXPECT_EQ(applied, c.applied);
+        EXPECT_EQ(Calls().filter(QStringLiteral(" tagband ")), c.history);
+        QFile::remove(home.File(QStringLiteral("7.sim")));
+    }
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: tag-band command 'c' without a tag, terminal 7, sale id 12")));
+
+    answer = std::nullopt; // the black list cannot take the row: nothing of the sale is stored
+    EXPECT_FALSE(Import(sale("yTAG6")));
+    EXPECT_TRUE(Calls().filter(QStringLiteral("SubmitSale_3")).isEmpty());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: tag band TAG6 cannot be stored, terminal 7, sale id 12")));
+
+    SaleImportActions().TagBandCommand = {};
+    EXPECT_TRUE(Import(sale("yTAG7"), 13));
+    EXPECT_TRUE(Calls().filter(QStringLiteral(" tagband ")).isEmpty());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: tag-band command not handled, terminal 7, sale id 13")));
+}
+
+TEST_F(ImportTest, PaymentRequestsAreReadHandedOnOnceAndNeverTakenAsDone)
+{
+    ResetPaymentRequests();
+    QList<TPaymentRequest> handed;
+    bool accept = true;
+    SaleImportActions().PaymentRequest = [&](const TPaymentRequest& p) {
+        handed << p;
+        return accept;
+    };
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QByteArray authorisation;
+        quint16 till, reference;
+    };
+    const Case cases[] = {
+        {"authorisation, till and card reference", "AB12340001200345", "AB1234", 12, 345},
+        {"a number with a blank inside reads as 0", "AB123400012003 4", "AB1234", 12, 0},
+        {"a blank till number is 0", "AB1234     00345", "AB1234", 0, 345},
+        {"letters read as 0, blanks trimmed", "  99  1x2  00007", "99", 0, 7},
+        {"a short text gives empty parts", "XY", "XY", 0, 0},
+    };
+    quint16 saleId = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handed.clear();
+        EXPECT_TRUE(Import(Dated().ClerkMember(2012, 0).Text(19798, c.text).Product(1, 1, 100).Media(1, 100), saleId));
+        ASSERT_EQ(handed.size(), 1);
+        const TPaymentRequest& p = handed.front();
+        EXPECT_EQ(p.Terminal, 7);
+        EXPECT_EQ(p.SaleId, saleId);
+        EXPECT_EQ(p.Authorisation, c.authorisation);
+        EXPECT_EQ(p.TillNumber, c.till);
+        EXPECT_EQ(p.CardReference, c.reference);
+        EXPECT_EQ(p.Clerk, 2012);
+        const QByteArray record = p.Record();
+        ASSERT_EQ(record.size(), 220);
+        QByteArray expected(220, '\0');
+        const quint16 words[] = {0xF020, c.reference, 2012};
+        std::memcpy(expected.data(), words, sizeof words);
+        expected.replace(52, c.authorisation.size(), c.authorisation);
+        EXPECT_EQ(record.toHex(), expected.toHex());
+        ++saleId;
+    }
+
+    // Two requests in one sale are two; the sale sent again after a refusal settles nothing twice.
+    handed.clear();
+    const SaleBuilder two = Dated().Text(19798, "AAAAAA0000100001").Text(19798, "BBBBBB0000100002").Product(1, 1, 100)
+                                .Media(1, 100);
+    qputenv("BV_MODULE_REFUSE", "SubmitSale_3");
+    EXPECT_FALSE(Import(two, 40));
+    qputenv("BV_MODULE_REFUSE", "");
+    EXPECT_TRUE(Import(two, 40));
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed[0].CardReference, 1);
+    EXPECT_EQ(handed[1].CardReference, 2);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: payment request already made, terminal 7, sale id 40, card reference 2")));
+
+    // One the card subsystem did not start is started when the sale comes again.
+    handed.clear();
+    const SaleBuilder one = Dated().Text(19798, "DDDDDD0000100004").Product(1, 1, 100).Media(1, 100);
+    accept = false;
+    qputenv("BV_MODULE_REFUSE", "SubmitSale_3");
+    EXPECT_FALSE(Import(one, 42));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: payment request not started, terminal 7, sale id 42, card reference 4")));
+    accept = true;
+    qputenv("BV_MODULE_REFUSE", "");
+    EXPECT_TRUE(Import(one, 42));
+    EXPECT_EQ(handed.size(), 2);
+
+    SaleImportActions().PaymentRequest = {};
+    EXPECT_TRUE(Import(Dated().Text(19798, "CCCCCC0000100003").Product(1, 1, 100).Media(1, 100), 41))
+        << "the sale itself is stored";
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: payment request not handled, terminal 7, sale id 41")));
+    ResetPaymentRequests();
+}
+
+TEST_F(ImportTest, SuiteOrderRequestsGoToTheirSeamAndAnOfflineTillKeepsItsSale)
+{
+    bool online = true;
+    SetTillsOnlineLookup([&](quint16 till, KDMStruct& entry) {
+        entry.TillNum = till;
+        entry.PortNum = 13;
+        return online;
+    });
+    QList<TSuiteOrderRequest> handed;
+    SaleImportActions().SuiteOrder = SuiteOrderFromSale;
+    SaleImportActions().SuiteOrderRequest = [&](const TSuiteOrderRequest& r) {
+        handed << r;
+        return true;
+    };
+    // Suite 7 (product 18993), customer 5 (text start 17995) with the order's text.
+    const auto order = [](quint16 trailer) {
+        return Dated().ClerkMember(5, 0).Product(18993, 1, 0).Text(17995, "no onions").Add(kSkip, trailer, 0);
+    };
+    QByteArray record(220, '\0');
+    record[8] = 2;
+
+    EXPECT_TRUE(Import(order(0x270A)));
+    ASSERT_EQ(handed.size(), 1);
+    TSuiteOrderRequest r = handed.takeFirst();
+    EXPECT_EQ(r.RequestCode, 0);
+    EXPECT_EQ(r.Terminal, 7);
+    EXPECT_EQ(r.Route.TillNum, 7);
+    EXPECT_EQ(r.Route.PortNum, 13) << "the route of the till on line";
+    EXPECT_EQ(r.Suite, 7);
+    EXPECT_EQ(r.Customer, 5);
+    EXPECT_EQ(r.Location, 3);
+    EXPECT_EQ(r.Clerk, 5);
+    EXPECT_EQ(r.When, QDateTime(QDate(2024, 3, 10), QTime(9, 5)));
+    EXPECT_EQ(r.Text.trimmed(), "no onions");
+    EXPECT_EQ(r.Record.toHex(), record.toHex());
+    EXPECT_TRUE(DayFile().isEmpty()) << "a request is not a sale";
+    QFile::remove(home.File(QStringLiteral("7.sim")));
+
+    online = false;
+    Log();
+    EXPECT_FALSE(Import(order(0x270A))) << "kept with the till, asked again";
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_EQ(Log().filter(QStringLiteral("EDO")), QStringList{"Unable to send EDO to terminal, terminal not online (Terminal#7)"});
+
+    EXPECT_TRUE(Import(order(0x2709))) << "a summary does not need the till on line";
+    ASSERT_EQ(handed.size(), 1);
+    r = handed.takeFirst();
+    EXPECT_EQ(r.RequestCode, 3);
+    EXPECT_EQ(r.Route.TillNum, 7);
+    EXPECT_TRUE(r.Text.isEmpty());
+    QFile::remove(home.File(QStringLiteral("7.sim")));
+
+    SaleImportActions().SuiteOrderRequest = {};
+    EXPECT_TRUE(Import(order(0x2709))) << "answered with a refusal";
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: suite order request not handled, terminal 7, sale id 12")));
+    SetTillsOnlineLookup({});
 }
 
 TEST(SaleImportElements, ReadersAndElements)

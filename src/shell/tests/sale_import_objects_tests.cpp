@@ -2,6 +2,7 @@
 // objects, and a tag-band charge leaves its band row (found exactly, or made) on each engine.
 
 #include "core/activity_log.h"
+#include "core/dates.h"
 #include "core/library_binding.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
@@ -12,8 +13,10 @@
 #include "framework/procedure_registry.h"
 #include "framework/table_state.h"
 #include "intake/sale_import.h"
+#include "objects/sales/tag_band.h"
 #include "objects/venue/venue.h"
 #include "shell/sale_import_objects.h"
+#include "shell/sale_import_tag_bands.h"
 
 #include <QFile>
 #include <cstring>
@@ -188,6 +191,78 @@ TEST_P(SaleImportObjectsTest, TagBandChargesFindTheirBandExactlyOrMakeIt)
                   .toInt(),
               1);
     EXPECT_EQ(Scalar("select count(*) from tblTillUpdate").toInt(), 0) << "a band made by a sale posts no till update";
+}
+
+TEST_P(SaleImportObjectsTest, TagBandCommandsLeaveTheirBlackListAndHistoryRows)
+{
+    SetSaleImportRequestSteps(true);
+    struct Case {
+        const char* name;
+        QByteArray command;
+        const char* band; // the row looked at afterwards
+        int newBands;
+        bool blackListed;
+        const char* handled;
+        const char* code;
+        const char* reason;
+        bool zapped;     // zapped at the sale's time, else the zero date
+        bool tillUpdate; // the tills asked for the list again
+        const char* history; // the history code handed with the sale; none for no command
+    };
+    const Case cases[] = {
+        {"'y' for a new tag", "yNEW1", "NEW1", 1, true, "N", "A", "New Tag", false, true, "Y"},
+        {"'y' again: already listed and unhandled, left alone", "yNEW1", "NEW1", 0, true, "N", "A", "New Tag", false, false, "Y"},
+        {"'m' for a listed tag changes nothing", "mNEW1", "NEW1", 0, true, "N", "A", "New Tag", false, false, "M"},
+        {"'m' for a new tag", "mNEWM", "NEWM", 1, false, "N", "M", "Price level change", false, false, "M"},
+        {"'x' zaps a listed tag", "xNEW1", "NEW1", 0, true, "Y", "A", "New Tag", true, false, "X"},
+        {"'c' on a zapped tag leaves it", "cNEW1", "NEW1", 0, true, "Y", "A", "New Tag", true, false, "C"},
+        {"'!' for a new tag", "!NEWF", "NEWF", 1, true, "N", "F", "Failed write", false, true, "?"},
+        {"'!' for a zapped tag lists it unhandled again", "!NEW1", "NEW1", 0, true, "N", "A", "New Tag", true, true, "?"},
+        {"'c' for a new tag", "cNEWC", "NEWC", 1, true, "Y", "T", "Zapped", true, false, "C"},
+        {"'y' finds its own tag, not one containing it", "yTAG12", "TAG12", 0, true, "N", "A", "", false, true, "Y"},
+        {"the band containing it is untouched", "YTAG120", "TAG120", 0, false, "N", "A", "", false, false, nullptr},
+        {"an empty tag picks nothing", "y   ", "TAG120", 0, false, "N", "A", "", false, false, nullptr},
+    };
+    const QDateTime zero = DoubleToDateTime(0);
+    QDateTime saleTime;
+    quint16 sale = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SaleEntry> e{{SaleCode::DateTime, 0x0500, 9 | 10u << 8 | 3u << 16 | 24u << 24}};
+        Text(e, 19795, c.command);
+        e.push_back({600, 1, 500});
+        e.push_back({SaleCode::Media, 1, 500});
+        Exec({"delete from tblTillUpdate"});
+        const int before = Scalar("select count(*) from tblTagBandBlackList").toInt();
+        ASSERT_TRUE(Import(e));
+        EXPECT_EQ(Scalar("select count(*) from tblTagBandBlackList").toInt() - before, c.newBands);
+        TmgrTagBandBlackList bands;
+        const TTagBandBlackList* band = bands.ObjectByTagDescription(QString::fromLatin1(c.band));
+        ASSERT_NE(band, nullptr);
+        if (!saleTime.isValid())
+            saleTime = band->DateAdded;
+        EXPECT_EQ(band->IsBlackListed, c.blackListed);
+        EXPECT_EQ(band->Handled, c.handled);
+        EXPECT_EQ(band->Code, c.code);
+        EXPECT_EQ(band->Reason, c.reason);
+        if (c.newBands != 0) {
+            EXPECT_EQ(band->Name, c.band);
+            EXPECT_EQ(band->DateAdded, saleTime);
+            EXPECT_EQ(band->ZappedDate, c.zapped ? saleTime : zero);
+        } else if (c.zapped) {
+            EXPECT_EQ(band->ZappedDate, saleTime);
+        }
+        EXPECT_EQ(Scalar("select count(*) from tblTillUpdate where UpdateTypeID = 39").toInt(), c.tillUpdate ? 1 : 0);
+        const QStringList history = Calls().filter(QStringLiteral(" tagband "));
+        if (c.history)
+            EXPECT_EQ(history, QStringList{QStringLiteral(" tagband %1 charge 0 after 0 count 0 code %2").arg(band->ID).arg(QLatin1String(c.history))});
+        else
+            EXPECT_TRUE(history.isEmpty());
+        QFile::remove(home_.File(QStringLiteral("7.sim")));
+        ++sale;
+    }
+    EXPECT_EQ(saleTime, QDateTime(QDate(2024, 3, 10), QTime(9, 5))) << "the sale's own time";
+    SetSaleImportRequestSteps(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleImportObjectsTest, BV_DATABASE_ENGINES, test::EngineName);
