@@ -427,6 +427,14 @@ void SaleScan::TagBandCommand()
         description.remove(0, 1);
     while (!description.isEmpty() && description.back() <= QLatin1Char(' '))
         description.chop(1);
+    if (description.isEmpty()) {
+        // No tag names no band: never apply the command to whichever band has an empty name.
+        LogActivity(QStringLiteral("Tag-band command %1 without a tag not applied, terminal %2")
+                        .arg(command)
+                        .arg(Block().TerminalID));
+        tagIdText_.clear();
+        return;
+    }
     const QDateTime when = SaleDateTime();
     TTagBandChange change;
     change.Command = command;
@@ -569,6 +577,10 @@ void SaleScan::TagBandTopUp(qint32 amount)
 {
     const QDateTime when = SaleDateTime();
     const QString description = FromWin1252(tagIdText_).trimmed();
+    if (description.isEmpty()) {
+        LogActivity(QStringLiteral("Tag-band charge without a tag not applied, terminal %1").arg(Block().TerminalID));
+        return;
+    }
     TTagBandChange change;
     change.Description = description;
     change.When = when;

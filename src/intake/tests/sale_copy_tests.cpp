@@ -303,6 +303,24 @@ TEST_P(SaleCopy, TagBandCommandsLeaveTheirListAndHistoryRows)
     }
 }
 
+// A command with no tag names no band: the band listed with an empty name is left alone.
+TEST_P(SaleCopy, ATagBandCommandWithoutATagTouchesNoBand)
+{
+    ASSERT_EQ(store.Exec({"DELETE FROM tblTagBandList", "DELETE FROM tblTagBandHistory",
+                          "INSERT INTO tblTagBandList (TagDescription, Handled, IsBlacklisted, Code, Reason) "
+                          "VALUES ('', 1, 0, 'A', 'Kept')"}),
+              QString());
+    for (const char* text : {"x   ", "!"}) {
+        SCOPED_TRACE(text);
+        const TStoredSale sale = SaleBuilder().Date(9, 5, 0, 10, 3, 2024).Text(19795, text).Media(1, 0).Build(7, 70);
+        ASSERT_TRUE(StoreThroughWriter(sale).Written);
+        EXPECT_EQ(store.Rows("SELECT TagDescription, Handled, IsBlacklisted, Code FROM tblTagBandList"),
+                  QStringList{"|1|0|A"});
+        EXPECT_EQ(store.Rows("SELECT count(*) FROM tblTagBandHistory"), QStringList{"0"});
+        ASSERT_EQ(store.Exec({"DELETE FROM tblSaleCopy", "DELETE FROM tblSaleHeader"}), QString());
+    }
+}
+
 // In database mode the import keeps the tag bands in the database; the store's copy of the
 // same sale leaves none, so a command is applied, and its history kept, once.
 TEST_P(SaleCopy, InDatabaseModeTheStoreLeavesTagBandsToTheImport)
