@@ -51,7 +51,7 @@ public:
 struct TfltBudgetTemplateOption : TObjectFilter {
     static const TFilterDeclaration<TfltBudgetTemplateOption, TBudgetTemplateOption>& Criteria();
 };
-using TmgrBudgetTemplateOption = TChildManager<TBudgetTemplateOption, TBudgetTemplate, TfltBudgetTemplateOption>;
+using TmgrBudgetTemplateOption = TOwnedChildren<TBudgetTemplateOption, TBudgetTemplate, TfltBudgetTemplateOption>;
 
 class TBudgetTemplate : public TListOwner<TBudgetTemplate, TmgrBudgetTemplateOption, TKeepsDeleted<TBudgetTemplate>> {
 public:

@@ -98,7 +98,7 @@ public:
 };
 
 template <class Kind>
-class TmgrLinkRow : public TChildManager<TLinkRow<Kind>, typename Kind::Owner> {
+class TmgrLinkRow : public TOwnedChildren<TLinkRow<Kind>, typename Kind::Owner> {
 public:
     using Row = TLinkRow<Kind>;
     // The first row linking that key; none for a negative key.
@@ -175,7 +175,7 @@ public:
     int ChildExpenseID = 0;
 };
 
-class TmgrExpenseExpense : public TChildManager<TExpenseExpense, TExpense> {
+class TmgrExpenseExpense : public TOwnedChildren<TExpenseExpense, TExpense> {
 public:
     TExpenseExpense* ObjectByExpense(const TExpense* expense) const
     {

@@ -28,6 +28,18 @@ private:
     T& Self() { return static_cast<T&>(*this); }
 };
 
+// A child list whose additions are changes to be saved.
+template <class T, class O, class F = TNoFilter>
+class TOwnedChildren : public TChildManager<T, O, F> {
+public:
+    T* Add()
+    {
+        T* child = TChildManager<T, O, F>::Add();
+        this->SetChanged();
+        return child;
+    }
+};
+
 // An owner of one child list L (a TChildManager): created, loaded on demand, saved after the
 // owner's row with the owner written into every child, removed with it.
 template <class T, class L, class Base = TDeclaredObject<T>>

@@ -100,7 +100,7 @@ public:
     QDateTime StartTime, EndTime;
     int MinimumClerks = 0;
 };
-using TmgrRosterTypeRule = TChildManager<TRosterTypeRule, TRosterType>;
+using TmgrRosterTypeRule = TOwnedChildren<TRosterTypeRule, TRosterType>;
 
 class TRosterType : public TListOwner<TRosterType, TmgrRosterTypeRule, TKeepsDeleted<TRosterType>> {
 public:

@@ -62,7 +62,7 @@ public:
     double CommissionPercentage = 0;
 };
 
-class TmgrVolunteerGroupCategory : public TChildManager<TVolunteerGroupCategory, TVolunteerGroup> {
+class TmgrVolunteerGroupCategory : public TOwnedChildren<TVolunteerGroupCategory, TVolunteerGroup> {
 public:
     TVolunteerGroupCategory* ObjectByCategory(const TStockCategory* category) const
     {
