@@ -85,7 +85,7 @@ CREATE TABLE tblVolunteerType (
     AddressLine2 varchar(100) NOT NULL DEFAULT '',
     AddressLine3 varchar(100) NOT NULL DEFAULT '',
     State varchar(50) NOT NULL DEFAULT '',
-    Postcode varchar(20) NOT NULL DEFAULT '',
+    Postcode varchar(50) NOT NULL DEFAULT '',
     Contact1Name varchar(100) NOT NULL DEFAULT '',
     Contact1Phone varchar(50) NOT NULL DEFAULT '',
     Contact1Fax varchar(50) NOT NULL DEFAULT '',

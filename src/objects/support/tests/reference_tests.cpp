@@ -77,6 +77,7 @@ TEST_P(SupportReference, EveryObjectSurvivesItsTableUnchanged)
         RoundTrip<TBudgetTemplateOption>("budget option", [&](TBudgetTemplateOption& o) {
             o.Owner = &budget;
             o.IsDeleted = false; // every save writes it as not deleted
+            o.CalculationType = "P";
         }),
         RoundTrip<TProductionGroup>("production group"),
         RoundTrip<TWeeklyTakingsType>("weekly takings type"),
