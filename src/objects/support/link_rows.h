@@ -109,6 +109,47 @@ public:
         return this->Find([&](const Row& r) { return r.Linked->ID == id && !(Kind::SkipRemoved && r.IsRemoved()); });
     }
     Row* ObjectByLinked(const typename Kind::Linked* linked) const { return linked ? ObjectByLinkedID(linked->ID) : nullptr; }
+    // The look-ups under the names their owners use.
+    Row* ObjectByTagType(const TTagType* t) const
+        requires std::is_same_v<typename Kind::Linked, TTagType>
+    {
+        return ObjectByLinked(t);
+    }
+    Row* ObjectByKeySequence(const TKeySequence* k) const
+        requires std::is_same_v<typename Kind::Linked, TKeySequence>
+    {
+        return ObjectByLinked(k);
+    }
+    Row* ObjectByJobCode(const TJobCode* j) const
+        requires std::is_same_v<typename Kind::Linked, TJobCode>
+    {
+        return ObjectByLinked(j);
+    }
+    Row* ObjectByMemberType(const TMemberType* m) const
+        requires std::is_same_v<typename Kind::Linked, TMemberType>
+    {
+        return ObjectByLinked(m);
+    }
+    Row* ObjectByMemberTypeID(int id) const
+        requires std::is_same_v<typename Kind::Linked, TMemberType>
+    {
+        return ObjectByLinkedID(id);
+    }
+    Row* ObjectByCashMedia(const TCashMedia* c) const
+        requires std::is_same_v<typename Kind::Linked, TCashMedia>
+    {
+        return ObjectByLinked(c);
+    }
+    void AddTagTypeStubByID(int id)
+        requires std::is_same_v<typename Kind::Linked, TTagType>
+    {
+        AddStubByID(id);
+    }
+    void AddKeySequenceStubByID(int id)
+        requires std::is_same_v<typename Kind::Linked, TKeySequence>
+    {
+        AddStubByID(id);
+    }
     // The linked keys of every row, removed ones included, joined with ",".
     QString GetIDList() const
     {

@@ -40,11 +40,26 @@ public:
     }
 };
 
+// Runs `save` (an owner's row and its children) in one transaction of its own when none is open;
+// when the owner's or any child's write failed it is rolled back and false returned, with every
+// object given back its key and state.
+bool SaveAllOrNothing(TBASEObject& owner, const std::vector<TBASEObject*>& children, const std::function<bool()>& save);
+
 // An owner of one child list L (a TChildManager): created, loaded on demand, saved after the
-// owner's row with the owner written into every child, removed with it.
+// owner's row in one transaction with it, the owner written into every child, removed with it.
 template <class T, class L, class Base = TDeclaredObject<T>>
 class TListOwner : public Base {
 public:
+    // The row and its children together: when a write fails neither is kept, and the objects
+    // stand as before so the next save tries again in full.
+    bool Save() override
+    {
+        std::vector<TBASEObject*> children;
+        if (List)
+            for (int i = 0; i < List->GetCount(); ++i)
+                children.push_back(List->GetItem(i));
+        return SaveAllOrNothing(*this, children, [this] { return Base::Save(); });
+    }
     void CreateSubjects() override
     {
         List = std::make_unique<L>();

@@ -4,21 +4,6 @@
 
 namespace bv {
 
-bool OrganizationNameExists(const QString& table, int id, const QString& description, int organizationID, bool undeletedOnly)
-{
-    BoSql extra;
-    if (undeletedOnly)
-        extra.Add(QStringLiteral("and (ISNULL(IsDeleted, 'N') = 'N')"));
-    extra.Add(QStringLiteral("and (OrganizationID = ?)"), organizationID);
-    return DeclaredValueExists(table, QStringLiteral("Description"), description, id, extra);
-}
-
-int UnusedLogicalID(TBASEObjectDB* mapper, int low, int high)
-{
-    const int n = mapper->GetIntegerFieldUnused(QStringLiteral("LogicalID"), low, high, QString());
-    return n >= low && n <= high ? n : 0;
-}
-
 bool JobCodeTypeCodeExists(int id, const QString& code)
 {
     return DeclaredValueExists(QStringLiteral("tblJobCodeType"), QStringLiteral("Description"), code, id);

@@ -458,6 +458,8 @@ TEST_P(SupportReference, LinkListsEditedAsKeyLists)
     list->Load();
     EXPECT_EQ(list->GetIDList(), three + "," + four);
     EXPECT_EQ(list->GetItem(0)->DisplayString(), "Y");
+    list->AddTagTypeStubByID(tagTypes[4]);
+    EXPECT_EQ(list->GetCount(), 2);
     EXPECT_EQ(list->ObjectByLinkedID(tagTypes[4])->Linked->Description, "Type 4");
 }
 
@@ -482,11 +484,11 @@ TEST_P(SupportReference, LinkRowLookUpsAndOwners)
     media.GetItem(0)->SetRemoved();
     TCashMedia notes;
     notes.ID = 30;
-    EXPECT_EQ(media.ObjectByLinked(&notes)->DisplayString(), "Notes 1") << "a removed row is passed over";
+    EXPECT_EQ(media.ObjectByCashMedia(&notes)->DisplayString(), "Notes 1") << "a removed row is passed over";
 
     TmgrDepartmentMemberType members;
     members.Add()->Linked->ID = -1;
-    EXPECT_EQ(members.ObjectByLinkedID(-1), nullptr);
+    EXPECT_EQ(members.ObjectByMemberTypeID(-1), nullptr);
 
     TmgrExpenseExpense expenses;
     expenses.Add()->ChildExpenseID = 9;
@@ -530,6 +532,25 @@ TEST_P(SupportReference, VolunteerGroupCategoriesByNumber)
     EXPECT_EQ(again.Categories().GetItem(2)->CommissionPercentage, 0);
 }
 
+TEST_P(SupportReference, ARuleThatCannotBeWrittenLeavesNoRosterTypeBehind)
+{
+    Exec({"drop table tblRosterTypeRule"});
+    TRosterType roster;
+    roster.Description = "Half";
+    roster.Rules().Add()->MinimumClerks = 1;
+    roster.SetChanged();
+    EXPECT_FALSE(roster.Save());
+    EXPECT_EQ(Count("tblRosterType"), 0);
+
+    Exec({"CREATE TABLE tblRosterTypeRule (" + IdentityColumn() + ", RosterTypeID integer, JobCodeTypeID integer, "
+          "ClassificationID integer, StartTime " + (IsPg() ? "timestamp(3)" : "TEXT") + ", EndTime " + (IsPg() ? "timestamp(3)" : "TEXT") +
+          ", MinimumClerks integer)"});
+    EXPECT_TRUE(roster.Save()) << "the next save writes it all";
+    EXPECT_EQ(Count("tblRosterType"), 1);
+    EXPECT_EQ(Count("tblRosterTypeRule", QStringLiteral("RosterTypeID = %1").arg(roster.ID)), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupportReference, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
+
