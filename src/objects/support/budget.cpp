@@ -20,6 +20,7 @@ const TDeclaration<TBudgetSection>& TBudgetSection::Declaration()
     static const auto d = [] {
         using S = TBudgetSection;
         TDeclaration<S> d("tblBudgetSection");
+        d.Reference = true;
         DeletesLogically(d);
         d.Text("Description", &S::Description)
             .Boolean("IsDeleted", &S::IsDeleted)
@@ -105,6 +106,7 @@ const TDeclaration<TBudgetTemplate>& TBudgetTemplate::Declaration()
     static const auto d = [] {
         using T = TBudgetTemplate;
         TDeclaration<T> d("tblBudgetTemplate");
+        d.Reference = true;
         DeletesLogically(d);
         d.Text("Description", &T::Description)
             .Boolean("IsDeleted", &T::IsDeleted)
@@ -147,6 +149,7 @@ const TDeclaration<TProductionGroup>& TProductionGroup::Declaration()
     static const auto d = [] {
         using G = TProductionGroup;
         TDeclaration<G> d("tblProductionGroup");
+        d.Reference = true;
         d.KeyMode = itAutoNumberIdentity;
         d.Text("Description", &G::Description)
             .Integer("OrganizationID", &G::OrganizationID)
@@ -167,6 +170,7 @@ const TDeclaration<TWeeklyTakingsType>& TWeeklyTakingsType::Declaration()
     static const auto d = [] {
         using W = TWeeklyTakingsType;
         TDeclaration<W> d("tblWeeklyTakingsType");
+        d.Reference = true;
         d.Text("Description", &W::Description)
             .Boolean("ShowCreditCards", &W::ShowCreditCards)
             .Boolean("ShowCoupons", &W::ShowCoupons)
@@ -196,6 +200,7 @@ const TDeclaration<TWastageCode>& TWastageCode::Declaration()
 {
     static const auto d = [] {
         TDeclaration<TWastageCode> d("tblWastageCode");
+        d.Reference = true;
         d.Integer("LogicalID", &TWastageCode::LogicalID, cfKey).Text("Description", &TWastageCode::Description);
         return d;
     }();

@@ -45,6 +45,7 @@ const TDeclaration<TRosterType>& TRosterType::Declaration()
     static const auto d = [] {
         using R = TRosterType;
         TDeclaration<R> d("tblRosterType");
+        d.Reference = true;
         d.KeyMode = itAutoNumberIdentity;
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;

@@ -27,6 +27,7 @@ public:
     {
         static const auto d = [] {
             TDeclaration<TNumberedType> d(QLatin1String(Kind::Table));
+            d.Reference = true;
             if (Kind::Identity)
                 d.KeyMode = itAutoNumberIdentity;
             d.Integer("LogicalID", &TNumberedType::LogicalID, cfKey)

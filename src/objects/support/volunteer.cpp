@@ -6,6 +6,7 @@ namespace {
 template <class T>
 void DeletedByFlag(TDeclaration<T>& d)
 {
+    d.Reference = true;
     d.LogicalDelete = true;
     d.AuditKind = TDeleteKind::IsDeleted;
     d.Order = {QStringLiteral("  ORDER BY Description ")};
