@@ -103,7 +103,7 @@ QString QStockSupplier::SupplyUnitDisplayString(const QUnit& baseUnit) const
 {
     if (SupplyUnitBaseQty == 1 || SupplyUnitBaseQty == 0)
         return SupplyUnit.Description;
-    return QStringLiteral("%1 (%2 %3)").arg(SupplyUnit.Description, TCommonConvert::FloatToString(SupplyUnitBaseQty), baseUnit.Plural());
+    return QStringLiteral("%1 (%2 %3)").arg(SupplyUnit.Description, TCommonConvert::FloatToStringFull(SupplyUnitBaseQty), baseUnit.Plural());
 }
 
 void QStockFilter::Clear()
@@ -264,11 +264,11 @@ QString QStock::StockUnitDisplayString() const
         if (BaseUnit.ID == TransferUnit.ID && TransferUnitBaseQty == 1)
             return StockUnit.Plural();
         if (TransferUnitBaseQty != 1)
-            return StockUnit.Plural() + QStringLiteral(" of ") + TCommonConvert::FloatToString(TransferUnitBaseQty) + QLatin1Char(' ')
+            return StockUnit.Plural() + QStringLiteral(" of ") + TCommonConvert::FloatToStringFull(TransferUnitBaseQty) + QLatin1Char(' ')
                    + BaseUnit.Plural();
         return StockUnit.Plural() + QStringLiteral(" of  ") + BaseUnit.Plural();
     }
-    return StockUnit.Plural() + QStringLiteral(" of ") + TCommonConvert::FloatToString(r) + QLatin1Char(' ')
+    return StockUnit.Plural() + QStringLiteral(" of ") + TCommonConvert::FloatToStringFull(r) + QLatin1Char(' ')
            + (r != 1 ? TransferUnit.Plural() : TransferUnit.Description);
 }
 
@@ -334,9 +334,9 @@ void QStockQuantity::SetAltPrice(double x) { AltPrice = TCommonMath::Divide(x, F
 
 double QStockQuantity::CalculatedTotal() const { return TCommonMath::RoundDecimal((GetAmountPOS() - GetAmountNEG()) * GetAltPrice(), 2); }
 
-QString QStockQuantity::AmountPOSAsString(int places) const { return TCommonConvert::FloatToString(TCommonMath::RoundDecimal(GetAmountPOS(), places)); }
-QString QStockQuantity::AmountNEGAsString(int places) const { return TCommonConvert::FloatToString(TCommonMath::RoundDecimal(GetAmountNEG(), places)); }
-QString QStockQuantity::AltPriceAsString(int places) const { return TCommonConvert::FloatToString(TCommonMath::RoundDecimal(GetAltPrice(), places)); }
+QString QStockQuantity::AmountPOSAsString(int places) const { return TCommonConvert::FloatToStringFull(TCommonMath::RoundDecimal(GetAmountPOS(), places)); }
+QString QStockQuantity::AmountNEGAsString(int places) const { return TCommonConvert::FloatToStringFull(TCommonMath::RoundDecimal(GetAmountNEG(), places)); }
+QString QStockQuantity::AltPriceAsString(int places) const { return TCommonConvert::FloatToStringFull(TCommonMath::RoundDecimal(GetAltPrice(), places)); }
 
 QString QStockQuantity::UnitDescription() const
 {
