@@ -60,7 +60,7 @@ public:
             own({"TransferUnitBaseQty", "StockUnitBaseQty", "SellingUnitType", "DataInputUnitType"});
         }
         if (fields.Contains(qfDefaultStockSupplier)) {
-            for (const char* c : {"ID", "SupplierID", "SupplierCode", "SupplyUnitCost", "SupplyUnitBaseQty", "OrderUnitQty", "SupplyUnitType"})
+            for (const char* c : {"ID", "SupplierID", "SupplierCode", "SupplyUnitCost", "SupplyUnitBaseQty", "SupplyUnitTransferQty", "OrderUnitQty", "SupplyUnitType"})
                 lines << QStringLiteral("SS.%1 as SS_%1").arg(QLatin1String(c));
             UnitColumns(lines, QStringLiteral("SUPU"), QStringLiteral("SUPPLYUNIT"));
         }
@@ -99,11 +99,24 @@ TdsdDozurIdoager& Gateway()
 
 } // namespace
 
-QString QStockSupplier::SupplyUnitDisplayString(const QUnit& baseUnit) const
+namespace {
+QString Suffix(double quantity, const QUnit& unit)
 {
-    if (SupplyUnitBaseQty == 1 || SupplyUnitBaseQty == 0)
-        return SupplyUnit.Description;
-    return QStringLiteral("%1 (%2 %3)").arg(SupplyUnit.Description, TCommonConvert::FloatToStringFull(SupplyUnitBaseQty), baseUnit.Plural());
+    return QStringLiteral(" of ") + TCommonConvert::FloatToStringFull(quantity) + QLatin1Char(' ')
+           + (quantity != 1 ? unit.Plural() : unit.Description);
+}
+} // namespace
+
+QString QStockSupplier::BaseQtySuffix(const QStock& owner) const { return Suffix(SupplyUnitBaseQty, owner.BaseUnit); }
+QString QStockSupplier::TransferQtySuffix(const QStock& owner) const { return Suffix(SupplyUnitTransferQty, owner.TransferUnit); }
+
+QString QStockSupplier::SupplyUnitDisplayString(const QStock& owner) const
+{
+    switch (SupplyUnitType) {
+    case sfBaseMultiple: return SupplyUnit.Description + BaseQtySuffix(owner);
+    case sfTransferMultiple: return SupplyUnit.Description + TransferQtySuffix(owner);
+    default: return owner.StockUnitDisplayString();
+    }
 }
 
 void QStockFilter::Clear()
@@ -243,7 +256,8 @@ void QStock::LoadObject(const TBASEQuery& q)
         s.SupplyUnitCost = q.FieldByName(QStringLiteral("SS_SupplyUnitCost")).AsFloat();
         s.SupplyUnitBaseQty = q.FieldByName(QStringLiteral("SS_SupplyUnitBaseQty")).AsFloat();
         s.OrderUnitQty = q.FieldByName(QStringLiteral("SS_OrderUnitQty")).AsFloat();
-        s.SupplyUnitType = StockUnitTypeFromChar(q.FieldByName(QStringLiteral("SS_SupplyUnitType")).AsString());
+        s.SupplyUnitTransferQty = q.FieldByName(QStringLiteral("SS_SupplyUnitTransferQty")).AsFloat();
+        s.SupplyUnitType = ReturnStringAsSupplyUnitType(q.FieldByName(QStringLiteral("SS_SupplyUnitType")).AsString());
         s.SupplyUnit = LoadUnit(q, QStringLiteral("SUPPLYUNIT"));
     }
 }
@@ -343,7 +357,7 @@ QString QStockQuantity::UnitDescription() const
     switch (UnitType == suSelling ? Stock.SellingUnitType : Effective()) {
     case suTransfer: return Stock.TransferUnit.Description;
     case suStock: return Stock.StockUnit.Description;
-    case suPurchase: return Stock.DefaultStockSupplier.SupplyUnitDisplayString(Stock.BaseUnit);
+    case suPurchase: return Stock.DefaultStockSupplier.SupplyUnitDisplayString(Stock);
     default: return Stock.BaseUnit.Description;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "framework/bo_query_object.h"
 #include "objects/stock/stock.h"
+#include "objects/stock/stock_supplier.h"
 #include "objects/stock/stock_unit_type.h"
 
 #include <QList>
@@ -27,15 +28,20 @@ struct QUnit {
     QString Plural() const { return PluralDescription.isEmpty() ? Description : PluralDescription; }
 };
 
+class QStock;
+
 // The item's row for its default supplier, with the supply unit.
 struct QStockSupplier {
     int ID = 0, SupplierID = 0;
     QString SupplierCode;
-    double SupplyUnitCost = 0, SupplyUnitBaseQty = 0, OrderUnitQty = 0;
-    TEnumStockUnitType SupplyUnitType = suStock;
+    double SupplyUnitCost = 0, SupplyUnitBaseQty = 0, SupplyUnitTransferQty = 0, OrderUnitQty = 0;
+    TSupplyUnitType SupplyUnitType = sfStock;
     QUnit SupplyUnit;
-    // "<unit> (<base qty> <base plural>)" or the unit alone when it holds one base unit.
-    QString SupplyUnitDisplayString(const QUnit& baseUnit) const;
+    // " of 12 Cans" / " of 1 Can": the supply unit in the owner's base or transfer units.
+    QString BaseQtySuffix(const QStock& owner) const;
+    QString TransferQtySuffix(const QStock& owner) const;
+    // A stock-unit supply reads as the owner's stock unit; a multiple as its unit and suffix.
+    QString SupplyUnitDisplayString(const QStock& owner) const;
 };
 
 class QStockFilter : public QBASEObjectFilter {

@@ -34,7 +34,8 @@ protected:
               " (5, 'OLD', 'Lager', 101, 10, 'S', 'Y', 1, 2, 6, 3, 24, 'B', 'B', 0, 'Y'),"
               " (6, 'O''BRIEN', 'Stout', 102, 10, 'S', 'N', 1, 2, 6, 3, 24, 'B', 'B', 0, 'N')",
               "insert into tblStockFamilyItem (FamilyID, StockID) values (5, 1), (5, 5), (6, 3)",
-              "insert into tblStockSupplier (StockID, SupplierID, SupplierCode, SupplyUnitID, SupplyUnitBaseQty) values (1, 7, 'L-24', 4, 48)",
+              "insert into tblStockSupplier (StockID, SupplierID, SupplierCode, SupplyUnitID, SupplyUnitType, SupplyUnitBaseQty) values"
+              " (1, 7, 'L-24', 4, 'B', 48)",
               "insert into tblLocationStock (LocationID, StockID, Quantity) values (12, 1, 30.5)"});
     }
 
@@ -107,7 +108,21 @@ TEST_P(StockQuery, ARowBringsItsPartsAndTheStockUnitReadsInSmallerUnits)
     EXPECT_EQ(beer.DataInputUnitType, suStock);
     EXPECT_DOUBLE_EQ(beer.GetSellingUnitBaseQty(), 6);
     EXPECT_EQ(beer.DefaultStockSupplier.SupplierCode, "L-24");
-    EXPECT_EQ(beer.DefaultStockSupplier.SupplyUnitDisplayString(beer.BaseUnit), "Pallet (48 Cans)");
+    EXPECT_EQ(beer.DefaultStockSupplier.SupplyUnitDisplayString(beer), "Pallet of 48 Cans");
+    struct Supply {
+        TSupplyUnitType type;
+        double base, transfer;
+        const char* text;
+    };
+    for (const Supply& c : {Supply{sfBaseMultiple, 1, 0, "Pallet of 1 Can"}, Supply{sfTransferMultiple, 0, 8, "Pallet of 8 Packs"},
+                            Supply{sfStock, 48, 0, "Cases of 4 Packs"}}) {
+        SCOPED_TRACE(c.text);
+        QStockSupplier s = beer.DefaultStockSupplier;
+        s.SupplyUnitType = c.type;
+        s.SupplyUnitBaseQty = c.base;
+        s.SupplyUnitTransferQty = c.transfer;
+        EXPECT_EQ(s.SupplyUnitDisplayString(beer), c.text);
+    }
     EXPECT_EQ(beer.StockUnitDisplayString(), "Cases of 4 Packs");
     EXPECT_DOUBLE_EQ(beer.CalculatedQuantityOnHandAtLocationQuick(12), 30.5);
     EXPECT_DOUBLE_EQ(beer.CalculatedQuantityOnHandAtLocationQuick(13), 0);
@@ -141,7 +156,7 @@ TEST_P(StockQuery, AnAmountInBaseUnitsReadsAndWritesInEveryUnit)
         QString description;
     };
     const Case cases[] = {
-        {suBase, 1, "Can"},    {suTransfer, 6, "Pack"}, {suStock, 24, "Case"}, {suPurchase, 48, "Pallet (48 Cans)"},
+        {suBase, 1, "Can"},    {suTransfer, 6, "Pack"}, {suStock, 24, "Case"}, {suPurchase, 48, "Pallet of 48 Cans"},
         {suSelling, 6, "Pack"}, {suDefault, 24, "Case"}, {suUnknown, 1, "Can"},
     };
     for (const Case& c : cases) {
