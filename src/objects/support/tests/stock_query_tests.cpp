@@ -1,7 +1,9 @@
 // The stock query over a fixed set of items: the rows each criterion selects (lists bound, a
 // list with no number selecting nothing, deleted items never listed), the parts read with the
-// row, and an amount held in base units shown and entered in every unit of the item.
+// row, an amount held in base units shown and entered in every unit of the item, and an item's
+// conversions saved and loaded with their ingredients.
 
+#include "objects/support/stock_conversion.h"
 #include "objects/support/stock_query.h"
 #include "platform/exception.h"
 #include "support_fixture.h"
@@ -197,6 +199,47 @@ TEST_P(StockQuery, AnAmountInBaseUnitsReadsAndWritesInEveryUnit)
     EXPECT_DOUBLE_EQ(pie.CalculatedTaxExclusive(1, 12, 2), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StockQuery, BV_DATABASE_ENGINES, EngineName);
 
+TEST_P(StockQuery, AnItemsConversionsAreSavedAndLoadedWithTheirIngredients)
+{
+    QmgrStockConversion conversions;
+    conversions.LoadForStock(1);
+    EXPECT_EQ(conversions.GetCount(), 0) << "an item without conversions";
+
+    // The lager converts into 24 cans' worth of crisps (as an odd but plain example) and 2 pies.
+    for (const auto& [ingredient, amount] : {std::pair{3, 24.0}, {2, 2.0}}) {
+        QStockConversion* c = conversions.Add();
+        c->StockID = 1;
+        c->Quantity->Stock.ID = ingredient;
+        c->Quantity->SetAmountPOSAsBase(amount);
+    }
+    conversions.SetChanged();
+    conversions.Save();
+    EXPECT_EQ(Count("tblStockConversion", "StockID = 1"), 2);
+
+    QmgrStockConversion back;
+    back.LoadForStock(1);
+    ASSERT_EQ(back.GetCount(), 2);
+    QStockConversion* crisps = back.ObjectByStock(3);
+    ASSERT_TRUE(crisps);
+    EXPECT_EQ(crisps->Quantity->Stock.Description, "Crisps");
+    crisps->Quantity->UnitType = suTransfer;
+    EXPECT_DOUBLE_EQ(crisps->Quantity->GetAmountPOS(), 4) << "24 cans are 4 packs of 6";
+    EXPECT_EQ(back.ObjectByStock(1), nullptr);
+
+    // Changed and removed rows are written back; a conversion of a gone item keeps its key.
+    crisps->Quantity->SetAmountPOS(5);
+    crisps->SetChanged();
+    back.ObjectByStock(2)->SetRemoved();
+    back.SetChanged();
+    back.Save();
+    Exec({"update tblStockConversion set IngredientID = 77 where StockID = 1"});
+    QmgrStockConversion again;
+    again.LoadForStock(1);
+    ASSERT_EQ(again.GetCount(), 1);
+    EXPECT_DOUBLE_EQ(again.GetItem(0)->Quantity->GetAmountPOSAsBase(), 30);
+    EXPECT_EQ(again.GetItem(0)->Quantity->Stock.ID, 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockQuery, BV_DATABASE_ENGINES, EngineName);
 } // namespace
