@@ -223,6 +223,21 @@ void QmgrSuiteOrderSummary::SortByEventSuiteCustomer()
     names_ = std::move(names);
 }
 
+bool AssignInvoiceID(const QSuiteOrderSummary& summary, int invoiceID)
+{
+    if (summary.ID == 0)
+        return false;
+    auto q = BoRun(QStringLiteral("QSuiteOrderSummary.AssignInvoiceID"),
+                   BoSql{QStringLiteral("update tblSuiteOrderSummary set CustomerInvoiceID = ? where ID = ?")}.Bind(invoiceID).Bind(summary.ID));
+    return q && q->IsSuccessful();
+}
+
+double UnpaidBalance(const QSuiteOrderSummary& summary)
+{
+    const double paid = summary.Transactions ? summary.Transactions->CalculatedTotalPayment(false) : 0.0;
+    return RoundCents(summary.Totals(soBoth).Total - paid);
+}
+
 int GenerateUniqueTableNumber(QSuiteOrderSummary& summary)
 {
     const QString label = QStringLiteral("QSuiteOrderSummary.GenerateUniqueTableNumber");

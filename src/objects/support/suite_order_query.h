@@ -64,6 +64,13 @@ private:
     std::vector<std::array<QString, 3>> names_;
 };
 
+// Records the customer invoice that covers the stored order, on its row alone; false when the
+// order is not stored or the row could not be written.
+bool AssignInvoiceID(const QSuiteOrderSummary& summary, int invoiceID);
+// What is still to pay: the orders with tax less the payments received (a card only
+// pre-authorised is not received yet).
+double UnpaidBalance(const QSuiteOrderSummary& summary);
+
 // The next free table number: above every summary's (deleted ones too) and every table of
 // till 2. Given to the summary and returned.
 int GenerateUniqueTableNumber(QSuiteOrderSummary& summary);

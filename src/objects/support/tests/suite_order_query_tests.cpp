@@ -187,6 +187,18 @@ TEST_P(SuiteOrderLists, TheListSumsItsOrdersToTheCent)
         EXPECT_NEAR(list.CalculatedSuiteDiscount(c.orders, c.printOnly), c.discount, 1e-9);
     }
     EXPECT_NEAR(list.CalculatedOrders_TipTotal(), 3.5, 1e-9);
+
+    // Acme paid in full (cash and a charged card); Baker's card is only pre-authorised.
+    for (const auto& [index, unpaid] : {std::pair{0, 0.0}, {1, 56.68}, {2, 0.0}}) {
+        SCOPED_TRACE(index);
+        EXPECT_NEAR(UnpaidBalance(*list.GetItem(index)), unpaid, 1e-9);
+    }
+    ASSERT_TRUE(AssignInvoiceID(*list.GetItem(1), 44));
+    QmgrSuiteOrderSummary invoiced;
+    invoiced.Filter.CustomerInvoiceID = 44;
+    ASSERT_TRUE(invoiced.Load());
+    ASSERT_EQ(invoiced.GetCount(), 1);
+    EXPECT_EQ(invoiced.GetItem(0)->ID, baker);
 }
 
 TEST_P(SuiteOrderLists, TheReportTextsLeaveRemovedRowsOut)
