@@ -110,6 +110,12 @@ public:
     int GetCount() const { return int(items_.size()); }
     QBASEObject* GetItem(int index) const { return items_[std::size_t(index)].get(); }
     void Clear() { items_.clear(); }
+    // Appends an object of the list's class; returns it.
+    QBASEObject* Append(std::unique_ptr<QBASEObject> object)
+    {
+        items_.push_back(std::move(object));
+        return items_.back().get();
+    }
     // Clears, selects by the filter, one object a row; false when the select failed.
     bool Load();
     QBASEObject* ObjectByID(int id) const;
