@@ -13,71 +13,73 @@ namespace bv {
 
 namespace {
 
-const QString P = QStringLiteral("STOCK_");
+const QStringList UnitNames{QStringLiteral("Description"), QStringLiteral("PluralDescription"), QStringLiteral("Symbol")};
 
-void UnitColumns(QStringList& lines, const QString& t, const QString& f)
+QUnit ReadUnit(const TBASEQuery& q, const QString& alias)
 {
-    for (const char* c : {"ID", "Description", "PluralDescription", "Symbol"})
-        lines << QStringLiteral("%1.%3 as %2_%3").arg(t, f, QLatin1String(c));
+    const QReader r(q, alias);
+    return {r.Integer(QStringLiteral("ID")), r.Text(QStringLiteral("Description")), r.Text(QStringLiteral("PluralDescription")),
+            r.Text(QStringLiteral("Symbol"))};
 }
 
-QUnit LoadUnit(const TBASEQuery& q, const QString& f)
+void UnitColumns(QStringList& lines, const QString& alias)
 {
-    QUnit u;
-    u.ID = q.FieldByName(f + QStringLiteral("_ID")).AsInteger();
-    u.Description = q.FieldByName(f + QStringLiteral("_Description")).AsString();
-    u.PluralDescription = q.FieldByName(f + QStringLiteral("_PluralDescription")).AsString();
-    u.Symbol = q.FieldByName(f + QStringLiteral("_Symbol")).AsString();
-    return u;
+    lines << QColumnLine(alias, QStringLiteral("ID"), alias);
+    for (const auto& c : UnitNames)
+        lines << QColumnLine(alias, c, alias);
 }
 
-class QStockDB : public QBASEObjectDB {
-public:
-    QString TablePrefix() const override { return QStringLiteral("S"); }
-    void GetFieldStrings(const QFieldSet& fields, QStringList& lines) const override
-    {
-        const auto own = [&](std::initializer_list<const char*> columns) {
-            for (const char* c : columns)
-                lines << QStringLiteral("S.%1 as STOCK_%1").arg(QLatin1String(c));
-        };
-        if (fields.Contains(qfPLU))
-            own({"PLU"});
-        if (fields.Contains(qfCode))
-            own({"Code"});
-        if (fields.Contains(qfDescription))
-            own({"Description", "ShortDescription", "StringPLU", "Saleable", "ExcludedSuiteServiceCharge", "Base"});
-        if (fields.Contains(qfStockType))
-            own({"StockType"});
-        if (fields.Contains(qfBarcode))
-            own({"Barcode"});
-        if (fields.Contains(qfCategory))
-            lines << QStringLiteral("C.ID as CATEGORY_ID") << QStringLiteral("C.LogicalID as CATEGORY_LogicalID")
-                  << QStringLiteral("C.Description as CATEGORY_Description") << QStringLiteral("C.GroupID as CATEGORY_GroupID");
-        if (fields.Contains(qfUnits)) {
-            UnitColumns(lines, QStringLiteral("BU"), QStringLiteral("BASEUNITS"));
-            UnitColumns(lines, QStringLiteral("TU"), QStringLiteral("TRANSFERUNITS"));
-            UnitColumns(lines, QStringLiteral("SU"), QStringLiteral("STOCKUNITS"));
-            own({"TransferUnitBaseQty", "StockUnitBaseQty", "SellingUnitType", "DataInputUnitType"});
-        }
-        if (fields.Contains(qfDefaultStockSupplier)) {
-            for (const char* c : {"ID", "SupplierID", "SupplierCode", "SupplyUnitCost", "SupplyUnitBaseQty", "SupplyUnitTransferQty", "OrderUnitQty", "SupplyUnitType"})
-                lines << QStringLiteral("SS.%1 as SS_%1").arg(QLatin1String(c));
-            UnitColumns(lines, QStringLiteral("SUPU"), QStringLiteral("SUPPLYUNIT"));
-        }
+} // namespace
+
+void QStockDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+{
+    if (Set.Contains(qfPLU))
+        AddColumns(lines, t, f, {QStringLiteral("PLU")});
+    if (Set.Contains(qfCode))
+        AddColumns(lines, t, f, {QStringLiteral("Code")});
+    if (Set.Contains(qfDescription))
+        AddColumns(lines, t, f,
+                   {QStringLiteral("Description"), QStringLiteral("ShortDescription"), QStringLiteral("StringPLU"), QStringLiteral("Saleable"),
+                    QStringLiteral("ExcludedSuiteServiceCharge"), QStringLiteral("Base")});
+    if (Set.Contains(qfStockType))
+        AddColumns(lines, t, f, {QStringLiteral("StockType")});
+    if (Set.Contains(qfBarcode))
+        AddColumns(lines, t, f, {QStringLiteral("Barcode")});
+    if (Set.Contains(qfCategory))
+        AddColumns(lines, QStringLiteral("C"), QStringLiteral("C"),
+                   {QStringLiteral("ID"), QStringLiteral("LogicalID"), QStringLiteral("Description"), QStringLiteral("GroupID")});
+    if (Set.Contains(qfUnits)) {
+        for (const char* alias : {"BU", "TU", "SU"})
+            UnitColumns(lines, QLatin1String(alias));
+        AddColumns(lines, t, f,
+                   {QStringLiteral("TransferUnitBaseQty"), QStringLiteral("StockUnitBaseQty"), QStringLiteral("SellingUnitType"),
+                    QStringLiteral("DataInputUnitType")});
     }
-    // Every part is joined (left outer, one row each), so that criteria on the category and
-    // group hold whatever columns are asked for.
-    void GetTableStrings(QStringList& lines) const override
-    {
-        lines << QStringLiteral("tblStock S") << QStringLiteral("left outer join tblCategory C on (C.ID = S.CategoryID )")
-              << QStringLiteral("left outer join tblGroup G on (G.ID = C.GroupID )")
-              << QStringLiteral("left outer join tblUnit BU on (BU.ID = S.BaseUnitID )")
-              << QStringLiteral("left outer join tblUnit TU on (TU.ID = S.TransferUnitID )")
-              << QStringLiteral("left outer join tblUnit SU on (SU.ID = S.StockUnitID )")
-              << QStringLiteral("left outer join tblStockSupplier SS on ( (SS.SupplierID = S.DefaultSupplierID ) and (SS.StockID = S.ID ) )")
-              << QStringLiteral("left outer join tblUnit SUPU on (SUPU.ID = SS.SupplyUnitID )");
+    if (Set.Contains(qfDefaultStockSupplier)) {
+        AddColumns(lines, QStringLiteral("SS"), QStringLiteral("SS"),
+                   {QStringLiteral("ID"), QStringLiteral("SupplierID"), QStringLiteral("SupplierCode"), QStringLiteral("SupplyUnitCost"),
+                    QStringLiteral("SupplyUnitBaseQty"), QStringLiteral("SupplyUnitTransferQty"), QStringLiteral("OrderUnitQty"),
+                    QStringLiteral("SupplyUnitType")});
+        UnitColumns(lines, QStringLiteral("SUPU"));
     }
-};
+}
+
+// Every part is joined (left outer, one row each), so that criteria on the category and group
+// hold whatever columns are asked for.
+void QStockDB::Joins(QStringList& lines, bool includeJoins) const
+{
+    if (!includeJoins)
+        return;
+    lines << QStringLiteral("left outer join tblCategory C on (C.ID = S.CategoryID )")
+          << QStringLiteral("left outer join tblGroup G on (G.ID = C.GroupID )")
+          << QStringLiteral("left outer join tblUnit BU on (BU.ID = S.BaseUnitID )")
+          << QStringLiteral("left outer join tblUnit TU on (TU.ID = S.TransferUnitID )")
+          << QStringLiteral("left outer join tblUnit SU on (SU.ID = S.StockUnitID )")
+          << QStringLiteral("left outer join tblStockSupplier SS on ( (SS.SupplierID = S.DefaultSupplierID ) and (SS.StockID = S.ID ) )")
+          << QStringLiteral("left outer join tblUnit SUPU on (SUPU.ID = SS.SupplyUnitID )");
+}
+
+namespace {
 
 // A list criterion inside a sub-select, as one condition line.
 void SubSelectIDList(BoSql& sql, const QString& head, const QString& column, const QString& list)
@@ -165,11 +167,11 @@ void QStockFilter::GetConditions(BoSql& sql) const
     sql.Add(QStringLiteral("COALESCE( S.IsDeleted , 'N' ) = 'N'"));
 }
 
-QStock::QStock() : QBASEObject(std::make_unique<QStockDB>(), std::make_unique<QStockFilter>()) {}
+QStock::QStock() : QRow(std::make_unique<QStockDB>(), std::make_unique<QStockFilter>()) {}
 
 void QStock::Clear()
 {
-    QBASEObject::Clear();
+    QRow::Clear();
     PLU = 0;
     Code.clear();
     Description.clear();
@@ -186,7 +188,7 @@ void QStock::Clear()
 
 void QStock::Assign(const QBASEObject* source)
 {
-    QBASEObject::Assign(source);
+    QRow::Assign(source);
     const auto* s = dynamic_cast<const QStock*>(source);
     if (!s || s == this)
         return;
@@ -211,54 +213,52 @@ void QStock::Assign(const QBASEObject* source)
     DefaultStockSupplier = s->DefaultStockSupplier;
 }
 
-void QStock::LoadObject(const TBASEQuery& q)
+void QStock::LoadFields(const TBASEQuery& q, const QReader& row)
 {
-    QBASEObject::LoadObject(q);
-    const QFieldSet& f = Fields();
-    const auto field = [&](const char* name) { return q.FieldByName(P + QLatin1String(name)); };
+    const QFieldSet& f = GetDB()->Set;
     if (f.Contains(qfPLU))
-        PLU = field("PLU").AsInteger();
+        PLU = row.Integer(QStringLiteral("PLU"));
     if (f.Contains(qfCode))
-        Code = field("Code").AsString();
+        Code = row.Text(QStringLiteral("Code"));
     if (f.Contains(qfDescription)) {
-        Description = field("Description").AsString();
-        ShortDescription = field("ShortDescription").AsString();
-        StringPLU = field("StringPLU").AsBoolean();
-        Saleable = field("Saleable").AsBoolean();
-        ExcludedSuiteServiceCharge = field("ExcludedSuiteServiceCharge").AsBoolean();
-        Base = field("Base").AsBoolean();
+        Description = row.Text(QStringLiteral("Description"));
+        ShortDescription = row.Text(QStringLiteral("ShortDescription"));
+        StringPLU = row.Boolean(QStringLiteral("StringPLU"));
+        Saleable = row.Boolean(QStringLiteral("Saleable"));
+        ExcludedSuiteServiceCharge = row.Boolean(QStringLiteral("ExcludedSuiteServiceCharge"));
+        Base = row.Boolean(QStringLiteral("Base"));
     }
     if (f.Contains(qfStockType))
-        StockType = ReturnCharAsStockType(field("StockType").AsString());
+        StockType = ReturnCharAsStockType(row.Text(QStringLiteral("StockType")));
     if (f.Contains(qfCategory)) {
-        Category.ID = q.FieldByName(QStringLiteral("CATEGORY_ID")).AsInteger();
-        Category.LogicalID = q.FieldByName(QStringLiteral("CATEGORY_LogicalID")).AsInteger();
-        Category.Description = q.FieldByName(QStringLiteral("CATEGORY_Description")).AsString();
-        Category.GroupID = q.FieldByName(QStringLiteral("CATEGORY_GroupID")).AsInteger();
+        const QReader c(q, QStringLiteral("C"));
+        Category = {c.Integer(QStringLiteral("ID")), c.Integer(QStringLiteral("LogicalID")), c.Integer(QStringLiteral("GroupID")),
+                    c.Text(QStringLiteral("Description"))};
     }
     if (f.Contains(qfBarcode))
-        Barcode = field("Barcode").AsString();
+        Barcode = row.Text(QStringLiteral("Barcode"));
     if (f.Contains(qfUnits)) {
-        BaseUnit = LoadUnit(q, QStringLiteral("BASEUNITS"));
-        TransferUnit = LoadUnit(q, QStringLiteral("TRANSFERUNITS"));
-        StockUnit = LoadUnit(q, QStringLiteral("STOCKUNITS"));
-        TransferUnitBaseQty = field("TransferUnitBaseQty").AsFloat();
-        StockUnitBaseQty = field("StockUnitBaseQty").AsFloat();
-        SellingUnitType = StockUnitTypeFromChar(field("SellingUnitType").AsString());
-        const QString input = field("DataInputUnitType").AsString().trimmed().toUpper();
+        BaseUnit = ReadUnit(q, QStringLiteral("BU"));
+        TransferUnit = ReadUnit(q, QStringLiteral("TU"));
+        StockUnit = ReadUnit(q, QStringLiteral("SU"));
+        TransferUnitBaseQty = row.Float(QStringLiteral("TransferUnitBaseQty"));
+        StockUnitBaseQty = row.Float(QStringLiteral("StockUnitBaseQty"));
+        SellingUnitType = StockUnitTypeFromChar(row.Text(QStringLiteral("SellingUnitType")));
+        const QString input = row.Text(QStringLiteral("DataInputUnitType")).trimmed().toUpper();
         DataInputUnitType = input.isEmpty() || input == QLatin1String("D") ? suBase : StockUnitTypeFromChar(input);
     }
     if (f.Contains(qfDefaultStockSupplier)) {
+        const QReader ss(q, QStringLiteral("SS"));
         QStockSupplier& s = DefaultStockSupplier;
-        s.ID = q.FieldByName(QStringLiteral("SS_ID")).AsInteger();
-        s.SupplierID = q.FieldByName(QStringLiteral("SS_SupplierID")).AsInteger();
-        s.SupplierCode = q.FieldByName(QStringLiteral("SS_SupplierCode")).AsString();
-        s.SupplyUnitCost = q.FieldByName(QStringLiteral("SS_SupplyUnitCost")).AsFloat();
-        s.SupplyUnitBaseQty = q.FieldByName(QStringLiteral("SS_SupplyUnitBaseQty")).AsFloat();
-        s.OrderUnitQty = q.FieldByName(QStringLiteral("SS_OrderUnitQty")).AsFloat();
-        s.SupplyUnitTransferQty = q.FieldByName(QStringLiteral("SS_SupplyUnitTransferQty")).AsFloat();
-        s.SupplyUnitType = ReturnStringAsSupplyUnitType(q.FieldByName(QStringLiteral("SS_SupplyUnitType")).AsString());
-        s.SupplyUnit = LoadUnit(q, QStringLiteral("SUPPLYUNIT"));
+        s.ID = ss.Integer(QStringLiteral("ID"));
+        s.SupplierID = ss.Integer(QStringLiteral("SupplierID"));
+        s.SupplierCode = ss.Text(QStringLiteral("SupplierCode"));
+        s.SupplyUnitCost = ss.Float(QStringLiteral("SupplyUnitCost"));
+        s.SupplyUnitBaseQty = ss.Float(QStringLiteral("SupplyUnitBaseQty"));
+        s.SupplyUnitTransferQty = ss.Float(QStringLiteral("SupplyUnitTransferQty"));
+        s.OrderUnitQty = ss.Float(QStringLiteral("OrderUnitQty"));
+        s.SupplyUnitType = ReturnStringAsSupplyUnitType(ss.Text(QStringLiteral("SupplyUnitType")));
+        s.SupplyUnit = ReadUnit(q, QStringLiteral("SUPU"));
     }
 }
 
@@ -299,7 +299,6 @@ double QStock::CalculatedQuantityOnHandAtLocationQuick(int locationID) const
         .toDouble();
 }
 
-QmgrStock::QmgrStock() : QmgrBASEObject(std::make_unique<QStockDB>(), std::make_unique<QStockFilter>()) {}
 
 void QmgrStock::SortByPLU()
 {
@@ -316,14 +315,6 @@ void QmgrStock::ExportCategories(QList<QCategory>& categories) const
         if (std::none_of(categories.begin(), categories.end(), [&](const QCategory& k) { return k.ID == c.ID; }))
             categories << c;
     }
-}
-
-std::unique_ptr<QBASEObject> QmgrStock::NextObject(const TBASEQuery& query)
-{
-    auto stock = std::make_unique<QStock>();
-    stock->InitializeSet(Fields());
-    stock->LoadObject(query);
-    return stock;
 }
 
 TEnumStockUnitType QStockQuantity::Effective() const { return UnitType == suDefault ? Stock.DataInputUnitType : UnitType; }

@@ -4,7 +4,7 @@
 // units, the default supplier's supply terms), the criteria of a stock list, and the quantity
 // holder that keeps an amount and a price in base units and shows them in any of the item's units.
 
-#include "framework/bo_query_object.h"
+#include "objects/support/query_classes.h"
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/stock_unit_type.h"
@@ -62,13 +62,22 @@ public:
     int PLURange = 0;    // 0 any, 1 PLU 19000 and above (system items), 2 below
 };
 
-class QStock : public QBASEObject {
+// The stock row's mapper: "tblStock S" under the field prefix "STOCK", with its parts joined.
+class QStockDB : public QRowDB {
+public:
+    QStockDB() : QRowDB(QStringLiteral("tblStock"), QStringLiteral("S"), QStringLiteral("STOCK")) {}
+
+protected:
+    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
+    void Joins(QStringList& lines, bool includeJoins) const override;
+};
+
+class QStock : public QRow {
 public:
     QStock();
     void Clear() override;
     void Assign(const QBASEObject* source) override;
-    void LoadObject(const TBASEQuery& query) override;
-    QString DisplayString() const { return Description; }
+    QString DisplayString() const override { return Description; }
     QStockFilter* StockFilter() const { return static_cast<QStockFilter*>(Filter()); }
 
     // Base units in one selling unit: the transfer or stock quantity, otherwise 1.
@@ -87,29 +96,17 @@ public:
     double TransferUnitBaseQty = 0, StockUnitBaseQty = 0;
     TEnumStockUnitType SellingUnitType = suBase, DataInputUnitType = suBase;
     QStockSupplier DefaultStockSupplier;
+
+protected:
+    void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
 
-class QmgrStock : public QmgrBASEObject {
+class QmgrStock : public QRows<QStock, QStockDB, QStockFilter> {
 public:
-    QmgrStock();
-    // Kept here too: each row is read by the fields the list was asked for.
-    void InitializeSet(const QFieldSet& fields)
-    {
-        fields_ = fields;
-        QmgrBASEObject::InitializeSet(fields);
-    }
-    const QFieldSet& Fields() const { return fields_; }
-    QStock* GetItem(int index) const { return static_cast<QStock*>(QmgrBASEObject::GetItem(index)); }
-    QStockFilter* StockFilter() const { return static_cast<QStockFilter*>(Filter()); }
+    QStockFilter* StockFilter() const { return GetFilter(); }
     void SortByPLU();
     // Adds the listed items' categories the list lacks, in list order.
     void ExportCategories(QList<QCategory>& categories) const;
-
-protected:
-    std::unique_ptr<QBASEObject> NextObject(const TBASEQuery& query) override;
-
-private:
-    QFieldSet fields_;
 };
 
 // An amount of one item with a price, held in base units and shown in `UnitType`.
