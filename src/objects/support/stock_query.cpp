@@ -5,6 +5,7 @@
 #include "framework/common_math.h"
 #include "framework/gateway.h"
 #include "objects/declared.h"
+#include "objects/support/stock_conversion.h"
 #include "platform/exception.h"
 
 #include <algorithm>
@@ -169,6 +170,8 @@ void QStockFilter::GetConditions(BoSql& sql) const
 
 QStock::QStock() : QRow(std::make_unique<QStockDB>(), std::make_unique<QStockFilter>()) {}
 
+QStock::~QStock() = default;
+
 void QStock::Clear()
 {
     QRow::Clear();
@@ -259,6 +262,11 @@ void QStock::LoadFields(const TBASEQuery& q, const QReader& row)
         s.OrderUnitQty = ss.Float(QStringLiteral("OrderUnitQty"));
         s.SupplyUnitType = ReturnStringAsSupplyUnitType(ss.Text(QStringLiteral("SupplyUnitType")));
         s.SupplyUnit = ReadUnit(q, QStringLiteral("SUPU"));
+    }
+    if (f.Contains(qfConversion)) {
+        if (!Conversions)
+            Conversions = std::make_unique<QmgrStockConversion>();
+        Conversions->LoadForStock(ID);
     }
 }
 

@@ -72,9 +72,12 @@ protected:
     void Joins(QStringList& lines, bool includeJoins) const override;
 };
 
+class QmgrStockConversion;
+
 class QStock : public QRow {
 public:
     QStock();
+    ~QStock() override;
     void Clear() override;
     void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Description; }
@@ -96,6 +99,9 @@ public:
     double TransferUnitBaseQty = 0, StockUnitBaseQty = 0;
     TEnumStockUnitType SellingUnitType = suBase, DataInputUnitType = suBase;
     QStockSupplier DefaultStockSupplier;
+    // The item's conversions, loaded with the row under qfConversion (one select per row);
+    // nullptr until then.
+    std::unique_ptr<QmgrStockConversion> Conversions;
 
 protected:
     void LoadFields(const TBASEQuery& query, const QReader& row) override;

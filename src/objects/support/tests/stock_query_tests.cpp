@@ -226,6 +226,14 @@ TEST_P(StockQuery, AnItemsConversionsAreSavedAndLoadedWithTheirIngredients)
     crisps->Quantity->UnitType = suTransfer;
     EXPECT_DOUBLE_EQ(crisps->Quantity->GetAmountPOS(), 4) << "24 cans are 4 packs of 6";
     EXPECT_EQ(back.ObjectByStock(1), nullptr);
+    // A list asked for conversions brings them with each row.
+    QmgrStock list;
+    list.InitializeSet({qfPLU, qfConversion});
+    list.StockFilter()->PLU = 100;
+    ASSERT_TRUE(list.Load());
+    ASSERT_EQ(list.GetCount(), 1);
+    ASSERT_TRUE(list.GetItem(0)->Conversions);
+    EXPECT_EQ(list.GetItem(0)->Conversions->GetCount(), 2);
 
     // Changed and removed rows are written back; a conversion of a gone item keeps its key.
     crisps->Quantity->SetAmountPOS(5);
