@@ -5,7 +5,7 @@
 // unposted (it comes back) and posted again; and a suite order taken for the running event,
 // its figures and its stored card (masked in the row, whole only through the key).
 
-#include "support/database_mode.h"
+#include "support/program_objects.h"
 
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
@@ -23,84 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace bv;
-
-namespace {
-
-// The objects' "GLOBAL" on the program's own database file.
-class ProgramDatabase {
-public:
-    explicit ProgramDatabase(const test::TempHome& home)
-    {
-        TDatabaseSettings s;
-        s.Engine = TDatabaseEngine::SQLite;
-        s.File = home.File(QStringLiteral("Brenvault.db"));
-        s.BusyTimeoutMs = 5000;
-        s.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
-        director_ = std::make_unique<TDatabaseDirector>(QStringLiteral("GLOBAL"), s);
-        QString error;
-        opened_ = director_->Open(&error);
-        EXPECT_TRUE(opened_) << error.toStdString();
-        RegisterFrameworkProcedures();
-        RegisterGatewayProcedures();
-        RegisterStockProcedures();
-        RegisterEventProcedures();
-        InstallStandSheetUnits();
-        SetBoDirector(director_.get());
-        ResetVenueReferenceLists();
-    }
-    ~ProgramDatabase()
-    {
-        SetStandSheetUnitConversion(nullptr);
-        SetBoDirector(nullptr);
-    }
-    bool Opened() const { return opened_; }
-    void Run(const QString& sql, const QVariantList& values = {})
-    {
-        BoSql q{sql};
-        for (const QVariant& v : values)
-            q.Bind(v);
-        BoExecute(QStringLiteral("test"), q);
-    }
-    double Scalar(const QString& sql, const QVariantList& values = {})
-    {
-        BoSql q{sql};
-        for (const QVariant& v : values)
-            q.Bind(v);
-        auto r = BoExecute(QStringLiteral("test"), q);
-        r->First();
-        return r->Eof() ? -1 : r->Field(0).AsFloat();
-    }
-
-private:
-    std::unique_ptr<TDatabaseDirector> director_;
-    bool opened_ = false;
-};
-
-// Starts the real program in database mode and waits for its schema.
-::testing::AssertionResult StartInDatabaseMode(const test::TempHome& home, QProcess& program)
-{
-    if (auto set = test::SetDatabaseMode(home); !set)
-        return set;
-    QString out;
-    if (!test::StartProgramUntil(program, home, [&](const QString&) {
-            return test::ProgramDatabaseRuns(home, QStringLiteral("select StartQtyPosted from tblEventLocationStock"))
-                   && test::ProgramDatabaseRuns(home, QStringLiteral("select CardNumberEncrypted from tblSuiteOrderSummaryTransaction"));
-        }, out))
-        return ::testing::AssertionFailure() << out.toStdString();
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult StopsCleanly(QProcess& program)
-{
-    if (program.state() != QProcess::Running)
-        return ::testing::AssertionFailure() << "the program did not serve on";
-    program.terminate();
-    if (!program.waitForFinished(10000) || program.exitCode() != 0)
-        return ::testing::AssertionFailure() << "the program did not end cleanly";
-    return ::testing::AssertionSuccess();
-}
-
-} // namespace
+using namespace bv::test;
 
 TEST(VenueProgram, AStandSheetIsCountedPostedUnpostedAndPostedAgain)
 {

@@ -16,6 +16,8 @@
 #include "objects/venue/vending.h"
 #include "objects/venue/venue.h"
 
+#include <QFile>
+
 namespace bv::test {
 
 class SupportTest : public DatabaseTest {
@@ -40,6 +42,18 @@ protected:
         DatabaseTest::TearDown();
     }
 
+    // The text compared with golden/<name>; BV_UPDATE_GOLDEN=1 writes it instead.
+    void Golden(const QString& name, const QString& text)
+    {
+        QFile golden(QStringLiteral(BV_SUPPORT_GOLDEN "/") + name);
+        if (qEnvironmentVariableIntValue("BV_UPDATE_GOLDEN") == 1) {
+            ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+            golden.write(text.toUtf8());
+            return;
+        }
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "no golden file: run with BV_UPDATE_GOLDEN=1";
+        EXPECT_EQ(text, QString::fromUtf8(golden.readAll()));
+    }
     int Count(const QString& table, const QString& where = {}) { return Scalar("select count(*) from " + table + (where.isEmpty() ? QString() : " where " + where)).toInt(); }
     int Insert(const QString& sql, const QVariantList& values = {})
     {

@@ -21,18 +21,6 @@ namespace {
 
 class VendorOrders : public SupportTest {
 protected:
-    // The text compared with golden/<name>; BV_UPDATE_GOLDEN=1 writes it instead.
-    void Golden(const QString& name, const QString& text)
-    {
-        QFile golden(QStringLiteral(BV_SUPPORT_GOLDEN "/") + name);
-        if (qEnvironmentVariableIntValue("BV_UPDATE_GOLDEN") == 1) {
-            ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-            golden.write(text.toUtf8());
-            return;
-        }
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "no golden file: run with BV_UPDATE_GOLDEN=1";
-        EXPECT_EQ(text, QString::fromUtf8(golden.readAll()));
-    }
     QStringList Rows(const QString& sql)
     {
         QStringList rows;
