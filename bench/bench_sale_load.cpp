@@ -9,8 +9,10 @@
 #include "load_driver.h"
 #include "platform/registry.h"
 #include "sale_site.h"
+#include "support/database_mode.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -181,6 +183,74 @@ void SaleLoad(benchmark::State& state, Mode mode)
     site.Stop();
 }
 
+// A slow database (every SQLite statement 50 ms late, through a preloaded shim) in
+// database mode: three tills end a sale at once and a fourth sends the first block of a
+// sale, which needs no database. Reports one import's time alone and how long the fourth
+// till waited for its reply, in those imports' times.
+void SlowDatabase(benchmark::State& state)
+{
+    const QList<quint16> numbers{1, 2, 3, 4};
+    bv::test::SaleSite site(numbers);
+    site.WriteSettings([](bv::SystemSettingsStruct& s) { s.DataMode = 1; });
+    const QString flag = site.home.File(QStringLiteral("slow.flag"));
+    qputenv("LD_PRELOAD", BV_SLOW_SQL_SHIM);
+    qputenv("BV_SLOW_SQL_FLAG", QFile::encodeName(flag));
+    const bool started = site.Start();
+    qunsetenv("LD_PRELOAD");
+    if (!started) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    for (const quint16 n : numbers)
+        bv::test::ProgramDatabaseRuns(site.home, QStringLiteral("insert into tblTill (LogicalID, Description) values (%1, 'Bar')").arg(n));
+    std::vector<std::unique_ptr<bv::test::Till>> tills;
+    for (int i = 0; i < numbers.size(); ++i) {
+        tills.push_back(std::make_unique<bv::test::Till>(numbers[i], 30 + i));
+        if (!tills.back()->Connect(site.ecmPort)) {
+            state.SkipWithError("a till cannot connect");
+            return;
+        }
+        tills.back()->till->ResendMs = 120000;
+    }
+    QFile slow(flag);
+    slow.open(QIODevice::WriteOnly);
+    slow.close();
+    const QDateTime when(QDate(2024, 3, 10), QTime(9, 5, 0));
+    std::vector<qint64> at(4, -1);
+    QElapsedTimer t;
+    for (int i = 0; i < 4; ++i)
+        tills[i]->till->OnAck = [&, i](const QByteArray&) { at[i] = t.elapsed(); };
+    const auto allAnswered = [&](int n) { return std::all_of(at.begin(), at.begin() + n, [](qint64 v) { return v >= 0; }); };
+    quint16 sale = 0;
+    double alone = 0, waited = 0;
+    for (auto _ : state) {
+        // One import alone.
+        std::fill(at.begin(), at.end(), -1);
+        ++sale;
+        t.start();
+        tills[0]->till->Send(sale, bv::sim::SaleEntries(3, sale, when));
+        bv::sim::SpinUntil([&] { return allAnswered(1); }, 120000);
+        alone = double(at[0]);
+        // Three at once, and the fourth till's block behind them.
+        std::fill(at.begin(), at.end(), -1);
+        ++sale;
+        t.start();
+        for (int i = 0; i < 3; ++i)
+            tills[i]->till->Send(sale, bv::sim::SaleEntries(3, sale * 10u + quint32(i), when));
+        tills[3]->till->Send(sale, bv::sim::SaleEntries(40, sale * 10u + 3, when));
+        bv::sim::SpinUntil([&] { return allAnswered(4); }, 120000);
+        waited = double(at[3]);
+        tills[3]->till->Clear();
+        state.SetIterationTime((alone + waited) / 1000.0);
+    }
+    QFile::remove(flag);
+    state.counters["one_import_ms"] = alone;
+    state.counters["other_till_reply_ms"] = waited;
+    state.counters["reply_in_imports"] = alone > 0 ? waited / alone : 0;
+    site.Stop();
+}
+
+BENCHMARK(SlowDatabase)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SaleLoad, file_mode, Mode::File)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(SaleLoad, database_sqlite, Mode::SQLite)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(SaleLoad, database_postgresql, Mode::PostgreSQL)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
