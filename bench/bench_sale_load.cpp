@@ -219,7 +219,10 @@ void SlowDatabase(benchmark::State& state)
     std::vector<qint64> at(4, -1);
     QElapsedTimer t;
     for (int i = 0; i < 4; ++i)
-        tills[i]->till->OnAck = [&, i](const QByteArray&) { at[i] = t.elapsed(); };
+        tills[i]->till->OnAck = [&, i](const QByteArray&) {
+            if (at[i] < 0)
+                at[i] = t.elapsed(); // the first reply: the fourth till's is its block's 'Q'
+        };
     const auto allAnswered = [&](int n) { return std::all_of(at.begin(), at.begin() + n, [](qint64 v) { return v >= 0; }); };
     quint16 sale = 0;
     double alone = 0, waited = 0;
