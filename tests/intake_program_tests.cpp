@@ -179,10 +179,35 @@ TEST(IntakeProgram, SaleClaimingATillOnLineOnAnotherConnectionIsRefused)
     EXPECT_TRUE(site.Stop());
 }
 
-TEST(IntakeProgram, KilledServerNeverLosesAnAcknowledgedSaleNorStoresOneTwice)
+// Each round kills the program at a random moment of traffic: in file mode (the day sale
+// file and the local store's copy) and in database mode through the real data-access module
+// (the day sale file and the database's submitted sales).
+class KilledServer : public ::testing::TestWithParam<bool> {};
+
+// (till, sale) -> how often the query's rows name it; the query gives till, sale, count.
+std::map<std::pair<quint16, quint16>, int> CountedSales(const QString& file, const QString& sql)
 {
+    std::map<std::pair<quint16, quint16>, int> counted;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed_store"));
+        db.setDatabaseName(file);
+        QSqlQuery q(db);
+        if (db.open() && q.exec(sql))
+            while (q.next())
+                counted[{quint16(q.value(0).toUInt()), quint16(q.value(1).toUInt())}] = q.value(2).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killed_store"));
+    return counted;
+}
+
+TEST_P(KilledServer, NeverLosesAnAcknowledgedSaleNorStoresOneTwice)
+{
+    const bool databaseMode = GetParam();
     const QList<quint16> numbers{1, 2, 3, 4};
     SaleSite site(numbers);
+    if (databaseMode) {
+        ASSERT_TRUE(site.WriteSettings([](SystemSettingsStruct& s) { s.DataMode = 1; }));
+    }
     std::vector<std::unique_ptr<Till>> tills;
     for (int i = 0; i < numbers.size(); ++i)
         tills.push_back(std::make_unique<Till>(numbers[i], 10 + i));
@@ -208,6 +233,12 @@ TEST(IntakeProgram, KilledServerNeverLosesAnAcknowledgedSaleNorStoresOneTwice)
     constexpr int kRounds = 5;
     for (int round = 0; round < kRounds; ++round) {
         ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+        for (const quint16 n : numbers) {
+            if (databaseMode && round == 0) {
+                ASSERT_TRUE(test::ProgramDatabaseRuns(
+                    site.home, QStringLiteral("insert into tblTill (LogicalID, Description) values (%1, 'Bar')").arg(n)));
+            }
+        }
         for (auto& t : tills) {
             ASSERT_TRUE(t->Connect(site.ecmPort)) << site.Output().toStdString();
             if (t->till->Busy())
@@ -253,10 +284,16 @@ TEST(IntakeProgram, KilledServerNeverLosesAnAcknowledgedSaleNorStoresOneTwice)
     ASSERT_TRUE(site.Stop());
 
     std::map<std::pair<quint16, quint16>, int> stored;
-    for (const StoredSale& s : ReadDaySaleFile(site.File(kDayFile))) {
+    // File mode files a sale under its own date, database mode under the day it came.
+    QByteArray dayFiles;
+    for (const QString& name : QDir(site.home.Path()).entryList({QStringLiteral("????????.sls")}))
+        dayFiles += site.File(name);
+    for (const StoredSale& s : ReadDaySaleFile(dayFiles)) {
         EXPECT_EQ((++stored[{s.Terminal, s.SaleID}]), 1) << "stored twice: till " << s.Terminal << " sale " << s.SaleID;
         // header, then the sale's entries and its price level
-        EXPECT_EQ(s.Entries, (entries[{s.Terminal, s.SaleID}] + 1)) << s.Terminal << " " << s.SaleID;
+        if (!databaseMode) {
+            EXPECT_EQ(s.Entries, (entries[{s.Terminal, s.SaleID}] + 1)) << s.Terminal << " " << s.SaleID;
+        }
     }
     int acknowledged = 0;
     for (auto& t : tills) {
@@ -267,20 +304,19 @@ TEST(IntakeProgram, KilledServerNeverLosesAnAcknowledgedSaleNorStoresOneTwice)
     }
     EXPECT_GT(acknowledged, kRounds * 2);
 
-    // The local store's copy holds the same sales, each once.
-    std::map<std::pair<quint16, quint16>, int> copied;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed_store"));
-        db.setDatabaseName(site.home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT TillID, SaleID, count(*) FROM tblSaleHeader GROUP BY TillID, SaleID")));
-        while (q.next())
-            copied[{quint16(q.value(0).toUInt()), quint16(q.value(1).toUInt())}] = q.value(2).toInt();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("killed_store"));
+    // The database holds the same sales, each once: the local store's copy in file mode,
+    // the submitted sales in database mode.
+    const std::map<std::pair<quint16, quint16>, int> copied =
+        databaseMode ? CountedSales(site.home.File(QStringLiteral("Brenvault.db")),
+                                    QStringLiteral("SELECT TillLogicalID, SaleNumber, count(*) FROM tblSubmittedSale "
+                                                   "GROUP BY TillLogicalID, SaleNumber"))
+                     : CountedSales(site.home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")),
+                                    QStringLiteral("SELECT TillID, SaleID, count(*) FROM tblSaleHeader GROUP BY TillID, SaleID"));
     EXPECT_EQ(copied, stored);
 }
+
+INSTANTIATE_TEST_SUITE_P(IntakeProgram, KilledServer, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "DatabaseMode" : "FileMode"; });
 
 } // namespace
 

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -193,10 +194,49 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
     // Sale traffic never adds a terminal record; terminals are made in setup.
     if (TillStruct* record = FindTill(t))
         record->Flags[kWordSalesPending] = 1;
-    // Database mode: the sale is imported now and acknowledged only once it is committed;
-    // a failed import leaves it buffered for the till's resend.
+    // Database mode: the sale is imported now (or in the next import job) and acknowledged
+    // only once it is committed; a failed import leaves it buffered for the till's resend.
+    if (IsDatabaseMode() && DeferImport) {
+        QueueImport(t, saleId, sender);
+        return true;
+    }
     if (IsDatabaseMode() && !StoreBufferedSale(t, sender))
         return false;
+    return AcknowledgeSale(t, saleId, sender);
+}
+
+void TSaleIntake::QueueImport(quint16 terminal, quint16 saleId, const TSaleSender& sender)
+{
+    // A resent last block finds its sale waiting already: one import, answered once.
+    const auto same = std::find_if(pending_.begin(), pending_.end(),
+                                   [&](const TPendingImport& p) { return p.Terminal == terminal; });
+    if (same != pending_.end())
+        *same = {terminal, saleId, sender};
+    else
+        pending_.push_back({terminal, saleId, sender});
+    if (!importQueued_) {
+        importQueued_ = true;
+        DeferImport([this] { RunNextImport(); });
+    }
+}
+
+void TSaleIntake::RunNextImport()
+{
+    importQueued_ = false;
+    if (pending_.empty())
+        return;
+    const TPendingImport next = pending_.front();
+    pending_.pop_front();
+    if (StoreBufferedSale(next.Terminal, next.Sender))
+        AcknowledgeSale(next.Terminal, next.SaleID, next.Sender);
+    if (!pending_.empty()) {
+        importQueued_ = true;
+        DeferImport([this] { RunNextImport(); });
+    }
+}
+
+bool TSaleIntake::AcknowledgeSale(quint16 t, quint16 saleId, const TSaleSender& sender)
+{
     quint32 total = 0;
     if (!CountSaleEntries(total, t, saleId)) {
         // Without the total the till could take a wrong one for its sale: it resends instead.

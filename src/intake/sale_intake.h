@@ -8,6 +8,7 @@
 #include "links/sale_intake_service.h"
 
 #include <QString>
+#include <deque>
 #include <functional>
 #include <mutex>
 
@@ -51,9 +52,25 @@ public:
     std::function<bool(quint32 blockCount, int& buffer, QString& nameBuffer)> ImportTillSale;
     // Queues a reply to the till; PushMsgToQueue unless replaced.
     std::function<bool(quint16 till, int length, const quint8* payload, const KDMStruct& route)> Reply;
+    // Database mode: when set, a till's finished sale is imported (and then acknowledged) in
+    // a job handed to it, one import per job; the program runs each in a turn of its event
+    // loop of its own, so other tills are answered between imports. Unset: at once.
+    std::function<void(std::function<void()> job)> DeferImport;
 
 private:
+    struct TPendingImport {
+        quint16 Terminal = 0;
+        quint16 SaleID = 0;
+        TSaleSender Sender;
+    };
+    void QueueImport(quint16 terminal, quint16 saleId, const TSaleSender& sender);
+    void RunNextImport();
+    // Queues 'A' with the sale id and the buffer's entry total; false when it cannot be read.
+    bool AcknowledgeSale(quint16 terminal, quint16 saleId, const TSaleSender& sender);
+
     std::mutex saleLock_; // one sale stored at a time
+    std::deque<TPendingImport> pending_; // one per terminal, oldest first
+    bool importQueued_ = false;
 };
 
 } // namespace bv

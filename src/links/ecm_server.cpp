@@ -479,7 +479,18 @@ bool TEcmServer::WriteAll(TTcpECMClient* c, const QByteArray& bytes)
 {
     if (c->Closing() || c->socket_->state() != QAbstractSocket::ConnectedState)
         return false;
-    return c->socket_->write(bytes) == bytes.size();
+    if (c->socket_->write(bytes) != bytes.size())
+        return false;
+    // Handed to the system now: a reply never waits for the loop's next turn, which a sale's
+    // store may take. Not from inside a flush (its bytesWritten handler sending the next
+    // frame): Qt would not signal that write, so it goes with the loop as before.
+    static bool flushing = false;
+    if (!flushing) {
+        flushing = true;
+        c->socket_->flush();
+        flushing = false;
+    }
+    return true;
 }
 
 void TEcmServer::SendNextECMMessage(TTcpECMClient* c)

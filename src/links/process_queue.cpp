@@ -124,9 +124,9 @@ void TThreadProcessMsg::Execute()
                 Current = nullptr;
                 continue;
             }
+            // Woken by the next push: a till's message never waits out a fixed sleep.
             while (!Terminated()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (queue_->WaitSignal(10))
+                if (queue_->WaitSignal(100))
                     break;
             }
         } catch (...) {

@@ -39,6 +39,9 @@
 #include "shell/sale_import_objects.h"
 #include "shell/sale_import_tag_bands.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <atomic>
 
 namespace bv {
@@ -321,11 +324,36 @@ private:
         QObject::connect(host, &TLinksHost::Beep, &window, &TfrmMain::Beep, Qt::UniqueConnection);
     }
 
+    // Runs an import job once the process queue is empty, or once it has given way for
+    // kImportYieldMs (so a steady stream of messages cannot hold sales back).
+    static void RunImportWhenQuiet(TLinksHost* host, std::function<void()> job, QElapsedTimer since)
+    {
+        TProcessQueue* queue = host->ProcessQueue();
+        if (queue && queue->Count() > 0 && since.elapsed() < kImportYieldMs) {
+            QTimer::singleShot(1, qApp, [host, job = std::move(job), since]() mutable {
+                RunImportWhenQuiet(host, std::move(job), since);
+            });
+            return;
+        }
+        job();
+    }
+
     // Sale intake: sales left in the buffers are stored before the links open, so no sale
     // arrives meanwhile.
     void StartSaleIntake()
     {
         intake_ = std::make_unique<TSaleIntake>();
+        // Each import in a loop turn of its own: the tills' messages already queued are
+        // served first, so none waits behind more than one import.
+        intake_->DeferImport = [host = host_.get()](std::function<void()> job) {
+            QElapsedTimer since;
+            since.start();
+            // A timer, not a posted call: replies already queued (and their socket writes,
+            // which are posted too) go out before the next import.
+            QTimer::singleShot(1, qApp, [host, job = std::move(job), since]() mutable {
+                RunImportWhenQuiet(host, std::move(job), since);
+            });
+        };
         // The decoder answers a sale's clock events to the tills on line.
         SetTillsOnlineLookup([host = host_.get()](quint16 till, KDMStruct& entry) {
             return host->TillsOnline().Find(till, entry);
@@ -348,6 +376,7 @@ private:
     }
 
     static constexpr int kTimer1Interval = 1000;
+    static constexpr int kImportYieldMs = 50;
     TCoreTerminalTable terminals_; // the core's ".trm" table, written through on each change
     std::unique_ptr<TSaleIntake> intake_; // outlives the host that calls it
     std::unique_ptr<TTerminalRequests> requests_;

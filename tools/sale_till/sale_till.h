@@ -45,10 +45,11 @@ public:
     std::function<void(quint16 saleId)> OnAcknowledged;
     // Every 'Q' or 'A', before the next block leaves.
     std::function<void(const QByteArray& ack)> OnAck;
+    // A frame from the module; called by whoever shares one module among several tills.
+    void Frame(const SimFrame& f);
 
 private:
     void SendCurrent();
-    void Frame(const SimFrame& f);
 
     EcmSimModule& module_;
     quint16 till_;

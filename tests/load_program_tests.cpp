@@ -1,0 +1,109 @@
+// The sale road under faults, through the real program: a disk that fills while tills send.
+
+#include "sale_site.h"
+#include "support/wait_until.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace bv;
+using bv::test::SaleSite;
+using bv::test::Till;
+
+namespace {
+
+const QDateTime kSaleTime(QDate(2024, 3, 10), QTime(9, 5, 0));
+
+// (till, sale id) -> how often the day sale files hold it.
+std::map<std::pair<quint16, quint16>, int> DaySales(const SaleSite& site)
+{
+    std::map<std::pair<quint16, quint16>, int> sales;
+    for (const QString& name : QDir(site.home.Path()).entryList({QStringLiteral("????????.sls")})) {
+        const QByteArray f = site.File(name);
+        for (int at = 0; at + 8 <= f.size(); at += 8) {
+            SaleEntry e;
+            std::memcpy(&e, f.constData() + at, 8);
+            if (e.Code == SaleCode::SaleStart)
+                ++sales[{quint16(e.Value & 0xFFFF), e.Word}];
+        }
+    }
+    return sales;
+}
+
+// The sale files of the program folder (buffers, day sale files, store marks) by name.
+QMap<QString, QByteArray> SaleFiles(const SaleSite& site)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(site.home.Path()).entryList({QStringLiteral("*.sls"), QStringLiteral("*.ssm")}))
+        files[name] = site.File(name);
+    return files;
+}
+
+// The disk fills while three tills each begin their next sale (whose first block also
+// stores the one before): nothing is acknowledged and no sale file changes; once there is
+// room again the tills' resends are acknowledged and every sale is stored once.
+TEST(LoadProgram, FullDiskRefusesSalesUnacknowledgedAndEveryResendIsStoredOnceAfter)
+{
+    const QList<quint16> numbers{1, 2, 3};
+    SaleSite site(numbers);
+    const QString flag = site.home.File(QStringLiteral("disk-full.flag"));
+    qputenv("LD_PRELOAD", BV_DISK_FULL_SHIM);
+    qputenv("BV_DISK_FULL_FLAG", QFile::encodeName(flag));
+    qputenv("BV_DISK_FULL_FOLDER", QFile::encodeName(site.home.Path()));
+    const bool started = site.Start();
+    qunsetenv("LD_PRELOAD");
+    ASSERT_TRUE(started) << site.Output().toStdString();
+
+    std::vector<std::unique_ptr<Till>> tills;
+    for (int i = 0; i < numbers.size(); ++i) {
+        tills.push_back(std::make_unique<Till>(numbers[i], 20 + i));
+        ASSERT_TRUE(tills.back()->Connect(site.ecmPort)) << site.Output().toStdString();
+        tills.back()->till->ResendMs = 200;
+        ASSERT_TRUE(tills.back()->till->Send(1, sim::SaleEntries(5 + 20 * i, 10u + numbers[i], kSaleTime)));
+    }
+    for (auto& t : tills)
+        ASSERT_TRUE(test::WaitUntil([&] { return t->till->Acknowledged.contains(1); })) << site.Output().toStdString();
+    const QMap<QString, QByteArray> before = SaleFiles(site);
+
+    QFile full(flag);
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    full.close();
+    const qsizetype loggedBefore = site.Output().size();
+    for (auto& t : tills) {
+        t->till->Acks.clear();
+        ASSERT_TRUE(t->till->Send(2, sim::SaleEntries(40, 100u + t->number, kSaleTime))); // two blocks
+    }
+    // Every till's block has been refused at least twice (sent, then sent again).
+    for (const quint16 n : numbers) {
+        const QString line = QStringLiteral("FW_Sale %1 1 ").arg(n);
+        ASSERT_TRUE(test::WaitUntil([&] { return site.Output().mid(loggedBefore).count(line) >= 2; }))
+            << site.Output().mid(loggedBefore).toStdString();
+    }
+    for (auto& t : tills)
+        EXPECT_TRUE(t->till->Acks.isEmpty()) << "till " << t->number;
+    EXPECT_EQ(SaleFiles(site), before);
+
+    ASSERT_TRUE(QFile::remove(flag));
+    for (auto& t : tills) {
+        ASSERT_TRUE(test::WaitUntil([&] { return t->till->Acknowledged.contains(2); })) << site.Output().toStdString();
+        t->till->Clear();
+    }
+    ASSERT_TRUE(test::WaitUntil([&] {
+        for (const quint16 n : numbers)
+            if (QFile::exists(site.home.File(QStringLiteral("%1.sls").arg(n))))
+                return false;
+        return true;
+    })) << site.Output().toStdString();
+    EXPECT_TRUE(site.Stop());
+
+    std::map<std::pair<quint16, quint16>, int> expected;
+    for (const quint16 n : numbers)
+        expected[{n, 1}] = expected[{n, 2}] = 1;
+    EXPECT_EQ(DaySales(site), expected);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// Many tills at once: modules of several tills each over real sockets, every till sending
+// multi-block sales at a set rate, every 'Q' and 'A' timed and checked against the sale it
+// answers. Used by the load benchmark, the crash-safety tests and the load_driver program.
+
+#include "sale_till.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace bv::sim {
+
+struct LoadOptions {
+    int Modules = 50;
+    int TillsPerModule = 10;
+    quint16 FirstTill = 1;   // tills are numbered from here, module by module
+    int SaleIntervalMs = 1000; // each till begins a sale this often; 0: as soon as the last is answered
+    int MinLines = 4;        // product lines per sale (plus the date entry): one to three blocks
+    int MaxLines = 70;
+    int ResendMs = 3000;     // an unanswered block goes again after this
+    quint32 Seed = 1;
+    int AddressBlock = 5;    // modules use 127.0.<block>.1, .2, ...
+    QDateTime SaleTime = QDateTime(QDate(2024, 3, 10), QTime(9, 5, 0));
+};
+
+struct LoadFigures {
+    double Seconds = 0;
+    qint64 SalesAcknowledged = 0;
+    qint64 Replies = 0;   // every 'Q' and 'A'
+    qint64 WrongReplies = 0; // an 'A' naming a sale not sent or a wrong entry total
+    double P50Ms = 0, P99Ms = 0, MaxMs = 0; // from a block leaving to its reply
+    double SalesPerSecond() const { return Seconds > 0 ? double(SalesAcknowledged) / Seconds : 0; }
+};
+
+class LoadDriver : public QObject {
+public:
+    explicit LoadDriver(const LoadOptions& options, QObject* parent = nullptr);
+    ~LoadDriver() override;
+
+    // Every module connects to the server's module port, registers and reports its tills up.
+    bool Connect(quint16 port, int timeoutMs = 10000);
+    bool AllConnected() const;
+    // Waits until every module's connection is gone (the server stopped or was killed).
+    bool WaitAllDisconnected(int timeoutMs);
+
+    // Starts (or, after a reconnection, resumes) the tills' sales; Stop begins no new ones.
+    void Start();
+    void Stop();
+    bool AnyBusy() const;
+    // Every till clears its buffer (the server stores what it holds).
+    void ClearAll();
+    // Runs the event loop for `ms` with the tills sending, then stops them and waits up to
+    // `settleMs` for the sales already going to be answered.
+    LoadFigures Run(int ms, int settleMs = 10000);
+    LoadFigures Figures() const;
+    void ResetFigures();
+
+    // Every sale sent: (till, sale id) -> entries; and every sale acknowledged, in order.
+    const std::map<std::pair<quint16, quint16>, int>& Sent() const { return sent_; }
+    const std::vector<std::pair<quint16, quint16>>& Acknowledged() const { return acknowledged_; }
+    std::vector<quint16> TillNumbers() const;
+    qint64 RepliesSoFar() const { return replies_; }
+
+private:
+    struct TillState {
+        SimSaleTill* Till = nullptr;
+        quint16 Number = 0;
+        quint16 SaleID = 0;     // the sale going (or the last one)
+        quint16 PreviousID = 0;
+        int Entries = 0;
+        qint64 BlockSentNs = 0; // when the block waiting for its reply left
+        qint64 DueMs = 0;       // when the next sale begins
+    };
+    void Tick();
+    void BeginSale(TillState& t);
+    void Reply(TillState& t, const QByteArray& ack);
+
+    LoadOptions options_;
+    std::vector<std::unique_ptr<EcmSimModule>> modules_;
+    std::vector<std::unique_ptr<TillState>> tills_;
+    std::map<std::pair<quint16, quint16>, int> sent_;
+    std::vector<std::pair<quint16, quint16>> acknowledged_;
+    std::vector<qint64> latenciesNs_;
+    qint64 replies_ = 0, wrong_ = 0, acknowledgedSince_ = 0;
+    QElapsedTimer clock_;
+    qint64 startedNs_ = 0, stoppedNs_ = -1;
+    bool running_ = false;
+    QRandomGenerator random_;
+    QTimer tick_;
+};
+
+} // namespace bv::sim
