@@ -241,6 +241,24 @@ TEST_P(ImportIntoModule, ARefusedSaleIsLoggedStoredNothingAndStoredOnceWhenSentA
                   .toStdString());
 }
 
+// A temporary count the module refuses on its way (a media it does not know) keeps the till's
+// earlier temporary count; the count sent again replaces it.
+TEST_P(ImportIntoModule, ARefusedCountKeepsTheTemporaryCountItWasToReplace)
+{
+    const int till = Scalar("select ID from tblTill where LogicalID = ?", {kTill}).toInt();
+    Run("insert into tblCashroom (TillID, LocationID, Temporary) values (?, 10, 'Y')", {till});
+    Run("insert into tblCashroomTillMedia (CashroomID, CashMediaID, Quantity) values (?, ?, 7)",
+        {Scalar("select max(ID) from tblCashroom").toInt(), Scalar("select ID from tblCashMedia where LogicalID = 1").toInt()});
+    const QStringList earlier = Rows();
+    ASSERT_EQ(earlier.join('\n').toStdString(), "count 1 10 Y\ncounted 1 7\ntag 50 points 100");
+
+    EXPECT_FALSE(Import(Dated().ClerkMember(5, 0).Product(1, 20125, 100).Product(99, 1, 100).Add(kSkip, 0xFE15, 0), 22));
+    EXPECT_EQ(Rows().join('\n').toStdString(), earlier.join('\n').toStdString());
+
+    EXPECT_TRUE(Import(Dated().ClerkMember(5, 0).Product(1, 20125, 100).Add(kSkip, 0xFE15, 0), 22));
+    EXPECT_EQ(Rows().join('\n').toStdString(), "count 1 10 Y\ncounted 1 1.25\ntag 50 points 100");
+}
+
 // Random entry bodies, some with a product whose line the database refuses: the import never
 // crashes, a refused sale leaves nothing (no rows, the tag and points as they were), and a
 // stored sale is whole.
