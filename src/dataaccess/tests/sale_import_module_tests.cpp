@@ -118,7 +118,7 @@ protected:
         return Select("sale", "select SaleNumber, TillLogicalID, LocationLogicalID, ClerkLogicalID, TableNumber, LoyaltyID, "
                               "MemberLogicalID, CreditCard, LoyaltyTenderTotal, Points from tblCapturedSaleNew order by ID") +
                Select("item", "select StockPLU, Quantity, Price, PriceLevelID, StringData from tblCapturedSaleNewItem order by ID") +
-               Select("pay", "select MediaLogicalID, Amount, TipAmount, IsTax, CardNumber, Points from "
+               Select("pay", "select MediaLogicalID, Amount, TipAmount, IsTax, CardNumber, CardExpiry, CardAuth, Points from "
                              "tblCapturedSaleNewTransaction order by ID") +
                Select("band", "select ChargeAmount, AmountAfter, TagBandCount, Code from tblTagBandHistory order by ID") +
                Select("submitted", "select TillLogicalID, SaleNumber from tblSubmittedSale order by ID") +
@@ -162,23 +162,29 @@ TEST_P(ImportIntoModule, EachKindOfStoredSaleLeavesItsRows)
     std::vector<Case> cases{
         {"ordinary sale: two of 101 at 3.50, one of 102, paid in cash",
          Dated().ClerkMember(5, 0).Product(101, 2, 350).Product(102, 1, 120).Media(1, 820),
-         {"sale 20 3 10 5 0 0 0  0 0", "item 101 2 7 1 ", "item 102 1 1.2 1 ", "pay 1 8.2 0 N  0", "submitted 3 20",
+         {"sale 20 3 10 5 0 0 0  0 0", "item 101 2 7 1 ", "item 102 1 1.2 1 ", "pay 1 8.2 0 N    0", "submitted 3 20",
           "tag 50 points 100"}, true},
         {"refund: a negative line and a negative tender",
          Dated().ClerkMember(5, 0).Product(101, 1, -350).Media(1, -350),
-         {"sale 20 3 10 5 0 0 0  0 0", "item 101 -1 -3.5 1 ", "pay 1 -3.5 0 N  0", "submitted 3 20", "tag 50 points 100"}, true},
+         {"sale 20 3 10 5 0 0 0  0 0", "item 101 -1 -3.5 1 ", "pay 1 -3.5 0 N    0", "submitted 3 20", "tag 50 points 100"}, true},
         {"member sale: cash earns the member of tag 500 two points a dollar",
          Dated().ClerkMember(5, kMemberTag).Product(101, 1, 1000).Media(1, 1000),
-         {"sale 20 3 10 5 0 500 500  0 20", "item 101 1 10 1 ", "pay 1 10 0 N  20", "submitted 3 20",
+         {"sale 20 3 10 5 0 500 500  0 20", "item 101 1 10 1 ", "pay 1 10 0 N    20", "submitted 3 20",
           "tag 50 points 120"}, true},
         {"tag payment: the account media names tag 7, which pays the balance",
          Dated().ClerkMember(5, 0).Product(101, 1, 1000).Media(0xFFFF, kLoyaltyTag),
-         {"sale 20 3 10 5 0 7 0  10 0", "item 101 1 10 1 ", "pay 65535 10 0 N  0", "submitted 3 20",
+         {"sale 20 3 10 5 0 7 0  10 0", "item 101 1 10 1 ", "pay 65535 10 0 N    0", "submitted 3 20",
           "tag 40 points 100"}, true},
+        {"card sale: only the last four digits reach the module, the expiry never",
+         Dated().ClerkMember(5, 0).Text(19500, "4111-1111 1111 1").Text(19501, "12/29").Text(19502, "AUTH42")
+             .Product(101, 1, 500).Media(3, 500),
+         {"sale 20 3 10 5 0 0 0  0 0", "item 101 1 5 1 ", "pay 3 5 0 N *********1111  AUTH42           0",
+          "submitted 3 20", "tag 50 points 100"},
+         true},
         {"tag-band charge: the band's history row goes with the sale",
          Dated().Text(19795, "TAG77").Text(19796, "bal 12.50 3").Product(600, 1, 500).Media(9988, 500),
          {"sale 20 3 10 0 0 0 0  0 0", "item 19795 1 0 1 TAG77           ", "item 19796 1 0 1 bal 12.50 3     ", "item 600 1 5 1 ",
-          "pay 9988 5 0 N  0", "band 5 12.5 3 S", "submitted 3 20", "tag 50 points 100"}, true},
+          "pay 9988 5 0 N    0", "band 5 12.5 3 S", "submitted 3 20", "tag 50 points 100"}, true},
         {"cash count: opened, its clerk and media, closed",
          Dated().ClerkMember(5, 0).Product(1, 20125, 100).Text(2, " 40.5").Add(kSkip, 0xFE09, 0),
          {"count 1 10 N", "counted 1 1.25", "counted 2 40.5", "tag 50 points 100"}, false},
@@ -235,8 +241,8 @@ TEST_P(ImportIntoModule, ARefusedSaleIsLoggedStoredNothingAndStoredOnceWhenSentA
     EXPECT_TRUE(Import(sale, 21));
     EXPECT_TRUE(Import(sale, 21));
     EXPECT_EQ(Rows().join('\n').toStdString(),
-              QStringList({"sale 21 3 10 5 0 7 500  5 10", "item 101 1 6 1 ", "item 4242 1 4 1 ", "pay 1 5 0 N  10",
-                           "pay 65535 5 0 N  0", "submitted 3 21", "tag 45 points 110"})
+              QStringList({"sale 21 3 10 5 0 7 500  5 10", "item 101 1 6 1 ", "item 4242 1 4 1 ", "pay 1 5 0 N    10",
+                           "pay 65535 5 0 N    0", "submitted 3 21", "tag 45 points 110"})
                   .join('\n')
                   .toStdString());
 }
