@@ -52,7 +52,8 @@ TEST(SaleImportProgram, ASaleIsAcknowledgedOnlyOnceItsRowsAreCommittedAndStoredO
     const auto rows = [&] {
         return QList<qint64>{
             ProgramCount(site.home, QStringLiteral("select count(*) from tblCapturedSaleNew where SaleNumber = 12 and "
-                                                   "TillLogicalID = 7")),
+                                                   "TillLogicalID = 7 and LocationLogicalID = 3 and SaleDate like "
+                                                   "'2026-12-14%12:30:05%'")),
             ProgramCount(site.home, QStringLiteral("select count(*) from tblCapturedSaleNewItem")),
             ProgramCount(site.home, QStringLiteral("select count(*) from tblCapturedSaleNewTransaction")),
             ProgramCount(site.home, QStringLiteral("select count(*) from tblSubmittedSale"))};
@@ -71,7 +72,8 @@ TEST(SaleImportProgram, ASaleIsAcknowledgedOnlyOnceItsRowsAreCommittedAndStoredO
     t.till->OnAcknowledged = [&](quint16) { rowsWhenAcknowledged = rows(); };
     ASSERT_TRUE(test::ProgramDatabaseRuns(site.home, QStringLiteral("DROP TRIGGER refuse_item")));
     ASSERT_TRUE(test::WaitUntil([&] { return t.till->Acknowledged.contains(12); })) << site.Output().toStdString();
-    EXPECT_EQ(rowsWhenAcknowledged, (QList<qint64>{1, 2, 1, 1})) << "committed before the acknowledgement";
+    EXPECT_EQ(rowsWhenAcknowledged, (QList<qint64>{1, 2, 1, 1}))
+        << "committed before the acknowledgement, at the till's location (its blocks say 0)";
 
     // The 'A' was lost on the way: the till sends the same sale again.
     ASSERT_TRUE(t.till->Send(12, sale));

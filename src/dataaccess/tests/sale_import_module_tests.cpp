@@ -120,7 +120,8 @@ protected:
                Select("item", "select StockPLU, Quantity, Price, PriceLevelID, StringData from tblCapturedSaleNewItem order by ID") +
                Select("pay", "select MediaLogicalID, Amount, TipAmount, IsTax, CardNumber, CardExpiry, CardAuth, Points from "
                              "tblCapturedSaleNewTransaction order by ID") +
-               Select("band", "select ChargeAmount, AmountAfter, TagBandCount, Code from tblTagBandHistory order by ID") +
+               Select("band", "select h.ChargeAmount, h.AmountAfter, h.TagBandCount, h.Code, b.TagDescription from tblTagBandHistory h "
+                              "left join tblTagBandBlackList b on b.ID = h.TagBandBlackListID order by h.ID") +
                Select("submitted", "select TillLogicalID, SaleNumber from tblSubmittedSale order by ID") +
                Select("count", "select TillID, LocationID, Temporary from tblCashroom order by ID") +
                Select("counted", "select m.LogicalID, c.Quantity from tblCashroomTillMedia c join tblCashMedia m on m.ID = "
@@ -184,7 +185,7 @@ TEST_P(ImportIntoModule, EachKindOfStoredSaleLeavesItsRows)
         {"tag-band charge: the band's history row goes with the sale",
          Dated().Text(19795, "TAG77").Text(19796, "bal 12.50 3").Product(600, 1, 500).Media(9988, 500),
          {"sale 20 3 10 0 0 0 0  0 0", "item 19795 1 0 1 TAG77           ", "item 19796 1 0 1 bal 12.50 3     ", "item 600 1 5 1 ",
-          "pay 9988 5 0 N    0", "band 5 12.5 3 S", "submitted 3 20", "tag 50 points 100"}, true},
+          "pay 9988 5 0 N    0", "band 5 12.5 3 S TAG77", "submitted 3 20", "tag 50 points 100"}, true},
         {"cash count: opened, its clerk and media, closed",
          Dated().ClerkMember(5, 0).Product(1, 20125, 100).Text(2, " 40.5").Add(kSkip, 0xFE09, 0),
          {"count 1 10 N", "counted 1 1.25", "counted 2 40.5", "tag 50 points 100"}, false},
