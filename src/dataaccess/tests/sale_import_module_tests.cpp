@@ -59,6 +59,7 @@ protected:
         till.LocationID = kLocation;
         Tables().Terminals->AddRecord(&till);
         SetSaleImportObjects(&objects_);
+        CallSetOutputProcedure(); // the module's lines reach the program's log
     }
     void TearDown() override
     {
@@ -159,6 +160,7 @@ TEST_P(ImportIntoModule, EachKindOfStoredSaleLeavesItsRows)
         SaleBuilder sale;
         QStringList rows;
         bool keyed; // the module knows the sale again without the import's own note
+        QString logged = {}; // a line the module leaves in the program's log
     };
     std::vector<Case> cases{
         {"ordinary sale: two of 101 at 3.50, one of 102, paid in cash",
@@ -191,19 +193,25 @@ TEST_P(ImportIntoModule, EachKindOfStoredSaleLeavesItsRows)
          {"count 1 10 N", "counted 1 1.25", "counted 2 40.5", "tag 50 points 100"}, false},
     };
     // A stock movement of each kind (by its trailer; transfers and deliveries by their start)
-    // is taken by the module and never becomes a sale.
+    // is taken by the module, never becomes a sale, and is logged as not kept.
+    const QString notKept = QStringLiteral("MovementXMLAdd is not handled by this module.");
     for (const quint16 trailer : {0xFE01, 0xFE02, 0xFE03, 0xFE04, 0xFE05, 0xFE06, 0xFE08, 0xFE0A, 0xFE0B, 0xFE0C, 0xFE0D,
                                   0xFE0E, 0xFE0F, 0xFE10, 0xFE11, 0xFE14})
         cases.push_back({"movement by its trailer",
                          Dated().ClerkMember(5, 0).Product(101, 3, 250).Text(102, "   12.5").Add(kSkip, trailer, 0),
-                         {"tag 50 points 100"}, false});
+                         {"tag 50 points 100"}, false, notKept});
     for (const quint16 start : {0x0001, 0x0002})
         cases.push_back({"movement by its start",
                          Dated().ClerkMember(5, 0).Add(SaleCode::MovementStart, start, 3 | 7u << 16).Add(901, 0, 24),
-                         {"tag 50 points 100"}, false});
+                         {"tag 50 points 100"}, false, notKept});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Log();
         EXPECT_TRUE(Import(c.sale, 20));
+        if (!c.logged.isEmpty()) {
+            const QStringList log = Log();
+            EXPECT_FALSE(log.filter(c.logged).isEmpty()) << log.join('\n').toStdString();
+        }
         const QStringList rows = Rows();
         EXPECT_EQ(rows.join('\n').toStdString(), c.rows.join('\n').toStdString());
         // The till sends it again after a lost acknowledgement: nothing more; nor when the
