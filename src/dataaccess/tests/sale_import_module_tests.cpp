@@ -130,16 +130,22 @@ protected:
                QStringList{QStringLiteral("tag %1 points %2").arg(TagBalance()).arg(MemberPoints())};
     }
 
-    // The database refuses every sale line of product 4242.
-    void RefuseProduct4242()
+    // The database refuses every row of `table` that meets `condition` (of NEW).
+    void Refuse(const QString& name, const QString& table, const QString& condition)
     {
-        if (IsPg())
-            Run("CREATE FUNCTION refuse_item() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'item refused'; END; $$ "
-                "LANGUAGE plpgsql");
-        Run(IsPg() ? "CREATE TRIGGER refuse_item BEFORE INSERT ON tblCapturedSaleNewItem FOR EACH ROW WHEN (NEW.StockPLU = "
-                     "4242) EXECUTE FUNCTION refuse_item()"
-                   : "CREATE TRIGGER refuse_item BEFORE INSERT ON tblCapturedSaleNewItem WHEN NEW.StockPLU = 4242 BEGIN "
-                     "SELECT RAISE(ABORT, 'item refused'); END");
+        if (IsPg()) {
+            Run("CREATE FUNCTION " + name + "() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION '" + name +
+                "'; END; $$ LANGUAGE plpgsql");
+            Run("CREATE TRIGGER " + name + " BEFORE INSERT ON " + table + " FOR EACH ROW WHEN (" + condition +
+                ") EXECUTE FUNCTION " + name + "()");
+        } else {
+            Run("CREATE TRIGGER " + name + " BEFORE INSERT ON " + table + " WHEN " + condition +
+                " BEGIN SELECT RAISE(ABORT, '" + name + "'); END");
+        }
+    }
+    void Allow(const QString& name, const QString& table)
+    {
+        Run(IsPg() ? "DROP TRIGGER " + name + " ON " + table : "DROP TRIGGER " + name);
     }
     QStringList Log()
     {
@@ -236,7 +242,7 @@ TEST_P(ImportIntoModule, EachKindOfStoredSaleLeavesItsRows)
 // nothing is stored or charged, and the till's next try stores it once.
 TEST_P(ImportIntoModule, ARefusedSaleIsLoggedStoredNothingAndStoredOnceWhenSentAgain)
 {
-    RefuseProduct4242();
+    Refuse("refuse_item", "tblCapturedSaleNewItem", "NEW.StockPLU = 4242");
     const SaleBuilder sale = Dated().ClerkMember(5, kMemberTag).Product(101, 1, 600).Product(4242, 1, 400)
                                  .Media(1, 500).Media(0xFFFF, kLoyaltyTag);
     Log();
@@ -246,7 +252,7 @@ TEST_P(ImportIntoModule, ARefusedSaleIsLoggedStoredNothingAndStoredOnceWhenSentA
         << log.join('\n').toStdString();
     EXPECT_EQ(Rows().join('\n').toStdString(), "tag 50 points 100");
 
-    Run(IsPg() ? "DROP TRIGGER refuse_item ON tblCapturedSaleNewItem" : "DROP TRIGGER refuse_item");
+    Allow("refuse_item", "tblCapturedSaleNewItem");
     EXPECT_TRUE(Import(sale, 21));
     EXPECT_TRUE(Import(sale, 21));
     EXPECT_EQ(Rows().join('\n').toStdString(),
@@ -274,12 +280,14 @@ TEST_P(ImportIntoModule, ARefusedCountKeepsTheTemporaryCountItWasToReplace)
     EXPECT_EQ(Rows().join('\n').toStdString(), "count 1 10 Y\ncounted 1 1.25\ntag 50 points 100");
 }
 
-// Random entry bodies, some with a product whose line the database refuses: the import never
+// Random entry bodies, some with a line the database refuses: the import never
 // crashes, a refused sale leaves nothing (no rows, the tag and points as they were), and a
 // stored sale is whole.
 TEST_P(ImportIntoModule, RandomEntriesNeverLeaveHalfASale)
 {
-    RefuseProduct4242();
+    // Lines refused at the items and, later in the sale, at the payments.
+    Refuse("refuse_item", "tblCapturedSaleNewItem", "NEW.StockPLU = 4242");
+    Refuse("refuse_payment", "tblCapturedSaleNewTransaction", "NEW.MediaLogicalID = 9988");
     const QString orphans =
         "select (select count(*) from tblCapturedSaleNewItem where CapturedSaleNewID not in (select ID from "
         "tblCapturedSaleNew)) + (select count(*) from tblCapturedSaleNewTransaction where CapturedSaleNewID not in "
