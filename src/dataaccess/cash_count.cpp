@@ -77,6 +77,21 @@ void DeleteTemporaryCounts(TDatabaseDirector& d, int locationID, int tillID)
                     .Bind(tillID));
 }
 
+// True when the till's count of this drop end is stored already: the till sent it again
+// after the count was committed. Only a count with a drop end of its own is known again.
+bool CountStoredBefore(TDatabaseDirector& d, const TCashroom& count)
+{
+    if (count.Temporary || count.DropEnd.date().year() < 1990)
+        return false;
+    auto q = BoExecuteOn(d, QStringLiteral("CashCountStoredBefore"),
+                         BoSql{QStringLiteral("select count(*) from tblCashroom where TillID = ? and LocationID = ? and "
+                                              "DropEnd = ? and COALESCE(Temporary, 'N') = 'N'")}
+                             .Bind(count.TillID)
+                             .Bind(count.LocationID)
+                             .Bind(count.DropEnd));
+    return q->Field(0).AsInteger() > 0;
+}
+
 template <class T>
 bool LoadByLogicalID(T& object, const QString& table, int logicalID)
 {
@@ -245,6 +260,12 @@ int TSarnveldInterface::CashCountClose()
     try {
         if (!d.BeginTransaction())
             throw Exception(QStringLiteral("no transaction"));
+        if (CountStoredBefore(d, count)) {
+            d.Rollback();
+            cashCountIsOpen_ = false;
+            SetResult(QStringLiteral("CashCountClose OK - stored before."), 0);
+            return 0;
+        }
         DeleteTemporaryCounts(d, count.LocationID, count.TillID);
         if (!count.Save() || SaveFailed(count) || !d.InTransaction())
             throw Exception(QStringLiteral("the count was not saved"));

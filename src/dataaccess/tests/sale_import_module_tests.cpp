@@ -196,7 +196,7 @@ TEST_P(ImportIntoModule, EachKindOfStoredSaleLeavesItsRows)
           "pay 9988 5 0 N    0", "band 5 12.5 3 S TAG77", "submitted 3 20", "tag 50 points 100"}, true},
         {"cash count: opened, its clerk and media, closed",
          Dated().ClerkMember(5, 0).Product(1, 20125, 100).Text(2, " 40.5").Add(kSkip, 0xFE09, 0),
-         {"count 1 10 N", "counted 1 1.25", "counted 2 40.5", "tag 50 points 100"}, false},
+         {"count 1 10 N", "counted 1 1.25", "counted 2 40.5", "tag 50 points 100"}, true},
     };
     // A stock movement of each kind (by its trailer; transfers and deliveries by their start)
     // is taken by the module, never becomes a sale, and is logged as not kept.
