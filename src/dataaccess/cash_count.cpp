@@ -58,32 +58,38 @@ QDateTime LastDropEndForTill(int locationID, int tillID)
     return QDateTime(QDate::currentDate(), TCommonConvert::TimeFromStringSpecial(SystemOptionValueByID(106)));
 }
 
-// The till's temporary counts at the location go when a new count opens.
-void DeleteTemporaryCounts(int locationID, int tillID)
+// The till's temporary counts at the location, removed in the transaction that saves the count
+// replacing them: a count refused on its way never loses the one it was to replace.
+void DeleteTemporaryCounts(TDatabaseDirector& d, int locationID, int tillID)
 {
-    TDatabaseDirector& d = GlobalDirector();
     const QString temporary =
         QStringLiteral("select ID from tblCashroom where LocationID = ? and TillID = ? and COALESCE(Temporary, 'N') = 'Y'");
-    if (!d.BeginTransaction())
-        throw Exception(QStringLiteral("the temporary counts could not be removed"));
-    try {
-        for (const QString& table : {QStringLiteral("tblCashroomMedia"), QStringLiteral("tblCashroomTillMedia")})
-            BoExecuteOn(d, QStringLiteral(" GetLastDropByLocationTill2"),
-                        BoSql{QStringLiteral("delete from ") + table + QStringLiteral(" where CashroomID in ( ") + temporary +
-                              QStringLiteral(" )")}
-                            .Bind(locationID)
-                            .Bind(tillID));
+    for (const QString& table : {QStringLiteral("tblCashroomMedia"), QStringLiteral("tblCashroomTillMedia")})
         BoExecuteOn(d, QStringLiteral(" GetLastDropByLocationTill2"),
-                    BoSql{QStringLiteral("delete from tblCashroom where LocationID = ? and TillID = ? and "
-                                         "COALESCE(Temporary, 'N') = 'Y'")}
+                    BoSql{QStringLiteral("delete from ") + table + QStringLiteral(" where CashroomID in ( ") + temporary +
+                          QStringLiteral(" )")}
                         .Bind(locationID)
                         .Bind(tillID));
-    } catch (...) {
-        d.Rollback();
-        throw;
-    }
-    if (!d.Commit())
-        throw Exception(QStringLiteral("the temporary counts could not be removed"));
+    BoExecuteOn(d, QStringLiteral(" GetLastDropByLocationTill2"),
+                BoSql{QStringLiteral("delete from tblCashroom where LocationID = ? and TillID = ? and "
+                                     "COALESCE(Temporary, 'N') = 'Y'")}
+                    .Bind(locationID)
+                    .Bind(tillID));
+}
+
+// True when the till's count of this drop end is stored already: the till sent it again
+// after the count was committed. Only a count with a drop end of its own is known again.
+bool CountStoredBefore(TDatabaseDirector& d, const TCashroom& count)
+{
+    if (count.Temporary || count.DropEnd.date().year() < 1990)
+        return false;
+    auto q = BoExecuteOn(d, QStringLiteral("CashCountStoredBefore"),
+                         BoSql{QStringLiteral("select count(*) from tblCashroom where TillID = ? and LocationID = ? and "
+                                              "DropEnd = ? and COALESCE(Temporary, 'N') = 'N'")}
+                             .Bind(count.TillID)
+                             .Bind(count.LocationID)
+                             .Bind(count.DropEnd));
+    return q->Field(0).AsInteger() > 0;
 }
 
 template <class T>
@@ -154,9 +160,8 @@ void TSarnveldInterface::CashCountOpen(int till, double dropEnd, bool temporary)
         return;
     }
     count.EventID = event.ID;
-    // Only a count that opens replaces the till's temporary ones.
+    // The till's temporary counts are replaced when this count is saved.
     count.DropStart = LastDropEndForTill(count.LocationID, count.TillID);
-    DeleteTemporaryCounts(count.LocationID, count.TillID);
     count.ActivateSubjects(true, false);
     count.GetTillMedia().Clear();
     cashCountIsOpen_ = true;
@@ -255,6 +260,13 @@ int TSarnveldInterface::CashCountClose()
     try {
         if (!d.BeginTransaction())
             throw Exception(QStringLiteral("no transaction"));
+        if (CountStoredBefore(d, count)) {
+            d.Rollback();
+            cashCountIsOpen_ = false;
+            SetResult(QStringLiteral("CashCountClose OK - stored before."), 0);
+            return 0;
+        }
+        DeleteTemporaryCounts(d, count.LocationID, count.TillID);
         if (!count.Save() || SaveFailed(count) || !d.InTransaction())
             throw Exception(QStringLiteral("the count was not saved"));
         if (print) {

@@ -136,6 +136,12 @@ TSubmission SubmitOrdinarySale(SaleImportState& s)
     }
     if (s.SaleLines.empty() && s.TenderLines.empty() && s.TaxLines.empty() && s.AdjustmentLines.empty())
         return TSubmission::Submitted;
+    // A block's location 0 is the till's own: the stored sale names the till's location.
+    if (s.LocationId == 0) {
+        ISaleImportObjects* objects = SaleImportObjects();
+        const TImportTill till = objects ? objects->LoadTill(s.TerminalId) : TImportTill{};
+        s.LocationId = quint16(till.Loaded ? till.LocationId : s.TerminalRecord->LocationID);
+    }
     if (!CallSubmitSale_3(s))
         return TSubmission::Refused;
     const qint32 amount = s.AccountTotal != 0 ? s.AccountTotal : s.MemberTenderTotal;

@@ -177,7 +177,8 @@ bool CallSubmitSale_3(const SaleImportState& s)
         history.push_back(h);
     }
     TagBandHistoryList list{history.data(), quint32(history.size())};
-    return submit(&record, history.empty() ? nullptr : &list) == 0;
+    // A refusal is logged with the module's own text, like every other call's.
+    return CallResultMessage(submit(&record, history.empty() ? nullptr : &list));
 }
 
 void FinishUpdateRequest(qint32 requestId, quint8 done)

@@ -72,8 +72,7 @@ TEST_P(CashCounts, CallsOutOfOrderOrForUnknownThingsHaveTheirOwnCodes)
     AddEvent();
     s.CashCountOpen(3, 0, false);
     EXPECT_EQ(s.ResultID(), 0);
-    EXPECT_EQ(Count("tblCashroom"), 0) << "an opened count replaces the till's temporary ones";
-    EXPECT_EQ(Count("tblCashroomMedia"), 0);
+    EXPECT_EQ(Count("tblCashroom", "Temporary = 'Y'"), 1) << "kept until the count replacing it is saved";
     EXPECT_EQ(s.CashCountClose(), 1011);
     EXPECT_EQ(s.Message(), "CashCountClose Failed - no cashcount added.");
     s.CashCountAddMedia(99, 1);
@@ -81,6 +80,8 @@ TEST_P(CashCounts, CallsOutOfOrderOrForUnknownThingsHaveTheirOwnCodes)
     EXPECT_EQ(s.Message(), "MovementAddMedia Failed - Invalid Media ID (99)");
     s.CashCountAddMedia(50, 1);
     EXPECT_EQ(s.CashCountClose(), 0) << "the count stayed open after the refusals";
+    EXPECT_EQ(Count("tblCashroom", "Temporary = 'Y'"), 0) << "the saved count replaced the till's temporary one";
+    EXPECT_EQ(Count("tblCashroomMedia"), 1);
 }
 
 TEST_P(CashCounts, ACountIsStoredWithItsReceiptInOneStep)
