@@ -37,6 +37,7 @@
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
 #include "shell/sale_import_objects.h"
+#include "shell/till_services.h"
 
 #include <atomic>
 
@@ -378,6 +379,7 @@ TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
         RegisterEventProcedures();
         SetClerkClocking(&parts_->Clocking);
         SetSaleImportObjects(&parts_->SaleImport);
+        SetTillServiceActions();
     };
     StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
 }
@@ -386,6 +388,7 @@ TProgramParts::~TProgramParts()
 {
     SetClerkClocking(nullptr);
     SetSaleImportObjects(nullptr);
+    ClearTillServiceActions();
     StartupHooks().StartDatabaseMode = {};
     StartupHooks().DatabaseLanguageName = {};
 }
