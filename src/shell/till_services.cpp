@@ -10,6 +10,10 @@
 #include "framework/gateway.h"
 #include "intake/sale_import_services.h"
 #include "intake/stock_countdown.h"
+#include "intake/till_printing.h"
+#include "core/numbers.h"
+#include "objects/stock/stock_barcode.h"
+#include "objects/stock/stock_list.h"
 #include "objects/sales/cashroom.h"
 #include "objects/sales/clerk.h"
 #include "objects/venue/event.h"
@@ -53,6 +57,67 @@ bool RecordsCashDrops(quint16 terminal)
         return false;
     TSaleImportObjects objects;
     return objects.OrganisationOption(terminal, 1) == QLatin1String("Y");
+}
+
+// The till's location: its department, default price level and the department's organisation.
+struct TLabelPlace {
+    int DepartmentID = 0;
+    int PriceLevelID = 0;
+    int OrganizationID = 0;
+};
+TLabelPlace LabelPlaceOf(int locationId)
+{
+    TLabelPlace place;
+    const BoQueryPtr q =
+        BoRun(QStringLiteral("LabelPlaceOf"),
+              BoSql{QStringLiteral("select L.DepartmentID, L.DefaultPriceLevelID, D.OrganizationID from tblLocation L"),
+                    QStringLiteral("left join tblDepartment D on (D.ID = L.DepartmentID) where L.ID = ?")}
+                  .Bind(locationId));
+    if (q && q->IsSuccessful() && !q->IsEmpty()) {
+        place.DepartmentID = q->FieldByName(QStringLiteral("DepartmentID")).AsInteger();
+        place.PriceLevelID = q->FieldByName(QStringLiteral("DefaultPriceLevelID")).AsInteger();
+        place.OrganizationID = q->FieldByName(QStringLiteral("OrganizationID")).AsInteger();
+    }
+    return place;
+}
+
+// Shelf labels of a product for the till: one small and one large script per barcode, with the
+// price at the location's default price level.
+void PrintShelfLabels(const TImportRequest& r)
+{
+    const TTillPlace till = TillPlaceOf(r.Terminal);
+    if (!till.Loaded)
+        return;
+    const TLabelPlace place = LabelPlaceOf(till.LocationID);
+    if (place.DepartmentID == 0)
+        return;
+    TmgrStock list;
+    list.Flt()->PLUs = QString::number(r.Plu);
+    list.Flt()->TypeRetail = bfUnfiltered;
+    list.Load();
+    TStock* stock = r.Plu >= 19000 ? list.ObjectBySystemPLU(r.Plu) : list.ObjectByPLU_Department(r.Plu, place.DepartmentID);
+    if (!stock && r.Plu < 19000)
+        stock = list.ObjectByPLU_Organization(r.Plu, place.OrganizationID);
+    if (!stock) {
+        LogActivity(QStringLiteral("Labels: no product with PLU %1 for terminal %2").arg(r.Plu).arg(r.Terminal));
+        return;
+    }
+    stock->ActivateSubjects(true, false);
+    double price = 0;
+    if (place.PriceLevelID >= 1 && place.PriceLevelID <= 50) {
+        const QVariant level = BoScalar(QStringLiteral("LabelPrice"),
+                                        BoSql{QStringLiteral("select Price from tblStockPriceLevel where StockID = ? and PriceLevelID = ? order by ID")}
+                                            .Bind(stock->ID)
+                                            .Bind(place.PriceLevelID),
+                                        QStringLiteral("Price"));
+        price = level.isValid() ? level.toDouble() : 0;
+    }
+    const QString priceText = CurrencyText(price);
+    for (const QString& barcode : stock->Barcodes->Codes()) {
+        const TStockLabelScripts scripts = BuildStockLabelScripts(r.Quantity, stock->Description, stock->PLU, priceText, barcode);
+        PrintTextOnTerminal(r.Terminal, scripts.Small, kPrintSmallLabel);
+        PrintTextOnTerminal(r.Terminal, scripts.Large, kPrintLargeLabel);
+    }
 }
 
 } // namespace
@@ -112,6 +177,7 @@ void SetTillServiceActions()
         RequestPendingTillUpdates();
         return true;
     };
+    a.PrintLabels = &PrintShelfLabels;
 }
 
 void ClearTillServiceActions()
