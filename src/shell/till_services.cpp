@@ -39,15 +39,14 @@ int RowIdByLogicalId(const QString& table, int logicalId)
 // automatic event mode the event of the sale's date, made when there is none.
 int DropEventId(int locationId, const QDateTime& when)
 {
-    if (IsAutoCreateEventMode() && AppMgr && AppMgr->DataServicesDirector()) {
-        TdsdDozurIdoager& gateway = *AppMgr->DataServicesDirector();
-        gateway.StoredProc_sp_tblEvent_CreateByDate(locationId, when);
-        return gateway.Function_func_EventByDateLocation(locationId, when);
-    }
     TEvent event;
-    if (event.LoadFirstActiveEventAtLocation(locationId) || event.LoadFirstDatedEventAtLocation(locationId, when))
+    if (IsAutoCreateEventMode() && AppMgr && AppMgr->DataServicesDirector()) {
+        if (const int made = AppMgr->DataServicesDirector()->StoredProc_sp_tblEvent_CreateByDate(locationId, when))
+            return made;
+    } else if (event.LoadFirstActiveEventAtLocation(locationId)) {
         return event.ID;
-    return 0;
+    }
+    return event.LoadFirstDatedEventAtLocation(locationId, when) ? event.ID : 0;
 }
 
 bool RecordsCashDrops(quint16 terminal)
