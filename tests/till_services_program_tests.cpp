@@ -116,6 +116,23 @@ TEST_F(TillServicesSite, ReportResetsRecordNumberedCashDropsFromTheLastDrop)
     EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select count(*) from tblCashroom")), QStringList{"2"});
 }
 
+// A drop that cannot be stored is not acknowledged: the till sends the reset again, and once
+// the database takes it the drop is there once.
+TEST_F(TillServicesSite, AResetWhoseDropCannotBeStoredIsSentAgain)
+{
+    ASSERT_TRUE(test::ProgramDatabaseRuns(site.home, QStringLiteral("alter table tblCashroom rename to tblCashroomAway")));
+    till.till->ResendMs = 200;
+    ASSERT_TRUE(till.till->Send(23, ReportReset(kResetTime, 5)));
+    ASSERT_TRUE(test::WaitUntil([&] { return site.Output().count(QLatin1String("Cash drop of terminal 7, sale id 23 not stored")) >= 2; }))
+        << site.Output().toStdString();
+    EXPECT_FALSE(till.till->Acknowledged.contains(23));
+
+    ASSERT_TRUE(test::ProgramDatabaseRuns(site.home, QStringLiteral("alter table tblCashroomAway rename to tblCashroom")));
+    ASSERT_TRUE(test::WaitUntil([&] { return till.till->Acknowledged.contains(23); })) << site.Output().toStdString();
+    EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select DropNumber, substr(DropEnd, 1, 19) from tblCashroom")),
+              QStringList{"1|2024-03-10 14:30:00"});
+}
+
 TEST_F(TillServicesSite, CountDownSaleStoresTheCountAndTellsTheLocationsTills)
 {
     // PLU 412 with the quantity word 12: twelve left at the till's location.

@@ -151,7 +151,8 @@ bool RecordTillReportReset(const SaleImportState& s)
     drop.SetChanged();
     bool saved = false;
     try {
-        saved = drop.Save();
+        // The business-object layer reports a refused write itself and marks the row.
+        saved = drop.Save() && drop.DB()->PersistentState() != psLoadErr && drop.ID != 0;
     } catch (const std::exception& e) {
         LogActivity(QStringLiteral("Cash drop of terminal %1 not stored: %2").arg(s.TerminalId).arg(QString::fromUtf8(e.what())));
     }
