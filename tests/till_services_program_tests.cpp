@@ -3,6 +3,7 @@
 // location's tills. Tills behind simulated Ethernet modules send the sales over loopback.
 
 #include "core/settings_record.h"
+#include "intake/till_printing.h"
 #include "intake/sale_entries.h"
 #include "sale_site.h"
 #include "sale_till.h"
@@ -47,8 +48,19 @@ QStringList ProgramRows(const test::TempHome& home, const QString& sql)
 // organisation that records cash drops, with event 1 covering 10 March 2024 there.
 class TillServicesSite : public ::testing::Test {
 protected:
+    // Till 7's one printer port; none unless a test gives one.
+    virtual TillPortEntry Till7Port() const { return TillPortEntry{}; }
+
     void SetUp() override
     {
+        std::vector<TillStruct> records(2);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            records[i].Number = quint16(7 + i);
+            std::strcpy(records[i].Name, "Bar");
+            records[i].LocationID = 3;
+        }
+        records[0].Ports[0] = Till7Port();
+        site.WriteTable(&MasterTables::Terminals, records);
         ASSERT_TRUE(site.WriteSettings([](SystemSettingsStruct& s) {
             s.DataMode = 1;
             s.SiteType = 4;
@@ -61,14 +73,16 @@ protected:
         for (const char* sql :
              {"insert into tblDepartment (ID, Description, OrganizationID) values (1, 'Bars', 1)",
               "insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 1, 'Y')",
-              "insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (3, 3, 'Main Bar', 1)",
+              "insert into tblLocation (ID, LogicalID, Description, DepartmentID, DefaultPriceLevelID) values (3, 3, 'Main Bar', 1, 2)",
               "insert into tblTill (ID, LogicalID, LocationID, Description) values (1, 7, 3, 'Bar 1')",
               "insert into tblTill (ID, LogicalID, LocationID, Description) values (2, 8, 3, 'Bar 2')",
               "insert into tblClerk (ID, LogicalID, FullName) values (40, 5, 'Ann')",
               "insert into tblEvent (ID, LogicalID, Description, TimeStart, TimeEnd) values "
               "(1, 1, 'Sunday', '2024-03-10 00:00:00.000', '2024-03-10 23:59:59.000')",
               "insert into tblEventLocation (EventID, LocationID) values (1, 3)",
-              "insert into tblStock (ID, PLU, ShortDescription, Description) values (9, 412, 'Pie', 'Meat pie')"})
+              "insert into tblStock (ID, PLU, ShortDescription, Description, DepartmentID, Barcode) values "
+              "(9, 412, 'Pie', 'Meat pie', 1, '9300675024235;77;')",
+              "insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (1, 9, 2, 4.5)"})
             ASSERT_TRUE(test::ProgramDatabaseRuns(site.home, QString::fromLatin1(sql))) << sql;
         ASSERT_TRUE(till.Connect(site.ecmPort)) << site.Output().toStdString();
         till.till->ResendMs = 60000;
@@ -150,6 +164,56 @@ TEST_F(TillServicesSite, CountDownSaleStoresTheCountAndTellsTheLocationsTills)
     ASSERT_TRUE(Acknowledged(32, {sim::DateEntry(kResetTime), SaleEntry{412, 5, 1}, SaleEntry{kSkipEntry, 0xFE13, 0}}));
     EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select PLU, LocationID, Quantity from tblstockcountdown")),
               QStringList{"412|3|5"});
+}
+
+// A labels sale: the text "2" (labels each) for PLU 412, then the labels trailer.
+QList<SaleEntry> LabelsSale()
+{
+    return {sim::DateEntry(kResetTime), SaleEntry{SaleCode::TextStart, 412, 16}, SaleEntry{'2', 0, 0}, SaleEntry{0, 0, 0},
+            SaleEntry{kSkipEntry, 0xFE17, 0}};
+}
+
+// Till 7's own small-label printer on its port 2: the scripts go to the till at once.
+class OwnLabelPrinter : public TillServicesSite {
+    TillPortEntry Till7Port() const override { return TillPortEntry{.Slot = 1, .PortNumber = 2, .Kind = kPrintSmallLabel}; }
+};
+
+TEST_F(OwnLabelPrinter, LabelsOfEachBarcodeArePrintedOnTheTill)
+{
+    const auto before = till.module->Frames.size();
+    ASSERT_TRUE(Acknowledged(41, LabelsSale()));
+    QByteArray printed;
+    ASSERT_TRUE(test::WaitUntil([&] {
+        printed.clear();
+        for (qsizetype i = before; i < till.module->Frames.size(); ++i)
+            printed += till.module->Frames[i].Payload;
+        return printed.count("PITCH 50") == 2;
+    })) << printed.toStdString() << site.Output().toStdString();
+    EXPECT_TRUE(printed.contains("! 0 100 80 2")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("STRING 5X7 5 2 Meat pie")) << printed.toStdString();
+    EXPECT_TRUE(test::WaitUntil([&] { return site.Output().contains(QLatin1String("No printer of kind 289 for till 7")); }));
+}
+
+// Till 7's small labels go to the printer on port 3 of till 8, which is not on line: queued
+// for it as print updates.
+class RoutedLabelPrinter : public TillServicesSite {
+    TillPortEntry Till7Port() const override
+    {
+        return TillPortEntry{.Slot = 1, .PortNumber = 4, .Kind = 8 | kPrintSmallLabel << 16 | 3 << 24};
+    }
+};
+
+TEST_F(RoutedLabelPrinter, LabelsForAPrinterOfATillNotOnLineAreQueuedForIt)
+{
+    ASSERT_TRUE(Acknowledged(42, LabelsSale()));
+    const QStringList rows = ProgramRows(site.home, QStringLiteral("select UpdateTypeID, Priority, IDList from tblTillUpdate where TillID = 2 order by ID"));
+    ASSERT_EQ(rows.size(), 2) << rows.join('\n').toStdString();
+    // The scripts whole, the two-digit port before each; the price as the site formats it.
+    const QByteArray head = QByteArray(40, 'C') + "\n\r! 0 100 80 2\n\rPITCH 50\n\rSTRING 5X7 5 2 Meat pie\n\rSTRING 5X7 5 15 PLU:412\n\rSTRING 8X8 ";
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("26|101|03") + QString::fromLatin1(head))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("\n\rBARCODE CODE39 18 65 40 9300675024235\n\rEND\n\r"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("26|101|03") + QString::fromLatin1(head))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral("\n\rBARCODE CODE39 73 65 40 77\n\rEND\n\r"))) << rows[1].toStdString();
 }
 
 } // namespace
