@@ -10,6 +10,7 @@
 #include "support/database_mode.h"
 
 #include <QFile>
+#include <cstring>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
