@@ -2,6 +2,7 @@
 
 #include "core/activity_log.h"
 #include "core/module_libraries.h"
+#include "core/numbers.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "framework/application_manager.h"
@@ -11,7 +12,6 @@
 #include "intake/sale_import_services.h"
 #include "intake/stock_countdown.h"
 #include "intake/till_printing.h"
-#include "core/numbers.h"
 #include "objects/stock/stock_barcode.h"
 #include "objects/stock/stock_list.h"
 #include "objects/sales/cashroom.h"
@@ -26,11 +26,11 @@ namespace bv {
 
 namespace {
 
-int RowIdByLogicalId(const QString& table, int logicalId)
+// The row id of the location with this logical id; 0 when none.
+int LocationRowId(int logicalId)
 {
-    const QVariant id = BoScalar(QStringLiteral("RowIdByLogicalId"),
-                                 BoSql{QStringLiteral("select ID from ") + table + QStringLiteral(" where LogicalID = ?")}.Bind(
-                                     logicalId),
+    const QVariant id = BoScalar(QStringLiteral("LocationRowId"),
+                                 BoSql{QStringLiteral("select ID from tblLocation where LogicalID = ?")}.Bind(logicalId),
                                  QStringLiteral("ID"));
     return id.isValid() ? id.toInt() : 0;
 }
@@ -139,7 +139,7 @@ bool RecordTillReportReset(const SaleImportState& s)
     drop.ClerkID = drop.CashierID;
     const TTillPlace till = TillPlaceOf(s.TerminalId);
     drop.TillID = till.TillID;
-    drop.LocationID = s.LocationId != 0 ? RowIdByLogicalId(QStringLiteral("tblLocation"), s.LocationId) : till.LocationID;
+    drop.LocationID = s.LocationId != 0 ? LocationRowId(s.LocationId) : till.LocationID;
     drop.EventID = DropEventId(drop.LocationID, s.SaleDateTime);
     drop.DropStart = GetLastDropByLocationTill(drop.LocationID, drop.TillID, SystemOptionValueByID(106),
                                                QDate::currentDate());
@@ -170,7 +170,10 @@ void SetTillServiceActions()
     a.CashDrop = &RecordTillReportReset;
     a.CountDown = [](const TImportRequest& r) {
         const TTillPlace place = TillPlaceOf(r.Terminal);
-        EnableStockCountDown(r.Plu, place.LocationID, r.Quantity);
+        if (place.Loaded)
+            EnableStockCountDown(r.Plu, place.LocationID, r.Quantity);
+        else
+            LogActivity(QStringLiteral("Count-down of PLU %1 from terminal %2 not stored: the till is not set up").arg(r.Plu).arg(r.Terminal));
     };
     a.CountDowns = [](const SaleImportState& s) {
         FlagDisplayStringUpdateByLocation(TillPlaceOf(s.TerminalId).LocationID, QStringLiteral("Countdown enabled"));
