@@ -68,11 +68,16 @@ protected:
         s.TerminalRecord = &record_;
         return s;
     }
+    // The reset and drop lines of the activity log (a first look-up of the module libraries
+    // may add lines of its own).
     QStringList Activity()
     {
         QStringList lines;
-        for (const ZAD_Struct& z : ActivityWindowQueue().TakeAll())
-            lines << z.Text.mid(z.Text.indexOf(QLatin1Char(']')) + 2);
+        for (const ZAD_Struct& z : ActivityWindowQueue().TakeAll()) {
+            const QString text = z.Text.mid(z.Text.indexOf(QLatin1Char(']')) + 2);
+            if (text.startsWith(QLatin1String("Till report reset")) || text.startsWith(QLatin1String("Cash drop")))
+                lines << text;
+        }
         return lines;
     }
     // event|location|till|clerk|cashier|number of every drop, in order.
