@@ -38,6 +38,7 @@
 #include "shell/local_store.h"
 #include "shell/sale_import_objects.h"
 #include "shell/sale_import_tag_bands.h"
+#include "shell/till_services.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -409,6 +410,7 @@ TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
         SetClerkClocking(&parts_->Clocking);
         SetSaleImportObjects(&parts_->SaleImport);
         SetSaleImportRequestSteps(true);
+        SetTillServiceActions();
     };
     StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
 }
@@ -418,6 +420,7 @@ TProgramParts::~TProgramParts()
     SetClerkClocking(nullptr);
     SetSaleImportObjects(nullptr);
     SetSaleImportRequestSteps(false);
+    ClearTillServiceActions();
     StartupHooks().StartDatabaseMode = {};
     StartupHooks().DatabaseLanguageName = {};
 }

@@ -1,0 +1,195 @@
+#include "shell/till_services.h"
+
+#include "core/activity_log.h"
+#include "core/module_libraries.h"
+#include "core/numbers.h"
+#include "core/settings_record.h"
+#include "core/terminal_records.h"
+#include "framework/application_manager.h"
+#include "framework/bo_object_db.h"
+#include "framework/bo_sql.h"
+#include "framework/gateway.h"
+#include "intake/sale_import_services.h"
+#include "intake/stock_countdown.h"
+#include "intake/till_printing.h"
+#include "objects/stock/stock_barcode.h"
+#include "objects/stock/stock_list.h"
+#include "objects/sales/cashroom.h"
+#include "objects/sales/clerk.h"
+#include "objects/venue/event.h"
+#include "objects/venue/system_option.h"
+#include "shell/sale_import_objects.h"
+
+#include <exception>
+
+namespace bv {
+
+namespace {
+
+// The row id of the location with this logical id; 0 when none.
+int LocationRowId(int logicalId)
+{
+    const QVariant id = BoScalar(QStringLiteral("LocationRowId"),
+                                 BoSql{QStringLiteral("select ID from tblLocation where LogicalID = ?")}.Bind(logicalId),
+                                 QStringLiteral("ID"));
+    return id.isValid() ? id.toInt() : 0;
+}
+
+// The drop's event: the open one at the location, else the one covering the sale's time; in
+// automatic event mode the event of the sale's date, made when there is none.
+int DropEventId(int locationId, const QDateTime& when)
+{
+    TEvent event;
+    if (IsAutoCreateEventMode() && AppMgr && AppMgr->DataServicesDirector()) {
+        if (const int made = AppMgr->DataServicesDirector()->StoredProc_sp_tblEvent_CreateByDate(locationId, when))
+            return made;
+    } else if (event.LoadFirstActiveEventAtLocation(locationId)) {
+        return event.ID;
+    }
+    return event.LoadFirstDatedEventAtLocation(locationId, when) ? event.ID : 0;
+}
+
+bool RecordsCashDrops(quint16 terminal)
+{
+    const quint8 type = SiteType();
+    if (type != 1 && type != 2 && type != 4)
+        return false;
+    TSaleImportObjects objects;
+    return objects.OrganisationOption(terminal, 1) == QLatin1String("Y");
+}
+
+// The till's location: its department, default price level and the department's organisation.
+struct TLabelPlace {
+    int DepartmentID = 0;
+    int PriceLevelID = 0;
+    int OrganizationID = 0;
+};
+TLabelPlace LabelPlaceOf(int locationId)
+{
+    TLabelPlace place;
+    const BoQueryPtr q =
+        BoRun(QStringLiteral("LabelPlaceOf"),
+              BoSql{QStringLiteral("select L.DepartmentID, L.DefaultPriceLevelID, D.OrganizationID from tblLocation L"),
+                    QStringLiteral("left join tblDepartment D on (D.ID = L.DepartmentID) where L.ID = ?")}
+                  .Bind(locationId));
+    if (q && q->IsSuccessful() && !q->IsEmpty()) {
+        place.DepartmentID = q->FieldByName(QStringLiteral("DepartmentID")).AsInteger();
+        place.PriceLevelID = q->FieldByName(QStringLiteral("DefaultPriceLevelID")).AsInteger();
+        place.OrganizationID = q->FieldByName(QStringLiteral("OrganizationID")).AsInteger();
+    }
+    return place;
+}
+
+// Shelf labels of a product for the till: one small and one large script per barcode, with the
+// price at the location's default price level.
+void PrintShelfLabels(const TImportRequest& r)
+{
+    const TTillPlace till = TillPlaceOf(r.Terminal);
+    if (!till.Loaded)
+        return;
+    const TLabelPlace place = LabelPlaceOf(till.LocationID);
+    if (place.DepartmentID == 0)
+        return;
+    TmgrStock list;
+    list.Flt()->PLUs = QString::number(r.Plu);
+    list.Flt()->TypeRetail = bfUnfiltered;
+    list.Load();
+    TStock* stock = r.Plu >= 19000 ? list.ObjectBySystemPLU(r.Plu) : list.ObjectByPLU_Department(r.Plu, place.DepartmentID);
+    if (!stock && r.Plu < 19000)
+        stock = list.ObjectByPLU_Organization(r.Plu, place.OrganizationID);
+    if (!stock) {
+        LogActivity(QStringLiteral("Labels: no product with PLU %1 for terminal %2").arg(r.Plu).arg(r.Terminal));
+        return;
+    }
+    stock->ActivateSubjects(true, false);
+    double price = 0;
+    if (place.PriceLevelID >= 1 && place.PriceLevelID <= 50) {
+        const QVariant level = BoScalar(QStringLiteral("LabelPrice"),
+                                        BoSql{QStringLiteral("select Price from tblStockPriceLevel where StockID = ? and PriceLevelID = ? order by ID")}
+                                            .Bind(stock->ID)
+                                            .Bind(place.PriceLevelID),
+                                        QStringLiteral("Price"));
+        price = level.isValid() ? level.toDouble() : 0;
+    }
+    const QString priceText = CurrencyText(price);
+    for (const QString& barcode : stock->Barcodes->Codes()) {
+        const TStockLabelScripts scripts = BuildStockLabelScripts(r.Quantity, stock->Description, stock->PLU, priceText, barcode);
+        PrintTextOnTerminal(r.Terminal, scripts.Small, kPrintSmallLabel);
+        PrintTextOnTerminal(r.Terminal, scripts.Large, kPrintLargeLabel);
+    }
+}
+
+} // namespace
+
+bool RecordTillReportReset(const SaleImportState& s)
+{
+    QString line = QStringLiteral("Till report reset from ") + TillDisplayName(s.TerminalRecord, s.TerminalId);
+    if (s.SaleClerk != 0)
+        line += QStringLiteral(", Clerk ID: %1").arg(s.SaleClerk);
+    LogActivity(line);
+    if (!RecordsCashDrops(s.TerminalId))
+        return true;
+
+    TCashroom drop;
+    TClerk cashier;
+    cashier.LogicalID = s.SaleClerk;
+    cashier.LoadByKey = true;
+    cashier.Load();
+    drop.CashierID = cashier.DB()->IsLoaded() ? cashier.ID : 0;
+    drop.ClerkID = drop.CashierID;
+    const TTillPlace till = TillPlaceOf(s.TerminalId);
+    drop.TillID = till.TillID;
+    drop.LocationID = s.LocationId != 0 ? LocationRowId(s.LocationId) : till.LocationID;
+    drop.EventID = DropEventId(drop.LocationID, s.SaleDateTime);
+    drop.DropStart = GetLastDropByLocationTill(drop.LocationID, drop.TillID, SystemOptionValueByID(106),
+                                               QDate::currentDate());
+    drop.DropEnd = s.SaleDateTime;
+    drop.Created = QDateTime::currentDateTime();
+    drop.ActivateSubjects(true, false);
+    if (drop.TillID != 0)
+        drop.GenerateDropNumber();
+    drop.SetChanged();
+    bool saved = false;
+    try {
+        // The business-object layer reports a refused write itself and marks the row.
+        saved = drop.Save() && drop.DB()->PersistentState() != psLoadErr && drop.ID != 0;
+    } catch (const std::exception& e) {
+        LogActivity(QStringLiteral("Cash drop of terminal %1 not stored: %2").arg(s.TerminalId).arg(QString::fromUtf8(e.what())));
+    }
+    if (!saved) {
+        // Not acknowledged: the till sends the reset again and the drop is tried again.
+        LogActivity(QStringLiteral("Cash drop of terminal %1, sale id %2 not stored").arg(s.TerminalId).arg(s.SaleId));
+        return false;
+    }
+    return true;
+}
+
+void SetTillServiceActions()
+{
+    TSaleImportActions& a = SaleImportActions();
+    a.CashDrop = &RecordTillReportReset;
+    a.CountDown = [](const TImportRequest& r) {
+        const TTillPlace place = TillPlaceOf(r.Terminal);
+        if (place.Loaded)
+            EnableStockCountDown(r.Plu, place.LocationID, r.Quantity);
+        else
+            LogActivity(QStringLiteral("Count-down of PLU %1 from terminal %2 not stored: the till is not set up").arg(r.Plu).arg(r.Terminal));
+    };
+    a.CountDowns = [](const SaleImportState& s) {
+        FlagDisplayStringUpdateByLocation(TillPlaceOf(s.TerminalId).LocationID, QStringLiteral("Countdown enabled"));
+        RequestPendingTillUpdates();
+        return true;
+    };
+    a.PrintLabels = &PrintShelfLabels;
+}
+
+void ClearTillServiceActions()
+{
+    TSaleImportActions& a = SaleImportActions();
+    a.CashDrop = {};
+    a.CountDown = {};
+    a.CountDowns = {};
+    a.PrintLabels = {};
+}
+
+} // namespace bv
