@@ -30,6 +30,7 @@
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_tax_levels.h"
+#include "objects/support/external_order.h"
 #include "objects/venue/event.h"
 #include "objects/venue/system_option.h"
 #include "objects/venue/till_messages.h"
@@ -50,6 +51,7 @@ void StartNewerLayer()
 {
     InstallApplicationStart();
     RegisterStockProcedures();
+    RegisterExternalOrderProcedures(); // external orders, their lines and payments are written through these
     InstallStockTaxLevels(); // stock prices with tax read the money objects' tax levels
     InstallStandSheetUnits(); // counts entered on a stand work sheet in any unit of the item
     InstallGroupFamilyUpdates(); // a removed product group posts its stock families' till updates

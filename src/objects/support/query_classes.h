@@ -124,6 +124,7 @@ public:
     {
         auto row = std::make_unique<R>();
         row->InitializeSet(GetDB()->Set);
+        Adopt(*row);
         return static_cast<R*>(Append(std::move(row)));
     }
     R* GetItem(int i) const { return static_cast<R*>(QmgrBASEObject::GetItem(i)); }
@@ -147,10 +148,14 @@ public:
     }
 
 protected:
+    // What a list hands each row it adds or loads (a reference back to its owner).
+    virtual void Adopt(R&) {}
+
     std::unique_ptr<QBASEObject> NextObject(const TBASEQuery& query) override
     {
         auto row = std::make_unique<R>();
         row->InitializeSet(GetDB()->Set);
+        Adopt(*row);
         row->LoadObject(query, {});
         return row;
     }
