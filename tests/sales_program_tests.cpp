@@ -8,25 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace bv;
+using test::ProgramDatabaseValue;
 using test::ProgramDatabaseRuns;
-
-namespace {
-
-QVariant ProgramScalar(const test::TempHome& home, const QString& sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sales_program_test"));
-        db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
-        QSqlQuery q(db);
-        if (db.open() && q.exec(sql) && q.next())
-            value = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("sales_program_test"));
-    return value;
-}
-
-} // namespace
 
 TEST(SalesProgram, DatabaseModeBringsTheSaleTables)
 {
@@ -48,12 +31,12 @@ TEST(SalesProgram, DatabaseModeBringsTheSaleTables)
                             "select RuleID, Quantity from tblRuleItem",
                             "select CapturedSaleNewID, CardNumber, CardNumberEncrypted from tblCapturedSaleNewTransaction"})
         EXPECT_TRUE(ProgramDatabaseRuns(home, QLatin1String(sql))) << sql;
-    EXPECT_EQ(ProgramScalar(home, "select count(*) from sqlite_master where type = 'index' and name in "
+    EXPECT_EQ(ProgramDatabaseValue(home, "select count(*) from sqlite_master where type = 'index' and name in "
                                   "('ixSaleTillNumber', 'ixSaleDate', 'ixSaleEvent', 'ixSaleItemSale', 'ixSaleTransactionSale')")
                   .toInt(),
               5);
     ASSERT_TRUE(ProgramDatabaseRuns(home, "insert into tblSale (SaleNumber, TillID) values (9, 4), (10, 4)"));
-    EXPECT_EQ(ProgramScalar(home, "select max(SaleNumber) from tblSale where TillID = 4").toInt(), 10);
+    EXPECT_EQ(ProgramDatabaseValue(home, "select max(SaleNumber) from tblSale where TillID = 4").toInt(), 10);
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 0);

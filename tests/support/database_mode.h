@@ -27,6 +27,22 @@ inline bool ProgramDatabaseRuns(const TempHome& home, const QString& sql)
     return ok;
 }
 
+// The first column of the first row of a statement on the program's database; invalid when it
+// fails or gives no row.
+inline QVariant ProgramDatabaseValue(const TempHome& home, const QString& sql)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("program_scalar_test"));
+        db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(sql) && q.next())
+            value = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("program_scalar_test"));
+    return value;
+}
+
 inline bool StartProgramUntil(QProcess& program, const TempHome& home, const std::function<bool(const QString&)>& done,
                               QString& out)
 {

@@ -99,4 +99,25 @@ void SortItemsByDescription(std::vector<std::unique_ptr<TBASEObject>>& items)
     });
 }
 
+// A date bound of a list's filter on a date column, the same in SQL and in memory: `op` is one of
+// ">=", "<=", ">" and "<"; an invalid bound is not set; an object without a date is outside any.
+template <class F, class T>
+TCriterion<F, T> DateBoundCriterion(const QString& column, QDateTime F::*m, QDateTime T::*field, const QString& op)
+{
+    return TCriterion<F, T>{[m](const F& f) { return (f.*m).isValid(); },
+                            [m, column, op](const F& f, BoSql& s) {
+                                s.Add(QStringLiteral("  ( ") + column + QLatin1Char(' ') + op + QStringLiteral(" ? ) "), f.*m);
+                            },
+                            [m, field, op](const F& f, const T& o) {
+                                const QDateTime& d = o.*field;
+                                if (!d.isValid())
+                                    return false;
+                                if (op == QLatin1String(">="))
+                                    return d >= f.*m;
+                                if (op == QLatin1String("<="))
+                                    return d <= f.*m;
+                                return op == QLatin1String(">") ? d > f.*m : d < f.*m;
+                            }};
+}
+
 } // namespace bv

@@ -13,6 +13,7 @@
 #include "framework/bo_object.h"
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
+#include "objects/stock/count_sheet.h"
 #include "objects/stock/location_stock.h"
 #include "objects/stock/purchase_delivery.h"
 #include "objects/stock/stock_family.h"
@@ -111,6 +112,7 @@ void Register()
     RegisterStockTakeProcedures();
     RegisterStockSupplierProcedures();
     RegisterReceivingProcedures();
+    RegisterCountSheetProcedures();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "framework/common_convert.h"
 #include "framework/gateway.h"
 #include "framework/application_manager.h"
+#include "objects/stock/owned_list.h"
+#include "objects/stock/stock_declared.h"
 #include "objects/stock/stock_movement.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_transaction.h"
@@ -270,8 +272,7 @@ void TStockTakeLocation::WriteCounts(bool expected)
 
 void TStockTakeLocation::CreateSubjects()
 {
-    Items = std::make_unique<TmgrStockTakeLocationItem>();
-    Items->Owner = this;
+    CreateOwned(Items, this);
     TBASEObject::CreateSubjects();
 }
 
@@ -283,13 +284,7 @@ void TStockTakeLocation::DestroySubjects()
 
 void TStockTakeLocation::LoadSubjects()
 {
-    if (Items) {
-        Items->Owner = this;
-        if (ID != 0)
-            Items->Reload();
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->Owner = this;
-    }
+    LoadOwned(Items.get(), this);
     TBASEObject::LoadSubjects();
 }
 
@@ -659,20 +654,11 @@ const TFilterDeclaration<TfltStockTake, TStockTake>& TfltStockTake::Criteria()
     using T = TStockTake;
     static const auto d = [] {
         TFilterDeclaration<F, T> d;
-        auto bound = [](QDateTime F::*m, const char* op) {
-            return TCriterion<F, T>{[m](const F& f) { return (f.*m).isValid(); },
-                                    [m, op](const F& f, BoSql& s) {
-                                        s.Add(QStringLiteral("  ( ActualDate ") + QLatin1String(op) + QStringLiteral(" ? ) "), f.*m);
-                                    },
-                                    [m, op](const F& f, const T& o) {
-                                        return QLatin1String(op) == QLatin1String(">=") ? o.ActualDate >= f.*m : o.ActualDate <= f.*m;
-                                    }};
-        };
         d.IDList("ID", &F::IDList, [](const T& o) { return o.ID; })
             .Tri(&F::IsCommitted, QStringLiteral("  ( StockTakeState = 'C' ) "), QStringLiteral("  ( StockTakeState <> 'C' ) "),
                  [](const T& o) { return o.IsStockTakeCommitted(); })
-            .Add(bound(&F::DateFrom, ">="))
-            .Add(bound(&F::DateTo, "<="))
+            .Add(DateBoundCriterion<F, T>(QStringLiteral("ActualDate"), &F::DateFrom, &T::ActualDate, QStringLiteral(">=")))
+            .Add(DateBoundCriterion<F, T>(QStringLiteral("ActualDate"), &F::DateTo, &T::ActualDate, QStringLiteral("<=")))
             .Tri(&F::IsDeleted, QStringLiteral("  ( IsDeleted = 'Y' ) "), QStringLiteral("  ( ISNULL(IsDeleted, 'N') = 'N' ) "),
                  [](const T& o) { return o.IsDeleted; })
             .Equal("OrganizationID", &F::OrganizationID, [](const T& o) { return o.Organization->ID; })

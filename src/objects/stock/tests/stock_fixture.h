@@ -10,6 +10,7 @@
 #include "framework/table_state.h"
 #include "objects/stock/stock_ingredient.h"
 #include "objects/stock/stock_list.h"
+#include "objects/stock/stock_movement.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/venue/venue.h"
 
@@ -79,6 +80,44 @@ protected:
         recipe.Ingredients->SetChanged();
         recipe.SetChanged();
         recipe.Save();
+    }
+};
+
+// Three locations (two of department 5, one of 6) and items counted in several units.
+class StockTakeTest : public StockTest {
+protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Run("insert into tblLocation (ID, LogicalID, Description, LongDescription, Warehouse, DepartmentID) values"
+            " (10, 10, 'Bar', 'Main bar', 'N', 5), (11, 11, 'Store', 'Back store', 'Y', 5), (12, 12, 'Kiosk', 'Kiosk', 'N', 6)");
+    }
+    double Balance(int location, int stock)
+    {
+        return Scalar("select Quantity from tblLocationStock where LocationID = ? and StockID = ?", {location, stock}).toDouble();
+    }
+    void Move(int location, int stock, double quantity, const QDateTime& when = QDateTime::currentDateTime())
+    {
+        TLocationStockMovement m;
+        m.Location->ID = location;
+        m.Stock->ID = stock;
+        m.MovementType->ID = kMovementTypeDelivery;
+        m.MoveDate = when;
+        m.Quantity = quantity;
+        m.Save();
+    }
+    // An item counted in transfer units of 12, stock units of 24 and supply units of `supply`.
+    std::unique_ptr<TStock> Counted(const QString& name, double supply)
+    {
+        auto s = Item(name, stSupplied);
+        s->TransferUnitBaseQty = 12;
+        s->StockUnitBaseQty = 24;
+        s->DS_SupplyUnitBaseQty = supply;
+        s->SetChanged();
+        s->Save();
+        return s;
     }
 };
 

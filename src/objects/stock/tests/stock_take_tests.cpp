@@ -15,42 +15,7 @@
 namespace bv::test {
 namespace {
 
-class StockTakes : public StockTest {
-protected:
-    void SetUp() override
-    {
-        StockTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Run("insert into tblLocation (ID, LogicalID, Description, LongDescription, Warehouse, DepartmentID) values"
-            " (10, 10, 'Bar', 'Main bar', 'N', 5), (11, 11, 'Store', 'Back store', 'Y', 5), (12, 12, 'Kiosk', 'Kiosk', 'N', 6)");
-    }
-    double Balance(int location, int stock)
-    {
-        return Scalar("select Quantity from tblLocationStock where LocationID = ? and StockID = ?", {location, stock}).toDouble();
-    }
-    void Move(int location, int stock, double quantity, const QDateTime& when = QDateTime::currentDateTime())
-    {
-        TLocationStockMovement m;
-        m.Location->ID = location;
-        m.Stock->ID = stock;
-        m.MovementType->ID = kMovementTypeDelivery;
-        m.MoveDate = when;
-        m.Quantity = quantity;
-        m.Save();
-    }
-    // An item counted in transfer units of 12, stock units of 24 and supply units of `supply`.
-    std::unique_ptr<TStock> Counted(const QString& name, double supply)
-    {
-        auto s = Item(name, stSupplied);
-        s->TransferUnitBaseQty = 12;
-        s->StockUnitBaseQty = 24;
-        s->DS_SupplyUnitBaseQty = supply;
-        s->SetChanged();
-        s->Save();
-        return s;
-    }
-};
+using StockTakes = StockTakeTest;
 
 TEST_P(StockTakes, EveryObjectSurvivesItsTableUnchanged)
 {
