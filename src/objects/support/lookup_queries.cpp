@@ -201,23 +201,23 @@ void QEventFilter::GetConditions(BoSql& sql) const
                 + QStringLiteral(") )"));
 }
 
-void QEvent::Clear()
+void QEventQuery::Clear()
 {
     QRow::Clear();
     Description.clear();
     ProgressStateID = 0;
 }
 
-void QEvent::Assign(const QBASEObject* source)
+void QEventQuery::Assign(const QBASEObject* source)
 {
-    if (auto s = Same<QEvent>(source)) {
+    if (auto s = Same<QEventQuery>(source)) {
         QRow::Assign(source);
         Description = s->Description;
         ProgressStateID = s->ProgressStateID;
     }
 }
 
-void QEvent::ProgressStateAsString(QString& text) const
+void QEventQuery::ProgressStateAsString(QString& text) const
 {
     switch (ProgressStateID) {
     case esPending: text = QStringLiteral("Pending"); break;
@@ -227,7 +227,7 @@ void QEvent::ProgressStateAsString(QString& text) const
     }
 }
 
-void QEvent::LoadFields(const TBASEQuery&, const QReader& row)
+void QEventQuery::LoadFields(const TBASEQuery&, const QReader& row)
 {
     if (GetDB()->Set.Contains(qfDescription)) {
         Description = row.Text(QStringLiteral("Description"));

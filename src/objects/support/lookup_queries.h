@@ -117,9 +117,10 @@ struct QEventFilter : QBASEObjectFilter {
     void GetConditions(BoSql& sql) const override;
 };
 
-class QEvent : public QRow {
+// Named apart from Qt's own QEvent, which every Qt type in this namespace must still see.
+class QEventQuery : public QRow {
 public:
-    QEvent() : QRow(std::make_unique<QEventDB>(), std::make_unique<QEventFilter>()) {}
+    QEventQuery() : QRow(std::make_unique<QEventDB>(), std::make_unique<QEventFilter>()) {}
     QString Description;
     int ProgressStateID = 0;
     void Clear() override;
@@ -134,7 +135,7 @@ public:
 protected:
     void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
-using QmgrEvent = QRows<QEvent, QEventDB, QEventFilter>;
+using QmgrEvent = QRows<QEventQuery, QEventDB, QEventFilter>;
 
 class QSuiteFamilyDB : public QRowDB {
 public:

@@ -111,7 +111,7 @@ TEST_P(LookupQueries, EventsBySuiteCatering)
         QString text;
     };
     for (const State& s : {State{0, "Pending"}, State{1, "Open"}, State{2, "Closed"}, State{7, "as it was"}}) {
-        QEvent e;
+        QEventQuery e;
         e.ProgressStateID = s.id;
         QString text = "as it was";
         e.ProgressStateAsString(text);
