@@ -32,6 +32,7 @@
 #include "objects/stock/stock_tax_levels.h"
 #include "objects/support/external_order.h"
 #include "objects/support/stock_take_queries.h"
+#include "objects/support/stock_transfer_queries.h"
 #include "objects/venue/event.h"
 #include "objects/venue/system_option.h"
 #include "objects/venue/till_messages.h"
@@ -54,6 +55,7 @@ void StartNewerLayer()
     RegisterStockProcedures();
     RegisterExternalOrderProcedures(); // external orders, their lines and payments are written through these
     RegisterStockTakeQueryProcedures(); // the stock-take actions of the back office's stock-take lists
+    RegisterStockTransferQueryProcedures(); // transfers written through the transfer lists
     InstallStockTaxLevels(); // stock prices with tax read the money objects' tax levels
     InstallStandSheetUnits(); // counts entered on a stand work sheet in any unit of the item
     InstallGroupFamilyUpdates(); // a removed product group posts its stock families' till updates

@@ -137,8 +137,8 @@ void QExternalOrder::InsertObject()
         } catch (const Exception&) {
             const bool orderTaken = !OrderNumber.isEmpty() && ExternalOrder_OrderNumberExists();
             const bool purchaseTaken = !PurchaseOrderNumber.isEmpty() && ExternalOrder_PurchaseOrderNumberExists();
-            const bool renumber = (orderTaken || purchaseTaken) && (!orderTaken || orderNumberGenerated_)
-                                  && (!purchaseTaken || purchaseNumberGenerated_) && attempt < NumberRetries;
+            const bool renumber = (orderTaken || purchaseTaken) && (!orderTaken || OrderNumber == generatedOrderNumber_)
+                                  && (!purchaseTaken || PurchaseOrderNumber == generatedPurchaseNumber_) && attempt < NumberRetries;
             if (!renumber) {
                 if (orderTaken || purchaseTaken)
                     throw Exception(QStringLiteral("External order number %1 is taken by another order.")
@@ -201,14 +201,12 @@ bool QExternalOrder::ExternalOrder_PurchaseOrderNumberExists() const
 
 void QExternalOrder::GenerateUniqueOrderNumber()
 {
-    OrderNumber = QUniqueNumber(kTable, QStringLiteral("OrderNumber"));
-    orderNumberGenerated_ = true;
+    OrderNumber = generatedOrderNumber_ = QUniqueNumber(kTable, QStringLiteral("OrderNumber"));
 }
 
 void QExternalOrder::GenerateUniquePurchaseOrderNumber()
 {
-    PurchaseOrderNumber = QUniqueNumber(kTable, QStringLiteral("PurchaseOrderNumber"));
-    purchaseNumberGenerated_ = true;
+    PurchaseOrderNumber = generatedPurchaseNumber_ = QUniqueNumber(kTable, QStringLiteral("PurchaseOrderNumber"));
 }
 
 double QExternalOrder::GetTotalOrderItemDiscountAmount() const

@@ -278,7 +278,7 @@ protected:
 
 private:
     QVariantList Arguments() const;
-    bool orderNumberGenerated_ = false, purchaseNumberGenerated_ = false;
+    QString generatedOrderNumber_, generatedPurchaseNumber_; // the numbers handed out, while the caller keeps them
 };
 
 using QmgrExternalOrder = QRows<QExternalOrder, QExternalOrderDB, QExternalOrderFilter>;

@@ -19,34 +19,16 @@ const QStringList kItemColumns{"StockID", "UnitQty", "ReturnQty", "UnitsDispatch
                                "TaxExclusive_2", "TaxExclusive_3", "TaxExclusive_4", "IsTaxable", "IsDiscountable"};
 const QStringList kTransactionColumns{"MediaID", "Amount", "TipAmount", "PaymentState", "CardNumber", "CardExpiry", "CardAuth", "CardName", "Notes"};
 
-// Texts are stored as '' rather than NULL.
-QVariantList NoNullTexts(QVariantList values)
-{
-    for (QVariant& v : values)
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            v = QStringLiteral("");
-    return values;
-}
-
 // The key of the new row.
-QVariant Insert(TDatabaseDirector& d, const QString& table, const QStringList& columns, const QVariantList& given)
+QVariant Insert(TDatabaseDirector& d, const QString& table, const QStringList& columns, const QVariantList& values)
 {
-    const QVariantList values = NoNullTexts(given);
-    auto q = RunQuery(d, table + QStringLiteral(" insert"),
-                      {QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(")"),
-                       QStringLiteral("values (") + BoMarks(int(values.size())) + QStringLiteral(") RETURNING ID")},
-                      values, true);
-    if (!q->IsSuccessful())
-        throw Exception(q->ErrorText());
-    if (q->IsEmpty())
-        throw Exception(table + QStringLiteral(": no key came back"));
-    return q->Field(0).AsInteger();
+    return QInsertRow(d, table + QStringLiteral(" insert"), table, columns, values);
 }
 
 // Updates the row `values[0]`; raises when there is no such row.
 void Update(TDatabaseDirector& d, const QString& table, const QStringList& columns, const QVariantList& given)
 {
-    const QVariantList values = NoNullTexts(given);
+    const QVariantList values = QNoNullTexts(given);
     QStringList sets;
     for (const auto& c : columns)
         sets << c + QStringLiteral(" = ?");

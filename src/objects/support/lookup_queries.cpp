@@ -4,8 +4,6 @@ namespace bv {
 
 namespace {
 
-const QString kOrganization = QStringLiteral("O");
-
 template <class T>
 const T* Same(const QBASEObject* source)
 {
@@ -14,17 +12,16 @@ const T* Same(const QBASEObject* source)
 
 } // namespace
 
-void QOrganizationRef::Load(const TBASEQuery& query)
+void QOrganizationRef::Load(const TBASEQuery& query, const QString& alias)
 {
-    const QReader row(query, kOrganization);
+    const QReader row(query, alias);
     ID = row.Integer(QStringLiteral("ID"));
     Description = row.Text(QStringLiteral("Description"));
 }
 
-void QOrganizationRef::Columns(QStringList& lines)
+void QOrganizationRef::Columns(QStringList& lines, const QString& alias)
 {
-    lines << QColumnLine(kOrganization, QStringLiteral("ID"), kOrganization)
-          << QColumnLine(kOrganization, QStringLiteral("Description"), kOrganization);
+    lines << QColumnLine(alias, QStringLiteral("ID"), alias) << QColumnLine(alias, QStringLiteral("Description"), alias);
 }
 
 // ---- Departments

@@ -9,13 +9,13 @@
 
 namespace bv {
 
-// The organization columns under "O" (key and description), as a part reads them.
+// The organization columns under an alias ("O" unless given; key and description), as a part reads them.
 struct QOrganizationRef {
     int ID = 0;
     QString Description;
     void Clear() { *this = {}; }
-    void Load(const TBASEQuery& query);
-    static void Columns(QStringList& lines);
+    void Load(const TBASEQuery& query, const QString& alias = QStringLiteral("O"));
+    static void Columns(QStringList& lines, const QString& alias = QStringLiteral("O"));
 };
 
 class QDepartmentDB : public QRowDB {

@@ -183,6 +183,14 @@ int QCreate(const QString& label, const QString& procedure, const QVariantList& 
 // when it throws.
 void QInTransaction(const std::function<void()>& work);
 
+// ---- For the write-back procedures themselves (running on the caller's director).
+
+// Texts are stored as '' rather than NULL.
+QVariantList QNoNullTexts(QVariantList values);
+// Inserts one row and gives its key; raises bv::Exception when it fails.
+int QInsertRow(TDatabaseDirector& director, const QString& label, const QString& table, const QStringList& columns,
+               const QVariantList& values);
+
 // ---- Unit functions.
 
 // Whether another row than `id` holds `value` in `column` (a new row, `id` 0, is compared with
