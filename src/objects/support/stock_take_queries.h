@@ -3,7 +3,7 @@
 // (tblStockTakeLocation), with the stock-take actions run through their procedures: create,
 // add a location, snapshot, refresh, add stock, commit, delete.
 
-#include "objects/support/lookup_queries.h"
+#include "objects/support/venue_lookup_queries.h"
 
 namespace bv {
 

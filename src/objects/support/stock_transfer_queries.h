@@ -4,7 +4,7 @@
 // created and updated through their procedures, marked printed, and written as a receipt.
 
 #include "objects/stock/stock_transfer.h"
-#include "objects/support/lookup_queries.h"
+#include "objects/support/venue_lookup_queries.h"
 
 namespace bv {
 

@@ -1,4 +1,4 @@
-#include "objects/support/lookup_queries.h"
+#include "objects/support/venue_lookup_queries.h"
 
 namespace bv {
 

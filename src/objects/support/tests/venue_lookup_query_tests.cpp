@@ -5,7 +5,7 @@
 #include "support_fixture.h"
 
 #include "objects/support/location_stock_queries.h"
-#include "objects/support/lookup_queries.h"
+#include "objects/support/venue_lookup_queries.h"
 
 namespace bv::test {
 namespace {
