@@ -30,6 +30,9 @@
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_tax_levels.h"
+#include "objects/support/external_order.h"
+#include "objects/support/stock_take_queries.h"
+#include "objects/support/stock_transfer_queries.h"
 #include "objects/venue/event.h"
 #include "objects/venue/system_option.h"
 #include "objects/venue/till_messages.h"
@@ -55,6 +58,9 @@ void StartNewerLayer()
 {
     InstallApplicationStart();
     RegisterStockProcedures();
+    RegisterExternalOrderProcedures(); // external orders, their lines and payments are written through these
+    RegisterStockTakeQueryProcedures(); // the stock-take actions of the back office's stock-take lists
+    RegisterStockTransferQueryProcedures(); // transfers written through the transfer lists
     InstallStockTaxLevels(); // stock prices with tax read the money objects' tax levels
     InstallStandSheetUnits(); // counts entered on a stand work sheet in any unit of the item
     InstallGroupFamilyUpdates(); // a removed product group posts its stock families' till updates

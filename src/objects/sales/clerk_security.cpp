@@ -40,7 +40,8 @@ bool IsCardTable(const QString& table)
 {
     static const QStringList tables{QStringLiteral("tblSaleTransaction"), QStringLiteral("tblCapturedSaleNewTransaction"),
                                     QStringLiteral("tblTips"), QStringLiteral("tblCustomerCreditCard"), QStringLiteral("tblTag"),
-                                    QStringLiteral("tblSuiteOrderSummaryTransaction")};
+                                    QStringLiteral("tblSuiteOrderSummaryTransaction"),
+                                    QStringLiteral("tblExternalOrderTransaction")};
     return tables.contains(table);
 }
 

@@ -140,6 +140,28 @@ int QCreate(const QString& label, const QString& procedure, const QVariantList& 
     return id;
 }
 
+QVariantList QNoNullTexts(QVariantList values)
+{
+    for (QVariant& v : values)
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            v = QStringLiteral("");
+    return values;
+}
+
+int QInsertRow(TDatabaseDirector& director, const QString& label, const QString& table, const QStringList& columns,
+               const QVariantList& values)
+{
+    auto q = RunQuery(director, label,
+                      {QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                       QStringLiteral("values (") + BoMarks(int(values.size())) + QStringLiteral(") RETURNING ID")},
+                      QNoNullTexts(values), true);
+    if (!q->IsSuccessful())
+        throw Exception(label + QStringLiteral(": ") + q->ErrorText());
+    if (q->IsEmpty())
+        throw Exception(label + QStringLiteral(": no key came back"));
+    return q->Field(0).AsInteger();
+}
+
 bool QValueExists(const QString& table, const QString& column, const QString& value, int id, bool skipDeleted)
 {
     BoSql conditions;

@@ -124,6 +124,7 @@ public:
     {
         auto row = std::make_unique<R>();
         row->InitializeSet(GetDB()->Set);
+        Adopt(*row);
         return static_cast<R*>(Append(std::move(row)));
     }
     R* GetItem(int i) const { return static_cast<R*>(QmgrBASEObject::GetItem(i)); }
@@ -147,10 +148,14 @@ public:
     }
 
 protected:
+    // What a list hands each row it adds or loads (a reference back to its owner).
+    virtual void Adopt(R&) {}
+
     std::unique_ptr<QBASEObject> NextObject(const TBASEQuery& query) override
     {
         auto row = std::make_unique<R>();
         row->InitializeSet(GetDB()->Set);
+        Adopt(*row);
         row->LoadObject(query, {});
         return row;
     }
@@ -177,6 +182,14 @@ int QCreate(const QString& label, const QString& procedure, const QVariantList& 
 // Runs `work` in one transaction on "GLOBAL" (joining the caller's); rolls back and rethrows
 // when it throws.
 void QInTransaction(const std::function<void()>& work);
+
+// ---- For the write-back procedures themselves (running on the caller's director).
+
+// Texts are stored as '' rather than NULL.
+QVariantList QNoNullTexts(QVariantList values);
+// Inserts one row and gives its key; raises bv::Exception when it fails.
+int QInsertRow(TDatabaseDirector& director, const QString& label, const QString& table, const QStringList& columns,
+               const QVariantList& values);
 
 // ---- Unit functions.
 
