@@ -4,7 +4,8 @@
 // validated with a cash count of 0, posted (the stock that left the stand leaves the location),
 // unposted (it comes back) and posted again; and a suite order taken for the running event,
 // its figures and its stored card (masked in the row, whole only through the key); a new suite
-// order filled from the customer's quantity family.
+// order filled from the customer's quantity family; a stock item read before its supplier's
+// terms changed, saved afterwards, keeps the new terms.
 
 #include "support/database_mode.h"
 
@@ -17,6 +18,8 @@
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_quantity_family.h"
+#include "objects/stock/stock_supplier.h"
+#include "objects/stock/supplier.h"
 #include "objects/sales/suite_order_dynamic.h"
 #include "objects/venue/event.h"
 #include "objects/venue/stand_work_sheet.h"
@@ -310,6 +313,42 @@ TEST(VenueProgram, ANewSuiteOrderIsFilledFromTheCustomersQuantityFamily)
         EXPECT_EQ(db.Scalar(QStringLiteral("select SellUnitQty * SellUnitPrice from tblSuiteOrderItem where StockID = 1")), 90);
         EXPECT_EQ(db.Scalar(QStringLiteral("select SellUnitPrice from tblSuiteOrderItem where StockID = 2")), 15);
         EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblSuiteOrderItem where ServiceDescriptionID = 1")), 2);
+    }
+    EXPECT_TRUE(StopsCleanly(program));
+}
+
+TEST(VenueProgram, AnItemReadBeforeItsSuppliersTermsChangedKeepsTheNewTerms)
+{
+    test::TempHome home;
+    QProcess program;
+    ASSERT_TRUE(StartInDatabaseMode(home, program));
+    {
+        ProgramDatabase db(home);
+        ASSERT_TRUE(db.Opened());
+        TSupplier brewery;
+        brewery.Code = QStringLiteral("BR");
+        brewery.Description = QStringLiteral("Brewery");
+        ASSERT_TRUE(brewery.Save());
+        TStock ale;
+        ale.Description = QStringLiteral("Ale");
+        ale.ActivateSubjects(true, false);
+        TStockSupplier* terms = ale.StockSuppliers->Add();
+        terms->SupplierID = brewery.ID;
+        terms->SupplyUnitCost = 30;
+        terms->SupplyUnitBaseQty = 12;
+        ASSERT_TRUE(ale.Save());
+        EXPECT_EQ(db.Scalar(QStringLiteral("select DS_SupplyUnitCost from tblStock where DefaultSupplierID = ?"), {brewery.ID}), 30);
+
+        TStock editor; // read now, saved after the terms changed
+        editor.ID = ale.ID;
+        editor.Load();
+        terms->SupplyUnitCost = 36;
+        terms->SetChanged();
+        ale.StockSuppliers->Save();
+        editor.Notes = QStringLiteral("Cellar 2");
+        editor.SetChanged();
+        ASSERT_TRUE(editor.Save());
+        EXPECT_EQ(db.Scalar(QStringLiteral("select DS_SupplyUnitCost from tblStock where ID = ?"), {ale.ID}), 36);
     }
     EXPECT_TRUE(StopsCleanly(program));
 }
