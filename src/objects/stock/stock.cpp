@@ -87,8 +87,7 @@ const TDeclaration<TStock>& TStock::Declaration()
             .Integer("DefaultSupplierID", &T::DefaultSupplierID)
             .Integer("DS_SupplierID", &T::DS_SupplierID)
             .Text("DS_SupplierCode", &T::DS_SupplierCode)
-            .Real("DS_SupplyUnitCost", &T::DS_SupplyUnitCost);
-        places(2);
+            .Real("DS_SupplyUnitCost", &T::DS_SupplyUnitCost); // as the entry keeps it, to full precision
         d.Integer("DS_SupplyUnitID", &T::DS_SupplyUnitID).Text("DS_SupplyUnitType", &T::DS_SupplyUnitType);
         d.Real("DS_SupplyUnitBaseQty", &T::DS_SupplyUnitBaseQty);
         places(2);

@@ -326,11 +326,11 @@ TEST_P(SupplierTest, TheItemsOwnSupplierListAndItsCachedTermsStayInStep)
          [&](TStock&) {
              TmgrStockSupplier other;
              other.LoadForStock(&item);
-             other.ObjectBySupplier(t->ID)->SupplyUnitCost = 36;
+             other.ObjectBySupplier(t->ID)->SupplyUnitCost = 36.125;
              other.ObjectBySupplier(t->ID)->SetChanged();
              other.Save();
          },
-         t->ID, 36},
+         t->ID, 36.125},
         {"the default changed to S in the copy's own list",
          [&](TStock& copy) {
              copy.ActivateSubjects(true, false);
@@ -372,7 +372,7 @@ TEST_P(SupplierTest, TheItemsOwnSupplierListAndItsCachedTermsStayInStep)
     ASSERT_TRUE(again.Save());
     EXPECT_EQ(stored("DefaultSupplierID").toInt(), t->ID);
     EXPECT_EQ(stored("DS_SupplierID").toInt(), t->ID);
-    EXPECT_DOUBLE_EQ(stored("DS_SupplyUnitCost").toDouble(), 36);
+    EXPECT_DOUBLE_EQ(stored("DS_SupplyUnitCost").toDouble(), 36.125) << "the cost keeps its precision";
     EXPECT_FALSE(again.HasSupplier(s->ID));
 }
 
