@@ -3,7 +3,9 @@
 // stock, prices set), counts entered on the work sheet in the items' own units, the sheet
 // validated with a cash count of 0, posted (the stock that left the stand leaves the location),
 // unposted (it comes back) and posted again; and a suite order taken for the running event,
-// its figures and its stored card (masked in the row, whole only through the key).
+// its figures and its stored card (masked in the row, whole only through the key); a new suite
+// order filled from the customer's quantity family; a stock item read before its supplier's
+// terms changed, saved afterwards, keeps the new terms.
 
 #include "support/program_objects.h"
 
@@ -15,6 +17,9 @@
 #include "objects/stock/stand_sheet_units.h"
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_procedures.h"
+#include "objects/stock/stock_quantity_family.h"
+#include "objects/stock/stock_supplier.h"
+#include "objects/stock/supplier.h"
 #include "objects/sales/suite_order_dynamic.h"
 #include "objects/venue/event.h"
 #include "objects/venue/stand_work_sheet.h"
@@ -24,6 +29,20 @@
 
 using namespace bv;
 using namespace bv::test;
+
+namespace {
+
+// A new order of the customer for suite 1 at event 1, with the customer's defaults.
+void OpenNewOrder(TSuiteOrderDynamic& order, int customerID, bool addDefaultCard)
+{
+    order.Event.ID = 1;
+    order.Suite.ID = 1;
+    order.Customer.ID = customerID;
+    order.Initialize();
+    order.AssignSuiteCustomerDefaultSettings(soBoth, addDefaultCard);
+}
+
+} // namespace
 
 TEST(VenueProgram, AStandSheetIsCountedPostedUnpostedAndPostedAgain)
 {
@@ -161,11 +180,7 @@ TEST(VenueProgram, ASuiteOrderIsTakenWithItsFiguresAndItsCardMasked)
         ASSERT_TRUE(customer.Save());
 
         TSuiteOrderDynamic order;
-        order.Event.ID = 1;
-        order.Suite.ID = 1;
-        order.Customer.ID = customer.ID;
-        order.Initialize();
-        order.AssignSuiteCustomerDefaultSettings(soBoth, true);
+        OpenNewOrder(order, customer.ID, true);
         double amount = 0;
         order.AddStock(1, soEventDayOrder, 3, 20, QString(), false, amount);
         // 60 with 6.00 added tax; 10 % of 66.00 off.
@@ -181,6 +196,84 @@ TEST(VenueProgram, ASuiteOrderIsTakenWithItsFiguresAndItsCardMasked)
         back.Initialize();
         EXPECT_EQ(back.Summary.Transactions->GetItem(0)->CardNumberDecryted(), QStringLiteral("4111111111111111"));
         EXPECT_DOUBLE_EQ(back.CalculatedOrders_IncludingTax(soBoth), 59.4);
+    }
+    EXPECT_TRUE(StopsCleanly(program));
+}
+
+TEST(VenueProgram, ANewSuiteOrderIsFilledFromTheCustomersQuantityFamily)
+{
+    test::TempHome home;
+    QProcess program;
+    ASSERT_TRUE(StartInDatabaseMode(home, program));
+    {
+        ProgramDatabase db(home);
+        ASSERT_TRUE(db.Opened());
+        for (const char* sql :
+             {"insert into tblOrganization (ID, Description) values (1, 'Stadium')",
+              "insert into tblSuite (ID, Code, Description, OrganizationID) values (1, 'S12', 'Suite 12', 1)",
+              "insert into tblStock (ID, Code, Description, ShortDescription, PLU, SellingUnitType, StockUnitBaseQty) values"
+              " (1, 'ALE', 'Ale', 'Ale', 100, 'S', 12), (2, 'TIP', 'Tip', 'Tip', 19503, 'B', 1)",
+              "insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (1, 1, 8, 30)",
+              "insert into tblServiceDescription (ID, Description, IsDefault, OrganizationID) values (1, 'At kick-off', 'Y', 1)",
+              "insert into tblEvent (ID, LogicalID, Description, ProgressStateID) values (1, 1, 'Derby', 1)"})
+            db.Run(QLatin1String(sql));
+        TStockQuantityFamily family;
+        family.Description = QStringLiteral("Match day");
+        family.TipAmount = 15;
+        family.ActivateSubjects(true, false);
+        TStockQuantityFamilyItem* ale = family.Items->Add();
+        ale->Quantity.Stock->ID = 1;
+        ale->Quantity.Stock->Load();
+        ale->Quantity.Amount = 36; // three cases
+        ASSERT_TRUE(family.Save());
+        TCustomer customer;
+        customer.Name = QStringLiteral("Box 12 Ltd");
+        customer.EDOStockFamilyID = family.ID;
+        customer.EDOPriceLevelID = 8;
+        ASSERT_TRUE(customer.Save());
+
+        TSuiteOrderDynamic order;
+        OpenNewOrder(order, customer.ID, false);
+        ASSERT_TRUE(order.Finalize(false));
+        EXPECT_EQ(db.Scalar(QStringLiteral("select SellUnitQty * SellUnitPrice from tblSuiteOrderItem where StockID = 1")), 90);
+        EXPECT_EQ(db.Scalar(QStringLiteral("select SellUnitPrice from tblSuiteOrderItem where StockID = 2")), 15);
+        EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblSuiteOrderItem where ServiceDescriptionID = 1")), 2);
+    }
+    EXPECT_TRUE(StopsCleanly(program));
+}
+
+TEST(VenueProgram, AnItemReadBeforeItsSuppliersTermsChangedKeepsTheNewTerms)
+{
+    test::TempHome home;
+    QProcess program;
+    ASSERT_TRUE(StartInDatabaseMode(home, program));
+    {
+        ProgramDatabase db(home);
+        ASSERT_TRUE(db.Opened());
+        TSupplier brewery;
+        brewery.Code = QStringLiteral("BR");
+        brewery.Description = QStringLiteral("Brewery");
+        ASSERT_TRUE(brewery.Save());
+        TStock ale;
+        ale.Description = QStringLiteral("Ale");
+        ale.ActivateSubjects(true, false);
+        TStockSupplier* terms = ale.StockSuppliers->Add();
+        terms->SupplierID = brewery.ID;
+        terms->SupplyUnitCost = 30;
+        terms->SupplyUnitBaseQty = 12;
+        ASSERT_TRUE(ale.Save());
+        EXPECT_EQ(db.Scalar(QStringLiteral("select DS_SupplyUnitCost from tblStock where DefaultSupplierID = ?"), {brewery.ID}), 30);
+
+        TStock editor; // read now, saved after the terms changed
+        editor.ID = ale.ID;
+        editor.Load();
+        terms->SupplyUnitCost = 36;
+        terms->SetChanged();
+        ale.StockSuppliers->Save();
+        editor.Notes = QStringLiteral("Cellar 2");
+        editor.SetChanged();
+        ASSERT_TRUE(editor.Save());
+        EXPECT_EQ(db.Scalar(QStringLiteral("select DS_SupplyUnitCost from tblStock where ID = ?"), {ale.ID}), 36);
     }
     EXPECT_TRUE(StopsCleanly(program));
 }

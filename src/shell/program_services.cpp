@@ -29,6 +29,7 @@
 #include "objects/stock/stand_sheet_units.h"
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_procedures.h"
+#include "objects/stock/stock_quantity_family.h"
 #include "objects/stock/stock_tax_levels.h"
 #include "objects/support/external_order.h"
 #include "objects/support/stock_take_queries.h"
@@ -64,6 +65,7 @@ void StartNewerLayer()
     InstallStockTaxLevels(); // stock prices with tax read the money objects' tax levels
     InstallStandSheetUnits(); // counts entered on a stand work sheet in any unit of the item
     InstallGroupFamilyUpdates(); // a removed product group posts its stock families' till updates
+    InstallSuiteOrderFamilies(); // a new suite order is filled from the customer's quantity families
     // The key that guards card numbers and clerk secrets is only as private as its password.
     if (TDatabaseSettings::FromRegistry().KeyPassword == QLatin1String(DefaultKeyPassword))
         LogActivity(QStringLiteral("Database key: the built-in key password is in use; set \"KeyPassword\" under "

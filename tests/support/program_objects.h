@@ -9,8 +9,10 @@
 #include "framework/db_settings.h"
 #include "framework/gateway.h"
 #include "framework/procedure_registry.h"
+#include "objects/sales/suite_order_dynamic.h"
 #include "objects/stock/stand_sheet_units.h"
 #include "objects/stock/stock_procedures.h"
+#include "objects/stock/stock_quantity_family.h"
 #include "objects/venue/event.h"
 #include "objects/venue/stand_work_sheet.h"
 #include "objects/venue/venue.h"
@@ -38,12 +40,14 @@ public:
         RegisterStockProcedures();
         RegisterEventProcedures();
         InstallStandSheetUnits();
+        InstallSuiteOrderFamilies();
         SetBoDirector(director_.get());
         ResetVenueReferenceLists();
     }
     ~ProgramDatabase()
     {
         SetStandSheetUnitConversion(nullptr);
+        SetSuiteOrderFamilies(nullptr);
         SetBoDirector(nullptr);
     }
     bool Opened() const { return opened_; }

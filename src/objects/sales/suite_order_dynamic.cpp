@@ -163,13 +163,65 @@ void TSuiteOrderDynamic::AssignSuiteCustomerDefaultSettings(QSuiteOrderSet order
     for (const auto& [type, familyID] : {std::pair{soAdvanceDayOrder, Customer.ADOStockFamilyID}, {soEventDayOrder, Customer.EDOStockFamilyID}}) {
         if (!(orders & OrderSetOf(type)))
             continue;
-        // The quantities of a stock family belong to the stock objects' quantity families.
         if (familyID != 0)
-            LogActivity(QStringLiteral("Suite order %1: filling the order from stock quantity family %2 is not handled")
-                            .arg(Summary.OrderNumber)
-                            .arg(familyID));
+            FillFromQuantityFamily(type, familyID);
         Recalculate(OrderSetOf(type), rcBoth);
     }
+}
+
+namespace {
+ISuiteOrderFamilies* gSuiteOrderFamilies = nullptr;
+} // namespace
+
+void SetSuiteOrderFamilies(ISuiteOrderFamilies* families) { gSuiteOrderFamilies = families; }
+
+void TSuiteOrderDynamic::FillFromQuantityFamily(QSuiteOrderType type, int familyID)
+{
+    QSuiteOrder& order = type == soAdvanceDayOrder ? *Summary.AdvanceDayOrder : *Summary.EventDayOrder;
+    if (order.ItemCount() > 1)
+        return;
+    // The quantities of a stock family belong to the stock objects' quantity families.
+    if (!gSuiteOrderFamilies) {
+        LogActivity(QStringLiteral("Suite order %1: filling the order from stock quantity family %2 is not handled")
+                        .arg(Summary.OrderNumber)
+                        .arg(familyID));
+        return;
+    }
+    std::vector<TSuiteFamilyLine> lines;
+    double tip = 0;
+    if (!gSuiteOrderFamilies->ReadFamily(familyID, lines, tip)) {
+        LogActivity(QStringLiteral("Suite order %1: there is no stock quantity family %2 to fill the order from")
+                        .arg(Summary.OrderNumber)
+                        .arg(familyID));
+        return;
+    }
+    for (const TSuiteFamilyLine& line : lines)
+        order.AddStock(line.StockID, line.SellingQty, 0, 0, QString(), true);
+    if (tip != 0) {
+        const int tipStock = BoScalar(QStringLiteral("TSuiteOrderDynamic.TipStock"),
+                                      BoSql{QStringLiteral("select ID from tblStock where PLU = ? and COALESCE(IsDeleted, 'N') = 'N' "
+                                                           "order by ID")}
+                                          .Bind(PluTip),
+                                      QStringLiteral("ID"))
+                                 .toInt();
+        if (tipStock != 0)
+            Summary.EventDayOrder->AddStock(tipStock, 1, 0, tip, QString(), false);
+    }
+    TmgrServiceDescription descriptions;
+    descriptions.Flt()->OrganizationID = Organization.ID;
+    descriptions.Load();
+    const TServiceDescription* service =
+        descriptions.DefaultServiceDescription(Customer.DB()->IsLoaded() ? Customer.ServiceDescriptionID : 0);
+    if (!service || !order.Items)
+        return;
+    for (int i = 0; i < order.Items->GetCount(); ++i) {
+        QSuiteOrderItem* item = order.Items->GetItem(i);
+        if (item->IsRemoved())
+            continue;
+        item->ServiceDescriptionID = service->ID;
+        item->SetChanged();
+    }
+    order.Items->SetChanged();
 }
 
 bool TSuiteOrderDynamic::Finalize(bool clearPrinting)

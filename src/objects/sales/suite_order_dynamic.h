@@ -15,6 +15,7 @@
 #include "objects/venue/suite.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace bv {
 
@@ -27,6 +28,21 @@ struct TPantryPrinter {
     int TillID = 0;
     QStringList Lines;
 };
+
+// A stock quantity family as a new order takes it: its items with their amounts in selling
+// units, in list order, and its tip. The quantity families are the stock objects': they fill
+// this at database-mode start.
+struct TSuiteFamilyLine {
+    int StockID = 0;
+    double SellingQty = 0;
+};
+class ISuiteOrderFamilies {
+public:
+    virtual ~ISuiteOrderFamilies() = default;
+    // False when there is no such family.
+    virtual bool ReadFamily(int familyID, std::vector<TSuiteFamilyLine>& lines, double& tipAmount) = 0;
+};
+void SetSuiteOrderFamilies(ISuiteOrderFamilies* families);
 
 class TSuiteOrderDynamic {
 public:
@@ -88,6 +104,9 @@ public:
 
 private:
     TSuiteOrderTotals Totals(QSuiteOrderSet orders, bool printOnly, int familyID) const;
+    // An order with at most one line takes the family's items at its price level, the family's
+    // tip (on the event-day order) and the customer's service description on every line.
+    void FillFromQuantityFamily(QSuiteOrderType type, int familyID);
     QString Option(int number);
 };
 

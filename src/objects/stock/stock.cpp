@@ -11,6 +11,7 @@
 #include "objects/stock/stock_ingredient.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_stock_family.h"
+#include "objects/stock/stock_supplier.h"
 #include "objects/venue/system_option.h"
 #include "platform/exception.h"
 
@@ -86,8 +87,7 @@ const TDeclaration<TStock>& TStock::Declaration()
             .Integer("DefaultSupplierID", &T::DefaultSupplierID)
             .Integer("DS_SupplierID", &T::DS_SupplierID)
             .Text("DS_SupplierCode", &T::DS_SupplierCode)
-            .Real("DS_SupplyUnitCost", &T::DS_SupplyUnitCost);
-        places(2);
+            .Real("DS_SupplyUnitCost", &T::DS_SupplyUnitCost); // as the entry keeps it, to full precision
         d.Integer("DS_SupplyUnitID", &T::DS_SupplyUnitID).Text("DS_SupplyUnitType", &T::DS_SupplyUnitType);
         d.Real("DS_SupplyUnitBaseQty", &T::DS_SupplyUnitBaseQty);
         places(2);
@@ -245,6 +245,8 @@ void TStock::Clear()
         PriceLevels->Clear();
     if (Ingredients)
         Ingredients->Clear();
+    if (StockSuppliers)
+        StockSuppliers->Clear();
     if (DepartmentOverrides)
         DepartmentOverrides->Clear();
     if (DepartmentNotes)
@@ -298,8 +300,9 @@ void TStock::AssignNewFull(const TStock* source)
     ActivateSubjects(true, false);
     Assign(source);
     SetNew();
-    const std::initializer_list<TBASEObjectManager*> lists = {PriceLevels.get(),         Ingredients.get(), DepartmentOverrides.get(),
-                                                              DepartmentNotes.get(),     Families.get(),    LocationPrices.get()};
+    const std::initializer_list<TBASEObjectManager*> lists = {PriceLevels.get(),     Ingredients.get(), StockSuppliers.get(),
+                                                              DepartmentOverrides.get(), DepartmentNotes.get(), Families.get(),
+                                                              LocationPrices.get()};
     for (TBASEObjectManager* list : lists)
         if (list) {
             list->SetAllNew();
@@ -325,10 +328,15 @@ bool TStock::Save()
         CallStockProcedure(QStringLiteral("sp_tblStockRecipe_Delete"), {ID});
         CallStockProcedure(QStringLiteral("sp_tblStock_ClearLinkChargeable"), {ID});
     }
+    // The row carries the default supplier's terms as they stand now, not as they were loaded.
+    if (changed && IsNotRemoved())
+        RefreshDefaultTerms();
     const bool saved = TDeclaredObject::Save();
     Mapper()->CostColumns = false;
     if (!saved)
         return false;
+    if ((IsSupplied() || IsRetail()) && IsNotRemoved() && TakeFirstSupplierAsDefault())
+        Mapper()->Save();
     if (changed) {
         // A deleted item's family links went with it; none are written again.
         if (IsNotRemoved()) {
@@ -363,6 +371,8 @@ void TStock::CreateSubjects()
 {
     Ingredients = std::make_unique<TmgrStockIngredient>();
     Ingredients->ParentStock = this;
+    StockSuppliers = std::make_unique<TmgrStockSupplier>();
+    StockSuppliers->SetStock(this);
     DepartmentOverrides = std::make_unique<TmgrStockDepartmentOverride>();
     DepartmentOverrides->Stock = this;
     DepartmentNotes = std::make_unique<TmgrStockDepartmentNotes>();
@@ -373,6 +383,7 @@ void TStock::CreateSubjects()
 void TStock::DestroySubjects()
 {
     Ingredients.reset();
+    StockSuppliers.reset();
     DepartmentOverrides.reset();
     DepartmentNotes.reset();
     TBASEObject::DestroySubjects();
@@ -384,6 +395,8 @@ void TStock::LoadSubjects()
         Ingredients->Flt()->ParentStockID = ID;
         Ingredients->Reload();
     }
+    if (StockSuppliers && ID != 0 && (IsSupplied() || IsRetail()))
+        StockSuppliers->LoadForStock(this);
     if (DepartmentOverrides && ID != 0 && (IsSupplied() || IsOther() || IsRetail()))
         DepartmentOverrides->Reload();
     if (DepartmentNotes && ID != 0)
@@ -398,8 +411,11 @@ void TStock::SaveSubjects()
             Ingredients->GetItem(i)->ParentStock = this;
         Ingredients->Save();
     }
-    if (DepartmentOverrides)
-        DepartmentOverrides->SaveOwned();
+    if (StockSuppliers) {
+        StockSuppliers->SetStock(this);
+        StockSuppliers->Save(); // new entries get their IDs here, before the overrides name them
+    }
+    SaveDepartmentOverrides();
     if (DepartmentNotes)
         DepartmentNotes->SaveOwned();
 }
@@ -411,6 +427,10 @@ void TStock::AssignSubjects(const TBASEObject* source)
         Ingredients->Assign(o->Ingredients.get());
         for (int i = 0; i < Ingredients->GetCount(); ++i)
             Ingredients->GetItem(i)->ParentStock = this;
+    }
+    if (o && StockSuppliers && o->StockSuppliers) {
+        StockSuppliers->Assign(o->StockSuppliers.get());
+        StockSuppliers->SetStock(this);
     }
     if (o && DepartmentOverrides && o->DepartmentOverrides) {
         DepartmentOverrides->Assign(o->DepartmentOverrides.get());
@@ -428,6 +448,7 @@ void TStock::AssignSubjects(const TBASEObject* source)
 void TStock::SetSubjectsNew()
 {
     for (TBASEObjectManager* list : {static_cast<TBASEObjectManager*>(Ingredients.get()),
+                                     static_cast<TBASEObjectManager*>(StockSuppliers.get()),
                                      static_cast<TBASEObjectManager*>(DepartmentOverrides.get()),
                                      static_cast<TBASEObjectManager*>(DepartmentNotes.get())})
         if (list) {
@@ -445,6 +466,8 @@ void TStock::SetSubjectsRemoved()
 {
     if (Ingredients)
         Ingredients->SetAllRemoved();
+    if (StockSuppliers)
+        StockSuppliers->SetAllRemoved();
     if (DepartmentOverrides)
         DepartmentOverrides->SetAllRemoved();
     if (DepartmentNotes)
@@ -581,6 +604,101 @@ bool TStock::DepartmentOverrideExists(int departmentID) const
                        .Bind(departmentID)
                        .Bind(ID));
     return q && q->IsSuccessful() && !q->Eof();
+}
+
+// ---- Stock suppliers and the default supplier's cached terms
+
+void TStock::TakeDefaultTerms(const TStockSupplier& entry)
+{
+    DS_SupplierID = entry.SupplierID;
+    DS_SupplierCode = entry.SupplierCode;
+    DS_SupplyUnitCost = entry.SupplyUnitCost;
+    DS_SupplyUnitID = entry.SupplyUnit->ID;
+    DS_SupplyUnitType = entry.GetSupplyUnitTypeAsString();
+    DS_SupplyUnitBaseQty = entry.SupplyUnitBaseQty;
+    DS_SupplyUnitTransferQty = entry.SupplyUnitTransferQty;
+    DS_OrderUnitQty = entry.OrderUnitQty;
+}
+
+void TStock::ClearDefaultTerms()
+{
+    DS_SupplierID = DS_SupplyUnitID = 0;
+    DS_SupplierCode.clear();
+    DS_SupplyUnitType.clear();
+    DS_SupplyUnitCost = DS_SupplyUnitBaseQty = DS_SupplyUnitTransferQty = DS_OrderUnitQty = 0;
+}
+
+void TStock::DefStockSupplierRefresh()
+{
+    ActivateSubjects(true, false);
+    if (TStockSupplier* e = DefaultSupplierID != 0 ? StockSuppliers->ObjectBySupplier(DefaultSupplierID) : nullptr)
+        if (e->IsNotRemoved())
+            TakeDefaultTerms(*e);
+}
+
+bool TStock::HasSupplier(int supplierID)
+{
+    ActivateSubjects(true, false);
+    TStockSupplier* e = supplierID != 0 ? StockSuppliers->ObjectBySupplier(supplierID) : nullptr;
+    return e && e->IsNotRemoved();
+}
+
+void TStock::RefreshDefaultTerms()
+{
+    if (DefaultSupplierID == 0)
+        return;
+    // An entry edited in this item's own list is what its save is about to write.
+    if (StockSuppliers)
+        if (TStockSupplier* e = StockSuppliers->ObjectBySupplier(DefaultSupplierID); e && e->IsNotRemoved() && !e->DB()->IsLoaded()) {
+            TakeDefaultTerms(*e);
+            return;
+        }
+    if (ID == 0)
+        return;
+    // Otherwise the stored entry: another writer may have changed it since this item was read.
+    TmgrStockSupplier stored;
+    stored.Flt()->StockID = ID;
+    stored.Load();
+    if (TStockSupplier* e = stored.ObjectBySupplier(DefaultSupplierID))
+        TakeDefaultTerms(*e);
+    else if (DS_SupplierID == DefaultSupplierID)
+        ClearDefaultTerms(); // the entry went; its terms went with it
+}
+
+bool TStock::TakeFirstSupplierAsDefault()
+{
+    if (!StockSuppliers || DefaultSupplierID != 0)
+        return false;
+    for (int i = 0; i < StockSuppliers->GetCount(); ++i) {
+        TStockSupplier* e = StockSuppliers->GetItem(i);
+        if (e->IsRemoved() || e->SupplierID == 0 || e->ID == 0)
+            continue;
+        DefaultSupplierID = e->SupplierID;
+        TakeDefaultTerms(*e);
+        SetChanged();
+        return true;
+    }
+    return false;
+}
+
+void TStock::SaveDepartmentOverrides()
+{
+    if (!DepartmentOverrides)
+        return;
+    // An override that names a supplier whose entry was new gets the entry saved just now.
+    for (int i = 0; i < DepartmentOverrides->GetCount(); ++i) {
+        TStockDepartmentOverride* o = DepartmentOverrides->GetItem(i);
+        if (o->StockSupplierID != 0 || o->PendingSupplierID == 0 || !StockSuppliers)
+            continue;
+        TStockSupplier* e = StockSuppliers->ObjectBySupplier(o->PendingSupplierID);
+        if (!e || e->ID == 0)
+            continue;
+        o->StockSupplierID = e->ID;
+        o->PendingSupplierID = 0;
+        o->SetChanged();
+        DepartmentOverrides->SetChanged();
+    }
+    DepartmentOverrides->SaveOwned();
 }
 
 int TStock::GetCategoryGroupID() const

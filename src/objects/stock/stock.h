@@ -1,9 +1,10 @@
 #pragma once
 // The stock item (tblStock): one product of the site, sold under a PLU, bought from suppliers,
 // made from other items, or both. Its units and their conversions, its cost calculator, its
-// prices per price level and its recipe lines hang off it. Things of other folders (category,
-// suppliers, GL codes, retail, style, colour, department) are held by their IDs; the default
-// supplier's terms are the row's own cache columns ("DS_...").
+// prices per price level, its recipe lines and its stock suppliers hang off it. Things of other
+// folders (category, GL codes, retail, style, colour, department) are held by their IDs; the
+// default supplier's terms are the row's own cache columns ("DS_..."), refreshed from its stock
+// supplier entry before each write of the row.
 
 #include "objects/stock/stock_barcode.h"
 #include "objects/stock/stock_price_level.h"
@@ -29,6 +30,8 @@ class TmgrStockIngredient;
 class TmgrStockStockFamily;
 class TmgrStockDepartmentOverride;
 class TmgrStockDepartmentNotes;
+class TmgrStockSupplier;
+class TStockSupplier;
 
 // The alternate key of an item row: by PLU (system PLUs in any organisation, others in the
 // organisation's categories) or by code, among items not deleted. False when neither is set.
@@ -86,6 +89,14 @@ public:
     // The location prices, then the prices per level.
     void Save_LocationPrices();
     bool DepartmentOverrideExists(int departmentID) const;
+    // The default supplier's entry of the stock-supplier list (the subjects activated) into the
+    // cached "DS_" terms.
+    void DefStockSupplierRefresh();
+    // Whether the stock-supplier list (the subjects activated) has an entry for the supplier.
+    bool HasSupplier(int supplierID);
+    // The entry's terms become the cached "DS_" terms; ClearDefaultTerms empties them.
+    void TakeDefaultTerms(const TStockSupplier& entry);
+    void ClearDefaultTerms();
     // The group of the item's category and the group's organisation; 0 when there is none.
     int GetCategoryGroupID() const;
     int GetCategoryOrganizationID() const;
@@ -256,6 +267,7 @@ public:
 
     // Subjects.
     std::unique_ptr<TmgrStockIngredient> Ingredients;
+    std::unique_ptr<TmgrStockSupplier> StockSuppliers;
     std::unique_ptr<TmgrStockDepartmentOverride> DepartmentOverrides;
     std::unique_ptr<TmgrStockDepartmentNotes> DepartmentNotes;
     std::unique_ptr<TmgrStockPriceLevel> PriceLevels;
@@ -276,6 +288,9 @@ public:
 
 private:
     bool SamePLU(const TBASEObject* other) const;
+    void RefreshDefaultTerms();
+    void SaveDepartmentOverrides();
+    bool TakeFirstSupplierAsDefault();
     void ReconcileRecipeFamilies(QList<int>& done);
     std::unique_ptr<TStockCalc> calc_;
     std::unique_ptr<TStockLocationCalc> locationCalc_;

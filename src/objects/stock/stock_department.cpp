@@ -1,6 +1,7 @@
 #include "objects/stock/stock_department.h"
 
 #include "framework/bo_sql.h"
+#include "objects/stock/stock_supplier.h"
 
 namespace bv {
 
@@ -30,7 +31,29 @@ const TDeclaration<TStockDepartmentOverride>& TStockDepartmentOverride::Declarat
     return d;
 }
 
-int TStockDepartmentOverride::GetSupplierID() const { return StockSupplierSupplierID(StockSupplierID); }
+void TStockDepartmentOverride::Clear()
+{
+    TStockDepartmentEntry::Clear();
+    PendingSupplierID = 0;
+}
+
+void TStockDepartmentOverride::Assign(const TBASEObject* source)
+{
+    TStockDepartmentEntry::Assign(source);
+    if (auto* o = dynamic_cast<const TStockDepartmentOverride*>(source); o && o != this)
+        PendingSupplierID = o->PendingSupplierID;
+}
+
+int TStockDepartmentOverride::GetSupplierID() const
+{
+    return StockSupplierID != 0 ? StockSupplierSupplierID(StockSupplierID) : PendingSupplierID;
+}
+
+void TStockDepartmentOverride::SetStockSupplier(const TStockSupplier* entry)
+{
+    StockSupplierID = entry ? entry->ID : 0;
+    PendingSupplierID = entry && entry->ID == 0 ? entry->SupplierID : 0;
+}
 
 bool TStockDepartmentOverride::ObjectMatch(const TBASEObject* other, const QString&) const
 {
@@ -43,9 +66,9 @@ void TmgrStockDepartmentOverride::ClearStockSupplier(int stockSupplierID)
     const int supplierID = StockSupplierSupplierID(stockSupplierID);
     for (int i = 0; i < GetCount(); ++i) {
         TStockDepartmentOverride* o = GetItem(i);
-        if (o->StockSupplierID == 0 || o->GetSupplierID() != supplierID)
+        if (supplierID == 0 || o->GetSupplierID() != supplierID)
             continue;
-        o->StockSupplierID = 0;
+        o->StockSupplierID = o->PendingSupplierID = 0;
         o->SetChanged();
         SetChanged();
     }

@@ -10,6 +10,8 @@
 
 namespace bv {
 
+class TStockSupplier;
+
 // What the two entries share: the item (by pointer, or the ID read) and the department,
 // read by ID and loaded on first use.
 template <class T>
@@ -94,9 +96,16 @@ public:
     static const TDeclaration<TStockDepartmentOverride>& Declaration();
     // The same department, buying from the same supplier.
     bool ObjectMatch(const TBASEObject* other, const QString&) const override;
-    // The supplier the stock supplier names; 0 when none.
+    void Clear() override;
+    void Assign(const TBASEObject* source) override;
+    // The supplier the stock supplier names (or, before that entry is stored, the supplier it
+    // will be for); 0 when none.
     int GetSupplierID() const;
+    // Buys from the item's entry; an entry not stored yet is named by its supplier until the
+    // item's save gives it an ID.
+    void SetStockSupplier(const TStockSupplier* entry);
     int StockSupplierID = 0;
+    int PendingSupplierID = 0; // not stored
     double BaseUnitCurrentCost = 0;
     double BaseUnitAverageCost = 0;
     double BaseUnitAverageExpenseCost = 0;

@@ -1,6 +1,7 @@
 #include "objects/stock/stock_quantity_family.h"
 
 #include "framework/common_math.h"
+#include "objects/sales/suite_order_dynamic.h"
 #include "objects/stock/stock_family.h"
 
 #include <algorithm>
@@ -277,6 +278,38 @@ const TFilterDeclaration<TfltStockQuantityFamily, TStockQuantityFamily>& TfltSto
 bool StockQuantityFamilyNameExists(int id, const QString& description)
 {
     return DeclaredValueExists(QStringLiteral("tblStockQuantityFamily"), QStringLiteral("Description"), description, id);
+}
+
+namespace {
+
+class TSuiteOrderQuantityFamilies final : public ISuiteOrderFamilies {
+public:
+    bool ReadFamily(int familyID, std::vector<TSuiteFamilyLine>& lines, double& tipAmount) override
+    {
+        if (familyID == 0)
+            return false;
+        TStockQuantityFamily family;
+        family.ID = familyID;
+        family.Load();
+        if (!family.DB()->IsLoaded())
+            return false;
+        family.ActivateSubjects(true, false);
+        for (int i = 0; i < family.Items->GetCount(); ++i) {
+            const TStockQuantity& q = family.Items->GetItem(i)->Quantity;
+            if (q.Stock->ID != 0)
+                lines.push_back({q.Stock->ID, q.GetAmountAsSellingUnit()});
+        }
+        tipAmount = family.TipAmount;
+        return true;
+    }
+};
+
+} // namespace
+
+void InstallSuiteOrderFamilies()
+{
+    static TSuiteOrderQuantityFamilies families;
+    SetSuiteOrderFamilies(&families);
 }
 
 } // namespace bv

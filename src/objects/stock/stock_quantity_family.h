@@ -108,6 +108,10 @@ public:
     }
 };
 
+// Fills the suite orders' seam: a new suite order takes a quantity family's items in selling
+// units and its tip (called at database-mode start).
+void InstallSuiteOrderFamilies();
+
 // Another quantity family, of any organisation, has this name.
 bool StockQuantityFamilyNameExists(int id, const QString& description);
 

@@ -148,12 +148,8 @@ void TStockSupplier::KeepStockInStep()
                                               "DS_SupplyUnitID = 0, DS_SupplyUnitType = '', DS_SupplyUnitBaseQty = 0, "
                                               "DS_SupplyUnitTransferQty = 0, DS_OrderUnitQty = 0 where ID = ?")}
                              .Bind(StockID));
-        if (Stock && Stock->ID == StockID) {
-            Stock->DS_SupplierID = Stock->DS_SupplyUnitID = 0;
-            Stock->DS_SupplierCode.clear();
-            Stock->DS_SupplyUnitType.clear();
-            Stock->DS_SupplyUnitCost = Stock->DS_SupplyUnitBaseQty = Stock->DS_SupplyUnitTransferQty = Stock->DS_OrderUnitQty = 0;
-        }
+        if (Stock && Stock->ID == StockID)
+            Stock->ClearDefaultTerms();
         return;
     }
     // A supplied or retail item without a default supplier takes its first one.
@@ -175,14 +171,8 @@ void TStockSupplier::KeepStockInStep()
                          .Bind(StockID));
     BoMarkTableChanged(QStringLiteral("tblStock"));
     if (Stock && Stock->ID == StockID) {
-        Stock->DefaultSupplierID = Stock->DS_SupplierID = SupplierID;
-        Stock->DS_SupplierCode = SupplierCode;
-        Stock->DS_SupplyUnitCost = SupplyUnitCost;
-        Stock->DS_SupplyUnitID = SupplyUnit->ID;
-        Stock->DS_SupplyUnitType = GetSupplyUnitTypeAsString();
-        Stock->DS_SupplyUnitBaseQty = SupplyUnitBaseQty;
-        Stock->DS_SupplyUnitTransferQty = SupplyUnitTransferQty;
-        Stock->DS_OrderUnitQty = OrderUnitQty;
+        Stock->DefaultSupplierID = SupplierID;
+        Stock->TakeDefaultTerms(*this);
     }
 }
 

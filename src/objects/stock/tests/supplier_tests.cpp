@@ -4,6 +4,7 @@
 
 #include "stock_fixture.h"
 
+#include "objects/stock/stock_department.h"
 #include "objects/stock/stock_quantity.h"
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/supplier.h"
@@ -278,6 +279,101 @@ TEST_P(SupplierTest, SupplyUnitsFollowTheItemsUnits)
     e->SetSupplier(&unsaved);
     EXPECT_EQ(list.ObjectBySupplier(0, "NEW"), e);
     EXPECT_EQ(list.ObjectBySupplier(0, "OTHER"), nullptr);
+}
+
+// The item's own list of stock suppliers and its cached default terms stay in step whichever
+// side is saved, also when the item object was read before another writer changed its terms.
+TEST_P(SupplierTest, TheItemsOwnSupplierListAndItsCachedTermsStayInStep)
+{
+    auto s = Supplier("S1");
+    auto t = Supplier("T2");
+    TStock item;
+    item.Description = "Ale";
+    item.StockType = stSupplied;
+    item.ActivateSubjects(true, false);
+    TStockSupplier* first = item.StockSuppliers->Add();
+    first->SupplierID = t->ID;
+    first->SupplyUnitCost = 30;
+    first->SupplyUnitBaseQty = 12;
+    TStockSupplier* second = item.StockSuppliers->Add();
+    second->SupplierID = s->ID;
+    second->SupplyUnitCost = 24;
+    second->SupplyUnitBaseQty = 12;
+    // The department buys from S, whose entry has no ID until the item is saved.
+    TStockDepartmentOverride* bar = item.DepartmentOverrides->Add();
+    bar->Department->ID = 10;
+    bar->SetStockSupplier(second);
+    ASSERT_TRUE(item.Save());
+    ASSERT_NE(second->ID, 0);
+    EXPECT_EQ(item.DefaultSupplierID, t->ID) << "the first stock supplier becomes the default";
+    const auto stored = [&](const char* column) { return Scalar(QStringLiteral("select %1 from tblStock where ID = ?").arg(column), {item.ID}); };
+    EXPECT_EQ(stored("DefaultSupplierID").toInt(), t->ID);
+    EXPECT_DOUBLE_EQ(stored("DS_SupplyUnitCost").toDouble(), 30);
+    EXPECT_EQ(Scalar("select StockSupplierID from tblStockDepartmentOverride where StockID = ?", {item.ID}).toInt(), second->ID)
+        << "the override names the entry saved with the item";
+    EXPECT_TRUE(item.HasSupplier(s->ID));
+
+    // Each step: a copy of the item read first, then its terms changed from the side the step
+    // names, then the copy saved for an unrelated change: the row keeps the current terms.
+    struct Step {
+        const char* name;
+        std::function<void(TStock&)> change;
+        int supplier;
+        double cost;
+    };
+    const Step steps[] = {
+        {"the default's cost changed through another list",
+         [&](TStock&) {
+             TmgrStockSupplier other;
+             other.LoadForStock(&item);
+             other.ObjectBySupplier(t->ID)->SupplyUnitCost = 36.125;
+             other.ObjectBySupplier(t->ID)->SetChanged();
+             other.Save();
+         },
+         t->ID, 36.125},
+        {"the default changed to S in the copy's own list",
+         [&](TStock& copy) {
+             copy.ActivateSubjects(true, false);
+             copy.DefaultSupplierID = s->ID;
+             copy.StockSuppliers->ObjectBySupplier(s->ID)->SupplyUnitCost = 48;
+             copy.StockSuppliers->ObjectBySupplier(s->ID)->SetChanged();
+         },
+         s->ID, 48},
+        {"the default's entry removed through another list",
+         [&](TStock&) {
+             TmgrStockSupplier other;
+             other.LoadForStock(&item);
+             other.ObjectBySupplier(s->ID)->SetRemoved();
+             other.Save();
+         },
+         0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        TStock copy;
+        copy.ID = item.ID;
+        copy.Load();
+        step.change(copy);
+        copy.Notes = step.name;
+        copy.SetChanged();
+        ASSERT_TRUE(copy.Save());
+        EXPECT_EQ(stored("DS_SupplierID").toInt(), step.supplier);
+        EXPECT_DOUBLE_EQ(stored("DS_SupplyUnitCost").toDouble(), step.cost);
+        EXPECT_EQ(stored("Notes").toString(), step.name) << "the copy's own change was written";
+    }
+
+    // An item whose default was cleared takes its first remaining stock supplier again.
+    Run("update tblStock set DefaultSupplierID = 0 where ID = ?", {item.ID});
+    TStock again;
+    again.ID = item.ID;
+    again.Load();
+    again.ActivateSubjects(true, false);
+    again.SetChanged();
+    ASSERT_TRUE(again.Save());
+    EXPECT_EQ(stored("DefaultSupplierID").toInt(), t->ID);
+    EXPECT_EQ(stored("DS_SupplierID").toInt(), t->ID);
+    EXPECT_DOUBLE_EQ(stored("DS_SupplyUnitCost").toDouble(), 36.125) << "the cost keeps its precision";
+    EXPECT_FALSE(again.HasSupplier(s->ID));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierTest, BV_DATABASE_ENGINES, EngineName);
