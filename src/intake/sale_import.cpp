@@ -7,6 +7,7 @@
 #include "core/module_libraries.h"
 #include "core/settings_record.h"
 #include "intake/clock_records.h"
+#include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
 #include "intake/sale_import_bindings.h"
 #include "intake/sale_import_elements.h"
@@ -100,19 +101,6 @@ QList<QByteArray> Marks(const QByteArray& text)
     QList<QByteArray> lines = text.split('\n');
     lines.removeLast(); // a torn last line (or the empty rest) is no mark
     return lines;
-}
-
-// Appends the day sale file of today's date with the sale, in one write, flushed.
-bool AppendDaySaleFile(const QByteArray& record)
-{
-    DateRecord today;
-    GetDateNow(today);
-    int h = OpenDataFile(DaySaleFileName(today), O_WRONLY | O_CREAT, ShareMode::DenyWrite);
-    if (h < 0)
-        return false;
-    const bool ok = AppendWhole(h, record) && SaleSync(h);
-    CloseFile(h);
-    return ok;
 }
 
 // The ordinary sale's submission. A sale with no lines has nothing to submit and goes on
@@ -365,22 +353,27 @@ bool ImportTillSale(quint32 blockCount, int buffer)
     const std::optional<bool> ended = RunImport(s, blocks, blockCount);
     if (ended && !*ended)
         return false;
+    // With the journal locations the flat-file writer runs next and keeps the day sale file;
+    // one record of each sale there. The record goes in before the sale is noted as imported,
+    // and once only (the store mark), so a crash between the two loses nothing and a resend
+    // adds nothing.
+    if (!ended && !Tables().AJLs) {
+        const quint64 hash = SaleImageHash(asSent);
+        if (!SaleAlreadyStored(s.TerminalId, hash)) {
+            DateRecord today;
+            GetDateNow(today);
+            if (!AppendSaleOnce(s.TerminalId, hash, DaySaleFileName(today), s.SaleRecord)) {
+                LogActivity(QStringLiteral("Sale import: day sale file cannot be written, terminal %1, sale id %2")
+                                .arg(s.TerminalId)
+                                .arg(s.SaleId));
+                return false;
+            }
+        }
+    }
     if (!NoteSaleImported(s.TerminalId, key))
         LogActivity(QStringLiteral("Sale import: the note of imported sale %1 of terminal %2 cannot be written")
                         .arg(s.SaleId)
                         .arg(s.TerminalId));
-    if (ended)
-        return true;
-    // With the journal locations the flat-file writer runs next and keeps the day sale file;
-    // one record of each sale there.
-    if (Tables().AJLs)
-        return true;
-    if (!AppendDaySaleFile(s.SaleRecord)) {
-        LogActivity(QStringLiteral("Sale import: day sale file cannot be written, terminal %1, sale id %2")
-                        .arg(s.TerminalId)
-                        .arg(s.SaleId));
-        return false;
-    }
     return true;
 }
 

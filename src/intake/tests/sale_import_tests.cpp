@@ -329,6 +329,12 @@ TEST_F(ImportTest, ASaleResentIsImportedOnce)
     EXPECT_TRUE(Calls().isEmpty());
     EXPECT_EQ(DayFile().size(), 8 * 5);
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale already imported, terminal 7, sale id 12")));
+    // Killed after the day sale file took the sale but before its note: the resend is handed to
+    // the module again (which knows it), and the day sale file still holds it once.
+    ASSERT_TRUE(QFile::remove(home.File(QStringLiteral("7.sim"))));
+    ASSERT_TRUE(Import(sale));
+    EXPECT_EQ(Calls().size(), 3);
+    EXPECT_EQ(DayFile().size(), 8 * 5);
 
     // The same sale number on another day, and a refused sale tried again, are imported.
     SaleBuilder nextDay;
