@@ -167,6 +167,20 @@ TEST_F(TillServicesSite, CountDownSaleStoresTheCountAndTellsTheLocationsTills)
               QStringList{"412|3|5"});
 }
 
+// An end-of-day sale: the location's tills are told to end their day, the day's wastage and the
+// two end-of-day reports are asked for, in that order, and the sale is acknowledged.
+TEST_F(TillServicesSite, EndOfDaySaleEndsTheLocationsDay)
+{
+    ASSERT_TRUE(Acknowledged(41, {sim::DateEntry(kResetTime), SaleEntry{SaleCode::ClerkMember, 5, 0},
+                                  SaleEntry{kSkipEntry, 0xFE16, 0}}));
+    const QString calls = QString::fromLatin1(site.File(QStringLiteral("module.log")));
+    const qsizetype update = calls.indexOf(QLatin1String("AddTillUpdate 3 15"));
+    const qsizetype wastage = calls.indexOf(QLatin1String("PerformEODWastage 7 5"));
+    const qsizetype report = calls.indexOf(QLatin1String("ConsolidatedTillReport 5 5 7 5"));
+    const qsizetype summary = calls.indexOf(QLatin1String("ConsolidatedTillReport 5 5 7 7"));
+    EXPECT_TRUE(update >= 0 && update < wastage && wastage < report && report < summary) << calls.toStdString();
+}
+
 // A labels sale: the text "2" (labels each) for PLU 412, then the labels trailer.
 QList<SaleEntry> LabelsSale()
 {
