@@ -53,6 +53,8 @@ public:
     // ---- Till information and tills on line
     void TillInformationSet(int till, const QString& text);
     int XMLTillOnline(const QString& xml);
+    // A till's stock movement packet, kept once (1023: an empty packet).
+    int MovementXMLAdd(const QString& packet);
     // The logical numbers of the tills on line at any workstation, comma-separated.
     QString GetTillsOnline();
 

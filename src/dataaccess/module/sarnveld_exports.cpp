@@ -153,9 +153,11 @@ BV_EXPORT void RequestVemraSQLExchangeSalesProcess() {}
 BV_CHECK(RequestVemraSQLExchangeSalesProcess);
 BV_EXPORT void SendEmail(const char*, const char*, const char*, const char*, const char*, const char*, const char*) {}
 BV_CHECK(SendEmail);
-// Answers 0 as the export table has it, so a till's stock movement does not hold its sales
-// back, but says that the packet is not kept here.
-BV_EXPORT int32_t MovementXMLAdd(const char*) { return NotHandled<int32_t>("MovementXMLAdd", 0); }
+BV_EXPORT int32_t MovementXMLAdd(const char* packet)
+{
+    return Guarded<int32_t>("MovementXMLAdd", kExceptionCode,
+                            [&](TSarnveldInterface& s) { return s.MovementXMLAdd(Text8(packet)); });
+}
 BV_CHECK(MovementXMLAdd);
 BV_EXPORT int32_t ConsolidatedTillReport(int32_t, double, int32_t, int32_t, int32_t) { return 0; }
 BV_CHECK(ConsolidatedTillReport);

@@ -127,6 +127,7 @@ protected:
                Select("count", "select TillID, LocationID, Temporary from tblCashroom order by ID") +
                Select("counted", "select m.LogicalID, c.Quantity from tblCashroomTillMedia c join tblCashMedia m on m.ID = "
                                  "c.CashMediaID order by c.ID") +
+               Select("packet", "select n from (select count(*) as n from tblStockMovementPacket where Packet <> '') p where n > 0") +
                QStringList{QStringLiteral("tag %1 points %2").arg(TagBalance()).arg(MemberPoints())};
     }
 
@@ -199,17 +200,16 @@ TEST_P(ImportIntoModule, EachKindOfStoredSaleLeavesItsRows)
          {"count 1 10 N", "counted 1 1.25", "counted 2 40.5", "tag 50 points 100"}, true},
     };
     // A stock movement of each kind (by its trailer; transfers and deliveries by their start)
-    // is taken by the module, never becomes a sale, and is logged as not kept.
-    const QString notKept = QStringLiteral("MovementXMLAdd is not handled by this module.");
+    // is kept by the module as its packet, once, and never becomes a sale.
     for (const quint16 trailer : {0xFE01, 0xFE02, 0xFE03, 0xFE04, 0xFE05, 0xFE06, 0xFE08, 0xFE0A, 0xFE0B, 0xFE0C, 0xFE0D,
                                   0xFE0E, 0xFE0F, 0xFE10, 0xFE11, 0xFE14})
         cases.push_back({"movement by its trailer",
                          Dated().ClerkMember(5, 0).Product(101, 3, 250).Text(102, "   12.5").Add(kSkip, trailer, 0),
-                         {"tag 50 points 100"}, false, notKept});
+                         {"packet 1", "tag 50 points 100"}, true});
     for (const quint16 start : {0x0001, 0x0002})
         cases.push_back({"movement by its start",
                          Dated().ClerkMember(5, 0).Add(SaleCode::MovementStart, start, 3 | 7u << 16).Add(901, 0, 24),
-                         {"tag 50 points 100"}, false, notKept});
+                         {"packet 1", "tag 50 points 100"}, true});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Log();
@@ -230,7 +230,8 @@ TEST_P(ImportIntoModule, EachKindOfStoredSaleLeavesItsRows)
             EXPECT_EQ(Rows().join('\n').toStdString(), rows.join('\n').toStdString()) << "sent again, the note lost";
         }
         for (const char* table : {"tblCapturedSaleNewItem", "tblCapturedSaleNewTransaction", "tblTagBandHistory",
-                                  "tblSubmittedSale", "tblCapturedSaleNew", "tblCashroomTillMedia", "tblCashroom"})
+                                  "tblSubmittedSale", "tblCapturedSaleNew", "tblCashroomTillMedia", "tblCashroom",
+                                  "tblStockMovementPacket"})
             Run(QStringLiteral("delete from ") + table);
         Run("update tblTag set Balance = 50 where LogicalID = ?", {kLoyaltyTag});
         Run("update tblMember set PointsObtained = 100 where ID = ?", {memberID_});
@@ -260,6 +261,20 @@ TEST_P(ImportIntoModule, ARefusedSaleIsLoggedStoredNothingAndStoredOnceWhenSentA
                            "pay 65535 5 0 N    0", "submitted 3 21", "tag 45 points 110"})
                   .join('\n')
                   .toStdString());
+}
+
+// A movement the database cannot keep is not taken: the till sends it again, and it is kept once.
+TEST_P(ImportIntoModule, AMovementThatCannotBeKeptIsSentAgain)
+{
+    Refuse("refuse_packet", "tblStockMovementPacket", "NEW.PacketHash <> ''");
+    const SaleBuilder movement = Dated().ClerkMember(5, 0).Product(101, 3, 250).Add(kSkip, 0xFE0A, 0);
+    Log();
+    EXPECT_FALSE(Import(movement, 22));
+    EXPECT_FALSE(Log().filter(QStringLiteral("MovementXMLAdd Failed")).isEmpty());
+    Allow("refuse_packet", "tblStockMovementPacket");
+    EXPECT_TRUE(Import(movement, 22));
+    EXPECT_TRUE(Import(movement, 22));
+    EXPECT_EQ(Rows().join('\n').toStdString(), "packet 1\ntag 50 points 100");
 }
 
 // A temporary count the module refuses on its way (a media it does not know) keeps the till's
