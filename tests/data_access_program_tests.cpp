@@ -19,21 +19,6 @@ using namespace bv;
 
 namespace {
 
-// One number from the program's database; -1 when it cannot be read.
-qint64 ProgramScalar(const test::TempHome& home, const QString& sql)
-{
-    qint64 value = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("data_access_program_test"));
-        db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
-        QSqlQuery q(db);
-        if (db.open() && q.exec(sql) && q.next())
-            value = q.value(0).toLongLong();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("data_access_program_test"));
-    return value;
-}
-
 TEST(DataAccessProgram, TheProgramBindsTheModuleAndASaleThroughItIsStoredOnce)
 {
     test::TempHome home;
@@ -61,7 +46,7 @@ TEST(DataAccessProgram, TheProgramBindsTheModuleAndASaleThroughItIsStoredOnce)
     module.DeviceUp(7);
     EXPECT_TRUE(test::WaitUntil([&] {
         out += QString::fromLocal8Bit(program.readAll());
-        return ProgramScalar(home, QStringLiteral("select count(*) from tblTillOnline where TillLogicalID = 7")) == 1;
+        return test::ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblTillOnline where TillLogicalID = 7")).toLongLong() == 1;
     })) << out.toStdString();
 
     // The same library, loaded here, stores a sale in the running program's database.
@@ -94,9 +79,9 @@ TEST(DataAccessProgram, TheProgramBindsTheModuleAndASaleThroughItIsStoredOnce)
     EXPECT_EQ(submit(&sale, nullptr), 0);
     EXPECT_EQ(resultID(), 0);
     EXPECT_EQ(submit(&sale, nullptr), 0) << "sent again";
-    EXPECT_EQ(ProgramScalar(home, QStringLiteral("select count(*) from tblCapturedSaleNew where SaleNumber = 41 and TillLogicalID = 7")), 1);
-    EXPECT_EQ(ProgramScalar(home, QStringLiteral("select count(*) from tblCapturedSaleNewItem")), 2);
-    EXPECT_EQ(ProgramScalar(home, QStringLiteral("select count(*) from tblCapturedSaleNewTransaction where IsTax = 'Y'")), 1);
+    EXPECT_EQ(test::ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblCapturedSaleNew where SaleNumber = 41 and TillLogicalID = 7")).toLongLong(), 1);
+    EXPECT_EQ(test::ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblCapturedSaleNewItem")).toLongLong(), 2);
+    EXPECT_EQ(test::ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblCapturedSaleNewTransaction where IsTax = 'Y'")).toLongLong(), 1);
 
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));

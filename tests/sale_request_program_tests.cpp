@@ -31,20 +31,6 @@ void AddText(QList<SaleEntry>& e, quint16 plu, const QByteArray& text)
     }
 }
 
-QVariant ProgramScalar(const test::TempHome& home, const QString& sql)
-{
-    QVariant v;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("request_scalar"));
-        db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
-        QSqlQuery q(db);
-        if (db.open() && q.exec(sql) && q.next())
-            v = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("request_scalar"));
-    return v;
-}
-
 } // namespace
 
 TEST(SaleRequestProgram, RequestsInsideSalesGetTheirRowsAndReplies)
@@ -91,17 +77,17 @@ TEST(SaleRequestProgram, RequestsInsideSalesGetTheirRowsAndReplies)
         SCOPED_TRACE(sent);
         t.till->Acknowledged.clear();
         send(12, band);
-        EXPECT_EQ(ProgramScalar(site.home, QStringLiteral("select count(*) from tblTagBandBlackList where TagDescription = "
+        EXPECT_EQ(test::ProgramDatabaseValue(site.home, QStringLiteral("select count(*) from tblTagBandBlackList where TagDescription = "
                                                           "'BAND9' and IsBlackListed = 'Y' and Handled = 'N' and "
                                                           "Reason = 'New Tag'")).toInt(), 1)
             << site.Output().toStdString();
-        EXPECT_EQ(ProgramScalar(site.home, QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 39")).toInt(), 1);
-        EXPECT_EQ(ProgramScalar(site.home, QStringLiteral("select count(*) from tblTagBandHistory h join tblTagBandBlackList b on "
+        EXPECT_EQ(test::ProgramDatabaseValue(site.home, QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 39")).toInt(), 1);
+        EXPECT_EQ(test::ProgramDatabaseValue(site.home, QStringLiteral("select count(*) from tblTagBandHistory h join tblTagBandBlackList b on "
                                                           "b.ID = h.TagBandBlackListID join tblCapturedSaleNew s on "
                                                           "s.ID = h.CapturedSaleNewID where b.TagDescription = 'BAND9' "
                                                           "and h.Code = 'Y' and s.SaleNumber = 12")).toInt(), 1);
     }
-    EXPECT_EQ(ProgramScalar(site.home, QStringLiteral("select count(*) from tblTagBandHistory")).toInt(), 1);
+    EXPECT_EQ(test::ProgramDatabaseValue(site.home, QStringLiteral("select count(*) from tblTagBandHistory")).toInt(), 1);
 
     // A payment request with nothing to serve it: logged, the sale stored, nothing sent that
     // could read as an approval.

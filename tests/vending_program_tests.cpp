@@ -13,20 +13,6 @@ using test::ProgramDatabaseRuns;
 
 namespace {
 
-QVariant ProgramScalar(const test::TempHome& home, const QString& sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vending_program_test"));
-        db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
-        QSqlQuery q(db);
-        if (db.open() && q.exec(sql) && q.next())
-            value = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("vending_program_test"));
-    return value;
-}
-
 bool Stop(QProcess& program)
 {
     program.terminate();
@@ -44,7 +30,7 @@ TEST(VendingProgram, DatabaseModeBringsTheVendingTablesAndKnowsItsWorkstation)
     QProcess program;
     QString out;
     ASSERT_TRUE(test::StartProgramUntil(program, home, [&](const QString&) {
-        return ProgramScalar(home, rows).toInt() > 0;
+        return test::ProgramDatabaseValue(home, rows).toInt() > 0;
     }, out)) << out.toStdString();
     for (const char* sql : {"select OrderNumber, VendorClerkID, EventID, LocationID, DateCreated, OrderState, Adjusted, SaleID, "
                             "ActiveTaxLevel1, ActiveTaxLevel4, LoadPrintIndex from tblVendorEventOrder",
@@ -57,7 +43,7 @@ TEST(VendingProgram, DatabaseModeBringsTheVendingTablesAndKnowsItsWorkstation)
     EXPECT_TRUE(ProgramDatabaseRuns(home, "insert into tblVendorEventOrder (OrderNumber) values ('7')"));
     EXPECT_FALSE(ProgramDatabaseRuns(home, "insert into tblVendorEventOrder (OrderNumber) values ('7')"))
         << "an order number belongs to one order";
-    const QString name = ProgramScalar(home, "select ComputerName from tblWorkstation").toString();
+    const QString name = test::ProgramDatabaseValue(home, "select ComputerName from tblWorkstation").toString();
     EXPECT_EQ(name, QHostInfo::localHostName());
     ASSERT_TRUE(Stop(program));
 
@@ -71,5 +57,5 @@ TEST(VendingProgram, DatabaseModeBringsTheVendingTablesAndKnowsItsWorkstation)
     ASSERT_TRUE(test::StartProgramUntil(again, home, [&](const QString& o) { return o.contains(QLatin1String("running")); }, out))
         << out.toStdString();
     ASSERT_TRUE(Stop(again));
-    EXPECT_EQ(ProgramScalar(home, rows).toInt(), 1) << out.toStdString();
+    EXPECT_EQ(test::ProgramDatabaseValue(home, rows).toInt(), 1) << out.toStdString();
 }
