@@ -13,7 +13,7 @@ namespace bv {
 
 class TPurchaseDelivery;
 
-class TPurchaseDeliveryItem : public TDeclaredObject<TPurchaseDeliveryItem> {
+class TPurchaseDeliveryItem : public TDeclaredObject<TPurchaseDeliveryItem>, public TPurchaseLinePricing<TPurchaseDeliveryItem> {
 public:
     TPurchaseDeliveryItem();
     ~TPurchaseDeliveryItem() override;
@@ -47,29 +47,7 @@ public:
 
     double GetTaxRate() const;
     bool SupplierInclusive() const;
-    TPurchaseLinePrice Pricing() const { return {Quantity, GetTaxRate(), SupplierInclusive()}; }
-    double CalculatedUnitPrice() const { return Pricing().UnitPrice(); }
-    double CalculatedLinePrice() const { return Pricing().LinePrice(); }
-    double CalculatedTotalPrice() const { return Pricing().TotalPrice(); }
-    double CalculatedTax() const { return Pricing().Tax(); }
-    double CalculatedUnitTax() const { return Pricing().UnitTax(); }
-    double CalculatedUnitPriceTaxExclusive() const { return Pricing().UnitPriceTaxExclusive(); }
-    double CalculatedUnitPriceTaxInclusive() const { return Pricing().UnitPriceTaxInclusive(); }
-    double CalculatedTotalPriceTaxExclusive() const { return Pricing().TotalPriceTaxExclusive(); }
-    double CalculatedTotalPriceTaxInclusive() const { return Pricing().TotalPriceTaxInclusive(); }
-    double CalculatedSupplierUnitCost() const { return Pricing().SupplierUnitCost(); }
-    double GetUnitsFromTotalPrice(double total, double unitPrice) const { return Pricing().UnitsFromTotalPrice(total, unitPrice); }
     double CalcUnitPriceFromDisplay(TEnumStockUnitType type) const { return Quantity.GetAltPriceAs(type); }
-    void SetUnitPriceTaxExclusive(TEnumStockUnitType type, double price)
-    {
-        SetPurchaseLinePrice(Quantity, type, price, false, GetTaxRate(), SupplierInclusive());
-    }
-    void SetUnitPriceTaxInclusive(TEnumStockUnitType type, double price)
-    {
-        SetPurchaseLinePrice(Quantity, type, price, true, GetTaxRate(), SupplierInclusive());
-    }
-    QString CalculatedTotalPriceAsString() const { return MoneyText(CalculatedTotalPrice()); }
-    QString CalculatedUnitPriceAsString() const { return MoneyText(CalculatedUnitPrice()); }
     QString CalculatedSupplierStockCodeAsString() const { return Quantity.SupplyTerms().SupplierCode; }
 
     // The receiving steps; each raises on failure (the delivery's save rolls everything back).

@@ -15,7 +15,7 @@ class TmgrPurchaseOrderItem;
 
 // One line: an item, the amount ordered and the amount delivered so far (base units), the
 // agreed price per base unit, the due date and the line's tax.
-class TPurchaseOrderItem : public TDeclaredObject<TPurchaseOrderItem> {
+class TPurchaseOrderItem : public TDeclaredObject<TPurchaseOrderItem>, public TPurchaseLinePricing<TPurchaseOrderItem> {
 public:
     TPurchaseOrderItem();
     ~TPurchaseOrderItem() override;
@@ -38,30 +38,8 @@ public:
 
     double GetTaxRate() const;
     bool SupplierInclusive() const;
-    TPurchaseLinePrice Pricing() const { return {Quantity, GetTaxRate(), SupplierInclusive()}; }
-    double CalculatedUnitPrice() const { return Pricing().UnitPrice(); }
-    double CalculatedLinePrice() const { return Pricing().LinePrice(); }
-    double CalculatedTotalPrice() const { return Pricing().TotalPrice(); }
-    double CalculatedTax() const { return Pricing().Tax(); }
-    double CalculatedUnitTax() const { return Pricing().UnitTax(); }
-    double CalculatedUnitPriceTaxExclusive() const { return Pricing().UnitPriceTaxExclusive(); }
-    double CalculatedUnitPriceTaxInclusive() const { return Pricing().UnitPriceTaxInclusive(); }
-    double CalculatedTotalPriceTaxExclusive() const { return Pricing().TotalPriceTaxExclusive(); }
-    double CalculatedTotalPriceTaxInclusive() const { return Pricing().TotalPriceTaxInclusive(); }
-    double CalculatedSupplierUnitCost() const { return Pricing().SupplierUnitCost(); }
-    double GetUnitsFromTotalPrice(double total, double unitPrice) const { return Pricing().UnitsFromTotalPrice(total, unitPrice); }
     double CalculatedUnitPriceFromDisplay(TEnumStockUnitType type) const { return Quantity.GetAltPriceAs(type); }
-    void SetUnitPriceTaxExclusive(TEnumStockUnitType type, double price)
-    {
-        SetPurchaseLinePrice(Quantity, type, price, false, GetTaxRate(), SupplierInclusive());
-    }
-    void SetUnitPriceTaxInclusive(TEnumStockUnitType type, double price)
-    {
-        SetPurchaseLinePrice(Quantity, type, price, true, GetTaxRate(), SupplierInclusive());
-    }
     void RecalculateCostBySupplier() { Quantity.SetAltPriceAs(suPurchase, CalculatedSupplierUnitCost()); }
-    QString CalculatedTotalPriceAsString() const { return MoneyText(CalculatedTotalPrice()); }
-    QString CalculatedUnitPriceAsString() const { return MoneyText(CalculatedUnitPrice()); }
     QString CalculatedSupplierStockCodeAsString() const { return Quantity.SupplyTerms().SupplierCode; }
 
     TPurchaseOrder* PurchaseOrder = nullptr; // not owned

@@ -129,6 +129,37 @@ struct TPurchaseLinePrice {
 // tax, keeping it in the supplier's manner.
 void SetPurchaseLinePrice(TStockQuantity& q, TEnumStockUnitType unitType, double price, bool priceIncludesTax, double rate, bool inclusive);
 
+// The figures an order line and a delivery line give alike, from the line's `Quantity`,
+// `GetTaxRate()` and `SupplierInclusive()`.
+template <class Line>
+class TPurchaseLinePricing {
+public:
+    TPurchaseLinePrice Pricing() const { return {L().Quantity, L().GetTaxRate(), L().SupplierInclusive()}; }
+    double CalculatedUnitPrice() const { return Pricing().UnitPrice(); }
+    double CalculatedLinePrice() const { return Pricing().LinePrice(); }
+    double CalculatedTotalPrice() const { return Pricing().TotalPrice(); }
+    double CalculatedTax() const { return Pricing().Tax(); }
+    double CalculatedUnitTax() const { return Pricing().UnitTax(); }
+    double CalculatedUnitPriceTaxExclusive() const { return Pricing().UnitPriceTaxExclusive(); }
+    double CalculatedUnitPriceTaxInclusive() const { return Pricing().UnitPriceTaxInclusive(); }
+    double CalculatedTotalPriceTaxExclusive() const { return Pricing().TotalPriceTaxExclusive(); }
+    double CalculatedTotalPriceTaxInclusive() const { return Pricing().TotalPriceTaxInclusive(); }
+    double CalculatedSupplierUnitCost() const { return Pricing().SupplierUnitCost(); }
+    double GetUnitsFromTotalPrice(double total, double unitPrice) const { return Pricing().UnitsFromTotalPrice(total, unitPrice); }
+    void SetUnitPriceTaxExclusive(TEnumStockUnitType type, double price) { SetUnitPrice(type, price, false); }
+    void SetUnitPriceTaxInclusive(TEnumStockUnitType type, double price) { SetUnitPrice(type, price, true); }
+    QString CalculatedTotalPriceAsString() const { return MoneyText(CalculatedTotalPrice()); }
+    QString CalculatedUnitPriceAsString() const { return MoneyText(CalculatedUnitPrice()); }
+
+private:
+    const Line& L() const { return static_cast<const Line&>(*this); }
+    void SetUnitPrice(TEnumStockUnitType type, double price, bool withTax)
+    {
+        Line& l = static_cast<Line&>(*this);
+        SetPurchaseLinePrice(l.Quantity, type, price, withTax, l.GetTaxRate(), l.SupplierInclusive());
+    }
+};
+
 // Columns that order and delivery lines declare alike.
 // A figure the line computes: written to ten decimals, never read back.
 template <class L>
