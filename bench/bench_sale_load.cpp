@@ -212,10 +212,24 @@ void SlowDatabase(benchmark::State& state)
         }
         tills.back()->till->ResendMs = 120000;
     }
+    const QDateTime when(QDate(2024, 3, 10), QTime(9, 5, 0));
+    // A first sale of each till at full speed opens the sale store's own database connections
+    // (the shim would make their reading of the schema take minutes) and lets the program
+    // know the tills as set up.
+    quint16 sale = 1;
+    int warm = 0;
+    for (int i = 0; i < 4; ++i) {
+        tills[i]->till->OnAcknowledged = [&](quint16) { ++warm; };
+        tills[i]->till->Send(sale, bv::sim::SaleEntries(3, sale * 10u + quint32(i), when));
+    }
+    bv::sim::SpinUntil([&] { return warm == 4; }, 60000);
+    for (int i = 0; i < 4; ++i) {
+        tills[i]->till->OnAcknowledged = nullptr;
+        tills[i]->till->Clear();
+    }
     QFile slow(flag);
     slow.open(QIODevice::WriteOnly);
     slow.close();
-    const QDateTime when(QDate(2024, 3, 10), QTime(9, 5, 0));
     std::vector<qint64> at(4, -1);
     QElapsedTimer t;
     for (int i = 0; i < 4; ++i)
@@ -224,7 +238,6 @@ void SlowDatabase(benchmark::State& state)
                 at[i] = t.elapsed(); // the first reply: the fourth till's is its block's 'Q'
         };
     const auto allAnswered = [&](int n) { return std::all_of(at.begin(), at.begin() + n, [](qint64 v) { return v >= 0; }); };
-    quint16 sale = 0;
     double alone = 0, waited = 0;
     for (auto _ : state) {
         // One import alone.
@@ -247,6 +260,8 @@ void SlowDatabase(benchmark::State& state)
         state.SetIterationTime((alone + waited) / 1000.0);
     }
     QFile::remove(flag);
+    if (alone < 0 || waited < 0)
+        std::fprintf(stderr, "%s\n", site.Output().toLocal8Bit().constData());
     state.counters["one_import_ms"] = alone;
     state.counters["other_till_reply_ms"] = waited;
     state.counters["reply_in_imports"] = alone > 0 ? waited / alone : 0;

@@ -88,6 +88,20 @@ TerminalRecordHooks& TerminalHooks()
 
 // ---- Look-up ----
 
+TillStruct* ExistingTerminalRecord(quint16 number)
+{
+    if (ListStruct* table = Tables().Terminals) {
+        for (quint32 cursor = 0; char* r = table->GetNextPtr(cursor);) {
+            auto* till = reinterpret_cast<TillStruct*>(r);
+            if (till->Number == number)
+                return till;
+            if (till->Number == 0)
+                return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 TillStruct* FindTerminalRecord(TillStruct*& record, quint16 number, ListStruct* table)
 {
     record = nullptr;

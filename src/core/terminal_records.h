@@ -55,6 +55,9 @@ TerminalRecordHooks& TerminalHooks();
 // In database mode an unknown number is first added to the live terminal table as a
 // default record; only a search of the live table is repeated.
 TillStruct* FindTerminalRecord(TillStruct*& record, quint16 number, ListStruct* table);
+// The record of `number` in the live terminal table, walked from its first record to one
+// of number 0; never adds one. Null when there is none.
+TillStruct* ExistingTerminalRecord(quint16 number);
 // Copies the stored record of buffer.Number into `buffer`; Number 0 when unknown.
 bool LoadTerminalRecord(TillStruct& buffer);
 // Name, location id and location name of a terminal; empty texts when unknown.

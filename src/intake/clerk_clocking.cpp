@@ -1,6 +1,7 @@
 #include "intake/clerk_clocking.h"
 
 #include "core/activity_log.h"
+#include "platform/threads.h"
 
 #include <atomic>
 
@@ -25,13 +26,16 @@ int RunClockEvent(TClockEvent event, int clerk, int location, int till, int jobC
                     {.Show = true});
         return ClockEventNotHandled;
     }
-    switch (event) {
-    case TClockEvent::ClockOn: return c->ClockOn(clerk, location, till, jobCode, time, text);
-    case TClockEvent::ClockOff: return c->ClockOff(clerk, location, till, time, text, forced);
-    case TClockEvent::BreakOn: return c->BreakOn(clerk, location, till, time, text);
-    case TClockEvent::BreakOff: return c->BreakOff(clerk, location, till, time, text);
-    }
-    return ClockEventNotHandled;
+    // The people objects are the main thread's.
+    return ResultInMainThread([&] {
+        switch (event) {
+        case TClockEvent::ClockOn: return c->ClockOn(clerk, location, till, jobCode, time, text);
+        case TClockEvent::ClockOff: return c->ClockOff(clerk, location, till, time, text, forced);
+        case TClockEvent::BreakOn: return c->BreakOn(clerk, location, till, time, text);
+        case TClockEvent::BreakOff: return c->BreakOff(clerk, location, till, time, text);
+        }
+        return int(ClockEventNotHandled);
+    });
 }
 
 } // namespace bv

@@ -1,5 +1,7 @@
 #include "intake/flat_sale_writer.h"
 
+#include "platform/threads.h"
+
 #include "core/activity_log.h"
 #include "core/ajl_journal.h"
 #include "core/file_helpers.h"
@@ -214,39 +216,45 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         LogActivity(QStringLiteral("FW_Sale, Already stored %1 %2").arg(terminalId).arg(saleId));
         return CopyStoredSale(sale);
     }
-    TillStruct terminal{};
-    terminal.Number = terminalId;
-    LoadTerminalRecord(terminal);
-
     TWrittenSale local;
     TWrittenSale& w = written ? *written : local;
     TSaleDecode& decode = w.Decode;
-    decode.LocationID = sale.LocationID;
-    if (!sale.Blocks.empty()) {
-        TDecoderOptions options = DecoderOptionsFromSettings();
-        options.Print = detail;
-        decode = ScanSaleInfo(sale, options);
-        for (const QString& line : decode.JournalLines)
-            LogActivity(line, 0, 1, 1, 1);
-        if (!decode.Complete) {
-            LogActivity(QStringLiteral("FW_Sale, ScanSaleInfo"));
-            return false;
-        }
-    }
-    clerkId = decode.SaleClerk;
-
     TSaleFiles& files = w.Files;
-    if (!BuildSaleFiles(sale, decode, terminal, files))
+    AJLHandles journals;
+    // The decode reads the master tables and acts on the terminal records and the clock
+    // file, which the main thread owns; the files and the copy are written from here.
+    bool built = false;
+    RunInMainThread([&] {
+        TillStruct terminal{};
+        terminal.Number = terminalId;
+        LoadTerminalRecord(terminal);
+        decode.LocationID = sale.LocationID;
+        if (!sale.Blocks.empty()) {
+            TDecoderOptions options = DecoderOptionsFromSettings();
+            options.Print = detail;
+            decode = ScanSaleInfo(sale, options);
+            for (const QString& line : decode.JournalLines)
+                LogActivity(line, 0, 1, 1, 1);
+            if (!decode.Complete) {
+                LogActivity(QStringLiteral("FW_Sale, ScanSaleInfo"));
+                return;
+            }
+        }
+        if (!BuildSaleFiles(sale, decode, terminal, files))
+            return;
+        const QTime time(files.Time.Hour % 24, files.Time.Minute, files.Time.Second);
+        const QDate date(files.Date.Year, files.Date.Month, files.Date.Day);
+        if (!OpenAJLFiles(time, date, journals, sale.LocationName, Tables().AJLs)) {
+            CloseAll12(journals);
+            return;
+        }
+        built = true;
+    });
+    clerkId = decode.SaleClerk;
+    if (!built)
         return false;
     nameBuffer = DaySaleFileName(files.Date);
 
-    AJLHandles journals;
-    const QTime time(files.Time.Hour % 24, files.Time.Minute, files.Time.Second);
-    const QDate date(files.Date.Year, files.Date.Month, files.Date.Day);
-    if (!OpenAJLFiles(time, date, journals, sale.LocationName, Tables().AJLs)) {
-        CloseAll12(journals);
-        return false;
-    }
     // The database copy is written first and committed only once the files hold the sale:
     // a sale the files refuse leaves nothing in the store.
     TSaleStoreCopy copy(LocalStore);
@@ -284,7 +292,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         if (stored)
             copy.ApplyPostings();
     }
-    FinishStoredSale(sale, decode, files, detail, copying);
+    RunInMainThread([&] { FinishStoredSale(sale, decode, files, detail, copying); });
     return stored;
 }
 
@@ -298,7 +306,8 @@ bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale)
     TDecoderOptions options;
     options.Print = false;
     options.FileMode = false;
-    const TSaleDecode decode = ScanSaleInfo(sale, options);
+    TSaleDecode decode;
+    RunInMainThread([&] { decode = ScanSaleInfo(sale, options); });
     if (!decode.Complete)
         return false;
     switch (copy.Write(decode, sale.Blocks.front().TerminalID, decode.LocationID, decode.SaleClerk)) {

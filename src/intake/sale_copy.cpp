@@ -7,17 +7,31 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "platform/exception.h"
+#include "platform/threads.h"
 
 #include <QSqlError>
+#include <QThread>
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 namespace bv {
 
 namespace {
+
+// A copy of the customer record, read in the main thread that owns the master tables.
+std::optional<CustomerStruct> CustomerCopy(quint32 number)
+{
+    std::optional<CustomerStruct> copy;
+    RunInMainThread([&] {
+        if (const auto* c = reinterpret_cast<const CustomerStruct*>(CustomerRecordByNumber(number)))
+            copy = *c;
+    });
+    return copy;
+}
 
 QString DateText(const QDateTime& t)
 {
@@ -113,6 +127,33 @@ double SoldQuantity(const TQOHUpdate& line)
 {
     // The float's shortest decimal form: 0.1 sold is 0.1, not 0.100000001.
     return QString::number(double(line.Quantity), 'g', 7).toDouble();
+}
+
+QString ThreadStoreConnection(const QString& connection)
+{
+    if (IsMainThread() || !QSqlDatabase::contains(connection))
+        return connection;
+    const QString mine = QStringLiteral("%1@%2").arg(connection).arg(quintptr(QThread::currentThreadId()));
+    if (!QSqlDatabase::contains(mine)) {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, mine);
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+        else
+            LogActivity(QStringLiteral("The local store cannot be opened for the sale store: ") +
+                        db.lastError().text());
+    }
+    return mine;
+}
+
+void CloseThreadStoreConnection(const QString& connection)
+{
+    if (IsMainThread())
+        return;
+    const QString mine = QStringLiteral("%1@%2").arg(connection).arg(quintptr(QThread::currentThreadId()));
+    if (!QSqlDatabase::contains(mine))
+        return;
+    QSqlDatabase::database(mine, false).close();
+    QSqlDatabase::removeDatabase(mine);
 }
 
 TSaleStoreCopy::~TSaleStoreCopy()
@@ -383,7 +424,7 @@ void TSaleStoreCopy::WritePostings(const TSaleDecode& decode)
 
 void TSaleStoreCopy::PostToBalance(quint32 number, double amount, const QString& failure)
 {
-    const auto* c = reinterpret_cast<const CustomerStruct*>(CustomerRecordByNumber(number));
+    const std::optional<CustomerStruct> c = CustomerCopy(number);
     if (!c)
         return; // a number the customer table does not hold gets no posting
     auto [at, added] = posted_.try_emplace(c->ID, TPosted{*c, failure});
@@ -396,7 +437,7 @@ void TSaleStoreCopy::PostToBalance(quint32 number, double amount, const QString&
 
 void TSaleStoreCopy::PostPoints(quint32 number, double first, double second)
 {
-    const auto* c = reinterpret_cast<const CustomerStruct*>(CustomerRecordByNumber(number));
+    const std::optional<CustomerStruct> c = CustomerCopy(number);
     const double change = -(second != 0 ? second : first) * 0.01;
     if (!c || c->MemberActive == 0 || change == 0)
         return;
@@ -420,6 +461,10 @@ void TSaleStoreCopy::WriteCustomer(const CustomerStruct& c)
 
 void TSaleStoreCopy::ApplyPostings()
 {
+    if (!IsMainThread()) {
+        RunInMainThread([this] { ApplyPostings(); }); // the master tables are the main thread's
+        return;
+    }
     for (auto& [id, p] : posted_) {
         p.Record.Changed = 1;
         FlagTillsForMemberUpdate(Tables().Terminals, qint32(p.Record.MemberID), true); // the tills hear of it

@@ -25,11 +25,17 @@ QString FollowingTransferCode(const QString& code);
 // The sale's sold-line quantity as the till meant it (the decoder keeps it as a float).
 double SoldQuantity(const TQOHUpdate& line);
 
+// The calling thread's connection to the local store `connection` names: the main thread's
+// is that one; another thread gets its own clone, opened on first use (a connection serves
+// only the thread that opened it). CloseThreadStoreConnection ends the calling thread's.
+QString ThreadStoreConnection(const QString& connection);
+void CloseThreadStoreConnection(const QString& connection);
+
 class TSaleStoreCopy {
 public:
     enum class Result { Copied, AlreadyCopied, Failed };
 
-    explicit TSaleStoreCopy(QString connection) : connection_(std::move(connection)) {}
+    explicit TSaleStoreCopy(const QString& connection) : connection_(ThreadStoreConnection(connection)) {}
     ~TSaleStoreCopy();
 
     // The store is open on this thread's connection.

@@ -6,6 +6,7 @@
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/settings_record.h"
+#include "core/terminal_records.h"
 #include "intake/clock_records.h"
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
@@ -15,6 +16,7 @@
 #include "intake/sale_import_services.h"
 #include "intake/whole_append.h"
 #include "platform/program_folder.h"
+#include "platform/threads.h"
 
 #include <QCryptographicHash>
 #include <QSaveFile>
@@ -28,21 +30,6 @@ namespace {
 
 constexpr quint32 kMostBlocks = 4096;   // far beyond any till's sale
 constexpr int kMarksKept = 500;         // per terminal; a resend comes within minutes
-
-// The terminal's record, walked without adding one: a sale never makes a terminal.
-TillStruct* FindTerminal(quint16 terminal)
-{
-    if (ListStruct* table = Tables().Terminals) {
-        for (quint32 cursor = 0; char* r = table->GetNextPtr(cursor);) {
-            auto* till = reinterpret_cast<TillStruct*>(r);
-            if (till->Number == terminal)
-                return till;
-            if (till->Number == 0)
-                return nullptr;
-        }
-    }
-    return nullptr;
-}
 
 SaleBufferBlock& BlockAt(QByteArray& blocks, quint32 i)
 {
@@ -142,7 +129,7 @@ TSubmission SubmitOrdinarySale(SaleImportState& s)
         r.Value = s.SaleMember;
         r.Amount = qint32(0u - quint32(amount));
         if (SaleImportActions().MemberRequest)
-            SaleImportActions().MemberRequest(r);
+            RunInMainThread([&] { SaleImportActions().MemberRequest(r); });
         else
             LogImportNotHandled(QStringLiteral("member balance follow-up"), s.TerminalId, s.SaleId);
     }
@@ -152,7 +139,7 @@ TSubmission SubmitOrdinarySale(SaleImportState& s)
 bool SeamedFinish(const std::function<bool(const SaleImportState&)>& step, const SaleImportState& s, const char* what)
 {
     if (step)
-        return step(s);
+        return ResultInMainThread([&] { return step(s); }); // the subsystems above run in the main thread
     LogImportNotHandled(QLatin1String(what), s.TerminalId, s.SaleId);
     return false;
 }
@@ -175,8 +162,10 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
         if (s.TerminalRecord->KitchenMode != 0) {
             const bool last = b + 1 == blockCount;
             if (SaleImportActions().KitchenMonitor)
-                SaleImportActions().KitchenMonitor(s.TerminalId, QByteArray(BlockBody(block), kSaleBodySize), last,
-                                                   s.TableNumber);
+                RunInMainThread([&] {
+                    SaleImportActions().KitchenMonitor(s.TerminalId, QByteArray(BlockBody(block), kSaleBodySize), last,
+                                                       s.TableNumber);
+                });
             else if (!kitchenLogged)
                 LogImportNotHandled(QStringLiteral("kitchen monitor"), s.TerminalId, s.SaleId);
             kitchenLogged = true;
@@ -213,7 +202,7 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
     case SaleKind::TemporaryCashCount:
         return CallCashCountClose() ? std::nullopt : std::optional<bool>(false);
     case SaleKind::BarcodeLearn:
-        RequestPendingTillUpdates();
+        RunInMainThread(&RequestPendingTillUpdates);
         return true;
     case SaleKind::EndOfDay: {
         ISaleImportObjects* objects = SaleImportObjects();
@@ -223,7 +212,7 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
         CallPerformEODWastage(s.TerminalId, s.SaleClerk, when);
         CallConsolidatedTillReport(s.SaleClerk, when, s.SaleClerk, s.TerminalId, 5);
         CallConsolidatedTillReport(s.SaleClerk, when, s.SaleClerk, s.TerminalId, 7);
-        RequestPendingTillUpdates();
+        RunInMainThread(&RequestPendingTillUpdates);
         return true;
     }
     default:
@@ -328,7 +317,13 @@ bool ImportTillSale(quint32 blockCount, int buffer)
     const SaleEntry header{SaleCode::SaleStart, s.SaleId, quint32(s.TerminalId) | quint32(s.LocationId) << 16};
     s.SaleRecord.append(reinterpret_cast<const char*>(&header), sizeof header);
 
-    s.TerminalRecord = FindTerminal(s.TerminalId);
+    const bool known = ResultInMainThread([&] {
+        const TillStruct* record = ExistingTerminalRecord(s.TerminalId);
+        if (record)
+            s.TerminalCopy = *record;
+        return record != nullptr;
+    });
+    s.TerminalRecord = known ? &s.TerminalCopy : nullptr;
     if (!s.TerminalRecord) {
         LogActivity(QStringLiteral("Unable to load terminal structure, (terminal# %1)").arg(s.TerminalId));
         return false;
@@ -339,13 +334,17 @@ bool ImportTillSale(quint32 blockCount, int buffer)
         return true;
     }
     if (s.TerminalRecord->Number == 0 || s.TerminalRecord->PriceLevel == 0) {
-        s.TerminalRecord->PriceLevel = 1;
-        s.TerminalRecord->Number = s.TerminalId;
+        const quint16 terminal = s.TerminalId;
+        s.TerminalRecord->Number = terminal;
+        ChangeTerminalRecord(s, [terminal](TillStruct& record) {
+            record.PriceLevel = 1;
+            record.Number = terminal;
+        });
     }
     if (ISaleImportObjects* objects = SaleImportObjects()) {
         const TImportTill till = objects->LoadTill(s.TerminalId);
         if (till.Loaded)
-            s.TerminalRecord->KitchenMode = quint16(till.KitchenMode);
+            ChangeTerminalRecord(s, [&](TillStruct& record) { record.KitchenMode = quint16(till.KitchenMode); });
     }
     s.CurrentPriceLevel = s.TerminalRecord->PriceLevel;
     s.MovementHeader = PreparedMovementHeader(s);
@@ -357,7 +356,7 @@ bool ImportTillSale(quint32 blockCount, int buffer)
     // one record of each sale there. The record goes in before the sale is noted as imported,
     // and once only (the store mark), so a crash between the two loses nothing and a resend
     // adds nothing.
-    if (!ended && !Tables().AJLs) {
+    if (!ended && !ResultInMainThread([] { return Tables().AJLs != nullptr; })) {
         const quint64 hash = SaleImageHash(asSent);
         if (!SaleAlreadyStored(s.TerminalId, hash)) {
             DateRecord today;

@@ -4,6 +4,7 @@
 #include "core/activity_log.h"
 #include "core/module_libraries.h"
 #include "core/numbers.h"
+#include "core/terminal_records.h"
 #include "intake/clerk_clocking.h"
 #include "intake/clock_records.h"
 #include "intake/intake_services.h"
@@ -11,6 +12,7 @@
 #include "intake/sale_import_elements.h"
 #include "intake/sale_import_services.h"
 #include "links/terminal_texts.h"
+#include "platform/threads.h"
 
 #include <cmath>
 #include <cstring>
@@ -74,7 +76,7 @@ TImportRequest Request(const SaleImportState& s)
 void Run(const std::function<void(const TImportRequest&)>& action, const TImportRequest& r, const char* what)
 {
     if (action)
-        action(r);
+        RunInMainThread([&] { action(r); }); // the subsystems above run in the main thread
     else
         LogImportNotHandled(QLatin1String(what), r.Terminal, r.SaleId);
 }
@@ -394,21 +396,23 @@ void TillAction(SaleImportState& s, const SaleEntry& e)
     }
     case 0xBA2B: {
         const TImportTill till = LoadTill(s.TerminalId);
-        if (s.TerminalRecord) {
-            s.TerminalRecord->KitchenMode = quint16(till.Loaded ? till.KitchenMode : 0);
-            s.TerminalRecord->JournalMode = till.Loaded ? till.JournalMode : 0;
-        }
+        ChangeTerminalRecord(s, [&](TillStruct& record) {
+            record.KitchenMode = quint16(till.Loaded ? till.KitchenMode : 0);
+            record.JournalMode = till.Loaded ? till.JournalMode : 0;
+        });
         KDMStruct route{};
         if (till.Loaded && till.KitchenMode != 0 && FindOnline(s.TerminalId, route)) {
             if (IntakeServices().SendKitchenOption)
-                IntakeServices().SendKitchenOption(s.TerminalId);
+                RunInMainThread([&] { IntakeServices().SendKitchenOption(s.TerminalId); });
             else
                 LogImportNotHandled(QStringLiteral("kitchen option"), s.TerminalId, s.SaleId);
         }
         return;
     }
     default:
-        RoutePriorityMessage(quint16(code), s.TerminalId, &s.SaleTime, &s.SaleDate, 0, quint16(s.SaleClerk), nullptr);
+        RunInMainThread([&] {
+            RoutePriorityMessage(quint16(code), s.TerminalId, &s.SaleTime, &s.SaleDate, 0, quint16(s.SaleClerk), nullptr);
+        });
     }
 }
 
@@ -423,8 +427,7 @@ void PriceLevel(SaleImportState& s, const SaleEntry& e)
         s.CurrentPriceLevel = v - 100;
     } else {
         s.CurrentPriceLevel = v;
-        if (s.TerminalRecord)
-            s.TerminalRecord->PriceLevel = quint8(v);
+        ChangeTerminalRecord(s, [v](TillStruct& record) { record.PriceLevel = quint8(v); });
     }
 }
 
@@ -662,6 +665,18 @@ QString LastFourDigits(const QByteArray& digits)
         return {};
     const qsizetype keep = digits.size() > 4 ? 4 : 0;
     return QString(int(digits.size() - keep), QLatin1Char('*')) + QString::fromLatin1(digits.right(keep));
+}
+
+void ChangeTerminalRecord(SaleImportState& s, const std::function<void(TillStruct&)>& change)
+{
+    if (!s.TerminalRecord)
+        return;
+    change(*s.TerminalRecord);
+    const quint16 terminal = s.TerminalRecord->Number;
+    RunInMainThread([&] {
+        if (TillStruct* record = ExistingTerminalRecord(terminal))
+            change(*record);
+    });
 }
 
 void DispatchSaleEntry(SaleImportState& s, SaleEntry& e)

@@ -6,6 +6,8 @@
 
 #include "intake/sale_import_state.h"
 
+#include <functional>
+
 namespace bv {
 
 // Card PLUs of database mode and the tip PLU.
@@ -15,6 +17,10 @@ constexpr qint32 kCardAuthPLU = 19502;
 constexpr qint32 kTipPLU = 19503;
 
 void DispatchSaleEntry(SaleImportState& s, SaleEntry& e);
+
+// Applies `change` to the import's copy of the terminal record and, in the main thread, to
+// the terminal table's record.
+void ChangeTerminalRecord(SaleImportState& s, const std::function<void(TillStruct&)>& change);
 
 // The header a movement kind starts with (kinds 8-15 and 23; the others keep "<HEADER>").
 QString PreparedMovementHeader(const SaleImportState& s);

@@ -5,6 +5,7 @@
 #include "intake/sale_import_services.h"
 #include "intake/sale_import_state.h"
 #include "links/terminal_texts.h"
+#include "platform/threads.h"
 
 #include <QtEndian>
 #include <deque>
@@ -92,7 +93,7 @@ void StartPaymentRequest(const SaleImportState& s)
         LogImportNotHandled(QStringLiteral("payment request"), p.Terminal, p.SaleId);
         return;
     }
-    if (!start(p)) {
+    if (!ResultInMainThread([&] { return start(p); })) {
         // Not remembered: the sale sent again may start it.
         LogActivity(QStringLiteral("Sale import: payment request not started, terminal %1, sale id %2, card reference %3")
                         .arg(p.Terminal)
@@ -138,7 +139,7 @@ bool SuiteOrderFromSale(const SaleImportState& s)
     }
     r.Route.TillNum = s.TerminalId;
     const auto& request = SaleImportActions().SuiteOrderRequest;
-    if (request && request(r))
+    if (request && ResultInMainThread([&] { return request(r); }))
         return true;
     if (!request)
         LogImportNotHandled(QStringLiteral("suite order request"), s.TerminalId, s.SaleId);

@@ -89,7 +89,10 @@ struct SaleImportState {
     bool HasDateEntry = false;
     qint32 SaleKind = 0;
     bool Overwrite = true;
-    TillStruct* TerminalRecord = nullptr; // borrowed from the terminal table
+    // The terminal's record as the import found it: the table itself is the main thread's,
+    // and changes reach it through ChangeTerminalRecord. Points at TerminalCopy.
+    TillStruct* TerminalRecord = nullptr;
+    TillStruct TerminalCopy{};
     qint32 CurrentPriceLevel = 0;
     qint32 NextLinePriceLevel = 0;
     bool StockItemMode = false;

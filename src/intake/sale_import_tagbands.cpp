@@ -3,6 +3,7 @@
 #include "core/activity_log.h"
 #include "intake/sale_import_services.h"
 #include "intake/sale_import_state.h"
+#include "platform/threads.h"
 
 namespace bv {
 
@@ -42,7 +43,7 @@ void ApplyTagBandCommand(SaleImportState& s)
         LogImportNotHandled(QStringLiteral("tag-band command"), s.TerminalId, s.SaleId);
         return;
     }
-    const std::optional<qint32> id = apply(*rule, tag, s.SaleDateTime);
+    const std::optional<qint32> id = ResultInMainThread([&] { return apply(*rule, tag, s.SaleDateTime); });
     if (!id) {
         LogActivity(QStringLiteral("Sale import: tag band %1 cannot be stored, terminal %2, sale id %3")
                         .arg(tag)

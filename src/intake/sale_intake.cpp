@@ -6,8 +6,10 @@
 #include "core/master_tables.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
+#include "platform/threads.h"
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
+#include "intake/sale_store_worker.h"
 #include "intake/sale_import.h"
 #include "intake/sale_import_services.h"
 #include "links/send_queue.h"
@@ -88,31 +90,8 @@ int OpenBuffer(quint16 terminal, int flags)
     return OpenDataFile(SaleFileName(terminal), flags, ShareMode::DenyReadWrite);
 }
 
-// The terminal's record in the terminal table, walked from its first record; `ended`
-// tells whether a record of number 0 ended the walk. Never adds a record.
-TillStruct* FindTill(quint16 terminal, bool* ended = nullptr)
-{
-    if (ListStruct* table = Tables().Terminals) {
-        for (quint32 cursor = 0; char* r = table->GetNextPtr(cursor);) {
-            auto* till = reinterpret_cast<TillStruct*>(r);
-            if (till->Number == terminal)
-                return till;
-            if (till->Number == 0) {
-                if (ended)
-                    *ended = true;
-                return nullptr;
-            }
-        }
-    }
-    return nullptr;
-}
-
-// Database mode: a terminal of the terminal table that setup made in the database.
-bool TerminalIsSetUp(quint16 terminal)
-{
-    ISaleImportObjects* objects = SaleImportObjects();
-    return FindTill(terminal) && (!objects || objects->LoadTill(terminal).Loaded);
-}
+// How long a till found in the database's till table counts as set up without asking again.
+constexpr qint64 kSetUpRecheckMs = 60000;
 
 qint64 FileSize(int handle)
 {
@@ -184,55 +163,112 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
                     0, 1, 1);
         return true;
     }
+    if (Worker) {
+        const quint16 saleId = message.Word(1);
+        const quint8 blockNumber = message.Msg[5];
+        if (IsDatabaseMode() && blockNumber == 0)
+            imported_.erase(t); // known again only once this last block's sale is imported
+        // The dispatcher never stores: a block that would is handled on the worker, as are
+        // the till's blocks that follow it there.
+        const THeldSale held =
+            onWorker_.count(t) || (IsDatabaseMode() && blockNumber == 0) ? THeldSale::ToStore : HeldSaleBefore(t, saleId);
+        if (held == THeldSale::ToStore) {
+            RunOnWorker(t, [this, message, sender] { HandleBlockHere(message, sender, false); });
+            return true;
+        }
+        return HandleBlockHere(message, sender, held == THeldSale::Stored);
+    }
+    return HandleBlockHere(message, sender, false);
+}
+
+bool TSaleIntake::HandleBlockHere(const Process_Struct& message, const TSaleSender& sender, bool heldSaleStored)
+{
+    const quint16 t = message.Terminal();
     const quint16 saleId = message.Word(1);
     const quint8 blockNumber = message.Msg[5];
-    if (!WriteSaleToFile(message, sender))
+    if (!WriteSaleToFile(message, sender, heldSaleStored))
         return false;
     if (blockNumber != 0)
         return Reply(t, 1, &kBlockAck, sender.Route);
 
     // Sale traffic never adds a terminal record; terminals are made in setup.
-    if (TillStruct* record = FindTill(t))
-        record->Flags[kWordSalesPending] = 1;
-    // Database mode: the sale is imported now (or in the next import job) and acknowledged
-    // only once it is committed; a failed import leaves it buffered for the till's resend.
-    if (IsDatabaseMode() && DeferImport) {
-        QueueImport(t, saleId, sender);
-        return true;
-    }
+    RunInMainThread([t] {
+        if (TillStruct* record = ExistingTerminalRecord(t))
+            record->Flags[kWordSalesPending] = 1;
+    });
+    // Database mode: the sale is imported now and acknowledged only once it is committed; a
+    // failed import leaves it buffered for the till's resend.
     if (IsDatabaseMode() && !StoreBufferedSale(t, sender))
         return false;
     return AcknowledgeSale(t, saleId, sender);
 }
 
-void TSaleIntake::QueueImport(quint16 terminal, quint16 saleId, const TSaleSender& sender)
+TSaleIntake::THeldSale TSaleIntake::HeldSaleBefore(quint16 terminal, quint16 saleId) const
 {
-    // A resent last block finds its sale waiting already: one import, answered once.
-    const auto same = std::find_if(pending_.begin(), pending_.end(),
-                                   [&](const TPendingImport& p) { return p.Terminal == terminal; });
-    if (same != pending_.end())
-        *same = {terminal, saleId, sender};
-    else
-        pending_.push_back({terminal, saleId, sender});
-    if (!importQueued_) {
-        importQueued_ = true;
-        DeferImport([this] { RunNextImport(); });
-    }
+    int h = OpenBuffer(terminal, O_RDONLY);
+    if (h < 0)
+        return THeldSale::Nothing;
+    SaleBufferHeader header;
+    SaleBufferBlock first;
+    const bool complete = ReadExact(h, &header, sizeof header) && header.Complete == 1 && header.BlockCount > 0 &&
+                          ReadSlot(h, 1, first) && first.SaleID != saleId;
+    CloseFile(h);
+    if (!complete)
+        return THeldSale::Nothing;
+    const auto known = imported_.find(terminal);
+    return IsDatabaseMode() && known != imported_.end() && known->second == first.SaleID ? THeldSale::Stored
+                                                                                          : THeldSale::ToStore;
 }
 
-void TSaleIntake::RunNextImport()
+void TSaleIntake::RunOnWorker(quint16 terminal, std::function<void()> job)
 {
-    importQueued_ = false;
-    if (pending_.empty())
+    ++onWorker_[terminal];
+    const auto done = [this, terminal] {
+        if (--onWorker_[terminal] <= 0)
+            onWorker_.erase(terminal);
+    };
+    const bool posted = Worker->Post([job = std::move(job), done] {
+        try {
+            job();
+        } catch (const std::exception& e) {
+            LogActivity(QStringLiteral("Sale store: ") + QString::fromLocal8Bit(e.what()), 0, 1, 1);
+        }
+        RunInMainThread(done);
+    });
+    if (!posted)
+        done();
+}
+
+void TSaleIntake::RecoverLostSaleThen(const TSaleSender& sender, std::function<void(bool cleared)> done)
+{
+    if (!Worker) {
+        done(RecoverLostSale(sender));
         return;
-    const TPendingImport next = pending_.front();
-    pending_.pop_front();
-    if (StoreBufferedSale(next.Terminal, next.Sender))
-        AcknowledgeSale(next.Terminal, next.SaleID, next.Sender);
-    if (!pending_.empty()) {
-        importQueued_ = true;
-        DeferImport([this] { RunNextImport(); });
     }
+    RunOnWorker(sender.TerminalID, [this, sender, done = std::move(done)] {
+        const bool cleared = RecoverLostSale(sender);
+        RunInMainThread([&] { done(cleared); });
+    });
+}
+
+bool TSaleIntake::TerminalIsSetUp(quint16 terminal)
+{
+    if (!ExistingTerminalRecord(terminal))
+        return false;
+    ISaleImportObjects* objects = SaleImportObjects();
+    if (!objects)
+        return true;
+    // Asked once a minute, not for every block: the dispatcher does not wait on the database
+    // for a till it has just seen.
+    const auto seen = setUpSeen_.find(terminal);
+    if (seen != setUpSeen_.end() && !seen->second.hasExpired())
+        return true;
+    if (!objects->LoadTill(terminal).Loaded) {
+        setUpSeen_.erase(terminal);
+        return false;
+    }
+    setUpSeen_[terminal] = QDeadlineTimer(kSetUpRecheckMs);
+    return true;
 }
 
 bool TSaleIntake::AcknowledgeSale(quint16 t, quint16 saleId, const TSaleSender& sender)
@@ -277,7 +313,7 @@ bool TSaleIntake::CountSaleEntries(quint32& total, quint16 terminal, quint16 sal
     return ok;
 }
 
-bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender)
+bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, bool heldSaleStored)
 {
     const quint16 t = message.Terminal();
     SaleBufferBlock block;
@@ -340,7 +376,7 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
             // only after that, so a failed store keeps it for the till's resend.
             ::lseek(h, kSaleBufferHeaderSize, SEEK_SET);
             QString nameBuffer;
-            if (!StoreTerminalSale(t1, s1, before.BlockCount, h, nameBuffer, sender)) {
+            if (!heldSaleStored && !StoreTerminalSale(t1, s1, before.BlockCount, h, nameBuffer, sender)) {
                 LogActivity(QStringLiteral("FW_Sale %1 %2 %3 %4").arg(t).arg(s1).arg(before.BlockCount).arg(n == 0 ? 1 : 0));
                 CloseFile(h);
                 return false;
@@ -422,17 +458,6 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
 bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 blockCount, int& buffer,
                                     QString& nameBuffer, const TSaleSender& sender)
 {
-    bool ended = false;
-    TillStruct* record = FindTill(terminal, &ended);
-    TillStruct blank{};
-    if (!record && ended) {
-        // A record of defaults stands in for this call only.
-        blank.Number = terminal;
-        ResetTillRecord(blank);
-        blank.LastSaleID = 0;
-        blank.LastClerk = 0;
-        record = &blank;
-    }
     quint16 clerkId = 0;
     bool stored;
     {
@@ -441,21 +466,28 @@ bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 bl
     }
     if (!stored)
         return false;
-    if (!record)
-        return true;
-    const quint16 last = record->LastSaleID;
-    if (!IsDatabaseMode() && last != 0 && saleId != last && int(saleId) != int(last) + 1 && saleId != 1) {
-        LogActivity(QStringLiteral("Sale missing, %1, %2 - %3").arg(sender.TerminalName).arg(last).arg(saleId), 0, 1,
-                    1);
-    }
-    DateRecord date;
-    TimeRecord time;
-    GetDateNow(date);
-    GetTimeNow(time);
-    record->LastSaleID = saleId;
-    record->LastClerk = clerkId;
-    std::memcpy(record->LastSaleDate, &date, sizeof date);
-    std::memcpy(record->LastSaleTime, &time, sizeof time);
+    // The terminal records are the main thread's; a terminal without one (the table ends
+    // before it) is noted nowhere.
+    RunInMainThread([&] {
+        if (IsDatabaseMode())
+            imported_[terminal] = saleId;
+        TillStruct* record = ExistingTerminalRecord(terminal);
+        if (!record)
+            return;
+        const quint16 last = record->LastSaleID;
+        if (!IsDatabaseMode() && last != 0 && saleId != last && int(saleId) != int(last) + 1 && saleId != 1) {
+            LogActivity(QStringLiteral("Sale missing, %1, %2 - %3").arg(sender.TerminalName).arg(last).arg(saleId), 0,
+                        1, 1);
+        }
+        DateRecord date;
+        TimeRecord time;
+        GetDateNow(date);
+        GetTimeNow(time);
+        record->LastSaleID = saleId;
+        record->LastClerk = clerkId;
+        std::memcpy(record->LastSaleDate, &date, sizeof date);
+        std::memcpy(record->LastSaleTime, &time, sizeof time);
+    });
     return true;
 }
 
@@ -472,7 +504,7 @@ bool TSaleIntake::StoreSale(quint32 blockCount, int& buffer, QString& nameBuffer
         }
         const off_t at = ::lseek(buffer, 0, SEEK_CUR);
         const bool imported = ImportTillSale(blockCount, buffer, nameBuffer);
-        if (!Tables().AJLs)
+        if (!ResultInMainThread([] { return Tables().AJLs != nullptr; }))
             return imported;
         if (buffer < 0 || ::lseek(buffer, at, SEEK_SET) != at)
             return false;

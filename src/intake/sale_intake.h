@@ -7,12 +7,15 @@
 #include "intake/flat_sale_writer.h"
 #include "links/sale_intake_service.h"
 
+#include <QDeadlineTimer>
 #include <QString>
-#include <deque>
+#include <map>
 #include <functional>
 #include <mutex>
 
 namespace bv {
+
+class TSaleStoreWorker;
 
 // Adds the entry counts of the blocks of sale `saleId` that the open buffer holds from
 // block 1, stopping at another sale's block or a short read. False when the header
@@ -32,7 +35,8 @@ public:
     void RoutePriorityMessage(quint16 code, quint16 till, quint16 locationID, const QByteArray& text) override;
 
     // Adds one received block to the sender's buffer; true when it is held there.
-    bool WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender);
+    // `heldSaleStored`: the complete sale a new sale displaces is known stored already.
+    bool WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, bool heldSaleStored = false);
     // Stores the complete sale of the open `buffer` (at block 1) under the sale lock and
     // notes it in the terminal's record.
     bool StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 blockCount, int& buffer, QString& nameBuffer,
@@ -52,25 +56,33 @@ public:
     std::function<bool(quint32 blockCount, int& buffer, QString& nameBuffer)> ImportTillSale;
     // Queues a reply to the till; PushMsgToQueue unless replaced.
     std::function<bool(quint16 till, int length, const quint8* payload, const KDMStruct& route)> Reply;
-    // Database mode: when set, a till's finished sale is imported (and then acknowledged) in
-    // a job handed to it, one import per job; the program runs each in a turn of its event
-    // loop of its own, so other tills are answered between imports. Unset: at once.
-    std::function<void(std::function<void()> job)> DeferImport;
+    // When set, a block that needs a sale stored (a database-mode sale's last block, a new
+    // sale over a complete buffer) and every later block of that till until it is done are
+    // handled on this thread, which queues their replies; so are the till's lost-sale
+    // clears. Unset, everything is handled at once in the caller's thread.
+    TSaleStoreWorker* Worker = nullptr;
+
+    void RecoverLostSaleThen(const TSaleSender& sender, std::function<void(bool cleared)> done) override;
 
 private:
-    struct TPendingImport {
-        quint16 Terminal = 0;
-        quint16 SaleID = 0;
-        TSaleSender Sender;
-    };
-    void QueueImport(quint16 terminal, quint16 saleId, const TSaleSender& sender);
-    void RunNextImport();
+    bool HandleBlockHere(const Process_Struct& message, const TSaleSender& sender, bool heldSaleStored);
+    // What a block of sale `saleId` finds in the terminal's buffer: a complete other sale,
+    // which it displaces, still to be stored or already stored; or nothing to store.
+    enum class THeldSale { Nothing, ToStore, Stored };
+    THeldSale HeldSaleBefore(quint16 terminal, quint16 saleId) const;
+    // Runs `job` on the worker after the terminal's earlier jobs there (main thread only).
+    void RunOnWorker(quint16 terminal, std::function<void()> job);
     // Queues 'A' with the sale id and the buffer's entry total; false when it cannot be read.
     bool AcknowledgeSale(quint16 terminal, quint16 saleId, const TSaleSender& sender);
+    // Database mode: a terminal of the terminal table that setup made in the database.
+    bool TerminalIsSetUp(quint16 terminal);
 
     std::mutex saleLock_; // one sale stored at a time
-    std::deque<TPendingImport> pending_; // one per terminal, oldest first
-    bool importQueued_ = false;
+    std::map<quint16, int> onWorker_; // jobs of each terminal posted and not done (main thread)
+    // Database mode: the sale each terminal's buffer holds complete and imported since its
+    // last block was written (main thread). A new sale over it needs no store.
+    std::map<quint16, quint16> imported_;
+    std::map<quint16, QDeadlineTimer> setUpSeen_; // tills found in the database's till table
 };
 
 } // namespace bv

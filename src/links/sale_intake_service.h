@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace bv {
 
@@ -30,6 +31,12 @@ public:
     // 'h' with body byte 0 == 0: stores a complete sale still in the till's buffer.
     // True when the buffer is clear.
     virtual bool RecoverLostSale(const TSaleSender& sender) = 0;
+    // The same, the outcome handed to `done` in the main thread once known: intake may store
+    // the sale on a thread of its own. Unless overridden, at once.
+    virtual void RecoverLostSaleThen(const TSaleSender& sender, std::function<void(bool cleared)> done)
+    {
+        done(RecoverLostSale(sender));
+    }
 
     // Services of sale intake the till handlers call. Until intake overrides one, the call
     // is logged unhandled and answers "not done".

@@ -352,12 +352,16 @@ bool TTillDispatcher::SaleBufferStatus(TDispatchContext& ctx)
         LogNoHandler("sale-buffer status", r);
         return true;
     }
-    if (intake->RecoverLostSale(SaleSender(ctx))) {
-        LogActivity(QStringLiteral("%1 Cleared sale buffer, Terminal %2").arg(TickCount()).arg(r.TillID));
-        MarkSaleReceived(r.Terminal(), 0);
-    } else {
-        LogActivity(QStringLiteral("%1 Failed: Clearing sale buffer, Terminal %2").arg(TickCount()).arg(r.TillID));
-    }
+    const auto till = r.TillID;
+    const quint16 terminal = r.Terminal();
+    intake->RecoverLostSaleThen(SaleSender(ctx), [this, till, terminal](bool cleared) {
+        if (cleared) {
+            LogActivity(QStringLiteral("%1 Cleared sale buffer, Terminal %2").arg(TickCount()).arg(till));
+            MarkSaleReceived(terminal, 0);
+        } else {
+            LogActivity(QStringLiteral("%1 Failed: Clearing sale buffer, Terminal %2").arg(TickCount()).arg(till));
+        }
+    });
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 #include <thread>
 
 namespace bv {
@@ -18,6 +20,20 @@ bool IsMainThread();
 // thrown by `fn` is rethrown in the caller. A main thread that is waiting in TThread::WaitFor
 // keeps serving these calls, so a thread that synchronises while being waited for cannot deadlock.
 void RunInMainThread(const std::function<void()>& fn);
+
+// RunInMainThread for a call with a result.
+template <class Fn>
+auto ResultInMainThread(Fn&& fn) -> decltype(fn())
+{
+    using R = decltype(fn());
+    if constexpr (std::is_void_v<R>) {
+        RunInMainThread(fn);
+    } else {
+        std::optional<R> result;
+        RunInMainThread([&] { result.emplace(fn()); });
+        return std::move(*result);
+    }
+}
 
 // Queues `fn` to run in the main thread later, without waiting.
 void PostToMainThread(std::function<void()> fn);

@@ -13,7 +13,9 @@
 #include "intake/clock_records.h"
 #include "intake/clerk_clocking.h"
 #include "intake/priority_routing.h"
+#include "intake/sale_copy.h"
 #include "intake/sale_intake.h"
+#include "intake/sale_store_worker.h"
 #include "links/core_terminal_table.h"
 #include "links/ecm_record.h"
 #include "links/ecm_settings.h"
@@ -230,6 +232,8 @@ class TProgramLinks final : public IShellLinks, public IModuleLibraries, public 
 public:
     ~TProgramLinks() override
     {
+        if (storeWorker_)
+            storeWorker_->Stop();
         g_modulesTillsOnline = nullptr;
         SetTillsOnlineLookup({});
         serial_.reset();
@@ -293,6 +297,8 @@ public:
     {
         if (host_)
             host_->Stop(); // the thread is joined before anything it uses goes
+        if (storeWorker_)
+            storeWorker_->Stop(); // the sale under way is finished; the rest stay buffered
     }
     void ClosePortSlots() override
     {
@@ -333,42 +339,22 @@ private:
         QObject::connect(host, &TLinksHost::Beep, &window, &TfrmMain::Beep, Qt::UniqueConnection);
     }
 
-    // Runs an import job once the process queue is empty, or once it has given way for
-    // kImportYieldMs (so a steady stream of messages cannot hold sales back).
-    static void RunImportWhenQuiet(TLinksHost* host, std::function<void()> job, QElapsedTimer since)
-    {
-        TProcessQueue* queue = host->ProcessQueue();
-        if (queue && queue->Count() > 0 && since.elapsed() < kImportYieldMs) {
-            QTimer::singleShot(1, qApp, [host, job = std::move(job), since]() mutable {
-                RunImportWhenQuiet(host, std::move(job), since);
-            });
-            return;
-        }
-        job();
-    }
-
     // Sale intake: sales left in the buffers are stored before the links open, so no sale
     // arrives meanwhile.
     void StartSaleIntake()
     {
         intake_ = std::make_unique<TSaleIntake>();
-        // Each import in a loop turn of its own: the tills' messages already queued are
-        // served first, so none waits behind more than one import.
-        intake_->DeferImport = [host = host_.get()](std::function<void()> job) {
-            QElapsedTimer since;
-            since.start();
-            // A timer, not a posted call: replies already queued (and their socket writes,
-            // which are posted too) go out before the next import.
-            QTimer::singleShot(1, qApp, [host, job = std::move(job), since]() mutable {
-                RunImportWhenQuiet(host, std::move(job), since);
-            });
-        };
+        // Complete sales are stored on a thread of their own, so the dispatcher answers the
+        // other tills meanwhile.
+        storeWorker_ = std::make_unique<TSaleStoreWorker>();
+        storeWorker_->AtThreadEnd = [connection = intake_->Writer.LocalStore] { CloseThreadStoreConnection(connection); };
         // The decoder answers a sale's clock events to the tills on line.
         SetTillsOnlineLookup([host = host_.get()](quint16 till, KDMStruct& entry) {
             return host->TillsOnline().Find(till, entry);
         });
         PriorityRouting().DatabaseEntry = &PriorityEntryOfProgram;
         intake_->RecoverAtStartup();
+        intake_->Worker = storeWorker_.get();
         host_->SetSaleIntake(intake_.get());
     }
 
@@ -385,9 +371,9 @@ private:
     }
 
     static constexpr int kTimer1Interval = 1000;
-    static constexpr int kImportYieldMs = 50;
     TCoreTerminalTable terminals_; // the core's ".trm" table, written through on each change
     std::unique_ptr<TSaleIntake> intake_; // outlives the host that calls it
+    std::unique_ptr<TSaleStoreWorker> storeWorker_; // stopped before the host goes
     std::unique_ptr<TTerminalRequests> requests_;
     std::unique_ptr<TLocalTipsTakings> tipsTakings_;
     std::unique_ptr<TUpdateStep> updateStep_;

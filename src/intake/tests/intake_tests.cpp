@@ -12,8 +12,11 @@
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
 #include "intake/sale_intake.h"
+#include "intake/sale_store_worker.h"
+#include "platform/threads.h"
 #include "sale_till.h"
 #include "support/temp_home.h"
+#include "support/wait_until.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +25,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace bv;
 using bv::sim::DateEntry;
@@ -504,6 +510,70 @@ TEST_F(IntakeTest, StoringFollowsTheDataModeOfTheSettingsRecord)
         delete Tables().AJLs;
         Tables().AJLs = nullptr;
     }
+    SystemSettings().DataMode = 0;
+}
+
+// With the store worker, a sale being stored holds back only its own till: another till is
+// answered at once, the storing till's next block waits for its store and comes after it.
+TEST_F(IntakeTest, OnTheWorkerAStoreHoldsBackOnlyItsOwnTill)
+{
+    SystemSettings().DataMode = 1;
+    AddTill(7);
+    AddTill(8);
+    TSaleStoreWorker worker;
+    intake.Worker = &worker;
+    std::mutex lock;
+    QStringList answered;
+    intake.Reply = [&](quint16 till, int length, const quint8* payload, const KDMStruct&) {
+        std::lock_guard guard(lock);
+        answered.append(QByteArray::number(till) + ":" + Bytes(payload, std::size_t(length)).left(1));
+        return true;
+    };
+    const auto answers = [&] {
+        std::lock_guard guard(lock);
+        return answered;
+    };
+    std::atomic<bool> release{false};
+    std::atomic<int> imports{0};
+    std::atomic<bool> onMainThread{false};
+    intake.ImportTillSale = [&](quint32, int&, QString&) {
+        onMainThread = onMainThread || IsMainThread();
+        ++imports;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    };
+
+    EXPECT_TRUE(Send(SaleMessage(31, 0, SaleEntries(2, 17, kNow)))); // till 7's sale: its import blocks
+    ASSERT_TRUE(test::WaitUntil([&] { return imports == 1; }));
+    TSaleSender other = sender;
+    other.TerminalID = 8;
+    other.Route.TillNum = 8;
+    std::swap(other, sender);
+    EXPECT_TRUE(Send(SaleMessage(5, 1, SaleEntries(40, 18, kNow)), 8)); // till 8: answered at once
+    std::swap(other, sender);
+    EXPECT_EQ(answers(), QStringList{"8:Q"});
+    EXPECT_TRUE(Send(SaleMessage(32, 1, SaleEntries(40, 19, kNow)))); // till 7's next sale waits
+    EXPECT_EQ(answers(), QStringList{"8:Q"});
+
+    release = true;
+    ASSERT_TRUE(test::WaitUntil([&] { return answers().size() == 3; }));
+    EXPECT_EQ(answers(), (QStringList{"8:Q", "7:A", "7:Q"}));
+    EXPECT_FALSE(onMainThread) << "the import ran in the dispatcher's thread";
+    EXPECT_EQ(Buffer(), "C1 F0 S32");
+
+    // A lost-sale clear goes the same way; its outcome comes back in the main thread.
+    std::optional<bool> cleared;
+    bool doneOnMain = false;
+    intake.RecoverLostSaleThen(sender, [&](bool ok) {
+        cleared = ok;
+        doneOnMain = IsMainThread();
+    });
+    ASSERT_TRUE(test::WaitUntil([&] { return cleared.has_value(); }));
+    EXPECT_TRUE(*cleared);
+    EXPECT_TRUE(doneOnMain);
+    worker.Stop();
+    intake.Worker = nullptr;
     SystemSettings().DataMode = 0;
 }
 
