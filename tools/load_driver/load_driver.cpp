@@ -7,6 +7,13 @@
 
 namespace bv::sim {
 
+namespace {
+
+// A relay version the server sends drop notices to.
+constexpr quint16 kRelayVersion = 213;
+
+} // namespace
+
 LoadDriver::LoadDriver(const LoadOptions& options, QObject* parent)
     : QObject(parent), options_(options), random_(options.Seed)
 {
@@ -76,9 +83,11 @@ bool LoadDriver::Connect(quint16 port, int timeoutMs)
 
 bool LoadDriver::ConnectRelays(quint16 sitePort, int timeoutMs)
 {
-    for (auto& r : relays_)
+    for (auto& r : relays_) {
         if (!r->Connect(sitePort, timeoutMs))
             return false;
+        r->SendVersion(kRelayVersion);
+    }
     // Each relay's tills spread over its nine socket slots.
     const std::vector<quint16> numbers = TillNumbers(TillKind::Relay);
     for (size_t i = 0; i < numbers.size(); ++i)

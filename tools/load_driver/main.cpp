@@ -37,8 +37,8 @@ int main(int argc, char** argv)
                                             QStringLiteral("The server's site-link port (default 8885)."),
                                             QStringLiteral("port"), QStringLiteral("8885"));
     parser.addOptions({relaysOption, perRelayOption, sitePortOption});
-    parser.addPositionalArgument(QStringLiteral("module port"), QStringLiteral("The server's module port."));
-    parser.addPositionalArgument(QStringLiteral("rest"),
+    parser.addPositionalArgument(QStringLiteral("module-port"), QStringLiteral("The server's module port."));
+    parser.addPositionalArgument(QStringLiteral("more"),
                                  QStringLiteral("[modules] [tills per module] [seconds] [sale interval ms] [first till]"));
     parser.process(app);
     const QStringList args = parser.positionalArguments();
