@@ -1,9 +1,10 @@
 // The sale road under load, end to end: the real program, 500 simulated tills (50 modules
 // of 10) each beginning a multi-block sale every second for BV_LOAD_SECONDS (60 unless
-// set), in file mode and in database mode on SQLite and on PostgreSQL (a throw-away
-// cluster from scripts/pgsql-cluster). Reports sales acknowledged per second, the reply
-// latency of a block (p50, p99, max), the bare fdatasync rate of the same disk measured
-// in the same run, and acknowledged sales per fdatasync.
+// set), and beside them BV_LOAD_RELAYS site-link relays of 10 tills (none unless set), in
+// file mode and in database mode on SQLite and on PostgreSQL (a throw-away cluster from
+// scripts/pgsql-cluster). Reports sales acknowledged per second, the reply latency of a
+// block (p50, p99, max; the relay tills' apart too), the bare fdatasync rate of the same
+// disk measured in the same run, and acknowledged sales per fdatasync.
 
 #include "core/settings_record.h"
 #include "load_driver.h"
@@ -125,8 +126,9 @@ void SaleLoad(benchmark::State& state, Mode mode)
     bv::sim::LoadOptions options;
     options.Modules = 50;
     options.TillsPerModule = 10;
+    options.Relays = qEnvironmentVariableIntValue("BV_LOAD_RELAYS");
     std::vector<quint16> numbers;
-    for (int i = 0; i < options.Modules * options.TillsPerModule; ++i)
+    for (int i = 0; i < options.TillCount(); ++i)
         numbers.push_back(quint16(options.FirstTill + i));
     bv::test::SaleSite site(QList<quint16>(numbers.begin(), numbers.end()));
     {
@@ -167,6 +169,11 @@ void SaleLoad(benchmark::State& state, Mode mode)
         state.SkipWithError("the modules cannot connect");
         return;
     }
+    if (!driver.ConnectRelays(site.sitePort)) {
+        fprintf(stderr, "%s\n", qPrintable(site.Output()));
+        state.SkipWithError("the relays cannot connect");
+        return;
+    }
     bv::sim::LoadFigures f;
     for (auto _ : state) {
         f = driver.Run(LoadSeconds() * 1000);
@@ -180,6 +187,12 @@ void SaleLoad(benchmark::State& state, Mode mode)
     state.counters["unanswered"] = driver.AnyBusy() ? 1 : 0;
     state.counters["fdatasync_per_s"] = syncRate;
     state.counters["acks_per_fdatasync"] = syncRate > 0 ? f.SalesPerSecond() / syncRate : 0;
+    if (options.Relays > 0) {
+        const bv::sim::LoadFigures r = driver.Figures(bv::sim::TillKind::Relay);
+        state.counters["relay_acks_per_s"] = r.SalesPerSecond();
+        state.counters["relay_p50_ms"] = r.P50Ms;
+        state.counters["relay_p99_ms"] = r.P99Ms;
+    }
     site.Stop();
 }
 

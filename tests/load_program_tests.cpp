@@ -1,11 +1,14 @@
-// The sale road under faults, through the real program: a disk that fills while tills send.
+// The sale road under load and faults, through the real program: tills behind Ethernet
+// modules and site-link relays sending at once, and a disk that fills while tills send.
 
+#include "load_driver.h"
 #include "sale_site.h"
 #include "support/wait_until.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
@@ -41,6 +44,62 @@ QMap<QString, QByteArray> SaleFiles(const SaleSite& site)
     for (const QString& name : QDir(site.home.Path()).entryList({QStringLiteral("*.sls"), QStringLiteral("*.ssm")}))
         files[name] = site.File(name);
     return files;
+}
+
+// Waits until no till's sales buffer file is left (the program stored what each held).
+bool BuffersStored(const SaleSite& site, const QList<quint16>& tills)
+{
+    return test::WaitUntil([&] {
+        return std::none_of(tills.begin(), tills.end(), [&](quint16 n) {
+            return QFile::exists(site.home.File(QStringLiteral("%1.sls").arg(n)));
+        });
+    });
+}
+
+// Tills behind two Ethernet modules and behind two site-link relays (on several socket
+// slots each) send multi-block sales at once: no reply is wrong, every sale sent is
+// acknowledged, and once the tills clear their buffers each sale is in the day sale file once.
+TEST(LoadProgram, ModuleAndRelayTillsHaveEverySaleAcknowledgedAndStoredOnce)
+{
+    sim::LoadOptions options;
+    options.Modules = 2;
+    options.TillsPerModule = 3;
+    options.Relays = 2;
+    options.TillsPerRelay = 4;
+    options.FirstTill = 1;
+    options.SaleIntervalMs = 300;
+    options.SaleTime = kSaleTime;
+    QList<quint16> numbers;
+    for (int i = 0; i < options.TillCount(); ++i)
+        numbers.append(quint16(options.FirstTill + i));
+    SaleSite site(numbers);
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+
+    sim::LoadDriver driver(options);
+    ASSERT_TRUE(driver.Connect(site.ecmPort)) << site.Output().toStdString();
+    ASSERT_TRUE(driver.ConnectRelays(site.sitePort)) << site.Output().toStdString();
+    const sim::LoadFigures all = driver.Run(2000);
+    ASSERT_FALSE(driver.AnyBusy()) << site.Output().toStdString();
+    EXPECT_EQ(all.WrongReplies, 0);
+    EXPECT_TRUE(driver.AllConnected());
+
+    std::map<std::pair<quint16, quint16>, int> acknowledged;
+    for (const auto& sale : driver.Acknowledged())
+        ++acknowledged[sale];
+    std::map<std::pair<quint16, quint16>, int> sent;
+    for (const auto& [sale, entries] : driver.Sent())
+        sent[sale] = 1;
+    EXPECT_EQ(acknowledged, sent);
+    for (const sim::TillKind kind : {sim::TillKind::Module, sim::TillKind::Relay}) {
+        EXPECT_GT(driver.Figures(kind).Replies, 0);
+        for (const quint16 n : driver.TillNumbers(kind))
+            EXPECT_TRUE(sent.contains({n, 1})) << "till " << n << " had no sale acknowledged";
+    }
+
+    driver.ClearAll();
+    ASSERT_TRUE(BuffersStored(site, numbers)) << site.Output().toStdString();
+    EXPECT_TRUE(site.Stop());
+    EXPECT_EQ(DaySales(site), sent);
 }
 
 // The disk fills while three tills each begin their next sale (whose first block also
@@ -92,12 +151,7 @@ TEST(LoadProgram, FullDiskRefusesSalesUnacknowledgedAndEveryResendIsStoredOnceAf
         ASSERT_TRUE(test::WaitUntil([&] { return t->till->Acknowledged.contains(2); })) << site.Output().toStdString();
         t->till->Clear();
     }
-    ASSERT_TRUE(test::WaitUntil([&] {
-        for (const quint16 n : numbers)
-            if (QFile::exists(site.home.File(QStringLiteral("%1.sls").arg(n))))
-                return false;
-        return true;
-    })) << site.Output().toStdString();
+    ASSERT_TRUE(BuffersStored(site, numbers)) << site.Output().toStdString();
     EXPECT_TRUE(site.Stop());
 
     std::map<std::pair<quint16, quint16>, int> expected;

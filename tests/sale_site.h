@@ -1,7 +1,7 @@
 #pragma once
 // A site for tests that drive the real program's sale intake: a program folder whose
-// terminal table holds the tills (location 3), free link ports, the program run in it,
-// and tills behind simulated Ethernet modules.
+// terminal table holds the tills (location 3), free link ports (the module port and the
+// site link), the program run in it, and tills behind simulated Ethernet modules.
 
 #include "core/list_struct.h"
 #include "core/master_tables.h"
@@ -32,10 +32,11 @@ public:
     {
         Registry reg(RegistryHive::Machine);
         reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
-        reg.WriteInteger(QStringLiteral("SiteLinkPort"), FreeTcpPort());
+        sitePort = FreeTcpPort();
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), sitePort);
         do
             ecmPort = FreeTcpPort();
-        while (ecmPort == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
+        while (ecmPort == sitePort);
         reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
         reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), FreeUdpPort());
 
@@ -131,6 +132,7 @@ public:
 
     TempHome home;
     quint16 ecmPort = 0;
+    quint16 sitePort = 0;
     QProcess process;
     QString out;
 };

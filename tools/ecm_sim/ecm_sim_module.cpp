@@ -34,6 +34,17 @@ bool SpinUntil(const std::function<bool()>& done, int timeoutMs)
     return test::WaitUntil(done, std::chrono::milliseconds(timeoutMs));
 }
 
+bool ConnectFrom(QTcpSocket* socket, const QHostAddress& local, quint16 port, int timeoutMs)
+{
+    socket->abort();
+    socket->bind(local, 0);
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    const bool up = SpinUntil([socket] { return socket->state() == QAbstractSocket::ConnectedState; }, timeoutMs);
+    if (up)
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return up;
+}
+
 EcmSimModule::EcmSimModule(quint32 moduleId, const EcmSettings& settings, const QHostAddress& local, QObject* parent)
     : QObject(parent), moduleId_(moduleId), settings_(settings), local_(local), socket_(new QTcpSocket(this))
 {
@@ -76,13 +87,7 @@ QString EcmSimModule::ReplyPassword(const QByteArray& reply) const
 bool EcmSimModule::Connect(quint16 port, int timeoutMs)
 {
     recv_.clear();
-    socket_->abort();
-    socket_->bind(local_, 0);
-    socket_->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    const bool up = SpinUntil([this] { return socket_->state() == QAbstractSocket::ConnectedState; }, timeoutMs);
-    if (up)
-        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    return up;
+    return ConnectFrom(socket_, local_, port, timeoutMs);
 }
 
 void EcmSimModule::Disconnect()

@@ -4,6 +4,7 @@
 // acknowledges the frames it receives, as a module in the field does.
 
 #include "links/ecm_settings.h"
+#include "till_carrier.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -21,7 +22,7 @@ struct SimFrame {
     QByteArray Payload; // unscrambled
 };
 
-class EcmSimModule : public QObject {
+class EcmSimModule : public QObject, public TillCarrier {
     Q_OBJECT
 public:
     // `local`: the loopback address the module's sockets use (127.0.0.x keeps modules apart).
@@ -35,14 +36,14 @@ public:
 
     bool Connect(quint16 port, int timeoutMs = 2000);
     void Disconnect();
-    bool IsConnected() const;
+    bool IsConnected() const override;
 
     // Type 11, or type 18 with a scramble key and, when `site` >= 0, a site byte.
     void Register(bool extended = false, quint16 scrambleKey = 0, int site = -1, const QString& name = "SimECM");
     void DeviceUp(quint32 deviceWord);
     void DeviceDown(quint16 terminal);
     // A terminal's message: type 6, or type 19 scrambled when registered with a key.
-    void SendMessage(qint32 tillId, const QByteArray& msg);
+    void SendMessage(qint32 tillId, const QByteArray& msg) override;
     void SendFailure(quint8 reason);
     void SendRaw(const QByteArray& bytes);
 
@@ -67,6 +68,10 @@ private:
     quint16 key_ = 0;
     QByteArray recv_;
 };
+
+// Connects `socket` from `local` to the server's `port` on this machine (low delay on);
+// false when not connected in time.
+bool ConnectFrom(QTcpSocket* socket, const QHostAddress& local, quint16 port, int timeoutMs);
 
 // Runs the event loop until `done` or the time is up (the tests' WaitUntil).
 bool SpinUntil(const std::function<bool()>& done, int timeoutMs);

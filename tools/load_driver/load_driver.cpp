@@ -1,37 +1,64 @@
 #include "load_driver.h"
 
+#include "links/send_queue.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace bv::sim {
 
+namespace {
+
+// A relay version the server sends drop notices to.
+constexpr quint16 kRelayVersion = 213;
+
+} // namespace
+
 LoadDriver::LoadDriver(const LoadOptions& options, QObject* parent)
     : QObject(parent), options_(options), random_(options.Seed)
 {
     clock_.start();
+    const auto address = [](int block, int n) {
+        return QHostAddress(QStringLiteral("127.0.%1.%2").arg(block + n / 250).arg(n % 250 + 1));
+    };
     for (int m = 0; m < options_.Modules; ++m) {
-        const QHostAddress local(QStringLiteral("127.0.%1.%2").arg(options_.AddressBlock + m / 250).arg(m % 250 + 1));
-        auto module = std::make_unique<EcmSimModule>(quint32(5000 + m), EcmSettings{}, local);
-        std::map<qint32, SimSaleTill*> byNumber;
-        for (int i = 0; i < options_.TillsPerModule; ++i) {
-            auto t = std::make_unique<TillState>();
-            t->Number = quint16(options_.FirstTill + m * options_.TillsPerModule + i);
-            t->Till = new SimSaleTill(*module, t->Number, this);
-            t->Till->ResendMs = options_.ResendMs;
-            TillState* state = t.get();
-            t->Till->OnAck = [this, state](const QByteArray& ack) { Reply(*state, ack); };
-            byNumber[t->Number] = t->Till;
-            tills_.push_back(std::move(t));
-        }
-        // One module carries several tills: each frame goes to the till it names.
-        module->OnFrame = [byNumber](const SimFrame& f) {
-            if (const auto it = byNumber.find(f.TillID); it != byNumber.end())
-                it->second->Frame(f);
-        };
+        auto module = std::make_unique<EcmSimModule>(quint32(5000 + m), EcmSettings{}, address(options_.AddressBlock, m));
+        module->OnFrame = AddTills(*module, TillKind::Module, quint16(options_.FirstTill + m * options_.TillsPerModule),
+                                   options_.TillsPerModule);
         modules_.push_back(std::move(module));
+    }
+    // Relays after the modules, in addresses and in till numbers.
+    const int relayBlock = options_.AddressBlock + (options_.Modules + 249) / 250;
+    const int firstRelayTill = options_.FirstTill + options_.Modules * options_.TillsPerModule;
+    for (int r = 0; r < options_.Relays; ++r) {
+        auto relay = std::make_unique<SiteRelaySim>(address(relayBlock, r));
+        relay->OnFrame = AddTills(*relay, TillKind::Relay, quint16(firstRelayTill + r * options_.TillsPerRelay),
+                                  options_.TillsPerRelay);
+        relays_.push_back(std::move(relay));
     }
     tick_.setInterval(5);
     connect(&tick_, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+std::function<void(const SimFrame&)> LoadDriver::AddTills(TillCarrier& carrier, TillKind kind, quint16 first, int count)
+{
+    std::map<qint32, SimSaleTill*> byNumber;
+    for (int i = 0; i < count; ++i) {
+        auto t = std::make_unique<TillState>();
+        t->Kind = kind;
+        t->Number = quint16(first + i);
+        t->Till = new SimSaleTill(carrier, t->Number, this);
+        t->Till->ResendMs = options_.ResendMs;
+        TillState* state = t.get();
+        t->Till->OnAck = [this, state](const QByteArray& ack) { Reply(*state, ack); };
+        byNumber[t->Number] = t->Till;
+        tills_.push_back(std::move(t));
+    }
+    // One carrier serves several tills: each frame goes to the till it names.
+    return [byNumber](const SimFrame& f) {
+        if (const auto it = byNumber.find(f.TillID); it != byNumber.end())
+            it->second->Frame(f);
+    };
 }
 
 LoadDriver::~LoadDriver() = default;
@@ -48,20 +75,38 @@ bool LoadDriver::Connect(quint16 port, int timeoutMs)
             return false;
         m->Frames.clear();
     }
-    for (size_t i = 0; i < tills_.size(); ++i)
-        modules_[i / size_t(options_.TillsPerModule)]->DeviceUp(tills_[i]->Number);
+    const std::vector<quint16> numbers = TillNumbers(TillKind::Module);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        modules_[i / size_t(options_.TillsPerModule)]->DeviceUp(numbers[i]);
+    return true;
+}
+
+bool LoadDriver::ConnectRelays(quint16 sitePort, int timeoutMs)
+{
+    for (auto& r : relays_) {
+        if (!r->Connect(sitePort, timeoutMs))
+            return false;
+        r->SendVersion(kRelayVersion);
+    }
+    // Each relay's tills spread over its nine socket slots.
+    const std::vector<quint16> numbers = TillNumbers(TillKind::Relay);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        relays_[i / size_t(options_.TillsPerRelay)]->DeviceUp(numbers[i],
+                                                               quint8(i % size_t(options_.TillsPerRelay) % kSiteLinkSlots));
     return true;
 }
 
 bool LoadDriver::AllConnected() const
 {
-    return std::all_of(modules_.begin(), modules_.end(), [](const auto& m) { return m->IsConnected(); });
+    return std::all_of(modules_.begin(), modules_.end(), [](const auto& m) { return m->IsConnected(); }) &&
+           std::all_of(relays_.begin(), relays_.end(), [](const auto& r) { return r->IsConnected(); });
 }
 
 bool LoadDriver::WaitAllDisconnected(int timeoutMs)
 {
     return SpinUntil([this] {
-        return std::none_of(modules_.begin(), modules_.end(), [](const auto& m) { return m->IsConnected(); });
+        return std::none_of(modules_.begin(), modules_.end(), [](const auto& m) { return m->IsConnected(); }) &&
+               std::none_of(relays_.begin(), relays_.end(), [](const auto& r) { return r->IsConnected(); });
     }, timeoutMs);
 }
 
@@ -108,6 +153,20 @@ std::vector<quint16> LoadDriver::TillNumbers() const
     return numbers;
 }
 
+std::vector<quint16> LoadDriver::TillNumbers(TillKind kind) const
+{
+    std::vector<quint16> numbers;
+    for (const auto& t : tills_)
+        if (t->Kind == kind)
+            numbers.push_back(t->Number);
+    return numbers;
+}
+
+qint64 LoadDriver::RepliesSoFar() const
+{
+    return counts_[0].Replies + counts_[1].Replies;
+}
+
 void LoadDriver::Tick()
 {
     const qint64 now = clock_.elapsed();
@@ -134,8 +193,9 @@ void LoadDriver::BeginSale(TillState& t)
 void LoadDriver::Reply(TillState& t, const QByteArray& ack)
 {
     const qint64 now = clock_.nsecsElapsed();
-    ++replies_;
-    latenciesNs_.push_back(now - t.BlockSentNs);
+    Counts& c = counts_[size_t(t.Kind)];
+    ++c.Replies;
+    c.LatenciesNs.push_back(now - t.BlockSentNs);
     t.BlockSentNs = now; // the next block leaves as this returns
     if (ack[0] != 'A')
         return;
@@ -147,25 +207,28 @@ void LoadDriver::Reply(TillState& t, const QByteArray& ack)
     const auto it = sent_.find({t.Number, sale});
     const bool known = (sale == t.SaleID || sale == t.PreviousID) && it != sent_.end();
     if (!known || total != quint16(it->second)) {
-        ++wrong_;
+        ++c.Wrong;
         return;
     }
     if (sale == t.SaleID && t.Till->Busy()) {
         acknowledged_.push_back({t.Number, sale});
         if (running_)
-            ++acknowledgedSince_;
+            ++c.AcknowledgedSince;
     }
 }
 
-LoadFigures LoadDriver::Figures() const
+LoadFigures LoadDriver::FiguresOf(const std::vector<const Counts*>& counts) const
 {
     LoadFigures f;
     const qint64 end = stoppedNs_ >= 0 ? stoppedNs_ : clock_.nsecsElapsed();
     f.Seconds = double(end - startedNs_) / 1e9;
-    f.SalesAcknowledged = acknowledgedSince_;
-    f.Replies = replies_;
-    f.WrongReplies = wrong_;
-    std::vector<qint64> sorted = latenciesNs_;
+    std::vector<qint64> sorted;
+    for (const Counts* c : counts) {
+        f.SalesAcknowledged += c->AcknowledgedSince;
+        f.Replies += c->Replies;
+        f.WrongReplies += c->Wrong;
+        sorted.insert(sorted.end(), c->LatenciesNs.begin(), c->LatenciesNs.end());
+    }
     std::sort(sorted.begin(), sorted.end());
     const auto at = [&](double q) {
         return sorted.empty() ? 0.0 : double(sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))]) / 1e6;
@@ -176,10 +239,19 @@ LoadFigures LoadDriver::Figures() const
     return f;
 }
 
+LoadFigures LoadDriver::Figures() const
+{
+    return FiguresOf({&counts_[0], &counts_[1]});
+}
+
+LoadFigures LoadDriver::Figures(TillKind kind) const
+{
+    return FiguresOf({&counts_[size_t(kind)]});
+}
+
 void LoadDriver::ResetFigures()
 {
-    latenciesNs_.clear();
-    replies_ = wrong_ = acknowledgedSince_ = 0;
+    counts_ = {};
 }
 
 LoadFigures LoadDriver::Run(int ms, int settleMs)

@@ -1,15 +1,18 @@
 #pragma once
-// Many tills at once: modules of several tills each over real sockets, every till sending
-// multi-block sales at a set rate, every 'Q' and 'A' timed and checked against the sale it
-// answers. Used by the load benchmark, the crash-safety tests and the load_driver program.
+// Many tills at once: Ethernet modules and site-link relays of several tills each over real
+// sockets, every till sending multi-block sales at a set rate, every 'Q' and 'A' timed and
+// checked against the sale it answers. Used by the load benchmark, the load and
+// crash-safety tests and the load_driver program.
 
 #include "sale_till.h"
+#include "site_relay_sim.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,15 +22,22 @@ namespace bv::sim {
 struct LoadOptions {
     int Modules = 50;
     int TillsPerModule = 10;
-    quint16 FirstTill = 1;   // tills are numbered from here, module by module
+    int Relays = 0;          // site-link relays, each carrying TillsPerRelay tills
+    int TillsPerRelay = 10;
+    quint16 FirstTill = 1;   // tills are numbered from here, module by module, then relay by relay
     int SaleIntervalMs = 1000; // each till begins a sale this often; 0: as soon as the last is answered
     int MinLines = 4;        // product lines per sale (plus the date entry): one to three blocks
     int MaxLines = 70;
     int ResendMs = 3000;     // an unanswered block goes again after this
     quint32 Seed = 1;
-    int AddressBlock = 5;    // modules use 127.0.<block>.1, .2, ...
+    int AddressBlock = 5;    // modules use 127.0.<block>.1, .2, ...; relays the block after theirs
     QDateTime SaleTime = QDateTime(QDate(2024, 3, 10), QTime(9, 5, 0));
+
+    int TillCount() const { return Modules * TillsPerModule + Relays * TillsPerRelay; }
 };
+
+// The way a till reaches the server.
+enum class TillKind { Module, Relay };
 
 struct LoadFigures {
     double Seconds = 0;
@@ -45,8 +55,10 @@ public:
 
     // Every module connects to the server's module port, registers and reports its tills up.
     bool Connect(quint16 port, int timeoutMs = 10000);
+    // Every relay connects to the server's site-link port and reports its tills up.
+    bool ConnectRelays(quint16 sitePort, int timeoutMs = 10000);
     bool AllConnected() const;
-    // Waits until every module's connection is gone (the server stopped or was killed).
+    // Waits until every module's and relay's connection is gone (the server stopped or was killed).
     bool WaitAllDisconnected(int timeoutMs);
 
     // Starts (or, after a reconnection, resumes) the tills' sales; Stop begins no new ones.
@@ -58,18 +70,22 @@ public:
     // Runs the event loop for `ms` with the tills sending, then stops them and waits up to
     // `settleMs` for the sales already going to be answered.
     LoadFigures Run(int ms, int settleMs = 10000);
+    // Of every till, or of the tills of one kind.
     LoadFigures Figures() const;
+    LoadFigures Figures(TillKind kind) const;
     void ResetFigures();
 
     // Every sale sent: (till, sale id) -> entries; and every sale acknowledged, in order.
     const std::map<std::pair<quint16, quint16>, int>& Sent() const { return sent_; }
     const std::vector<std::pair<quint16, quint16>>& Acknowledged() const { return acknowledged_; }
     std::vector<quint16> TillNumbers() const;
-    qint64 RepliesSoFar() const { return replies_; }
+    std::vector<quint16> TillNumbers(TillKind kind) const;
+    qint64 RepliesSoFar() const;
 
 private:
     struct TillState {
         SimSaleTill* Till = nullptr;
+        TillKind Kind = TillKind::Module;
         quint16 Number = 0;
         quint16 SaleID = 0;     // the sale going (or the last one)
         quint16 PreviousID = 0;
@@ -77,17 +93,26 @@ private:
         qint64 BlockSentNs = 0; // when the block waiting for its reply left
         qint64 DueMs = 0;       // when the next sale begins
     };
+    // What the driver counts, per kind of till.
+    struct Counts {
+        std::vector<qint64> LatenciesNs;
+        qint64 Replies = 0, Wrong = 0, AcknowledgedSince = 0;
+    };
+    // Adds `count` tills numbered from `first` on `carrier`; returns the handler that hands
+    // each of the carrier's frames to the till it names.
+    std::function<void(const SimFrame&)> AddTills(TillCarrier& carrier, TillKind kind, quint16 first, int count);
     void Tick();
     void BeginSale(TillState& t);
     void Reply(TillState& t, const QByteArray& ack);
+    LoadFigures FiguresOf(const std::vector<const Counts*>& counts) const;
 
     LoadOptions options_;
     std::vector<std::unique_ptr<EcmSimModule>> modules_;
+    std::vector<std::unique_ptr<SiteRelaySim>> relays_;
     std::vector<std::unique_ptr<TillState>> tills_;
     std::map<std::pair<quint16, quint16>, int> sent_;
     std::vector<std::pair<quint16, quint16>> acknowledged_;
-    std::vector<qint64> latenciesNs_;
-    qint64 replies_ = 0, wrong_ = 0, acknowledgedSince_ = 0;
+    std::array<Counts, 2> counts_; // by TillKind
     QElapsedTimer clock_;
     qint64 startedNs_ = 0, stoppedNs_ = -1;
     bool running_ = false;

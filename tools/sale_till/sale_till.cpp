@@ -56,9 +56,14 @@ QByteArray ClearBufferMessage()
 }
 
 SimSaleTill::SimSaleTill(EcmSimModule& module, quint16 till, QObject* parent)
-    : QObject(parent), module_(module), till_(till)
+    : SimSaleTill(static_cast<TillCarrier&>(module), till, parent)
 {
-    module_.OnFrame = [this](const SimFrame& f) { Frame(f); };
+    module.OnFrame = [this](const SimFrame& f) { Frame(f); };
+}
+
+SimSaleTill::SimSaleTill(TillCarrier& carrier, quint16 till, QObject* parent)
+    : QObject(parent), carrier_(carrier), till_(till)
+{
     resend_.setSingleShot(true);
     connect(&resend_, &QTimer::timeout, this, [this] { SendCurrent(); });
 }
@@ -76,15 +81,15 @@ bool SimSaleTill::Send(quint16 saleId, const QList<SaleEntry>& entries)
 
 void SimSaleTill::Clear()
 {
-    module_.SendMessage(till_, ClearBufferMessage());
+    carrier_.SendMessage(till_, ClearBufferMessage());
 }
 
 void SimSaleTill::SendCurrent()
 {
     if (blocks_.isEmpty())
         return;
-    if (module_.IsConnected())
-        module_.SendMessage(till_, blocks_.first());
+    if (carrier_.IsConnected())
+        carrier_.SendMessage(till_, blocks_.first());
     resend_.start(ResendMs);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A till sending its sales as a till does: blocks of up to 31 entries, the next one
 // after the previous block's acknowledgement ('Q'), the sale done at its 'A' (sale id
-// and entry total), an unanswered block sent again, then the clear-buffer message.
+// and entry total), an unanswered block sent again, then the clear-buffer message. It
+// talks through an Ethernet module or a site-link relay.
 
 #include "ecm_sim_module.h"
 #include "intake/sale_entries.h"
@@ -31,6 +32,8 @@ class SimSaleTill : public QObject {
 public:
     // The till talks through `module`, whose frames it takes over.
     SimSaleTill(EcmSimModule& module, quint16 till, QObject* parent = nullptr);
+    // The till talks through `carrier`, whose owner hands it its frames (`Frame`).
+    SimSaleTill(TillCarrier& carrier, quint16 till, QObject* parent = nullptr);
 
     // Sends the sale; false when a sale is still going.
     bool Send(quint16 saleId, const QList<SaleEntry>& entries);
@@ -45,13 +48,13 @@ public:
     std::function<void(quint16 saleId)> OnAcknowledged;
     // Every 'Q' or 'A', before the next block leaves.
     std::function<void(const QByteArray& ack)> OnAck;
-    // A frame from the module; called by whoever shares one module among several tills.
+    // A frame from the carrier; called by whoever shares one carrier among several tills.
     void Frame(const SimFrame& f);
 
 private:
     void SendCurrent();
 
-    EcmSimModule& module_;
+    TillCarrier& carrier_;
     quint16 till_;
     quint16 saleId_ = 0;
     quint32 total_ = 0;
