@@ -135,7 +135,14 @@ bool WriteIncompleteSaleCopy(int buffer, const SaleBufferHeader& header, quint16
 TSaleIntake::TSaleIntake()
 {
     Reply = [](quint16 till, int length, const quint8* payload, const KDMStruct& route) {
-        return PushMsgToQueue(19, 0, 0, till, length, payload, &route, 1, 0);
+        if (IsMainThread())
+            return PushMsgToQueue(19, 0, 0, till, length, payload, &route, 1, 0);
+        // The store worker's replies join the queue from the main thread, in the order made.
+        PostToMainThread([till, route, bytes = QByteArray(reinterpret_cast<const char*>(payload), length)] {
+            PushMsgToQueue(19, 0, 0, till, int(bytes.size()), reinterpret_cast<const quint8*>(bytes.constData()), &route,
+                           1, 0);
+        });
+        return true;
     };
     ImportTillSale = [](quint32 blockCount, int& buffer, QString&) { return bv::ImportTillSale(blockCount, buffer); };
 }

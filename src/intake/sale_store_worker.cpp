@@ -42,8 +42,11 @@ void TSaleStoreWorker::Stop()
         started_ = false;
     }
     wake_.notify_all();
-    if (running)
+    if (running) {
         WaitFor(); // serves the job's main-thread calls while it finishes
+        if (IsMainThread())
+            ServeMainThreadCalls(); // its last replies
+    }
 }
 
 size_t TSaleStoreWorker::Waiting() const
