@@ -292,7 +292,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         if (stored)
             copy.ApplyPostings();
     }
-    RunInMainThread([&] { FinishStoredSale(sale, decode, files, detail, copying); });
+    FinishStoredSale(sale, decode, files, detail, copying);
     return stored;
 }
 
@@ -350,7 +350,7 @@ void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecod
         LogActivity(QString(), 0, 1, 1);
     }
     if (CountSale)
-        CountSale(terminalId, qint32(std::trunc(amount)));
+        RunInMainThreadNoWait([count = CountSale, terminalId, amount] { count(terminalId, qint32(std::trunc(amount))); });
 }
 
 } // namespace bv

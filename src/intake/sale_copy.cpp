@@ -461,11 +461,14 @@ void TSaleStoreCopy::WriteCustomer(const CustomerStruct& c)
 
 void TSaleStoreCopy::ApplyPostings()
 {
-    if (!IsMainThread()) {
-        RunInMainThread([this] { ApplyPostings(); }); // the master tables are the main thread's
-        return;
-    }
-    for (auto& [id, p] : posted_) {
+    // The master tables are the main thread's; nothing waits for the records there.
+    RunInMainThreadNoWait([posted = std::move(posted_)]() mutable { ApplyPostingsTo(posted); });
+    posted_.clear();
+}
+
+void TSaleStoreCopy::ApplyPostingsTo(std::map<quint16, TPosted>& posted)
+{
+    for (auto& [id, p] : posted) {
         p.Record.Changed = 1;
         FlagTillsForMemberUpdate(Tables().Terminals, qint32(p.Record.MemberID), true); // the tills hear of it
         ListStruct* customers = Tables().Customers;
@@ -473,7 +476,6 @@ void TSaleStoreCopy::ApplyPostings()
             for (const QString& line : p.Failure.split('\n'))
                 LogActivity(line);
     }
-    posted_.clear();
 }
 
 QString TSaleStoreCopy::NextTransferCode()

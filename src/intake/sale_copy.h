@@ -69,6 +69,7 @@ private:
         CustomerStruct Record;
         QString Failure; // the line logged when the record cannot be written back
     };
+    static void ApplyPostingsTo(std::map<quint16, TPosted>& posted);
 
     QString connection_;
     QSqlDatabase db_;

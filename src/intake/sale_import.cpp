@@ -317,7 +317,9 @@ bool ImportTillSale(quint32 blockCount, int buffer)
     const SaleEntry header{SaleCode::SaleStart, s.SaleId, quint32(s.TerminalId) | quint32(s.LocationId) << 16};
     s.SaleRecord.append(reinterpret_cast<const char*>(&header), sizeof header);
 
+    bool journalLocations = false;
     const bool known = ResultInMainThread([&] {
+        journalLocations = Tables().AJLs != nullptr;
         const TillStruct* record = ExistingTerminalRecord(s.TerminalId);
         if (record)
             s.TerminalCopy = *record;
@@ -344,7 +346,7 @@ bool ImportTillSale(quint32 blockCount, int buffer)
     if (ISaleImportObjects* objects = SaleImportObjects()) {
         const TImportTill till = objects->LoadTill(s.TerminalId);
         if (till.Loaded)
-            ChangeTerminalRecord(s, [&](TillStruct& record) { record.KitchenMode = quint16(till.KitchenMode); });
+            ChangeTerminalRecord(s, [mode = quint16(till.KitchenMode)](TillStruct& record) { record.KitchenMode = mode; });
     }
     s.CurrentPriceLevel = s.TerminalRecord->PriceLevel;
     s.MovementHeader = PreparedMovementHeader(s);
@@ -356,7 +358,7 @@ bool ImportTillSale(quint32 blockCount, int buffer)
     // one record of each sale there. The record goes in before the sale is noted as imported,
     // and once only (the store mark), so a crash between the two loses nothing and a resend
     // adds nothing.
-    if (!ended && !ResultInMainThread([] { return Tables().AJLs != nullptr; })) {
+    if (!ended && !journalLocations) {
         const quint64 hash = SaleImageHash(asSent);
         if (!SaleAlreadyStored(s.TerminalId, hash)) {
             DateRecord today;

@@ -396,7 +396,7 @@ void TillAction(SaleImportState& s, const SaleEntry& e)
     }
     case 0xBA2B: {
         const TImportTill till = LoadTill(s.TerminalId);
-        ChangeTerminalRecord(s, [&](TillStruct& record) {
+        ChangeTerminalRecord(s, [till](TillStruct& record) {
             record.KitchenMode = quint16(till.Loaded ? till.KitchenMode : 0);
             record.JournalMode = till.Loaded ? till.JournalMode : 0;
         });
@@ -673,7 +673,7 @@ void ChangeTerminalRecord(SaleImportState& s, const std::function<void(TillStruc
         return;
     change(*s.TerminalRecord);
     const quint16 terminal = s.TerminalRecord->Number;
-    RunInMainThread([&] {
+    RunInMainThreadNoWait([terminal, change] {
         if (TillStruct* record = ExistingTerminalRecord(terminal))
             change(*record);
     });

@@ -18,8 +18,8 @@ constexpr qint32 kTipPLU = 19503;
 
 void DispatchSaleEntry(SaleImportState& s, SaleEntry& e);
 
-// Applies `change` to the import's copy of the terminal record and, in the main thread, to
-// the terminal table's record.
+// Applies `change` to the import's copy of the terminal record and, later in the main thread,
+// to the terminal table's record (so `change` holds copies, never references).
 void ChangeTerminalRecord(SaleImportState& s, const std::function<void(TillStruct&)>& change);
 
 // The header a movement kind starts with (kinds 8-15 and 23; the others keep "<HEADER>").

@@ -199,7 +199,7 @@ bool TSaleIntake::HandleBlockHere(const Process_Struct& message, const TSaleSend
         return Reply(t, 1, &kBlockAck, sender.Route);
 
     // Sale traffic never adds a terminal record; terminals are made in setup.
-    RunInMainThread([t] {
+    RunInMainThreadNoWait([t] {
         if (TillStruct* record = ExistingTerminalRecord(t))
             record->Flags[kWordSalesPending] = 1;
     });
@@ -475,7 +475,11 @@ bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 bl
         return false;
     // The terminal records are the main thread's; a terminal without one (the table ends
     // before it) is noted nowhere.
-    RunInMainThread([&] {
+    DateRecord date;
+    TimeRecord time;
+    GetDateNow(date);
+    GetTimeNow(time);
+    RunInMainThreadNoWait([this, terminal, saleId, clerkId, date, time, name = sender.TerminalName] {
         if (IsDatabaseMode())
             imported_[terminal] = saleId;
         TillStruct* record = ExistingTerminalRecord(terminal);
@@ -483,13 +487,8 @@ bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 bl
             return;
         const quint16 last = record->LastSaleID;
         if (!IsDatabaseMode() && last != 0 && saleId != last && int(saleId) != int(last) + 1 && saleId != 1) {
-            LogActivity(QStringLiteral("Sale missing, %1, %2 - %3").arg(sender.TerminalName).arg(last).arg(saleId), 0,
-                        1, 1);
+            LogActivity(QStringLiteral("Sale missing, %1, %2 - %3").arg(name).arg(last).arg(saleId), 0, 1, 1);
         }
-        DateRecord date;
-        TimeRecord time;
-        GetDateNow(date);
-        GetTimeNow(time);
         record->LastSaleID = saleId;
         record->LastClerk = clerkId;
         std::memcpy(record->LastSaleDate, &date, sizeof date);

@@ -117,6 +117,14 @@ void PostToMainThread(std::function<void()> fn)
     WakeMainThread();
 }
 
+void RunInMainThreadNoWait(std::function<void()> fn)
+{
+    if (IsMainThread())
+        fn();
+    else
+        PostToMainThread(std::move(fn));
+}
+
 TThread::TThread() = default;
 
 TThread::~TThread()

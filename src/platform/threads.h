@@ -37,6 +37,8 @@ auto ResultInMainThread(Fn&& fn) -> decltype(fn())
 
 // Queues `fn` to run in the main thread later, without waiting.
 void PostToMainThread(std::function<void()> fn);
+// Runs `fn` at once when called in the main thread, else queues it there without waiting.
+void RunInMainThreadNoWait(std::function<void()> fn);
 
 // Runs the calls other threads have queued for the main thread (main thread only).
 void ServeMainThreadCalls();
