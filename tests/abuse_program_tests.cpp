@@ -388,9 +388,12 @@ TEST(AbuseProgram, ListenersAcceptAgainAfterTheDescriptorsRunOut)
     EXPECT_TRUE(sim::SpinUntil([&] { return !module.Frames.isEmpty(); }, 10000)) << program.Output().toStdString();
     EXPECT_TRUE(program.Says(QStringLiteral("Site link listener: accepting connections again")));
     EXPECT_TRUE(program.Says(QStringLiteral("Ethernet terminal listener: accepting connections again")));
-    // One line per shortage: the flood's queued connections may start a second one.
-    EXPECT_LE(CountOf(program.Output(), QStringLiteral("Site link listener: cannot accept")),
-              CountOf(program.Output(), QStringLiteral("Site link listener: accepting connections again")));
+    // One line per shortage: the flood's queued connections may start a second one, which
+    // ends in its own line once they are closed.
+    EXPECT_TRUE(WaitUntil([&] {
+        return CountOf(program.Output(), QStringLiteral("Site link listener: cannot accept")) <=
+               CountOf(program.Output(), QStringLiteral("Site link listener: accepting connections again"));
+    })) << program.Output().toStdString();
     ExpectNoSecrets(home, program);
 }
 

@@ -6,7 +6,6 @@
 #include "core/master_tables.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
-#include "platform/threads.h"
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
 #include "intake/sale_store_worker.h"
@@ -14,6 +13,7 @@
 #include "intake/sale_import_services.h"
 #include "links/send_queue.h"
 #include "platform/program_folder.h"
+#include "platform/threads.h"
 
 #include <QDir>
 #include <QRegularExpression>
