@@ -23,6 +23,21 @@ namespace bv {
 
 namespace {
 
+// The sale's database copy in one transaction, its postings applied once committed; false
+// when the store refused it. A sale copied already adds nothing.
+bool CopyIntoStore(TSaleStoreCopy& copy, const TSaleDecode& decode, quint16 terminal)
+{
+    switch (copy.Write(decode, terminal, decode.LocationID, decode.SaleClerk)) {
+    case TSaleStoreCopy::Result::AlreadyCopied: return true;
+    case TSaleStoreCopy::Result::Failed: return false;
+    case TSaleStoreCopy::Result::Copied: break;
+    }
+    if (!copy.Commit())
+        return false;
+    copy.ApplyPostings();
+    return true;
+}
+
 constexpr qint64 kFreeBytesPerBlock = 1275; // five times a block
 
 void Append(QByteArray& stream, const SaleEntry& e)
@@ -255,20 +270,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         return false;
     nameBuffer = DaySaleFileName(files.Date);
 
-    // The database copy is written first and committed only once the files hold the sale:
-    // a sale the files refuse leaves nothing in the store.
-    TSaleStoreCopy copy(LocalStore);
-    const bool copying = copy.StoreOpen();
-    if (!copying && !IsDatabaseMode())
-        LogActivity(QStringLiteral("FW_Sale, Local store not open, sale not copied %1 %2").arg(terminalId).arg(saleId));
-    const TSaleStoreCopy::Result copied = copying ? copy.Write(decode, terminalId, decode.LocationID, decode.SaleClerk)
-                                                  : TSaleStoreCopy::Result::AlreadyCopied;
-    if (copied == TSaleStoreCopy::Result::Failed) {
-        CloseAll12(journals);
-        return false;
-    }
     if (!AppendSaleOnce(terminalId, hash, nameBuffer, files.Entries)) {
-        copy.Rollback();
         CloseAll12(journals);
         LogActivity(QStringLiteral("FW_Sale, Day sale file write fail %1 %2 %3").arg(terminalId).arg(saleId).arg(nameBuffer));
         return false;
@@ -285,13 +287,14 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         LogActivity(QStringLiteral("FW_Sale, Journal write fail %1 %2").arg(terminalId).arg(saleId));
     if (!AppendAccountChanges(files.AccountChanges))
         LogActivity(QStringLiteral("FW_Sale, account.chg write fail %1 %2").arg(terminalId).arg(saleId));
-    // A copy the store did not commit is made again when the till's buffer is stored again.
-    bool stored = true;
-    if (copied == TSaleStoreCopy::Result::Copied) {
-        stored = copy.Commit();
-        if (stored)
-            copy.ApplyPostings();
-    }
+    // The database copy follows in a transaction of its own, so the store's write lock is
+    // never held across the files' flushes. A copy that fails fails the store: the sale stays
+    // buffered, and the store tried again finds it in the files and copies it then.
+    TSaleStoreCopy copy(LocalStore);
+    const bool copying = copy.StoreOpen();
+    if (!copying && !IsDatabaseMode())
+        LogActivity(QStringLiteral("FW_Sale, Local store not open, sale not copied %1 %2").arg(terminalId).arg(saleId));
+    const bool stored = !copying || CopyIntoStore(copy, decode, terminalId);
     FinishStoredSale(sale, decode, files, detail, copying);
     return stored;
 }
@@ -310,15 +313,7 @@ bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale)
     RunInMainThread([&] { decode = ScanSaleInfo(sale, options); });
     if (!decode.Complete)
         return false;
-    switch (copy.Write(decode, sale.Blocks.front().TerminalID, decode.LocationID, decode.SaleClerk)) {
-    case TSaleStoreCopy::Result::AlreadyCopied: return true;
-    case TSaleStoreCopy::Result::Failed: return false;
-    case TSaleStoreCopy::Result::Copied: break;
-    }
-    if (!copy.Commit())
-        return false;
-    copy.ApplyPostings();
-    return true;
+    return CopyIntoStore(copy, decode, sale.Blocks.front().TerminalID);
 }
 
 void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
