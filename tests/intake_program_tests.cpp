@@ -179,9 +179,9 @@ TEST(IntakeProgram, SaleClaimingATillOnLineOnAnotherConnectionIsRefused)
     EXPECT_TRUE(site.Stop());
 }
 
-// Each round kills the program at a random moment of traffic: in file mode (the day sale
-// file and the local store's copy) and in database mode through the real data-access module
-// (the day sale file and the database's submitted sales).
+// Each round kills (or, every other round, stops) the program at a random moment of traffic:
+// in file mode (the day sale file and the local store's copy) and in database mode through
+// the real data-access module (the day sale file and the database's submitted sales).
 class KilledServer : public ::testing::TestWithParam<bool> {};
 
 // (till, sale) -> how often the query's rows name it; the query gives till, sale, count.
@@ -256,7 +256,12 @@ TEST_P(KilledServer, NeverLosesAnAcknowledgedSaleNorStoresOneTwice)
         };
         const qsizetype target = replies() + random.bounded(3, 40);
         ASSERT_TRUE(test::WaitUntil([&] { return replies() >= target; })) << site.Output().toStdString();
-        site.Kill();
+        // Every other round the program is stopped in the ordinary way while the sales go on:
+        // the sale being stored is finished, the rest stay buffered.
+        if (round % 2)
+            ASSERT_TRUE(site.Stop()) << site.Output().toStdString();
+        else
+            site.Kill();
         for (auto& t : tills)
             test::WaitUntil([&] { return !t->module->IsConnected(); }, std::chrono::seconds(2));
     }
