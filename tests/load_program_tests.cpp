@@ -102,6 +102,49 @@ TEST(LoadProgram, ModuleAndRelayTillsHaveEverySaleAcknowledgedAndStoredOnce)
     EXPECT_EQ(DaySales(site), sent);
 }
 
+// The program is stopped in the ordinary way while forty tills send as fast as they are
+// answered: it ends at once (the sale being stored is finished, those waiting stay in the
+// buffers), and after the restart every sale acknowledged is in the day sale files once.
+TEST(LoadProgram, StoppedUnderLoadEndsCleanlyAndLosesNoSale)
+{
+    sim::LoadOptions options;
+    options.Modules = 4;
+    options.TillsPerModule = 10;
+    options.SaleIntervalMs = 0;
+    options.SaleTime = kSaleTime;
+    QList<quint16> numbers;
+    for (int i = 0; i < options.TillCount(); ++i)
+        numbers.append(quint16(options.FirstTill + i));
+    SaleSite site(numbers);
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    sim::LoadDriver driver(options);
+    ASSERT_TRUE(driver.Connect(site.ecmPort)) << site.Output().toStdString();
+    driver.Start();
+    ASSERT_TRUE(sim::SpinUntil([&] { return driver.Acknowledged().size() >= 150; }, 20000))
+        << site.Output().toStdString();
+    ASSERT_TRUE(site.Stop()) << site.Output().toStdString();
+    driver.Stop();
+    ASSERT_TRUE(driver.WaitAllDisconnected(5000));
+
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    ASSERT_TRUE(driver.Connect(site.ecmPort)) << site.Output().toStdString();
+    driver.Start(); // the blocks not answered go again
+    driver.Stop();
+    ASSERT_TRUE(sim::SpinUntil([&] { return !driver.AnyBusy(); }, 20000)) << site.Output().toStdString();
+    driver.ClearAll();
+    ASSERT_TRUE(BuffersStored(site, numbers)) << site.Output().toStdString();
+    EXPECT_TRUE(site.Stop());
+
+    std::map<std::pair<quint16, quint16>, int> acknowledged;
+    for (const auto& sale : driver.Acknowledged())
+        acknowledged[sale] = 1;
+    const auto stored = DaySales(site);
+    for (const auto& [sale, count] : stored)
+        EXPECT_EQ(count, 1) << "stored twice: till " << sale.first << " sale " << sale.second;
+    for (const auto& [sale, one] : acknowledged)
+        EXPECT_TRUE(stored.contains(sale)) << "acknowledged, not stored: till " << sale.first << " sale " << sale.second;
+}
+
 // The disk fills while three tills each begin their next sale (whose first block also
 // stores the one before): nothing is acknowledged and no sale file changes; once there is
 // room again the tills' resends are acknowledged and every sale is stored once.
