@@ -46,6 +46,15 @@ QMap<QString, QByteArray> SaleFiles(const SaleSite& site)
     return files;
 }
 
+// The numbers of the load driver's tills.
+QList<quint16> TillNumbers(const sim::LoadOptions& options)
+{
+    QList<quint16> numbers;
+    for (int i = 0; i < options.TillCount(); ++i)
+        numbers.append(quint16(options.FirstTill + i));
+    return numbers;
+}
+
 // Waits until no till's sales buffer file is left (the program stored what each held).
 bool BuffersStored(const SaleSite& site, const QList<quint16>& tills)
 {
@@ -69,9 +78,7 @@ TEST(LoadProgram, ModuleAndRelayTillsHaveEverySaleAcknowledgedAndStoredOnce)
     options.FirstTill = 1;
     options.SaleIntervalMs = 300;
     options.SaleTime = kSaleTime;
-    QList<quint16> numbers;
-    for (int i = 0; i < options.TillCount(); ++i)
-        numbers.append(quint16(options.FirstTill + i));
+    const QList<quint16> numbers = TillNumbers(options);
     SaleSite site(numbers);
     ASSERT_TRUE(site.Start()) << site.Output().toStdString();
 
@@ -112,9 +119,7 @@ TEST(LoadProgram, StoppedUnderLoadEndsCleanlyAndLosesNoSale)
     options.TillsPerModule = 10;
     options.SaleIntervalMs = 0;
     options.SaleTime = kSaleTime;
-    QList<quint16> numbers;
-    for (int i = 0; i < options.TillCount(); ++i)
-        numbers.append(quint16(options.FirstTill + i));
+    const QList<quint16> numbers = TillNumbers(options);
     SaleSite site(numbers);
     ASSERT_TRUE(site.Start()) << site.Output().toStdString();
     sim::LoadDriver driver(options);

@@ -36,7 +36,8 @@ void TSaleStoreWorker::Stop()
             return;
         stopping_ = true;
         if (!jobs_.empty())
-            LogActivity(QStringLiteral("Sale store stopping: %1 waiting jobs dropped; their sales stay buffered").arg(jobs_.size()));
+            LogActivity(QStringLiteral("Sale store stopping: %1 waiting jobs dropped; their sales stay buffered")
+                            .arg(jobs_.size()));
         jobs_.clear();
         running = started_;
         started_ = false;
