@@ -10,8 +10,8 @@
 #include "platform/threads.h"
 
 #include <QSqlError>
-#include <QThread>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 #include <cmath>
 #include <cstring>
@@ -129,11 +129,21 @@ double SoldQuantity(const TQOHUpdate& line)
     return QString::number(double(line.Quantity), 'g', 7).toDouble();
 }
 
+namespace {
+
+// The name of the calling thread's clone of `connection`.
+QString CloneName(const QString& connection)
+{
+    return QStringLiteral("%1@%2").arg(connection).arg(quintptr(QThread::currentThreadId()));
+}
+
+} // namespace
+
 QString ThreadStoreConnection(const QString& connection)
 {
     if (IsMainThread() || !QSqlDatabase::contains(connection))
         return connection;
-    const QString mine = QStringLiteral("%1@%2").arg(connection).arg(quintptr(QThread::currentThreadId()));
+    const QString mine = CloneName(connection);
     if (!QSqlDatabase::contains(mine)) {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, mine);
         if (db.open())
@@ -149,7 +159,7 @@ void CloseThreadStoreConnection(const QString& connection)
 {
     if (IsMainThread())
         return;
-    const QString mine = QStringLiteral("%1@%2").arg(connection).arg(quintptr(QThread::currentThreadId()));
+    const QString mine = CloneName(connection);
     if (!QSqlDatabase::contains(mine))
         return;
     QSqlDatabase::database(mine, false).close();

@@ -171,29 +171,34 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
         return true;
     }
     if (Worker) {
-        const quint16 saleId = message.Word(1);
         const quint8 blockNumber = message.Msg[5];
         if (IsDatabaseMode() && blockNumber == 0)
             imported_.erase(t); // known again only once this last block's sale is imported
         // The dispatcher never stores: a block that would is handled on the worker, as are
         // the till's blocks that follow it there.
-        const THeldSale held =
-            onWorker_.count(t) || (IsDatabaseMode() && blockNumber == 0) ? THeldSale::ToStore : HeldSaleBefore(t, saleId);
-        if (held == THeldSale::ToStore) {
-            RunOnWorker(t, [this, message, sender] { HandleBlockHere(message, sender, false); });
+        const auto onWorker = [&] {
+            RunOnWorker(t, [this, message, sender] { HandleBlockHere(message, sender, {}); });
             return true;
-        }
-        return HandleBlockHere(message, sender, held == THeldSale::Stored);
+        };
+        if (onWorker_.count(t) || (IsDatabaseMode() && blockNumber == 0))
+            return onWorker();
+        bool deferred = false;
+        THeldSale held;
+        held.Deferred = &deferred;
+        if (const auto known = imported_.find(t); IsDatabaseMode() && known != imported_.end())
+            held.Imported = known->second;
+        const bool handled = HandleBlockHere(message, sender, held);
+        return deferred ? onWorker() : handled;
     }
-    return HandleBlockHere(message, sender, false);
+    return HandleBlockHere(message, sender, {});
 }
 
-bool TSaleIntake::HandleBlockHere(const Process_Struct& message, const TSaleSender& sender, bool heldSaleStored)
+bool TSaleIntake::HandleBlockHere(const Process_Struct& message, const TSaleSender& sender, const THeldSale& held)
 {
     const quint16 t = message.Terminal();
     const quint16 saleId = message.Word(1);
     const quint8 blockNumber = message.Msg[5];
-    if (!WriteSaleToFile(message, sender, heldSaleStored))
+    if (!WriteSaleToFile(message, sender, held))
         return false;
     if (blockNumber != 0)
         return Reply(t, 1, &kBlockAck, sender.Route);
@@ -208,23 +213,6 @@ bool TSaleIntake::HandleBlockHere(const Process_Struct& message, const TSaleSend
     if (IsDatabaseMode() && !StoreBufferedSale(t, sender))
         return false;
     return AcknowledgeSale(t, saleId, sender);
-}
-
-TSaleIntake::THeldSale TSaleIntake::HeldSaleBefore(quint16 terminal, quint16 saleId) const
-{
-    int h = OpenBuffer(terminal, O_RDONLY);
-    if (h < 0)
-        return THeldSale::Nothing;
-    SaleBufferHeader header;
-    SaleBufferBlock first;
-    const bool complete = ReadExact(h, &header, sizeof header) && header.Complete == 1 && header.BlockCount > 0 &&
-                          ReadSlot(h, 1, first) && first.SaleID != saleId;
-    CloseFile(h);
-    if (!complete)
-        return THeldSale::Nothing;
-    const auto known = imported_.find(terminal);
-    return IsDatabaseMode() && known != imported_.end() && known->second == first.SaleID ? THeldSale::Stored
-                                                                                          : THeldSale::ToStore;
 }
 
 void TSaleIntake::RunOnWorker(quint16 terminal, std::function<void()> job)
@@ -320,7 +308,7 @@ bool TSaleIntake::CountSaleEntries(quint32& total, quint16 terminal, quint16 sal
     return ok;
 }
 
-bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, bool heldSaleStored)
+bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, const THeldSale& held)
 {
     const quint16 t = message.Terminal();
     SaleBufferBlock block;
@@ -383,7 +371,13 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
             // only after that, so a failed store keeps it for the till's resend.
             ::lseek(h, kSaleBufferHeaderSize, SEEK_SET);
             QString nameBuffer;
-            if (!heldSaleStored && !StoreTerminalSale(t1, s1, before.BlockCount, h, nameBuffer, sender)) {
+            const bool storedAlready = held.Imported && *held.Imported == s1;
+            if (!storedAlready && held.Deferred) {
+                *held.Deferred = true; // the store goes elsewhere; the buffer is left as it was
+                CloseFile(h);
+                return false;
+            }
+            if (!storedAlready && !StoreTerminalSale(t1, s1, before.BlockCount, h, nameBuffer, sender)) {
                 LogActivity(QStringLiteral("FW_Sale %1 %2 %3 %4").arg(t).arg(s1).arg(before.BlockCount).arg(n == 0 ? 1 : 0));
                 CloseFile(h);
                 return false;

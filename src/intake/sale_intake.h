@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 #include <map>
+#include <optional>
 #include <functional>
 #include <mutex>
 
@@ -25,6 +26,12 @@ bool AddSaleEntryCounts(quint32& total, quint16 saleId, int handle);
 // Writes the incomplete-sale copy "<T>_<S>.cps" of an open buffer: its header and blocks.
 bool WriteIncompleteSaleCopy(int buffer, const SaleBufferHeader& header, quint16 terminal, quint16 saleId);
 
+// What a block of a new sale does with the complete sale it displaces from the buffer.
+struct THeldSale {
+    std::optional<quint16> Imported; // the sale known imported already: not stored again
+    bool* Deferred = nullptr; // set: a store that is due is not made; nothing is written and *Deferred says so
+};
+
 class TSaleIntake : public ISaleIntake {
 public:
     TSaleIntake();
@@ -35,8 +42,7 @@ public:
     void RoutePriorityMessage(quint16 code, quint16 till, quint16 locationID, const QByteArray& text) override;
 
     // Adds one received block to the sender's buffer; true when it is held there.
-    // `heldSaleStored`: the complete sale a new sale displaces is known stored already.
-    bool WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, bool heldSaleStored = false);
+    bool WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, const THeldSale& held = {});
     // Stores the complete sale of the open `buffer` (at block 1) under the sale lock and
     // notes it in the terminal's record.
     bool StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 blockCount, int& buffer, QString& nameBuffer,
@@ -65,11 +71,7 @@ public:
     void RecoverLostSaleThen(const TSaleSender& sender, std::function<void(bool cleared)> done) override;
 
 private:
-    bool HandleBlockHere(const Process_Struct& message, const TSaleSender& sender, bool heldSaleStored);
-    // What a block of sale `saleId` finds in the terminal's buffer: a complete other sale,
-    // which it displaces, still to be stored or already stored; or nothing to store.
-    enum class THeldSale { Nothing, ToStore, Stored };
-    THeldSale HeldSaleBefore(quint16 terminal, quint16 saleId) const;
+    bool HandleBlockHere(const Process_Struct& message, const TSaleSender& sender, const THeldSale& held);
     // Runs `job` on the worker after the terminal's earlier jobs there (main thread only).
     void RunOnWorker(quint16 terminal, std::function<void()> job);
     // Queues 'A' with the sale id and the buffer's entry total; false when it cannot be read.

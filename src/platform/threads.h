@@ -8,7 +8,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <type_traits>
 #include <thread>
 
 namespace bv {
@@ -25,14 +24,9 @@ void RunInMainThread(const std::function<void()>& fn);
 template <class Fn>
 auto ResultInMainThread(Fn&& fn) -> decltype(fn())
 {
-    using R = decltype(fn());
-    if constexpr (std::is_void_v<R>) {
-        RunInMainThread(fn);
-    } else {
-        std::optional<R> result;
-        RunInMainThread([&] { result.emplace(fn()); });
-        return std::move(*result);
-    }
+    std::optional<decltype(fn())> result;
+    RunInMainThread([&] { result.emplace(fn()); });
+    return std::move(*result);
 }
 
 // Queues `fn` to run in the main thread later, without waiting.
