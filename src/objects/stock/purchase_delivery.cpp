@@ -152,24 +152,9 @@ void TPurchaseDeliveryItem::AssignDeliveryTerms()
     QuantityRejected.AssignDepartment(0, false, DeliverySupplierID());
 }
 
-double TPurchaseDeliveryItem::GetTaxRate() const
-{
-    if (!PurchaseDelivery || Quantity.Stock->SupplierTaxExempt)
-        return 0;
-    return PurchaseDelivery->TaxLevel / 100.0;
-}
+double TPurchaseDeliveryItem::GetTaxRate() const { return PurchaseLineTaxRate(PurchaseDelivery, Quantity.Stock->SupplierTaxExempt); }
 
-bool TPurchaseDeliveryItem::SupplierInclusive() const
-{
-    const int stock = Quantity.Stock->ID;
-    const int supplier = DeliverySupplierID();
-    const std::pair<int, int> key{stock, supplier};
-    if (inclusiveFor_ != key) {
-        inclusive_ = StockSupplierIsInclusive(stock, supplier);
-        inclusiveFor_ = key;
-    }
-    return inclusive_;
-}
+bool TPurchaseDeliveryItem::SupplierInclusive() const { return inclusive_.Get(Quantity.Stock->ID, DeliverySupplierID()); }
 
 TPurchaseOrderItem* TPurchaseDeliveryItem::RelatedOrderItem() const
 {
@@ -335,29 +320,15 @@ TPurchaseDeliveryItem* TmgrPurchaseDeliveryItem::Add()
 
 double TmgrPurchaseDeliveryItem::CalculatedTotalLinePrice() const
 {
-    double sum = 0;
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetItem(i)->IsNotRemoved())
-            sum += GetItem(i)->CalculatedLinePrice();
-    return sum;
+    return SumUnremoved(*this, [](const TPurchaseDeliveryItem& l) { return l.CalculatedLinePrice(); });
 }
 
 double TmgrPurchaseDeliveryItem::CalculatedTotalPrice() const
 {
-    double sum = 0;
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetItem(i)->IsNotRemoved())
-            sum += GetItem(i)->CalculatedTotalPrice();
-    return sum;
+    return SumUnremoved(*this, [](const TPurchaseDeliveryItem& l) { return l.CalculatedTotalPrice(); });
 }
 
-bool TmgrPurchaseDeliveryItem::HasExcludedTaxItem() const
-{
-    return Find([](const TPurchaseDeliveryItem& l) {
-               return l.IsNotRemoved() && !l.Quantity.Stock->SupplierTaxExempt && !l.SupplierInclusive();
-           })
-        != nullptr;
-}
+bool TmgrPurchaseDeliveryItem::HasExcludedTaxItem() const { return HasExcludedTaxLine(*this); }
 
 // ---- The delivery
 
@@ -440,82 +411,17 @@ void TPurchaseDelivery::Assign(const TBASEObject* source)
     WasClosed = o->WasClosed;
 }
 
-TmgrPurchaseDeliveryItem& TPurchaseDelivery::GetItems()
+void TPurchaseDelivery::LineLoaded(TPurchaseDeliveryItem& l)
 {
-    ActivateSubjects(true, false);
-    return *Items;
+    l.AssignDeliveryTerms();
+    l.PostedQuantity = l.pendingPosted_ = loadedCompleted_ ? l.Quantity.Amount : 0;
+    l.PostedRejectedQuantity = loadedCompleted_ ? l.QuantityRejected.Amount : 0;
 }
 
-void TPurchaseDelivery::CreateSubjects()
+void TPurchaseDelivery::SaveLines()
 {
-    Items = std::make_unique<TmgrPurchaseDeliveryItem>();
-    Items->Delivery = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TPurchaseDelivery::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TPurchaseDelivery::LoadSubjects()
-{
-    if (Items && ID != 0) {
-        Items->Delivery = this;
-        Items->Reload();
-        for (int i = 0; i < Items->GetCount(); ++i) {
-            TPurchaseDeliveryItem* l = Items->GetItem(i);
-            l->PurchaseDelivery = this;
-            l->AssignDeliveryTerms();
-            // A delivery completed when read has posted its lines; no other state posts.
-            l->PostedQuantity = l->pendingPosted_ = loadedCompleted_ ? l->Quantity.Amount : 0;
-            l->PostedRejectedQuantity = loadedCompleted_ ? l->QuantityRejected.Amount : 0;
-            UnitType.Value = l->UnitType.Value;
-        }
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TPurchaseDelivery::SaveSubjects()
-{
-    if (!Items)
-        return;
-    for (int i = 0; i < Items->GetCount(); ++i) {
-        TPurchaseDeliveryItem* l = Items->GetItem(i);
-        l->PurchaseDelivery = this;
-        l->PurchaseDeliveryID = ID;
-        l->UnitType.Value = UnitType.Value;
-    }
-    // Every line, unchanged ones too, so that each posts what it has not posted yet.
     for (int i = 0; i < Items->GetCount(); ++i)
         Items->GetItem(i)->Save();
-}
-
-void TPurchaseDelivery::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TPurchaseDelivery*>(source);
-    if (o && Items && o->Items) {
-        Items->Assign(o->Items.get());
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->PurchaseDelivery = this;
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TPurchaseDelivery::SetSubjectsNew()
-{
-    if (Items) {
-        Items->SetNew();
-        Items->SetAllNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TPurchaseDelivery::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 bool TPurchaseDelivery::Save()
@@ -528,11 +434,7 @@ bool TPurchaseDelivery::Save()
             if (lines.GetItem(i)->IsNotRemoved())
                 lines.GetItem(i)->SetChanged();
     }
-    TSaveRestorePoint before;
-    before.Add(this);
-    if (Items)
-        for (int i = 0; i < Items->GetCount(); ++i)
-            before.Add(Items->GetItem(i));
+    const TSaveRestorePoint before = RestorePoint();
     const bool completing = DeliveryNeedUpdate();
     const int previousOrder = loadedOrderID_;
     auto undo = [&] {

@@ -149,24 +149,9 @@ void TPurchaseOrderItem::SetDateDueFromSupplierLeadTimeStartingNow()
     DateDue = GetDateDueFromSupplierLeadTimeStartingNow(OrderSupplierID(), PurchaseOrder ? DateDue : QDateTime());
 }
 
-double TPurchaseOrderItem::GetTaxRate() const
-{
-    if (!PurchaseOrder || Quantity.Stock->SupplierTaxExempt)
-        return 0;
-    return PurchaseOrder->TaxLevel / 100.0;
-}
+double TPurchaseOrderItem::GetTaxRate() const { return PurchaseLineTaxRate(PurchaseOrder, Quantity.Stock->SupplierTaxExempt); }
 
-bool TPurchaseOrderItem::SupplierInclusive() const
-{
-    const int stock = Quantity.Stock->ID;
-    const int supplier = OrderSupplierID();
-    const std::pair<int, int> key{stock, supplier}; // read again when the item or the supplier changes
-    if (inclusiveFor_ != key) {
-        inclusive_ = StockSupplierIsInclusive(stock, supplier);
-        inclusiveFor_ = key;
-    }
-    return inclusive_;
-}
+bool TPurchaseOrderItem::SupplierInclusive() const { return inclusive_.Get(Quantity.Stock->ID, OrderSupplierID()); }
 
 const TFilterDeclaration<TfltPurchaseOrderItem, TPurchaseOrderItem>& TfltPurchaseOrderItem::Criteria()
 {
@@ -204,18 +189,6 @@ TPurchaseOrderItem* TmgrPurchaseOrderItem::Add()
     SetChanged(); // saved with the list
     return l;
 }
-
-namespace {
-template <class F>
-double SumUnremoved(const TmgrPurchaseOrderItem& list, F value)
-{
-    double sum = 0;
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetItem(i)->IsNotRemoved())
-            sum += value(*list.GetItem(i));
-    return sum;
-}
-} // namespace
 
 TPurchaseOrderItem* TmgrPurchaseOrderItem::ObjectByPLU(int plu, int organizationID) const
 {
@@ -290,13 +263,7 @@ QDateTime DateDueBound(const TmgrPurchaseOrderItem& list, bool first)
 QDateTime TmgrPurchaseOrderItem::CalculatedDateDueFirst() const { return DateDueBound(*this, true); }
 QDateTime TmgrPurchaseOrderItem::CalculatedDateDueLast() const { return DateDueBound(*this, false); }
 
-bool TmgrPurchaseOrderItem::HasExcludedTaxItem() const
-{
-    return Find([](const TPurchaseOrderItem& l) {
-               return l.IsNotRemoved() && !l.Quantity.Stock->SupplierTaxExempt && !l.SupplierInclusive();
-           })
-        != nullptr;
-}
+bool TmgrPurchaseOrderItem::HasExcludedTaxItem() const { return HasExcludedTaxLine(*this); }
 
 // ---- The order
 
@@ -386,11 +353,7 @@ bool TPurchaseOrder::Save()
         }
         heldRef_ = Ref;
     }
-    TSaveRestorePoint before;
-    before.Add(this);
-    if (Items)
-        for (int i = 0; i < Items->GetCount(); ++i)
-            before.Add(Items->GetItem(i));
+    const TSaveRestorePoint before = RestorePoint();
     const bool saved = RunInTransaction(QStringLiteral("Purchase order ") + Ref, [&] {
         TDeclaredObject::Save();
         ThrowUnlessWritten(*this, QStringLiteral("The order"));
@@ -420,12 +383,6 @@ TSupplier* TPurchaseOrder::GetSupplier()
     return supplier_.get();
 }
 
-TmgrPurchaseOrderItem& TPurchaseOrder::GetItems()
-{
-    ActivateSubjects(true, false);
-    return *Items;
-}
-
 std::vector<TPurchaseOrderItem*> TPurchaseOrder::Lines(bool unremovedOnly)
 {
     std::vector<TPurchaseOrderItem*> lines;
@@ -436,73 +393,11 @@ std::vector<TPurchaseOrderItem*> TPurchaseOrder::Lines(bool unremovedOnly)
     return lines;
 }
 
-void TPurchaseOrder::CreateSubjects()
+void TPurchaseOrder::SaveLines()
 {
-    Items = std::make_unique<TmgrPurchaseOrderItem>();
-    Items->Flt()->PurchaseOrder = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TPurchaseOrder::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TPurchaseOrder::LoadSubjects()
-{
-    if (Items && ID != 0) {
-        Items->Flt()->PurchaseOrder = this;
-        Items->Reload();
-        for (int i = 0; i < Items->GetCount(); ++i) {
-            TPurchaseOrderItem* l = Items->GetItem(i);
-            l->PurchaseOrder = this;
-            l->AssignOrderTerms();
-            UnitType.Value = l->UnitType.Value;
-        }
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TPurchaseOrder::SaveSubjects()
-{
-    if (!Items)
-        return;
-    for (int i = 0; i < Items->GetCount(); ++i) {
-        TPurchaseOrderItem* l = Items->GetItem(i);
-        l->PurchaseOrder = this;
-        l->PurchaseOrderID = ID;
-        l->UnitType.Value = UnitType.Value;
-    }
     Items->Save();
     for (int i = 0; i < Items->GetCount(); ++i)
         ThrowUnlessWritten(*Items->GetItem(i), QStringLiteral("An order line"));
-}
-
-void TPurchaseOrder::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TPurchaseOrder*>(source);
-    if (o && Items && o->Items) {
-        Items->Assign(o->Items.get());
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->PurchaseOrder = this;
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TPurchaseOrder::SetSubjectsNew()
-{
-    if (Items) {
-        Items->SetNew();
-        Items->SetAllNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TPurchaseOrder::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 // ---- Numbers, totals, satisfaction

@@ -1,6 +1,7 @@
 #pragma once
 // What suppliers, orders and deliveries share: the order and delivery states, the price and tax
-// rules of a purchase line, and running a save in one transaction.
+// rules of a purchase line, the document's owned line list, and running a save in one
+// transaction.
 
 #include "objects/declared.h"
 #include "objects/money_text.h"
@@ -8,6 +9,8 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace bv {
@@ -182,5 +185,134 @@ TColumn<L> PurchaseUnitTypeColumn(TEnumStockUnitType cleared)
             [](L& o, const TBASEField& f) { o.UnitType.SetAsChar(f.AsString()); }, [cleared](L& o) { o.UnitType.Value = cleared; },
             [](L& o, const L& s) { o.UnitType.Value = s.UnitType.Value; }};
 }
+
+// Whether the supplier prices the item with tax, read once per item and supplier.
+class TSupplierInclusiveCache {
+public:
+    bool Get(int stockID, int supplierID) const;
+
+private:
+    mutable std::pair<int, int> for_{-1, -1}; // the item and supplier it was read for
+    mutable bool inclusive_ = true;
+};
+
+// A line's tax rate: the document's tax level / 100, 0 without a document or for an exempt item.
+template <class Doc>
+double PurchaseLineTaxRate(const Doc* document, bool taxExempt)
+{
+    return !document || taxExempt ? 0 : document->TaxLevel / 100.0;
+}
+
+// Sums a figure over the lines of a list not removed.
+template <class List, class F>
+double SumUnremoved(const List& list, F value)
+{
+    double sum = 0;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetItem(i)->IsNotRemoved())
+            sum += value(*list.GetItem(i));
+    return sum;
+}
+
+// Some line not removed is taxed and priced by its supplier without tax.
+template <class List>
+bool HasExcludedTaxLine(const List& list)
+{
+    return list.Find([](const auto& l) { return l.IsNotRemoved() && !l.Quantity.Stock->SupplierTaxExempt && !l.SupplierInclusive(); })
+        != nullptr;
+}
+
+// An order or a delivery with the line list it owns: the list is made with the document, read
+// after its row, written after it with each line pointing back (`Back`, `BackID`) and taking
+// the document's unit type, copied and marked new or removed with it. The document gives
+// `AttachLines()` (points the list at it), `LineLoaded(Line&)` and `SaveLines()`.
+template <class Doc, class DB, class Mgr, class Line, Doc* Line::*Back, int Line::*BackID>
+class TPurchaseDocument : public TDeclaredObject<Doc, DB> {
+public:
+    Mgr& GetItems()
+    {
+        this->ActivateSubjects(true, false);
+        return *Items;
+    }
+
+    std::unique_ptr<Mgr> Items;
+    TStockUnitType UnitType{suPurchase};
+
+protected:
+    // The document and its lines as they are now, for a save that may be rolled back.
+    TSaveRestorePoint RestorePoint()
+    {
+        TSaveRestorePoint point;
+        point.Add(this);
+        if (Items)
+            for (int i = 0; i < Items->GetCount(); ++i)
+                point.Add(Items->GetItem(i));
+        return point;
+    }
+
+    void CreateSubjects() override
+    {
+        Items = std::make_unique<Mgr>();
+        Self().AttachLines();
+        TBASEObject::CreateSubjects();
+    }
+    void DestroySubjects() override
+    {
+        Items.reset();
+        TBASEObject::DestroySubjects();
+    }
+    void LoadSubjects() override
+    {
+        if (Items && this->ID != 0) {
+            Self().AttachLines();
+            Items->Reload();
+            for (int i = 0; i < Items->GetCount(); ++i) {
+                Line* l = Items->GetItem(i);
+                l->*Back = &Self();
+                Self().LineLoaded(*l);
+                UnitType.Value = l->UnitType.Value;
+            }
+        }
+        TBASEObject::LoadSubjects();
+    }
+    void SaveSubjects() override
+    {
+        if (!Items)
+            return;
+        for (int i = 0; i < Items->GetCount(); ++i) {
+            Line* l = Items->GetItem(i);
+            l->*Back = &Self();
+            l->*BackID = this->ID;
+            l->UnitType.Value = UnitType.Value;
+        }
+        Self().SaveLines();
+    }
+    void AssignSubjects(const TBASEObject* source) override
+    {
+        auto* o = dynamic_cast<const Doc*>(source);
+        if (o && Items && o->Items) {
+            Items->Assign(o->Items.get());
+            for (int i = 0; i < Items->GetCount(); ++i)
+                Items->GetItem(i)->*Back = &Self();
+        }
+        TBASEObject::AssignSubjects(source);
+    }
+    void SetSubjectsNew() override
+    {
+        if (Items) {
+            Items->SetNew();
+            Items->SetAllNew();
+        }
+        TBASEObject::SetSubjectsNew();
+    }
+    void SetSubjectsRemoved() override
+    {
+        if (Items)
+            Items->SetAllRemoved();
+    }
+
+private:
+    Doc& Self() { return static_cast<Doc&>(*this); }
+};
 
 } // namespace bv
