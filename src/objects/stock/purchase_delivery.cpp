@@ -74,39 +74,14 @@ const TDeclaration<TPurchaseDeliveryItem>& TPurchaseDeliveryItem::Declaration()
     static const auto d = [] {
         using L = TPurchaseDeliveryItem;
         TDeclaration<L> d("tblPurchaseDeliveryItem");
-        auto computed = PurchaseComputedColumn<L>;
-        auto real = [](const QString& name, double TStockQuantity::*m, TStockQuantity L::*q) {
-            return TColumn<L>{name, 0, 'r', [m, q](const L& o) { return QVariant((o.*q).*m); }, nullptr,
-                              [m, q](L& o, const TBASEField& f) { (o.*q).*m = f.AsFloat(); }, [](L&) {}, [](L&, const L&) {}};
-        };
-        d.Column({QStringLiteral("PurchaseDeliveryID"), 0, 'i',
-                  [](const L& o) {
-                      return QVariant(o.PurchaseDelivery && o.PurchaseDelivery->ID ? o.PurchaseDelivery->ID : o.PurchaseDeliveryID);
-                  },
-                  nullptr, [](L& o, const TBASEField& f) { o.PurchaseDeliveryID = f.AsInteger(); }, [](L& o) { o.PurchaseDeliveryID = 0; },
-                  [](L& o, const L& s) {
-                      if (o.PurchaseDeliveryID == 0)
-                          o.PurchaseDeliveryID = s.PurchaseDeliveryID;
-                  }})
+        d.Column(PurchaseDocumentColumn<L>(QStringLiteral("PurchaseDeliveryID"), &L::PurchaseDelivery, &L::PurchaseDeliveryID))
             .Column({QStringLiteral("PurchaseDeliveryState"), 0, 'e',
                      [](const L& o) { return QVariant(o.PurchaseDelivery ? o.PurchaseDelivery->DeliveryState.GetAsChar() : QStringLiteral("")); },
                      nullptr, nullptr, [](L&) {}, [](L&, const L&) {}})
-            .Column({QStringLiteral("StockID"), 0, 'i', [](const L& o) { return QVariant(o.Quantity.Stock->ID); }, nullptr,
-                     [](L& o, const TBASEField& f) {
-                         o.Quantity.Stock->Clear();
-                         o.Quantity.Stock->ID = f.AsInteger();
-                         if (o.Quantity.Stock->ID != 0)
-                             o.Quantity.Stock->Load();
-                         o.ResyncRejectedStockItem();
-                     },
-                     [](L&) {}, [](L&, const L&) {}})
-            .Column(real(QStringLiteral("BaseUnitPrice"), &TStockQuantity::AltPrice, &L::Quantity))
-            .Column(real(QStringLiteral("BaseUnitQuantity"), &TStockQuantity::Amount, &L::Quantity))
-            .Column(computed(QStringLiteral("SupplyUnitPrice"), [](const L& o) { return o.CalculatedUnitPrice(); }))
-            .Column(computed(QStringLiteral("SupplyUnitQuantity"), [](const L& o) { return o.Quantity.GetAmountAsSupplyUnit(); }))
-            .Column(computed(QStringLiteral("TotalPrice"), [](const L& o) { return o.CalculatedTotalPrice(); }))
-            .Column(real(QStringLiteral("BaseUnitQuantityRejected"), &TStockQuantity::Amount, &L::QuantityRejected))
-            .Column(computed(QStringLiteral("SupplyUnitQuantityRejected"), [](const L& o) { return o.QuantityRejected.GetAmountAsSupplyUnit(); }))
+            .Column(PurchaseStockColumn<L>([](L& o) { o.ResyncRejectedStockItem(); }));
+        PurchaseFigureColumns(d)
+            .Column(PurchaseBaseColumn<L>(QStringLiteral("BaseUnitQuantityRejected"), &L::QuantityRejected, &TStockQuantity::Amount))
+            .Column(PurchaseComputedColumn<L>(QStringLiteral("SupplyUnitQuantityRejected"), [](const L& o) { return o.QuantityRejected.GetAmountAsSupplyUnit(); }))
             .Text("RejectReason", &L::RejectReason)
             .Integer("PurchaseOrderItemID", &L::PurchaseOrderItemID)
             .Column(PurchaseTaxColumn<L>())
@@ -684,8 +659,7 @@ const TFilterDeclaration<TfltPurchaseDelivery, TPurchaseDelivery>& TfltPurchaseD
         using F = TfltPurchaseDelivery;
         using D = TPurchaseDelivery;
         TFilterDeclaration<F, D> d;
-        d.Add({[](const F&) { return true; }, [](const F&, BoSql& s) { s.Add(QStringLiteral("  ( ISNULL( IsDeleted , 'N') = 'N') ")); },
-               [](const F&, const D& o) { return !o.IsDeleted; }})
+        d.Add(PurchaseNotDeletedCriterion<F, D>())
             .Equal("PurchaseOrderID", &F::PurchaseOrderID, [](const D& o) { return o.PurchaseOrderID; })
             .Equal("OverrideSupplierID", &F::SupplierID, [](const D& o) { return o.OverrideSupplierID; })
             .Equal("ClerkID", &F::ClerkID, [](const D& o) { return o.ClerkID; })
@@ -712,16 +686,9 @@ const TFilterDeclaration<TfltPurchaseDelivery, TPurchaseDelivery>& TfltPurchaseD
                       return lines.Find([&](const TPurchaseDeliveryItem& l) { return StockInFamily(l.Quantity.Stock->ID, f.FamilyID); })
                           != nullptr;
                   }})
-            .Equal("LocationID", &F::LocationID, [](const D& o) { return o.LocationID; })
-            .Add({[](const F& f) { return f.DateFrom.isValid(); },
-                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( DateDelivered >= ? ) "), f.DateFrom); },
-                  [](const F& f, const D& o) { return o.DateDelivered >= f.DateFrom; }})
-            .Add({[](const F& f) { return f.DateTo.isValid(); },
-                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( DateDelivered < ? ) "), f.DateTo); },
-                  [](const F& f, const D& o) { return o.DateDelivered.isValid() && o.DateDelivered < f.DateTo; }})
-            .Add({[](const F& f) { return !f.DeliveryStates.IsEmpty(); },
-                  [](const F& f, BoSql& s) { f.DeliveryStates.AddCondition(s, QStringLiteral("DeliveryState")); },
-                  [](const F& f, const D& o) { return f.DeliveryStates.Contains(o.DeliveryState.Value); }})
+            .Equal("LocationID", &F::LocationID, [](const D& o) { return o.LocationID; });
+        AddPurchaseDateCriteria(d, QStringLiteral("DateDelivered"), &D::DateDelivered, &F::DateFrom, &F::DateTo);
+        d.Add(PurchaseStateCriterion(QStringLiteral("DeliveryState"), &D::DeliveryState, &F::DeliveryStates))
             .Like("OrderNumber", &F::OrderRef, [](const D& o) { return o.OrderNumber; })
             .Tri(&F::Payed, QStringLiteral("  ( ISNULL(Payed,'N') = 'Y' ) "), QStringLiteral("  ( ISNULL(Payed,'N') = 'N' ) "),
                  [](const D& o) { return o.Payed; });
@@ -730,13 +697,7 @@ const TFilterDeclaration<TfltPurchaseDelivery, TPurchaseDelivery>& TfltPurchaseD
     return d;
 }
 
-void TmgrPurchaseDelivery::OrderSQL(BoSql& sql) const
-{
-    if (Flt()->OrderByDateDesc)
-        sql.Add(QStringLiteral("  order by DateDelivered desc "));
-    if (Flt()->DBQueryLimit > 0)
-        sql.Add(QStringLiteral("  LIMIT ") + QString::number(Flt()->DBQueryLimit));
-}
+void TmgrPurchaseDelivery::OrderSQL(BoSql& sql) const { PurchaseListOrderSQL(sql, *Flt(), QStringLiteral("DateDelivered")); }
 
 bool IsDeliveryAlreadyClosed(int id)
 {

@@ -5,6 +5,7 @@
 
 #include "objects/declared.h"
 #include "objects/money_text.h"
+#include "objects/stock/stock_quantity.h"
 #include "objects/stock/stock_unit_type.h"
 
 #include <QString>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace bv {
-
-class TStockQuantity;
 
 // Runs `body` in one transaction on "GLOBAL"; an exception from it runs `undo` (what puts the
 // objects back as they were), rolls everything back and is logged with the label: false, nothing
@@ -178,6 +177,54 @@ TColumn<L> PurchaseTaxColumn()
             [](L& o, const TBASEField& f) { o.TaxPayable = f.AsFloat(); }, [](L& o) { o.TaxPayable = 0; },
             [](L& o, const L& s) { o.TaxPayable = s.TaxPayable; }};
 }
+// The line's document as its ID: the document's own once it has one.
+template <class L, class Doc>
+TColumn<L> PurchaseDocumentColumn(const QString& name, Doc* L::*document, int L::*id)
+{
+    return {name, 0, 'i',
+            [document, id](const L& o) {
+                const Doc* d = o.*document;
+                return QVariant(d && d->ID ? d->ID : o.*id);
+            },
+            nullptr, [id](L& o, const TBASEField& f) { o.*id = f.AsInteger(); }, [id](L& o) { o.*id = 0; },
+            [id](L& o, const L& s) {
+                if (o.*id == 0)
+                    o.*id = s.*id;
+            }};
+}
+// The line's item, read in full; `then` puts the line's other quantities on the same item.
+template <class L>
+TColumn<L> PurchaseStockColumn(void (*then)(L&))
+{
+    return {QStringLiteral("StockID"), 0, 'i', [](const L& o) { return QVariant(o.Quantity.Stock->ID); }, nullptr,
+            [then](L& o, const TBASEField& f) {
+                o.Quantity.Stock->Clear();
+                o.Quantity.Stock->ID = f.AsInteger();
+                if (o.Quantity.Stock->ID != 0)
+                    o.Quantity.Stock->Load();
+                then(o);
+            },
+            [](L&) {}, [](L&, const L&) {}};
+}
+// A stored base figure of one of the line's quantities, read back as saved whatever the supply
+// unit is now.
+template <class L>
+TColumn<L> PurchaseBaseColumn(const QString& name, TStockQuantity L::*quantity, double TStockQuantity::*figure, unsigned flags = 0)
+{
+    return {name, flags, 'r', [quantity, figure](const L& o) { return QVariant((o.*quantity).*figure); }, nullptr,
+            [quantity, figure](L& o, const TBASEField& f) { (o.*quantity).*figure = f.AsFloat(); }, [](L&) {}, [](L&, const L&) {}};
+}
+// The price and amount every line stores alike, in the table's order: per base unit as held,
+// per supply unit and the total as computed.
+template <class L>
+TDeclaration<L>& PurchaseFigureColumns(TDeclaration<L>& d)
+{
+    return d.Column(PurchaseBaseColumn<L>(QStringLiteral("BaseUnitPrice"), &L::Quantity, &TStockQuantity::AltPrice))
+        .Column(PurchaseBaseColumn<L>(QStringLiteral("BaseUnitQuantity"), &L::Quantity, &TStockQuantity::Amount))
+        .Column(PurchaseComputedColumn<L>(QStringLiteral("SupplyUnitPrice"), [](const L& o) { return o.CalculatedUnitPrice(); }))
+        .Column(PurchaseComputedColumn<L>(QStringLiteral("SupplyUnitQuantity"), [](const L& o) { return o.Quantity.GetAmountAsSupplyUnit(); }))
+        .Column(PurchaseComputedColumn<L>(QStringLiteral("TotalPrice"), [](const L& o) { return o.CalculatedTotalPrice(); }));
+}
 template <class L>
 TColumn<L> PurchaseUnitTypeColumn(TEnumStockUnitType cleared)
 {
@@ -220,6 +267,43 @@ bool HasExcludedTaxLine(const List& list)
 {
     return list.Find([](const auto& l) { return l.IsNotRemoved() && !l.Quantity.Stock->SupplierTaxExempt && !l.SupplierInclusive(); })
         != nullptr;
+}
+
+// Criteria orders and deliveries filter by alike.
+// Rows not logically deleted.
+template <class F, class D>
+TCriterion<F, D> PurchaseNotDeletedCriterion()
+{
+    return {[](const F&) { return true; }, [](const F&, BoSql& s) { s.Add(QStringLiteral("  ( ISNULL( IsDeleted , 'N') = 'N') ")); },
+            [](const F&, const D& o) { return !o.IsDeleted; }};
+}
+// The document's date from `from` (inclusive) to `to` (exclusive); an invalid bound is not set.
+template <class F, class D>
+void AddPurchaseDateCriteria(TFilterDeclaration<F, D>& d, const QString& column, QDateTime D::*date, QDateTime F::*from, QDateTime F::*to)
+{
+    d.Add({[from](const F& f) { return (f.*from).isValid(); },
+           [column, from](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( ") + column + QStringLiteral(" >= ? ) "), f.*from); },
+           [date, from](const F& f, const D& o) { return o.*date >= f.*from; }})
+        .Add({[to](const F& f) { return (f.*to).isValid(); },
+              [column, to](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( ") + column + QStringLiteral(" < ? ) "), f.*to); },
+              [date, to](const F& f, const D& o) { return (o.*date).isValid() && o.*date < f.*to; }});
+}
+// The document's state is one of the filter's (no states: any).
+template <class F, class D>
+TCriterion<F, D> PurchaseStateCriterion(const QString& column, TPurchaseOrderState D::*state, TPurchaseOrderStates F::*states)
+{
+    return {[states](const F& f) { return !(f.*states).IsEmpty(); },
+            [column, states](const F& f, BoSql& s) { (f.*states).AddCondition(s, column); },
+            [state, states](const F& f, const D& o) { return (f.*states).Contains((o.*state).Value); }};
+}
+// Newest first when asked, then at most the filter's limit of rows.
+template <class F>
+void PurchaseListOrderSQL(BoSql& sql, const F& f, const QString& dateColumn)
+{
+    if (f.OrderByDateDesc)
+        sql.Add(QStringLiteral("  order by ") + dateColumn + QStringLiteral(" desc "));
+    if (f.DBQueryLimit > 0)
+        sql.Add(QStringLiteral("  LIMIT ") + QString::number(f.DBQueryLimit));
 }
 
 // An order or a delivery with the line list it owns: the list is made with the document, read
