@@ -74,39 +74,14 @@ const TDeclaration<TPurchaseDeliveryItem>& TPurchaseDeliveryItem::Declaration()
     static const auto d = [] {
         using L = TPurchaseDeliveryItem;
         TDeclaration<L> d("tblPurchaseDeliveryItem");
-        auto computed = PurchaseComputedColumn<L>;
-        auto real = [](const QString& name, double TStockQuantity::*m, TStockQuantity L::*q) {
-            return TColumn<L>{name, 0, 'r', [m, q](const L& o) { return QVariant((o.*q).*m); }, nullptr,
-                              [m, q](L& o, const TBASEField& f) { (o.*q).*m = f.AsFloat(); }, [](L&) {}, [](L&, const L&) {}};
-        };
-        d.Column({QStringLiteral("PurchaseDeliveryID"), 0, 'i',
-                  [](const L& o) {
-                      return QVariant(o.PurchaseDelivery && o.PurchaseDelivery->ID ? o.PurchaseDelivery->ID : o.PurchaseDeliveryID);
-                  },
-                  nullptr, [](L& o, const TBASEField& f) { o.PurchaseDeliveryID = f.AsInteger(); }, [](L& o) { o.PurchaseDeliveryID = 0; },
-                  [](L& o, const L& s) {
-                      if (o.PurchaseDeliveryID == 0)
-                          o.PurchaseDeliveryID = s.PurchaseDeliveryID;
-                  }})
+        d.Column(PurchaseDocumentColumn<L>(QStringLiteral("PurchaseDeliveryID"), &L::PurchaseDelivery, &L::PurchaseDeliveryID))
             .Column({QStringLiteral("PurchaseDeliveryState"), 0, 'e',
                      [](const L& o) { return QVariant(o.PurchaseDelivery ? o.PurchaseDelivery->DeliveryState.GetAsChar() : QStringLiteral("")); },
                      nullptr, nullptr, [](L&) {}, [](L&, const L&) {}})
-            .Column({QStringLiteral("StockID"), 0, 'i', [](const L& o) { return QVariant(o.Quantity.Stock->ID); }, nullptr,
-                     [](L& o, const TBASEField& f) {
-                         o.Quantity.Stock->Clear();
-                         o.Quantity.Stock->ID = f.AsInteger();
-                         if (o.Quantity.Stock->ID != 0)
-                             o.Quantity.Stock->Load();
-                         o.ResyncRejectedStockItem();
-                     },
-                     [](L&) {}, [](L&, const L&) {}})
-            .Column(real(QStringLiteral("BaseUnitPrice"), &TStockQuantity::AltPrice, &L::Quantity))
-            .Column(real(QStringLiteral("BaseUnitQuantity"), &TStockQuantity::Amount, &L::Quantity))
-            .Column(computed(QStringLiteral("SupplyUnitPrice"), [](const L& o) { return o.CalculatedUnitPrice(); }))
-            .Column(computed(QStringLiteral("SupplyUnitQuantity"), [](const L& o) { return o.Quantity.GetAmountAsSupplyUnit(); }))
-            .Column(computed(QStringLiteral("TotalPrice"), [](const L& o) { return o.CalculatedTotalPrice(); }))
-            .Column(real(QStringLiteral("BaseUnitQuantityRejected"), &TStockQuantity::Amount, &L::QuantityRejected))
-            .Column(computed(QStringLiteral("SupplyUnitQuantityRejected"), [](const L& o) { return o.QuantityRejected.GetAmountAsSupplyUnit(); }))
+            .Column(PurchaseStockColumn<L>([](L& o) { o.ResyncRejectedStockItem(); }));
+        PurchaseFigureColumns(d)
+            .Column(PurchaseBaseColumn<L>(QStringLiteral("BaseUnitQuantityRejected"), &L::QuantityRejected, &TStockQuantity::Amount))
+            .Column(PurchaseComputedColumn<L>(QStringLiteral("SupplyUnitQuantityRejected"), [](const L& o) { return o.QuantityRejected.GetAmountAsSupplyUnit(); }))
             .Text("RejectReason", &L::RejectReason)
             .Integer("PurchaseOrderItemID", &L::PurchaseOrderItemID)
             .Column(PurchaseTaxColumn<L>())
@@ -152,24 +127,9 @@ void TPurchaseDeliveryItem::AssignDeliveryTerms()
     QuantityRejected.AssignDepartment(0, false, DeliverySupplierID());
 }
 
-double TPurchaseDeliveryItem::GetTaxRate() const
-{
-    if (!PurchaseDelivery || Quantity.Stock->SupplierTaxExempt)
-        return 0;
-    return PurchaseDelivery->TaxLevel / 100.0;
-}
+double TPurchaseDeliveryItem::GetTaxRate() const { return PurchaseLineTaxRate(PurchaseDelivery, Quantity.Stock->SupplierTaxExempt); }
 
-bool TPurchaseDeliveryItem::SupplierInclusive() const
-{
-    const int stock = Quantity.Stock->ID;
-    const int supplier = DeliverySupplierID();
-    const std::pair<int, int> key{stock, supplier};
-    if (inclusiveFor_ != key) {
-        inclusive_ = StockSupplierIsInclusive(stock, supplier);
-        inclusiveFor_ = key;
-    }
-    return inclusive_;
-}
+bool TPurchaseDeliveryItem::SupplierInclusive() const { return inclusive_.Get(Quantity.Stock->ID, DeliverySupplierID()); }
 
 TPurchaseOrderItem* TPurchaseDeliveryItem::RelatedOrderItem() const
 {
@@ -335,29 +295,15 @@ TPurchaseDeliveryItem* TmgrPurchaseDeliveryItem::Add()
 
 double TmgrPurchaseDeliveryItem::CalculatedTotalLinePrice() const
 {
-    double sum = 0;
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetItem(i)->IsNotRemoved())
-            sum += GetItem(i)->CalculatedLinePrice();
-    return sum;
+    return SumUnremoved(*this, [](const TPurchaseDeliveryItem& l) { return l.CalculatedLinePrice(); });
 }
 
 double TmgrPurchaseDeliveryItem::CalculatedTotalPrice() const
 {
-    double sum = 0;
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetItem(i)->IsNotRemoved())
-            sum += GetItem(i)->CalculatedTotalPrice();
-    return sum;
+    return SumUnremoved(*this, [](const TPurchaseDeliveryItem& l) { return l.CalculatedTotalPrice(); });
 }
 
-bool TmgrPurchaseDeliveryItem::HasExcludedTaxItem() const
-{
-    return Find([](const TPurchaseDeliveryItem& l) {
-               return l.IsNotRemoved() && !l.Quantity.Stock->SupplierTaxExempt && !l.SupplierInclusive();
-           })
-        != nullptr;
-}
+bool TmgrPurchaseDeliveryItem::HasExcludedTaxItem() const { return HasExcludedTaxLine(*this); }
 
 // ---- The delivery
 
@@ -440,82 +386,17 @@ void TPurchaseDelivery::Assign(const TBASEObject* source)
     WasClosed = o->WasClosed;
 }
 
-TmgrPurchaseDeliveryItem& TPurchaseDelivery::GetItems()
+void TPurchaseDelivery::LineLoaded(TPurchaseDeliveryItem& l)
 {
-    ActivateSubjects(true, false);
-    return *Items;
+    l.AssignDeliveryTerms();
+    l.PostedQuantity = l.pendingPosted_ = loadedCompleted_ ? l.Quantity.Amount : 0;
+    l.PostedRejectedQuantity = loadedCompleted_ ? l.QuantityRejected.Amount : 0;
 }
 
-void TPurchaseDelivery::CreateSubjects()
+void TPurchaseDelivery::SaveLines()
 {
-    Items = std::make_unique<TmgrPurchaseDeliveryItem>();
-    Items->Delivery = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TPurchaseDelivery::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TPurchaseDelivery::LoadSubjects()
-{
-    if (Items && ID != 0) {
-        Items->Delivery = this;
-        Items->Reload();
-        for (int i = 0; i < Items->GetCount(); ++i) {
-            TPurchaseDeliveryItem* l = Items->GetItem(i);
-            l->PurchaseDelivery = this;
-            l->AssignDeliveryTerms();
-            // A delivery completed when read has posted its lines; no other state posts.
-            l->PostedQuantity = l->pendingPosted_ = loadedCompleted_ ? l->Quantity.Amount : 0;
-            l->PostedRejectedQuantity = loadedCompleted_ ? l->QuantityRejected.Amount : 0;
-            UnitType.Value = l->UnitType.Value;
-        }
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TPurchaseDelivery::SaveSubjects()
-{
-    if (!Items)
-        return;
-    for (int i = 0; i < Items->GetCount(); ++i) {
-        TPurchaseDeliveryItem* l = Items->GetItem(i);
-        l->PurchaseDelivery = this;
-        l->PurchaseDeliveryID = ID;
-        l->UnitType.Value = UnitType.Value;
-    }
-    // Every line, unchanged ones too, so that each posts what it has not posted yet.
     for (int i = 0; i < Items->GetCount(); ++i)
         Items->GetItem(i)->Save();
-}
-
-void TPurchaseDelivery::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TPurchaseDelivery*>(source);
-    if (o && Items && o->Items) {
-        Items->Assign(o->Items.get());
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->PurchaseDelivery = this;
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TPurchaseDelivery::SetSubjectsNew()
-{
-    if (Items) {
-        Items->SetNew();
-        Items->SetAllNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TPurchaseDelivery::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 bool TPurchaseDelivery::Save()
@@ -528,11 +409,7 @@ bool TPurchaseDelivery::Save()
             if (lines.GetItem(i)->IsNotRemoved())
                 lines.GetItem(i)->SetChanged();
     }
-    TSaveRestorePoint before;
-    before.Add(this);
-    if (Items)
-        for (int i = 0; i < Items->GetCount(); ++i)
-            before.Add(Items->GetItem(i));
+    const TSaveRestorePoint before = RestorePoint();
     const bool completing = DeliveryNeedUpdate();
     const int previousOrder = loadedOrderID_;
     auto undo = [&] {
@@ -782,8 +659,7 @@ const TFilterDeclaration<TfltPurchaseDelivery, TPurchaseDelivery>& TfltPurchaseD
         using F = TfltPurchaseDelivery;
         using D = TPurchaseDelivery;
         TFilterDeclaration<F, D> d;
-        d.Add({[](const F&) { return true; }, [](const F&, BoSql& s) { s.Add(QStringLiteral("  ( ISNULL( IsDeleted , 'N') = 'N') ")); },
-               [](const F&, const D& o) { return !o.IsDeleted; }})
+        d.Add(PurchaseNotDeletedCriterion<F, D>())
             .Equal("PurchaseOrderID", &F::PurchaseOrderID, [](const D& o) { return o.PurchaseOrderID; })
             .Equal("OverrideSupplierID", &F::SupplierID, [](const D& o) { return o.OverrideSupplierID; })
             .Equal("ClerkID", &F::ClerkID, [](const D& o) { return o.ClerkID; })
@@ -810,16 +686,9 @@ const TFilterDeclaration<TfltPurchaseDelivery, TPurchaseDelivery>& TfltPurchaseD
                       return lines.Find([&](const TPurchaseDeliveryItem& l) { return StockInFamily(l.Quantity.Stock->ID, f.FamilyID); })
                           != nullptr;
                   }})
-            .Equal("LocationID", &F::LocationID, [](const D& o) { return o.LocationID; })
-            .Add({[](const F& f) { return f.DateFrom.isValid(); },
-                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( DateDelivered >= ? ) "), f.DateFrom); },
-                  [](const F& f, const D& o) { return o.DateDelivered >= f.DateFrom; }})
-            .Add({[](const F& f) { return f.DateTo.isValid(); },
-                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( DateDelivered < ? ) "), f.DateTo); },
-                  [](const F& f, const D& o) { return o.DateDelivered.isValid() && o.DateDelivered < f.DateTo; }})
-            .Add({[](const F& f) { return !f.DeliveryStates.IsEmpty(); },
-                  [](const F& f, BoSql& s) { f.DeliveryStates.AddCondition(s, QStringLiteral("DeliveryState")); },
-                  [](const F& f, const D& o) { return f.DeliveryStates.Contains(o.DeliveryState.Value); }})
+            .Equal("LocationID", &F::LocationID, [](const D& o) { return o.LocationID; });
+        AddPurchaseDateCriteria(d, QStringLiteral("DateDelivered"), &D::DateDelivered, &F::DateFrom, &F::DateTo);
+        d.Add(PurchaseStateCriterion(QStringLiteral("DeliveryState"), &D::DeliveryState, &F::DeliveryStates))
             .Like("OrderNumber", &F::OrderRef, [](const D& o) { return o.OrderNumber; })
             .Tri(&F::Payed, QStringLiteral("  ( ISNULL(Payed,'N') = 'Y' ) "), QStringLiteral("  ( ISNULL(Payed,'N') = 'N' ) "),
                  [](const D& o) { return o.Payed; });
@@ -828,13 +697,7 @@ const TFilterDeclaration<TfltPurchaseDelivery, TPurchaseDelivery>& TfltPurchaseD
     return d;
 }
 
-void TmgrPurchaseDelivery::OrderSQL(BoSql& sql) const
-{
-    if (Flt()->OrderByDateDesc)
-        sql.Add(QStringLiteral("  order by DateDelivered desc "));
-    if (Flt()->DBQueryLimit > 0)
-        sql.Add(QStringLiteral("  LIMIT ") + QString::number(Flt()->DBQueryLimit));
-}
+void TmgrPurchaseDelivery::OrderSQL(BoSql& sql) const { PurchaseListOrderSQL(sql, *Flt(), QStringLiteral("DateDelivered")); }
 
 bool IsDeliveryAlreadyClosed(int id)
 {

@@ -74,8 +74,7 @@ private:
     friend class TPurchaseDelivery;
     // Set by a save, taken into PostedQuantity once the delivery's transaction commits.
     double pendingPosted_ = 0;
-    mutable std::pair<int, int> inclusiveFor_{-1, -1};
-    mutable bool inclusive_ = true;
+    TSupplierInclusiveCache inclusive_;
 };
 
 class TmgrPurchaseDeliveryItem : public TDeclaredManager<TPurchaseDeliveryItem> {
@@ -110,7 +109,9 @@ public:
     void LoadObject(const TBASEQuery& q) override;
 };
 
-class TPurchaseDelivery : public TDeclaredObject<TPurchaseDelivery, TPurchaseDeliveryDB> {
+class TPurchaseDelivery
+    : public TPurchaseDocument<TPurchaseDelivery, TPurchaseDeliveryDB, TmgrPurchaseDeliveryItem, TPurchaseDeliveryItem,
+                               &TPurchaseDeliveryItem::PurchaseDelivery, &TPurchaseDeliveryItem::PurchaseDeliveryID> {
 public:
     TPurchaseDelivery();
     ~TPurchaseDelivery() override;
@@ -124,7 +125,6 @@ public:
     // be saved again.
     bool Save() override;
 
-    TmgrPurchaseDeliveryItem& GetItems();
     // The order (loaded on first use, by ID or else by OrderNumber); ID 0 when unscheduled.
     TPurchaseOrder& GetPurchaseOrder();
     void LoadPurchaseOrder();
@@ -180,24 +180,19 @@ public:
     int EventID = 0;
     int OrganizationID = 0;
 
-    std::unique_ptr<TmgrPurchaseDeliveryItem> Items;
-    TStockUnitType UnitType{suPurchase};
     // The location as last loaded or saved, and whether the delivery was closed then.
     int PreviousLocationID = 0;
     bool WasClosed = false;
 
-protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
-
 private:
     friend class TPurchaseDeliveryDB;
     friend class TPurchaseDeliveryItem;
+    friend TPurchaseDocument;
+    void AttachLines() { Items->Delivery = this; }
+    // A delivery completed when read has posted its lines; no other state posts.
+    void LineLoaded(TPurchaseDeliveryItem& l);
+    // Every line, unchanged ones too, so that each posts what it has not posted yet.
+    void SaveLines();
     std::unique_ptr<TPurchaseOrder> order_;
     int loadedOrderID_ = 0;
     bool loadedCompleted_ = false;

@@ -40,36 +40,12 @@ const TDeclaration<TPurchaseOrderItem>& TPurchaseOrderItem::Declaration()
     static const auto d = [] {
         using L = TPurchaseOrderItem;
         TDeclaration<L> d("tblPurchaseOrderItem");
-        auto computed = PurchaseComputedColumn<L>;
-        d.Column({QStringLiteral("PurchaseOrderID"), 0, 'i',
-                  [](const L& o) { return QVariant(o.PurchaseOrder && o.PurchaseOrder->ID ? o.PurchaseOrder->ID : o.PurchaseOrderID); },
-                  nullptr, [](L& o, const TBASEField& f) { o.PurchaseOrderID = f.AsInteger(); }, [](L& o) { o.PurchaseOrderID = 0; },
-                  [](L& o, const L& s) {
-                      if (o.PurchaseOrderID == 0)
-                          o.PurchaseOrderID = s.PurchaseOrderID;
-                  }})
-            .Column({QStringLiteral("StockID"), 0, 'i', [](const L& o) { return QVariant(o.Quantity.Stock->ID); }, nullptr,
-                     [](L& o, const TBASEField& f) {
-                         o.Quantity.Stock->Clear();
-                         o.Quantity.Stock->ID = f.AsInteger();
-                         if (o.Quantity.Stock->ID != 0)
-                             o.Quantity.Stock->Load();
-                         o.QuantityDelivered.Stock->Assign(o.Quantity.Stock.get());
-                     },
-                     [](L&) {}, [](L&, const L&) {}})
-            .Text("StyleNumber", &L::StyleNumber)
-            // The stored base figures are read back as saved, whatever the supply unit is now.
-            .Column({QStringLiteral("BaseUnitPrice"), 0, 'r', [](const L& o) { return QVariant(o.Quantity.AltPrice); }, nullptr,
-                     [](L& o, const TBASEField& f) { o.Quantity.AltPrice = f.AsFloat(); }, [](L&) {}, [](L&, const L&) {}})
-            .Column({QStringLiteral("BaseUnitQuantity"), 0, 'r', [](const L& o) { return QVariant(o.Quantity.Amount); }, nullptr,
-                     [](L& o, const TBASEField& f) { o.Quantity.Amount = f.AsFloat(); }, [](L&) {}, [](L&, const L&) {}})
-            .Column(computed(QStringLiteral("SupplyUnitPrice"), [](const L& o) { return o.CalculatedUnitPrice(); }))
-            .Column(computed(QStringLiteral("SupplyUnitQuantity"), [](const L& o) { return o.Quantity.GetAmountAsSupplyUnit(); }))
-            .Column(computed(QStringLiteral("TotalPrice"), [](const L& o) { return o.CalculatedTotalPrice(); }))
+        d.Column(PurchaseDocumentColumn<L>(QStringLiteral("PurchaseOrderID"), &L::PurchaseOrder, &L::PurchaseOrderID))
+            .Column(PurchaseStockColumn<L>([](L& o) { o.QuantityDelivered.Stock->Assign(o.Quantity.Stock.get()); }))
+            .Text("StyleNumber", &L::StyleNumber);
+        PurchaseFigureColumns(d)
             .DateTime("DateDue", &L::DateDue)
-            .Column({QStringLiteral("BaseUnitQuantityDelivered"), cfSelectOnly, 'r',
-                     [](const L& o) { return QVariant(o.QuantityDelivered.Amount); }, nullptr,
-                     [](L& o, const TBASEField& f) { o.QuantityDelivered.Amount = f.AsFloat(); }, [](L&) {}, [](L&, const L&) {}})
+            .Column(PurchaseBaseColumn<L>(QStringLiteral("BaseUnitQuantityDelivered"), &L::QuantityDelivered, &TStockQuantity::Amount, cfSelectOnly))
             .Column(PurchaseTaxColumn<L>())
             .Column(PurchaseUnitTypeColumn<L>(suPurchase));
         return d;
@@ -149,24 +125,9 @@ void TPurchaseOrderItem::SetDateDueFromSupplierLeadTimeStartingNow()
     DateDue = GetDateDueFromSupplierLeadTimeStartingNow(OrderSupplierID(), PurchaseOrder ? DateDue : QDateTime());
 }
 
-double TPurchaseOrderItem::GetTaxRate() const
-{
-    if (!PurchaseOrder || Quantity.Stock->SupplierTaxExempt)
-        return 0;
-    return PurchaseOrder->TaxLevel / 100.0;
-}
+double TPurchaseOrderItem::GetTaxRate() const { return PurchaseLineTaxRate(PurchaseOrder, Quantity.Stock->SupplierTaxExempt); }
 
-bool TPurchaseOrderItem::SupplierInclusive() const
-{
-    const int stock = Quantity.Stock->ID;
-    const int supplier = OrderSupplierID();
-    const std::pair<int, int> key{stock, supplier}; // read again when the item or the supplier changes
-    if (inclusiveFor_ != key) {
-        inclusive_ = StockSupplierIsInclusive(stock, supplier);
-        inclusiveFor_ = key;
-    }
-    return inclusive_;
-}
+bool TPurchaseOrderItem::SupplierInclusive() const { return inclusive_.Get(Quantity.Stock->ID, OrderSupplierID()); }
 
 const TFilterDeclaration<TfltPurchaseOrderItem, TPurchaseOrderItem>& TfltPurchaseOrderItem::Criteria()
 {
@@ -204,18 +165,6 @@ TPurchaseOrderItem* TmgrPurchaseOrderItem::Add()
     SetChanged(); // saved with the list
     return l;
 }
-
-namespace {
-template <class F>
-double SumUnremoved(const TmgrPurchaseOrderItem& list, F value)
-{
-    double sum = 0;
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetItem(i)->IsNotRemoved())
-            sum += value(*list.GetItem(i));
-    return sum;
-}
-} // namespace
 
 TPurchaseOrderItem* TmgrPurchaseOrderItem::ObjectByPLU(int plu, int organizationID) const
 {
@@ -290,13 +239,7 @@ QDateTime DateDueBound(const TmgrPurchaseOrderItem& list, bool first)
 QDateTime TmgrPurchaseOrderItem::CalculatedDateDueFirst() const { return DateDueBound(*this, true); }
 QDateTime TmgrPurchaseOrderItem::CalculatedDateDueLast() const { return DateDueBound(*this, false); }
 
-bool TmgrPurchaseOrderItem::HasExcludedTaxItem() const
-{
-    return Find([](const TPurchaseOrderItem& l) {
-               return l.IsNotRemoved() && !l.Quantity.Stock->SupplierTaxExempt && !l.SupplierInclusive();
-           })
-        != nullptr;
-}
+bool TmgrPurchaseOrderItem::HasExcludedTaxItem() const { return HasExcludedTaxLine(*this); }
 
 // ---- The order
 
@@ -386,11 +329,7 @@ bool TPurchaseOrder::Save()
         }
         heldRef_ = Ref;
     }
-    TSaveRestorePoint before;
-    before.Add(this);
-    if (Items)
-        for (int i = 0; i < Items->GetCount(); ++i)
-            before.Add(Items->GetItem(i));
+    const TSaveRestorePoint before = RestorePoint();
     const bool saved = RunInTransaction(QStringLiteral("Purchase order ") + Ref, [&] {
         TDeclaredObject::Save();
         ThrowUnlessWritten(*this, QStringLiteral("The order"));
@@ -420,12 +359,6 @@ TSupplier* TPurchaseOrder::GetSupplier()
     return supplier_.get();
 }
 
-TmgrPurchaseOrderItem& TPurchaseOrder::GetItems()
-{
-    ActivateSubjects(true, false);
-    return *Items;
-}
-
 std::vector<TPurchaseOrderItem*> TPurchaseOrder::Lines(bool unremovedOnly)
 {
     std::vector<TPurchaseOrderItem*> lines;
@@ -436,73 +369,11 @@ std::vector<TPurchaseOrderItem*> TPurchaseOrder::Lines(bool unremovedOnly)
     return lines;
 }
 
-void TPurchaseOrder::CreateSubjects()
+void TPurchaseOrder::SaveLines()
 {
-    Items = std::make_unique<TmgrPurchaseOrderItem>();
-    Items->Flt()->PurchaseOrder = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TPurchaseOrder::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TPurchaseOrder::LoadSubjects()
-{
-    if (Items && ID != 0) {
-        Items->Flt()->PurchaseOrder = this;
-        Items->Reload();
-        for (int i = 0; i < Items->GetCount(); ++i) {
-            TPurchaseOrderItem* l = Items->GetItem(i);
-            l->PurchaseOrder = this;
-            l->AssignOrderTerms();
-            UnitType.Value = l->UnitType.Value;
-        }
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TPurchaseOrder::SaveSubjects()
-{
-    if (!Items)
-        return;
-    for (int i = 0; i < Items->GetCount(); ++i) {
-        TPurchaseOrderItem* l = Items->GetItem(i);
-        l->PurchaseOrder = this;
-        l->PurchaseOrderID = ID;
-        l->UnitType.Value = UnitType.Value;
-    }
     Items->Save();
     for (int i = 0; i < Items->GetCount(); ++i)
         ThrowUnlessWritten(*Items->GetItem(i), QStringLiteral("An order line"));
-}
-
-void TPurchaseOrder::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TPurchaseOrder*>(source);
-    if (o && Items && o->Items) {
-        Items->Assign(o->Items.get());
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->PurchaseOrder = this;
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TPurchaseOrder::SetSubjectsNew()
-{
-    if (Items) {
-        Items->SetNew();
-        Items->SetAllNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TPurchaseOrder::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 // ---- Numbers, totals, satisfaction
@@ -634,8 +505,7 @@ const TFilterDeclaration<TfltPurchaseOrder, TPurchaseOrder>& TfltPurchaseOrder::
             TmgrPurchaseOrderItem& items = const_cast<O&>(o).GetItems();
             return items.Find([&](const TPurchaseOrderItem& l) { return l.IsNotRemoved() && test(l); }) != nullptr;
         };
-        d.Add({[](const F&) { return true; }, [](const F&, BoSql& s) { s.Add(QStringLiteral("  ( ISNULL( IsDeleted , 'N') = 'N') ")); },
-               [](const F&, const O& o) { return !o.IsDeleted; }})
+        d.Add(PurchaseNotDeletedCriterion<F, O>())
             .Equal("SupplierID", &F::SupplierID, [](const O& o) { return o.SupplierID; })
             .Equal("ClerkID", &F::ClerkID, [](const O& o) { return o.ClerkID; })
             .Equal("DepartmentID", &F::DepartmentID, [](const O& o) { return o.DepartmentID; })
@@ -657,15 +527,10 @@ const TFilterDeclaration<TfltPurchaseOrder, TPurchaseOrder>& TfltPurchaseOrder::
                   },
                   [anyLine](const F& f, const O& o) {
                       return anyLine(o, [&](const TPurchaseOrderItem& l) { return StockInFamily(l.Quantity.Stock->ID, f.FamilyID); });
-                  }})
-            .Add({[](const F& f) { return f.DateFrom.isValid(); },
-                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( DateCreated >= ? ) "), f.DateFrom); },
-                  [](const F& f, const O& o) { return o.DateCreated >= f.DateFrom; }})
-            .Add({[](const F& f) { return f.DateTo.isValid(); },
-                  [](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( DateCreated < ? ) "), f.DateTo); },
-                  [](const F& f, const O& o) { return o.DateCreated.isValid() && o.DateCreated < f.DateTo; }})
-            // Some line due in the bounds, in the SQL and in memory alike.
-            .Add({[](const F& f) { return f.DueDateFrom.isValid(); },
+                  }});
+        AddPurchaseDateCriteria(d, QStringLiteral("DateCreated"), &O::DateCreated, &F::DateFrom, &F::DateTo);
+        // Some line due in the bounds, in the SQL and in memory alike.
+        d.Add({[](const F& f) { return f.DueDateFrom.isValid(); },
                   [](const F& f, BoSql& s) {
                       s.Add(QStringLiteral("  ( ID in ( select PurchaseOrderID from tblPurchaseOrderItem  where DateDue >= ? ) )"), f.DueDateFrom);
                   },
@@ -679,9 +544,7 @@ const TFilterDeclaration<TfltPurchaseOrder, TPurchaseOrder>& TfltPurchaseOrder::
                   [anyLine](const F& f, const O& o) {
                       return anyLine(o, [&](const TPurchaseOrderItem& l) { return l.DateDue.isValid() && l.DateDue <= f.DueDateTo; });
                   }})
-            .Add({[](const F& f) { return !f.OrderStates.IsEmpty(); },
-                  [](const F& f, BoSql& s) { f.OrderStates.AddCondition(s, QStringLiteral("OrderState")); },
-                  [](const F& f, const O& o) { return f.OrderStates.Contains(o.OrderState.Value); }})
+            .Add(PurchaseStateCriterion(QStringLiteral("OrderState"), &O::OrderState, &F::OrderStates))
             .Tri(&F::OrderSent, QStringLiteral("  ( ISNULL(OrderSent,'N') = 'Y' ) "), QStringLiteral("  ( ISNULL(OrderSent,'N') <> 'Y' ) "),
                  [](const O& o) { return o.OrderSent; })
             .Like("Ref", &F::OrderRef, [](const O& o) { return o.Ref; })
@@ -692,13 +555,7 @@ const TFilterDeclaration<TfltPurchaseOrder, TPurchaseOrder>& TfltPurchaseOrder::
     return d;
 }
 
-void TmgrPurchaseOrder::OrderSQL(BoSql& sql) const
-{
-    if (Flt()->OrderByDateDesc)
-        sql.Add(QStringLiteral("  order by DateCreated desc "));
-    if (Flt()->DBQueryLimit > 0)
-        sql.Add(QStringLiteral("  LIMIT ") + QString::number(Flt()->DBQueryLimit));
-}
+void TmgrPurchaseOrder::OrderSQL(BoSql& sql) const { PurchaseListOrderSQL(sql, *Flt(), QStringLiteral("DateCreated")); }
 
 double TmgrPurchaseOrder::CalculatedTotalPrice() const
 {

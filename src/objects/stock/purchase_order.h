@@ -53,8 +53,7 @@ public:
     bool UpdateSupplierCost = false;
 
 private:
-    mutable std::pair<int, int> inclusiveFor_{-1, -1}; // the item and supplier the tax type was read for
-    mutable bool inclusive_ = true;
+    TSupplierInclusiveCache inclusive_;
 };
 
 struct TfltPurchaseOrderItem : TObjectFilter {
@@ -102,7 +101,8 @@ public:
     void LoadObject(const TBASEQuery& q) override;
 };
 
-class TPurchaseOrder : public TDeclaredObject<TPurchaseOrder, TPurchaseOrderDB> {
+class TPurchaseOrder : public TPurchaseDocument<TPurchaseOrder, TPurchaseOrderDB, TmgrPurchaseOrderItem, TPurchaseOrderItem,
+                                                &TPurchaseOrderItem::PurchaseOrder, &TPurchaseOrderItem::PurchaseOrderID> {
 public:
     TPurchaseOrder();
     ~TPurchaseOrder() override;
@@ -117,7 +117,6 @@ public:
     bool Save() override;
 
     TSupplier* GetSupplier();
-    TmgrPurchaseOrderItem& GetItems();
 
     // The next free number after the newest order's, claimed so that no other writer takes it.
     QString GenerateUniqueOrderNumber();
@@ -159,20 +158,12 @@ public:
     QString SiteRef;
     bool DisallowCredits = false;
 
-    std::unique_ptr<TmgrPurchaseOrderItem> Items;
-    TStockUnitType UnitType{suPurchase};
-
-protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
-
 private:
     friend class TPurchaseOrderDB;
+    friend TPurchaseDocument;
+    void AttachLines() { Items->Flt()->PurchaseOrder = this; }
+    void LineLoaded(TPurchaseOrderItem& l) { l.AssignOrderTerms(); }
+    void SaveLines();
     std::vector<TPurchaseOrderItem*> Lines(bool unremovedOnly);
     std::unique_ptr<TSupplier> supplier_;
     QString heldRef_; // the number this order holds: claimed by it, or its own as read

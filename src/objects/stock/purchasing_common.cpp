@@ -8,11 +8,22 @@
 #include "framework/common_math.h"
 #include "framework/db_director.h"
 #include "objects/stock/stock_quantity.h"
+#include "objects/stock/stock_supplier.h"
 #include "platform/exception.h"
 
 #include <exception>
 
 namespace bv {
+
+bool TSupplierInclusiveCache::Get(int stockID, int supplierID) const
+{
+    const std::pair<int, int> key{stockID, supplierID}; // read again when the item or the supplier changes
+    if (for_ != key) {
+        inclusive_ = StockSupplierIsInclusive(stockID, supplierID);
+        for_ = key;
+    }
+    return inclusive_;
+}
 
 bool RunInTransaction(const QString& label, const std::function<void()>& body, const std::function<void()>& undo)
 {

@@ -1,18 +1,20 @@
 #pragma once
 // What suppliers, orders and deliveries share: the order and delivery states, the price and tax
-// rules of a purchase line, and running a save in one transaction.
+// rules of a purchase line, the document's owned line list, and running a save in one
+// transaction.
 
 #include "objects/declared.h"
 #include "objects/money_text.h"
+#include "objects/stock/stock_quantity.h"
 #include "objects/stock/stock_unit_type.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace bv {
-
-class TStockQuantity;
 
 // Runs `body` in one transaction on "GLOBAL"; an exception from it runs `undo` (what puts the
 // objects back as they were), rolls everything back and is logged with the label: false, nothing
@@ -175,6 +177,54 @@ TColumn<L> PurchaseTaxColumn()
             [](L& o, const TBASEField& f) { o.TaxPayable = f.AsFloat(); }, [](L& o) { o.TaxPayable = 0; },
             [](L& o, const L& s) { o.TaxPayable = s.TaxPayable; }};
 }
+// The line's document as its ID: the document's own once it has one.
+template <class L, class Doc>
+TColumn<L> PurchaseDocumentColumn(const QString& name, Doc* L::*document, int L::*id)
+{
+    return {name, 0, 'i',
+            [document, id](const L& o) {
+                const Doc* d = o.*document;
+                return QVariant(d && d->ID ? d->ID : o.*id);
+            },
+            nullptr, [id](L& o, const TBASEField& f) { o.*id = f.AsInteger(); }, [id](L& o) { o.*id = 0; },
+            [id](L& o, const L& s) {
+                if (o.*id == 0)
+                    o.*id = s.*id;
+            }};
+}
+// The line's item, read in full; `then` puts the line's other quantities on the same item.
+template <class L>
+TColumn<L> PurchaseStockColumn(void (*then)(L&))
+{
+    return {QStringLiteral("StockID"), 0, 'i', [](const L& o) { return QVariant(o.Quantity.Stock->ID); }, nullptr,
+            [then](L& o, const TBASEField& f) {
+                o.Quantity.Stock->Clear();
+                o.Quantity.Stock->ID = f.AsInteger();
+                if (o.Quantity.Stock->ID != 0)
+                    o.Quantity.Stock->Load();
+                then(o);
+            },
+            [](L&) {}, [](L&, const L&) {}};
+}
+// A stored base figure of one of the line's quantities, read back as saved whatever the supply
+// unit is now.
+template <class L>
+TColumn<L> PurchaseBaseColumn(const QString& name, TStockQuantity L::*quantity, double TStockQuantity::*figure, unsigned flags = 0)
+{
+    return {name, flags, 'r', [quantity, figure](const L& o) { return QVariant((o.*quantity).*figure); }, nullptr,
+            [quantity, figure](L& o, const TBASEField& f) { (o.*quantity).*figure = f.AsFloat(); }, [](L&) {}, [](L&, const L&) {}};
+}
+// The price and amount every line stores alike, in the table's order: per base unit as held,
+// per supply unit and the total as computed.
+template <class L>
+TDeclaration<L>& PurchaseFigureColumns(TDeclaration<L>& d)
+{
+    return d.Column(PurchaseBaseColumn<L>(QStringLiteral("BaseUnitPrice"), &L::Quantity, &TStockQuantity::AltPrice))
+        .Column(PurchaseBaseColumn<L>(QStringLiteral("BaseUnitQuantity"), &L::Quantity, &TStockQuantity::Amount))
+        .Column(PurchaseComputedColumn<L>(QStringLiteral("SupplyUnitPrice"), [](const L& o) { return o.CalculatedUnitPrice(); }))
+        .Column(PurchaseComputedColumn<L>(QStringLiteral("SupplyUnitQuantity"), [](const L& o) { return o.Quantity.GetAmountAsSupplyUnit(); }))
+        .Column(PurchaseComputedColumn<L>(QStringLiteral("TotalPrice"), [](const L& o) { return o.CalculatedTotalPrice(); }));
+}
 template <class L>
 TColumn<L> PurchaseUnitTypeColumn(TEnumStockUnitType cleared)
 {
@@ -182,5 +232,171 @@ TColumn<L> PurchaseUnitTypeColumn(TEnumStockUnitType cleared)
             [](L& o, const TBASEField& f) { o.UnitType.SetAsChar(f.AsString()); }, [cleared](L& o) { o.UnitType.Value = cleared; },
             [](L& o, const L& s) { o.UnitType.Value = s.UnitType.Value; }};
 }
+
+// Whether the supplier prices the item with tax, read once per item and supplier.
+class TSupplierInclusiveCache {
+public:
+    bool Get(int stockID, int supplierID) const;
+
+private:
+    mutable std::pair<int, int> for_{-1, -1}; // the item and supplier it was read for
+    mutable bool inclusive_ = true;
+};
+
+// A line's tax rate: the document's tax level / 100, 0 without a document or for an exempt item.
+template <class Doc>
+double PurchaseLineTaxRate(const Doc* document, bool taxExempt)
+{
+    return !document || taxExempt ? 0 : document->TaxLevel / 100.0;
+}
+
+// Sums a figure over the lines of a list not removed.
+template <class List, class F>
+double SumUnremoved(const List& list, F value)
+{
+    double sum = 0;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetItem(i)->IsNotRemoved())
+            sum += value(*list.GetItem(i));
+    return sum;
+}
+
+// Some line not removed is taxed and priced by its supplier without tax.
+template <class List>
+bool HasExcludedTaxLine(const List& list)
+{
+    return list.Find([](const auto& l) { return l.IsNotRemoved() && !l.Quantity.Stock->SupplierTaxExempt && !l.SupplierInclusive(); })
+        != nullptr;
+}
+
+// Criteria orders and deliveries filter by alike.
+// Rows not logically deleted.
+template <class F, class D>
+TCriterion<F, D> PurchaseNotDeletedCriterion()
+{
+    return {[](const F&) { return true; }, [](const F&, BoSql& s) { s.Add(QStringLiteral("  ( ISNULL( IsDeleted , 'N') = 'N') ")); },
+            [](const F&, const D& o) { return !o.IsDeleted; }};
+}
+// The document's date from `from` (inclusive) to `to` (exclusive); an invalid bound is not set.
+template <class F, class D>
+void AddPurchaseDateCriteria(TFilterDeclaration<F, D>& d, const QString& column, QDateTime D::*date, QDateTime F::*from, QDateTime F::*to)
+{
+    d.Add({[from](const F& f) { return (f.*from).isValid(); },
+           [column, from](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( ") + column + QStringLiteral(" >= ? ) "), f.*from); },
+           [date, from](const F& f, const D& o) { return o.*date >= f.*from; }})
+        .Add({[to](const F& f) { return (f.*to).isValid(); },
+              [column, to](const F& f, BoSql& s) { s.Add(QStringLiteral("  ( ") + column + QStringLiteral(" < ? ) "), f.*to); },
+              [date, to](const F& f, const D& o) { return (o.*date).isValid() && o.*date < f.*to; }});
+}
+// The document's state is one of the filter's (no states: any).
+template <class F, class D>
+TCriterion<F, D> PurchaseStateCriterion(const QString& column, TPurchaseOrderState D::*state, TPurchaseOrderStates F::*states)
+{
+    return {[states](const F& f) { return !(f.*states).IsEmpty(); },
+            [column, states](const F& f, BoSql& s) { (f.*states).AddCondition(s, column); },
+            [state, states](const F& f, const D& o) { return (f.*states).Contains((o.*state).Value); }};
+}
+// Newest first when asked, then at most the filter's limit of rows.
+template <class F>
+void PurchaseListOrderSQL(BoSql& sql, const F& f, const QString& dateColumn)
+{
+    if (f.OrderByDateDesc)
+        sql.Add(QStringLiteral("  order by ") + dateColumn + QStringLiteral(" desc "));
+    if (f.DBQueryLimit > 0)
+        sql.Add(QStringLiteral("  LIMIT ") + QString::number(f.DBQueryLimit));
+}
+
+// An order or a delivery with the line list it owns: the list is made with the document, read
+// after its row, written after it with each line pointing back (`Back`, `BackID`) and taking
+// the document's unit type, copied and marked new or removed with it. The document gives
+// `AttachLines()` (points the list at it), `LineLoaded(Line&)` and `SaveLines()`.
+template <class Doc, class DB, class Mgr, class Line, Doc* Line::*Back, int Line::*BackID>
+class TPurchaseDocument : public TDeclaredObject<Doc, DB> {
+public:
+    Mgr& GetItems()
+    {
+        this->ActivateSubjects(true, false);
+        return *Items;
+    }
+
+    std::unique_ptr<Mgr> Items;
+    TStockUnitType UnitType{suPurchase};
+
+protected:
+    // The document and its lines as they are now, for a save that may be rolled back.
+    TSaveRestorePoint RestorePoint()
+    {
+        TSaveRestorePoint point;
+        point.Add(this);
+        if (Items)
+            for (int i = 0; i < Items->GetCount(); ++i)
+                point.Add(Items->GetItem(i));
+        return point;
+    }
+
+    void CreateSubjects() override
+    {
+        Items = std::make_unique<Mgr>();
+        Self().AttachLines();
+        TBASEObject::CreateSubjects();
+    }
+    void DestroySubjects() override
+    {
+        Items.reset();
+        TBASEObject::DestroySubjects();
+    }
+    void LoadSubjects() override
+    {
+        if (Items && this->ID != 0) {
+            Self().AttachLines();
+            Items->Reload();
+            for (int i = 0; i < Items->GetCount(); ++i) {
+                Line* l = Items->GetItem(i);
+                l->*Back = &Self();
+                Self().LineLoaded(*l);
+                UnitType.Value = l->UnitType.Value;
+            }
+        }
+        TBASEObject::LoadSubjects();
+    }
+    void SaveSubjects() override
+    {
+        if (!Items)
+            return;
+        for (int i = 0; i < Items->GetCount(); ++i) {
+            Line* l = Items->GetItem(i);
+            l->*Back = &Self();
+            l->*BackID = this->ID;
+            l->UnitType.Value = UnitType.Value;
+        }
+        Self().SaveLines();
+    }
+    void AssignSubjects(const TBASEObject* source) override
+    {
+        auto* o = dynamic_cast<const Doc*>(source);
+        if (o && Items && o->Items) {
+            Items->Assign(o->Items.get());
+            for (int i = 0; i < Items->GetCount(); ++i)
+                Items->GetItem(i)->*Back = &Self();
+        }
+        TBASEObject::AssignSubjects(source);
+    }
+    void SetSubjectsNew() override
+    {
+        if (Items) {
+            Items->SetNew();
+            Items->SetAllNew();
+        }
+        TBASEObject::SetSubjectsNew();
+    }
+    void SetSubjectsRemoved() override
+    {
+        if (Items)
+            Items->SetAllRemoved();
+    }
+
+private:
+    Doc& Self() { return static_cast<Doc&>(*this); }
+};
 
 } // namespace bv
