@@ -3,8 +3,8 @@
 // "GLOBAL", the framework's and the till-update procedures registered, and stand-ins for the
 // tables later objects own that filters read (clerk-type tag types, members, stock, categories).
 
-#include "objects/venue/tests/objects_database_test.h"
 #include "objects/sales/reference.h"
+#include "objects/venue/tests/objects_database_test.h"
 
 namespace bv::test {
 

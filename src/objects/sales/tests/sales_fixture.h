@@ -3,8 +3,8 @@
 // the framework's procedures registered, and stand-ins for the tables of later objects that
 // clocking and the rights read (locations, departments with their print flags, access levels).
 
-#include "objects/venue/tests/objects_database_test.h"
 #include "objects/sales/clerk_security.h"
+#include "objects/venue/tests/objects_database_test.h"
 
 namespace bv::test {
 

@@ -8,8 +8,8 @@
 #include "objects/stock/stock_procedures.h"
 #include "objects/support/vendor_order.h"
 #include "objects/support/workstation.h"
-#include "objects/venue/vending.h"
 #include "objects/venue/tests/objects_database_test.h"
+#include "objects/venue/vending.h"
 
 #include <QFile>
 

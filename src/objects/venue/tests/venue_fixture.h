@@ -19,6 +19,7 @@ protected:
             return;
         Exec({"CREATE TABLE IF NOT EXISTS tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)"});
     }
+
     // The till-update rows in the order they were added: (TillID, kind, data, priority).
     using Row = std::tuple<int, int, QString, int>;
     std::vector<Row> TakeUpdates()
