@@ -5,7 +5,6 @@
 
 #include "support/program_objects.h"
 
-#include "objects/sales/suite_order_dynamic.h"
 #include "objects/support/stock_query.h"
 #include "objects/support/suite_order_payment.h"
 #include "objects/support/suite_order_query.h"
@@ -21,19 +20,11 @@ TEST(SupportQueriesProgram, SuiteOrdersAreListedSummedAndRefusedACardCharge)
     {
         ProgramDatabase db(home);
         ASSERT_TRUE(db.Opened());
+        AddSuiteSite(db);
         for (const char* sql :
-             {"insert into tblOrganization (ID, Description) values (1, 'Stadium')",
-              "insert into tblTaxStyle (ID, Description, IncludedInItemPrice) values (1, 'Added', 'N')",
-              "insert into tblTaxLevel (ID, LogicalID, Description, TaxStyleID, Rate) values (1, 1, 'GST', 1, 10)",
-              "insert into tblDepartment (ID, Description, OrganizationID, TaxLevel01) values (1, 'Suites', 1, 1)",
-              "insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (11, 11, 'Suite bar', 1)",
-              "insert into tblSuiteFamily (ID, Description, LocationID, OrganizationID) values (1, 'North', 11, 1)",
-              "insert into tblSuite (ID, Code, Description, SuiteFamilyID, OrganizationID) values (1, 'S12', 'Suite 12', 1, 1)",
-              "insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID, StockType, Saleable) values"
+             {"insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID, StockType, Saleable) values"
               " (1, 'A1', 'Platter', 'Platter', 100, 1, 'R', 'Y'), (2, 'SVC', 'Service', 'Service', 19499, 0, 'S', 'Y')",
-              "insert into tblSuiteDiscount (ID, Description, ChargeType, PercentValue) values (1, 'Tenth', 'P', 10)",
-              "insert into tblMedia (ID, LogicalID, Description, IsCreditCard) values (3, 3, 'Visa', 'Y'), (4, 1, 'Cash', 'N')",
-              "insert into tblEvent (ID, LogicalID, Description, ProgressStateID) values (1, 1, 'Derby', 1)"})
+              "insert into tblMedia (ID, LogicalID, Description, IsCreditCard) values (3, 3, 'Visa', 'Y'), (4, 1, 'Cash', 'N')"})
             db.Run(QLatin1String(sql));
         // A customer with a card and a suite discount, and one paying cash.
         for (const auto& [name, discount, platters] : {std::tuple{"Box 12 Ltd", 1, 3.0}, {"Walk-in", 0, 2.0}}) {
@@ -48,11 +39,7 @@ TEST(SupportQueriesProgram, SuiteOrdersAreListedSummedAndRefusedACardCharge)
             }
             ASSERT_TRUE(customer.Save());
             TSuiteOrderDynamic order;
-            order.Event.ID = 1;
-            order.Suite.ID = 1;
-            order.Customer.ID = customer.ID;
-            order.Initialize();
-            order.AssignSuiteCustomerDefaultSettings(soBoth, true);
+            OpenNewOrder(order, customer.ID, true);
             double amount = 0;
             order.AddStock(1, soEventDayOrder, platters, 20, QString(), false, amount);
             if (!discount) {

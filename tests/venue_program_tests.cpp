@@ -9,40 +9,18 @@
 
 #include "support/program_objects.h"
 
-#include "framework/bo_sql.h"
-#include "framework/db_director.h"
-#include "framework/db_settings.h"
-#include "framework/gateway.h"
-#include "framework/procedure_registry.h"
-#include "objects/stock/stand_sheet_units.h"
+#include "objects/sales/suite_order_dynamic.h"
 #include "objects/stock/stock.h"
-#include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_quantity_family.h"
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/supplier.h"
-#include "objects/sales/suite_order_dynamic.h"
 #include "objects/venue/event.h"
 #include "objects/venue/stand_work_sheet.h"
-#include "objects/venue/venue.h"
 
 #include <gtest/gtest.h>
 
 using namespace bv;
 using namespace bv::test;
-
-namespace {
-
-// A new order of the customer for suite 1 at event 1, with the customer's defaults.
-void OpenNewOrder(TSuiteOrderDynamic& order, int customerID, bool addDefaultCard)
-{
-    order.Event.ID = 1;
-    order.Suite.ID = 1;
-    order.Customer.ID = customerID;
-    order.Initialize();
-    order.AssignSuiteCustomerDefaultSettings(soBoth, addDefaultCard);
-}
-
-} // namespace
 
 TEST(VenueProgram, AStandSheetIsCountedPostedUnpostedAndPostedAgain)
 {
@@ -157,18 +135,10 @@ TEST(VenueProgram, ASuiteOrderIsTakenWithItsFiguresAndItsCardMasked)
         ProgramDatabase db(home);
         ASSERT_TRUE(db.Opened());
         // A suite whose family is served from a location of a department charging 10 % on top.
+        AddSuiteSite(db);
         for (const char* sql :
-             {"insert into tblOrganization (ID, Description) values (1, 'Stadium')",
-              "insert into tblTaxStyle (ID, Description, IncludedInItemPrice) values (1, 'Added', 'N')",
-              "insert into tblTaxLevel (ID, LogicalID, Description, TaxStyleID, Rate) values (1, 1, 'GST', 1, 10)",
-              "insert into tblDepartment (ID, Description, OrganizationID, TaxLevel01) values (1, 'Suites', 1, 1)",
-              "insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (11, 11, 'Suite bar', 1)",
-              "insert into tblSuiteFamily (ID, Description, LocationID, OrganizationID) values (1, 'North', 11, 1)",
-              "insert into tblSuite (ID, Code, Description, SuiteFamilyID, OrganizationID) values (1, 'S12', 'Suite 12', 1, 1)",
-              "insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID) values (1, 'A1', 'Platter', 'Platter', 100, 1)",
-              "insert into tblSuiteDiscount (ID, Description, ChargeType, PercentValue) values (1, 'Tenth', 'P', 10)",
-              "insert into tblMedia (ID, LogicalID, Description, IsCreditCard) values (3, 3, 'Visa', 'Y')",
-              "insert into tblEvent (ID, LogicalID, Description, ProgressStateID) values (1, 1, 'Derby', 1)"})
+             {"insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID) values (1, 'A1', 'Platter', 'Platter', 100, 1)",
+              "insert into tblMedia (ID, LogicalID, Description, IsCreditCard) values (3, 3, 'Visa', 'Y')"})
             db.Run(QLatin1String(sql));
         TCustomer customer;
         customer.Name = QStringLiteral("Box 12 Ltd");

@@ -1,6 +1,7 @@
 #pragma once
 // The objects' "GLOBAL" on the database the real program brings up in database mode (SQLite),
-// the start that waits for its schema, and the clean stop.
+// the start that waits for its schema, the clean stop, and the suite site the suite-order tests
+// share.
 
 #include "support/database_mode.h"
 
@@ -72,6 +73,33 @@ private:
     std::unique_ptr<TDatabaseDirector> director_;
     bool opened_ = false;
 };
+
+// A suite (1, "S12") of a family served from location 11, whose department charges 10 % tax on
+// top; suite discount 1 takes a tenth; event 1 is running. Items and media are the test's own.
+inline void AddSuiteSite(ProgramDatabase& db)
+{
+    for (const char* sql :
+         {"insert into tblOrganization (ID, Description) values (1, 'Stadium')",
+          "insert into tblTaxStyle (ID, Description, IncludedInItemPrice) values (1, 'Added', 'N')",
+          "insert into tblTaxLevel (ID, LogicalID, Description, TaxStyleID, Rate) values (1, 1, 'GST', 1, 10)",
+          "insert into tblDepartment (ID, Description, OrganizationID, TaxLevel01) values (1, 'Suites', 1, 1)",
+          "insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (11, 11, 'Suite bar', 1)",
+          "insert into tblSuiteFamily (ID, Description, LocationID, OrganizationID) values (1, 'North', 11, 1)",
+          "insert into tblSuite (ID, Code, Description, SuiteFamilyID, OrganizationID) values (1, 'S12', 'Suite 12', 1, 1)",
+          "insert into tblSuiteDiscount (ID, Description, ChargeType, PercentValue) values (1, 'Tenth', 'P', 10)",
+          "insert into tblEvent (ID, LogicalID, Description, ProgressStateID) values (1, 1, 'Derby', 1)"})
+        db.Run(QLatin1String(sql));
+}
+
+// A new order of the customer for suite 1 at event 1, with the customer's defaults.
+inline void OpenNewOrder(TSuiteOrderDynamic& order, int customerID, bool addDefaultCard)
+{
+    order.Event.ID = 1;
+    order.Suite.ID = 1;
+    order.Customer.ID = customerID;
+    order.Initialize();
+    order.AssignSuiteCustomerDefaultSettings(soBoth, addDefaultCard);
+}
 
 // Starts the real program in database mode and waits for its schema.
 inline ::testing::AssertionResult StartInDatabaseMode(const TempHome& home, QProcess& program)

@@ -4,26 +4,20 @@
 // department 1, location 10 with till 3 (and till 4), loyalty tag 7 with a balance, member
 // tag 500 of a member whose type earns 2 points a dollar on cash (media 1) at the location.
 
-#include "db_test_engine.h"
-
 #include "core/data_access_abi.h"
 #include "dataaccess/sale_to_submit.h"
 #include "dataaccess/sarnveld_interface.h"
-#include "framework/bo_sql.h"
-#include "framework/gateway.h"
-#include "framework/procedure_registry.h"
-#include "framework/table_state.h"
 #include "objects/sales/loyalty_condition.h"
 #include "objects/sales/member.h"
 #include "objects/sales/tag.h"
-#include "objects/venue/venue.h"
+#include "objects/venue/tests/objects_database_test.h"
 #include "platform/registry.h"
 
 #include <QDateTime>
 
 namespace bv::test {
 
-class DataAccessTest : public DatabaseTest {
+class DataAccessTest : public ObjectsDatabaseTest {
 protected:
     static constexpr int kLocation = 10;
     static constexpr int kTill = 3;
@@ -32,33 +26,13 @@ protected:
 
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        ObjectsDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterFrameworkProcedures();
         RegisterDataAccessProcedures();
-        director_->TableStates().SetCheckInterval(0);
-        SetBoDirector(director_.get());
-        ResetVenueReferenceLists();
         ForgetSalePlaces();
         Sarnveld().OutputProcedure = nullptr;
     }
-    void TearDown() override
-    {
-        SetBoDirector(nullptr);
-        DatabaseTest::TearDown();
-    }
-
-    void Run(const QString& sql, const QVariantList& values = {})
-    {
-        auto q = RunQuery(Db(), "test", {sql}, values);
-        ASSERT_TRUE(q->IsSuccessful()) << sql.toStdString() << ": " << q->ErrorText().toStdString();
-    }
-    int Count(const QString& table, const QString& where = {}, const QVariantList& values = {})
-    {
-        return Scalar("select count(*) from " + table + (where.isEmpty() ? QString() : " where " + where), values).toInt();
-    }
-
     // Organisation 1, department 1 (receipts of movements printed or not), location 10
     // (row 10), tills 3 and 4 there.
     void AddSite(bool printMovements = false)

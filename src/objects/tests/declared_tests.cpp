@@ -1,10 +1,7 @@
 // A thing made from its declaration alone: key load, duplicate check, encrypted column,
 // lines, logical delete and a filter, on both engines.
 
-#include "db_test_engine.h"
-#include "framework/bo_sql.h"
-#include "framework/procedure_registry.h"
-#include "framework/table_state.h"
+#include "global_database_test.h"
 #include "objects/declared.h"
 
 namespace bv {
@@ -53,23 +50,15 @@ struct TfltBadge : TObjectFilter {
 
 using TmgrBadge = TDeclaredManager<TBadge, TfltBadge>;
 
-class Declared : public test::DatabaseTest {
+class Declared : public test::GlobalDatabaseTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        GlobalDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterFrameworkProcedures();
-        director_->TableStates().SetCheckInterval(0);
-        SetBoDirector(director_.get());
         Exec({"CREATE TABLE tblBadge (" + IdentityColumn()
               + ", Code varchar(20), Number integer, Pin text, Notes text, Active char(1))"});
-    }
-    void TearDown() override
-    {
-        SetBoDirector(nullptr);
-        DatabaseTest::TearDown();
     }
 };
 

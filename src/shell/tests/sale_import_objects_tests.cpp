@@ -7,14 +7,9 @@
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
-#include "db_test_engine.h"
-#include "framework/bo_sql.h"
-#include "framework/gateway.h"
-#include "framework/procedure_registry.h"
-#include "framework/table_state.h"
 #include "intake/sale_import.h"
 #include "objects/sales/tag_band.h"
-#include "objects/venue/venue.h"
+#include "objects/venue/tests/objects_database_test.h"
 #include "shell/sale_import_objects.h"
 #include "shell/sale_import_tag_bands.h"
 
@@ -26,18 +21,13 @@
 namespace bv {
 namespace {
 
-class SaleImportObjectsTest : public test::DatabaseTest {
+class SaleImportObjectsTest : public test::ObjectsDatabaseTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        ObjectsDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterFrameworkProcedures();
-        RegisterGatewayProcedures();
-        director_->TableStates().SetCheckInterval(0);
-        SetBoDirector(director_.get());
-        ResetVenueReferenceLists();
         SetCoreNow(QDateTime(QDate(2024, 3, 10), QTime(9, 30)));
         ASSERT_TRUE(QFile::copy(QStringLiteral(BV_IMPORT_MODULE), home_.File(QStringLiteral("Sarnveld.so"))));
         qputenv("BV_MODULE_LOG", home_.File(QStringLiteral("module.log")).toLocal8Bit());
@@ -65,8 +55,7 @@ protected:
         Tables() = saved_;
         qunsetenv("BV_MODULE_LOG");
         SetCoreNow({});
-        SetBoDirector(nullptr);
-        DatabaseTest::TearDown();
+        ObjectsDatabaseTest::TearDown();
     }
 
     bool Import(const std::vector<SaleEntry>& entries)

@@ -3,12 +3,7 @@
 
 #include "core/activity_log.h"
 #include "core/settings_record.h"
-#include "db_test_engine.h"
-#include "framework/bo_sql.h"
-#include "framework/gateway.h"
-#include "framework/procedure_registry.h"
-#include "framework/table_state.h"
-#include "objects/venue/venue.h"
+#include "objects/venue/tests/objects_database_test.h"
 #include "shell/till_services.h"
 
 #include <cstring>
@@ -18,18 +13,13 @@ namespace {
 
 const QDateTime kReset(QDate(2024, 3, 10), QTime(14, 30));
 
-class CashDropTest : public test::DatabaseTest {
+class CashDropTest : public test::ObjectsDatabaseTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        ObjectsDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterFrameworkProcedures();
-        RegisterGatewayProcedures();
-        director_->TableStates().SetCheckInterval(0);
-        SetBoDirector(director_.get());
-        ResetVenueReferenceLists();
         savedSiteType_ = SystemSettings().SiteType;
         SystemSettings().SiteType = 4;
         // Till 7 (row 1) at location 3 (logical 3), till 9 (row 3) naming no location;
@@ -50,8 +40,7 @@ protected:
     void TearDown() override
     {
         SystemSettings().SiteType = savedSiteType_;
-        SetBoDirector(nullptr);
-        DatabaseTest::TearDown();
+        ObjectsDatabaseTest::TearDown();
     }
 
     SaleImportState Reset(quint16 terminal, qint32 clerk, quint16 location, const QDateTime& when = kReset)

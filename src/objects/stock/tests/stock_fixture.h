@@ -3,32 +3,22 @@
 // the procedures registered, and stand-ins for the tables other folders own that stock reads
 // (categories and groups, family links, departments, location stock, purchase orders).
 
-#include "db_test_engine.h"
-#include "framework/bo_sql.h"
-#include "framework/gateway.h"
-#include "framework/procedure_registry.h"
-#include "framework/table_state.h"
 #include "objects/stock/stock_ingredient.h"
 #include "objects/stock/stock_list.h"
 #include "objects/stock/stock_movement.h"
 #include "objects/stock/stock_procedures.h"
-#include "objects/venue/venue.h"
+#include "objects/venue/tests/objects_database_test.h"
 
 namespace bv::test {
 
-class StockTest : public DatabaseTest {
+class StockTest : public ObjectsDatabaseTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        ObjectsDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterFrameworkProcedures();
-        RegisterGatewayProcedures();
         RegisterStockProcedures();
-        director_->TableStates().SetCheckInterval(0);
-        SetBoDirector(director_.get());
-        ResetVenueReferenceLists();
         Exec({"CREATE TABLE IF NOT EXISTS tblCategory (ID integer PRIMARY KEY, GroupID integer, Description text, LogicalID integer)",
               "CREATE TABLE IF NOT EXISTS tblStockFamilyItem (ID integer PRIMARY KEY, FamilyID integer, StockID integer)",
               "CREATE TABLE IF NOT EXISTS tblGroup (ID integer PRIMARY KEY, OrganizationID integer)",
@@ -43,18 +33,7 @@ protected:
     void TearDown() override
     {
         SetStockTaxLevels(nullptr);
-        SetBoDirector(nullptr);
-        DatabaseTest::TearDown();
-    }
-
-    void Run(const QString& sql, const QVariantList& values = {})
-    {
-        auto q = RunQuery(Db(), "test", {sql}, values);
-        ASSERT_TRUE(q->IsSuccessful()) << sql.toStdString() << ": " << q->ErrorText().toStdString();
-    }
-    int Count(const QString& table, const QString& where = {}, const QVariantList& values = {})
-    {
-        return Scalar("select count(*) from " + table + (where.isEmpty() ? QString() : " where " + where), values).toInt();
+        ObjectsDatabaseTest::TearDown();
     }
 
     // A stored item of the type with the default supplier's terms.

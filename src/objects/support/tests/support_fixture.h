@@ -4,44 +4,28 @@
 // location whose default price level is 2, the vending till (number 4), the money media, and
 // stock items sold in trays.
 
-#include "db_test_engine.h"
-#include "framework/bo_sql.h"
-#include "framework/gateway.h"
-#include "framework/procedure_registry.h"
-#include "framework/table_state.h"
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/support/vendor_order.h"
 #include "objects/support/workstation.h"
+#include "objects/venue/tests/objects_database_test.h"
 #include "objects/venue/vending.h"
-#include "objects/venue/venue.h"
 
 #include <QFile>
 
 namespace bv::test {
 
-class SupportTest : public DatabaseTest {
+class SupportTest : public ObjectsDatabaseTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        ObjectsDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterFrameworkProcedures();
-        RegisterGatewayProcedures();
         RegisterStockProcedures();
-        director_->TableStates().SetCheckInterval(0);
-        SetBoDirector(director_.get());
-        ResetVenueReferenceLists();
         Exec({"CREATE TABLE IF NOT EXISTS tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)",
               "CREATE TABLE IF NOT EXISTS tblStockFamilyStock (ID integer PRIMARY KEY, StockID integer)"});
     }
-    void TearDown() override
-    {
-        SetBoDirector(nullptr);
-        DatabaseTest::TearDown();
-    }
-
     // The text compared with golden/<name>; BV_UPDATE_GOLDEN=1 writes it instead.
     void Golden(const QString& name, const QString& text)
     {
@@ -54,7 +38,6 @@ protected:
         ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "no golden file: run with BV_UPDATE_GOLDEN=1";
         EXPECT_EQ(text, QString::fromUtf8(golden.readAll()));
     }
-    int Count(const QString& table, const QString& where = {}) { return Scalar("select count(*) from " + table + (where.isEmpty() ? QString() : " where " + where)).toInt(); }
     int Insert(const QString& sql, const QVariantList& values = {})
     {
         auto q = RunQuery(Db(), "insert", {sql}, values);

@@ -1,0 +1,24 @@
+#pragma once
+// The per-engine database as the objects' "GLOBAL" (framework/tests/global_database_test.h) with
+// the queue's procedures registered and the venue's reference lists emptied: the base of every
+// objects fixture above the venue.
+
+#include "framework/gateway.h"
+#include "global_database_test.h"
+#include "objects/venue/venue.h"
+
+namespace bv::test {
+
+class ObjectsDatabaseTest : public GlobalDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        GlobalDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegisterGatewayProcedures();
+        ResetVenueReferenceLists();
+    }
+};
+
+} // namespace bv::test
