@@ -3,7 +3,7 @@
 // and the report's texts, items are found by criteria, and a card payment is refused (the
 // program installs no card service) and left as it was.
 
-#include "support/program_objects.h"
+#include "program_objects.h"
 
 #include "objects/support/stock_query.h"
 #include "objects/support/suite_order_payment.h"

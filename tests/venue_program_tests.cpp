@@ -7,7 +7,7 @@
 // order filled from the customer's quantity family; a stock item read before its supplier's
 // terms changed, saved afterwards, keeps the new terms.
 
-#include "support/program_objects.h"
+#include "program_objects.h"
 
 #include "objects/sales/suite_order_dynamic.h"
 #include "objects/stock/stock.h"
