@@ -42,22 +42,32 @@ void WriteJournalLine(int& journal, const QString& text, bool echo)
     if (echo)
         std::fprintf(stdout, "%s\n", bytes.constData());
 }
+
+// While this thread flushes: where its own new lines go, so they join the flush.
+thread_local std::deque<ZAD_Struct>* t_flushLines = nullptr;
+
+void AddLine(std::deque<ZAD_Struct>& lines, ZAD_Struct line)
+{
+    if (line.ReplaceLast && !lines.empty() && lines.back().Transient)
+        lines.pop_back();
+    lines.push_back(std::move(line));
+}
 } // namespace
 
 void TActivityWindowQueue::Add(ZAD_Struct line)
 {
     std::lock_guard lock(mutex_);
-    if (line.ReplaceLast && !lines_.empty() && lines_.back().Transient)
-        lines_.pop_back();
-    lines_.push_back(std::move(line));
+    AddLine(lines_, std::move(line));
 }
 
 std::vector<ZAD_Struct> TActivityWindowQueue::TakeAll()
 {
-    std::lock_guard lock(mutex_);
-    std::vector<ZAD_Struct> out(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
-    lines_.clear();
-    return out;
+    std::deque<ZAD_Struct> taken;
+    {
+        std::lock_guard lock(mutex_);
+        taken.swap(lines_);
+    }
+    return {std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())};
 }
 
 bool TActivityWindowQueue::TakeFirst(ZAD_Struct& line)
@@ -105,7 +115,10 @@ void LogActivity(const QString& text, quint8 transient, quint8 replaceLast, quin
     line.ReplaceLast = replaceLast;
     line.Show = show;
     line.SaleLine = saleLine;
-    ActivityWindowQueue().Add(std::move(line));
+    if (t_flushLines)
+        AddLine(*t_flushLines, std::move(line));
+    else
+        ActivityWindowQueue().Add(std::move(line));
 }
 
 QString ActivityJournalName()
@@ -117,23 +130,35 @@ QString ActivityJournalName()
 
 void FlushActivityQueue(const ShowActivityLines& show)
 {
-    TActivityWindowQueue& queue = ActivityWindowQueue();
-    std::lock_guard lock(queue.Mutex());
-    if (queue.Lines().empty())
+    // The lines are taken out under the lock and shown and written outside it, so a thread
+    // that logs meanwhile never waits on the window or the disk; its lines wait for the next
+    // flush. Lines this thread logs during the flush (from `show`, or a journal that cannot
+    // open) join this one, journaled after the rest.
+    std::vector<ZAD_Struct> taken = ActivityWindowQueue().TakeAll();
+    if (taken.empty())
         return;
+    const std::deque<ZAD_Struct> lines(std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    std::deque<ZAD_Struct> joined;
+    t_flushLines = &joined;
+    struct Done {
+        ~Done() { t_flushLines = nullptr; }
+    } done;
     if (show)
-        show(queue.Lines());
-
+        show(lines);
     int journal = OpenJournal(ActivityJournalName());
     if (journal < 0)
         LogActivity(QStringLiteral("Unable to open Activity Window Journal!"));
+    t_flushLines = nullptr; // writing logs nothing; a line from here on waits for the next flush
 
     const bool echo = g_echo.load();
-    ZAD_Struct line;
-    while (queue.TakeFirst(line)) {
-        if (!line.Transient)
-            WriteJournalLine(journal, line.Text, echo);
-    }
+    const auto write = [&](const std::deque<ZAD_Struct>& part) {
+        for (const ZAD_Struct& line : part) {
+            if (!line.Transient)
+                WriteJournalLine(journal, line.Text, echo);
+        }
+    };
+    write(lines);
+    write(joined);
     if (echo)
         std::fflush(stdout);
     CloseFile(journal);

@@ -22,8 +22,8 @@ struct ZAD_Struct {
 class TActivityWindowQueue {
 public:
     void Add(ZAD_Struct line);
-    // Takes every queued line in order. The lock is re-entrant, so a LogActivity
-    // made while draining (a failed journal open) joins the same drain.
+    // Takes every queued line in order: the queue is swapped out under the lock, so a flush
+    // shows and journals its lines without holding it.
     std::vector<ZAD_Struct> TakeAll();
     // Takes the oldest line; false when the queue is empty.
     bool TakeFirst(ZAD_Struct& line);
@@ -31,7 +31,7 @@ public:
     // Drops every queued line (freeing the queue at exit).
     void Clear();
 
-    // Held by a flush for its whole length; the same thread may lock it again.
+    // For a test that reads Lines(); re-entrant, so it may take them while holding it.
     std::recursive_mutex& Mutex() { return mutex_; }
     // The queued lines; only while holding Mutex().
     const std::deque<ZAD_Struct>& Lines() const { return lines_; }
@@ -64,14 +64,14 @@ inline void LogActivityEx(const QString& text, quint8 transient, quint8 replaceL
     LogActivity(text, transient, replaceLast, show, saleLine);
 }
 
-// Shows the queued lines (the activity window's part); called under the queue's lock
-// with every line still queued, in order.
+// Shows lines taken from the queue (the activity window's part), in order; called without
+// the queue's lock, so it may log.
 using ShowActivityLines = std::function<void(const std::deque<ZAD_Struct>& lines)>;
 
-// Main thread: locks the queue for the whole flush, lets `show` display the lines,
-// appends every non-transient line to the day's journal (named by the date of the
-// write, not of the logging) and empties the queue. Lines logged by this thread
-// during the flush join it.
+// Main thread: takes the queued lines out under the queue's lock, then, outside it, lets
+// `show` display them and appends every non-transient line to the day's journal (named by
+// the date of the write, not of the logging). Lines this thread logs during the flush
+// join it (journaled, not shown); other threads' lines wait for the next flush.
 void FlushActivityQueue(const ShowActivityLines& show = {});
 
 // Main thread: journals one line now, as given (the window's direct lines), with the

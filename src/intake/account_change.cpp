@@ -1,7 +1,6 @@
 #include "intake/account_change.h"
 
 #include "core/file_helpers.h"
-#include "core/settings_record.h"
 #include "intake/clock_records.h"
 #include "intake/sale_text.h"
 #include "intake/whole_append.h"
@@ -29,7 +28,7 @@ QByteArray AccountChangeLine(const TAccountChange& c)
 
 bool AppendAccountChanges(const std::vector<TAccountChange>& changes)
 {
-    if (changes.empty() || SystemSettings().AccountInterfaceOff != 0)
+    if (changes.empty())
         return true;
     const QString path = ProgramFile(QStringLiteral("account.chg"));
     int handle = OpenFile(path, O_WRONLY | O_CREAT, ShareMode::DenyWrite, 0644);

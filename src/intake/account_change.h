@@ -23,7 +23,7 @@ struct TAccountChange {
 // One record line, CR LF ended.
 QByteArray AccountChangeLine(const TAccountChange& change);
 // Appends the records of one sale in one write (the header line first when the file is
-// new); nothing when the site's account interface is off. False when the file cannot be
+// new); the caller skips it when the site's account interface is off. False when the file cannot be
 // written; a short write is cut back, so the file never holds half a sale.
 bool AppendAccountChanges(const std::vector<TAccountChange>& changes);
 

@@ -79,12 +79,19 @@ bool MemberTakesBalanceEntry(quint32 member)
 
 // Reads the sale's blocks and the bytes that name this buffered sale (the block count
 // and the blocks); the texts name the read that failed.
-bool ReadSale(quint32 blockCount, int& buffer, TStoredSale& sale, QByteArray& image)
+// Reads `n` bytes at the handle's position; the handle stays open whatever happens (the
+// store's caller owns it).
+bool ReadKept(int handle, void* bytes, std::size_t n)
+{
+    return handle >= 0 && ::read(handle, bytes, n) == ssize_t(n);
+}
+
+bool ReadSale(quint32 blockCount, int buffer, TStoredSale& sale, QByteArray& image)
 {
     const off_t start = ::lseek(buffer, 0, SEEK_CUR);
     if (blockCount > 0) {
         quint16 terminal = 0;
-        if (!ReadExact(buffer, &terminal, 2)) {
+        if (!ReadKept(buffer, &terminal, 2)) {
             LogActivity(QStringLiteral("FW_Sale, Write fail 1"));
             return false;
         }
@@ -93,11 +100,11 @@ bool ReadSale(quint32 blockCount, int& buffer, TStoredSale& sale, QByteArray& im
     image = QByteArray(reinterpret_cast<const char*>(&blockCount), sizeof blockCount);
     sale.Blocks.resize(blockCount);
     for (SaleBufferBlock& block : sale.Blocks) {
-        if (!ReadExact(buffer, &block.TerminalID, 2)) {
+        if (!ReadKept(buffer, &block.TerminalID, 2)) {
             LogActivity(QStringLiteral("FW_Sale, Read fail 1"));
             return false;
         }
-        if (!ReadExact(buffer, BlockBody(block), kSaleBodySize)) {
+        if (!ReadKept(buffer, BlockBody(block), kSaleBodySize)) {
             LogActivity(QStringLiteral("FW_Sale, Read fail 2"));
             return false;
         }
@@ -201,8 +208,8 @@ bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const Ti
     return true;
 }
 
-bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuffer, const TSaleSender& sender,
-                              quint16& clerkId, bool detail, TWrittenSale* written)
+bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffer, const TSaleSender& sender,
+                              quint16& clerkId, const TStoreSwitches& switches, TWrittenSale* written)
 {
     clerkId = 0;
     const qint64 free = SaleFreeBytes(ProgramFolder());
@@ -229,7 +236,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         // An earlier attempt stored it and then stopped before the buffer moved on; its
         // clock events and journal lines were acted on then.
         LogActivity(QStringLiteral("FW_Sale, Already stored %1 %2").arg(terminalId).arg(saleId));
-        return CopyStoredSale(sale);
+        return CopyStoredSale(sale, switches);
     }
     TWrittenSale local;
     TWrittenSale& w = written ? *written : local;
@@ -246,7 +253,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
         decode.LocationID = sale.LocationID;
         if (!sale.Blocks.empty()) {
             TDecoderOptions options = DecoderOptionsFromSettings();
-            options.Print = detail;
+            options.Print = switches.ActivityDetail;
             decode = ScanSaleInfo(sale, options);
             for (const QString& line : decode.JournalLines)
                 LogActivity(line, 0, 1, 1, 1);
@@ -285,23 +292,25 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int& buffer, QString& nameBuff
     CloseAll12(journals);
     if (!journaled)
         LogActivity(QStringLiteral("FW_Sale, Journal write fail %1 %2").arg(terminalId).arg(saleId));
-    if (!AppendAccountChanges(files.AccountChanges))
+    if (switches.AccountChanges && !AppendAccountChanges(files.AccountChanges))
         LogActivity(QStringLiteral("FW_Sale, account.chg write fail %1 %2").arg(terminalId).arg(saleId));
     // The database copy follows in a transaction of its own, so the store's write lock is
     // never held across the files' flushes. A copy that fails fails the store: the sale stays
     // buffered, and the store tried again finds it in the files and copies it then.
     TSaleStoreCopy copy(LocalStore);
+    copy.KeepsTagBands = !switches.DatabaseMode;
     const bool copying = copy.StoreOpen();
-    if (!copying && !IsDatabaseMode())
+    if (!copying && !switches.DatabaseMode)
         LogActivity(QStringLiteral("FW_Sale, Local store not open, sale not copied %1 %2").arg(terminalId).arg(saleId));
     const bool stored = !copying || CopyIntoStore(copy, decode, terminalId);
-    FinishStoredSale(sale, decode, files, detail, copying);
+    FinishStoredSale(sale, decode, files, switches.ActivityDetail, copying);
     return stored;
 }
 
-bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale)
+bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale, const TStoreSwitches& switches)
 {
     TSaleStoreCopy copy(LocalStore);
+    copy.KeepsTagBands = !switches.DatabaseMode;
     if (sale.Blocks.empty() || !copy.StoreOpen())
         return true;
     // Decoded again only for its rows: its clock events and journal lines were acted on

@@ -9,6 +9,7 @@
 #include "core/record_layouts.h"
 #include "intake/account_change.h"
 #include "intake/sale_decoder.h"
+#include "intake/store_switches.h"
 #include "links/sale_intake_service.h"
 
 #include <QByteArray>
@@ -50,18 +51,19 @@ public:
     std::function<void(quint16 terminal, qint32 amount)> CountSale;
 
     // Stores the sale of `blockCount` blocks that `buffer` holds from its current position
-    // (block 1). `nameBuffer` gets the day sale file's name, `clerkId` the sale's clerk,
-    // `written` (when given) the decode and the files' contents. True when the sale is in
-    // its day sale file (also when an earlier attempt put it there).
-    bool FW_Sale(quint32 blockCount, int& buffer, QString& nameBuffer, const TSaleSender& sender, quint16& clerkId,
-                 bool detail, TWrittenSale* written = nullptr);
+    // (block 1); the buffer is left open for its opener to close. `nameBuffer` gets the day
+    // sale file's name, `clerkId` the sale's clerk, `written` (when given) the decode and the
+    // files' contents. True when the sale is in its day sale file (also when an earlier
+    // attempt put it there).
+    bool FW_Sale(quint32 blockCount, int buffer, QString& nameBuffer, const TSaleSender& sender, quint16& clerkId,
+                 const TStoreSwitches& switches, TWrittenSale* written = nullptr);
 
 private:
     void FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files, bool detail,
                           bool copied);
     // A sale whose files were written by an earlier attempt gets the database copy that
     // attempt could not commit; true when the store holds it (or takes no copy).
-    bool CopyStoredSale(TStoredSale& sale);
+    bool CopyStoredSale(TStoredSale& sale, const TStoreSwitches& switches);
 };
 
 } // namespace bv

@@ -4,7 +4,6 @@
 #include "core/dates.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
-#include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "platform/exception.h"
 #include "platform/threads.h"
@@ -227,7 +226,7 @@ TSaleStoreCopy::Result TSaleStoreCopy::Write(const TSaleDecode& decode, quint16 
             Exec(db_, media, {newSaleId_, r.MediaID, r.Amount});
         // In database mode the import applies tag-band commands to the database's black
         // list and hands their history with the sale: the local store keeps no second copy.
-        if (!IsDatabaseMode())
+        if (KeepsTagBands)
             WriteTagBands(decode);
         if (decode.DrinkLog) {
             const TDrinkLogUpdate& d = *decode.DrinkLog;

@@ -53,6 +53,10 @@ public:
 
     qint32 NewSaleID() const { return newSaleId_; }
 
+    // File mode: the tag-band list changes and history go with the copy. In database mode
+    // the import keeps them in the database instead.
+    bool KeepsTagBands = true;
+
 private:
     void WriteStock(const TSaleDecode& decode, quint16 terminal, quint16 location, quint16 clerk);
     void WriteTransfer(const TSaleDecode& decode, quint16 terminal, quint16 location, quint16 clerk);

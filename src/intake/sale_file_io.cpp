@@ -69,6 +69,29 @@ bool SaleWriteAt(int& handle, qint64 offset, const void* bytes, std::size_t n)
     return SaleWrite(handle, bytes, n);
 }
 
+bool SaleWriteKept(int handle, qint64 offset, const void* bytes, std::size_t n)
+{
+    if (n == 0)
+        return true;
+    if (handle < 0)
+        return false;
+    const std::size_t allowed = Allowed(handle, n);
+    const char* at = static_cast<const char*>(bytes);
+    for (std::size_t done = 0; done < allowed;) {
+        const ssize_t w = ::pwrite(handle, at + done, allowed - done, offset + qint64(done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += std::size_t(w);
+    }
+    if (allowed < n) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
 bool SaleSync(int handle)
 {
     return handle >= 0 && ::fdatasync(handle) == 0;

@@ -14,6 +14,9 @@ namespace bv {
 bool SaleWrite(int& handle, const void* bytes, std::size_t n);
 // The same at `offset` (the handle's position is moved there first).
 bool SaleWriteAt(int& handle, qint64 offset, const void* bytes, std::size_t n);
+// The same at `offset` (pwrite: the handle's position stays), leaving the handle open
+// whatever happens: its opener closes it.
+bool SaleWriteKept(int handle, qint64 offset, const void* bytes, std::size_t n);
 // Flushes the file's data to stable storage (fdatasync). False on failure.
 bool SaleSync(int handle);
 // Flushes the program folder's entries, so a file just created survives a power cut.

@@ -121,27 +121,35 @@ TSubmission SubmitOrdinarySale(SaleImportState& s)
         return TSubmission::Refused;
     const qint32 amount = s.AccountTotal != 0 ? s.AccountTotal : s.MemberTenderTotal;
     KDMStruct route{};
-    if (SystemSettings().MemberDataMode == 1 && amount != 0 && FindOnline(s.TerminalId, route)) {
+    if (s.MemberBalanceToTill && amount != 0 && FindOnline(s.TerminalId, route)) {
         TImportRequest r;
         r.Terminal = s.TerminalId;
         r.SaleId = s.SaleId;
         r.Code = 4;
         r.Value = s.SaleMember;
         r.Amount = qint32(0u - quint32(amount));
-        if (SaleImportActions().MemberRequest)
-            RunInMainThread([&] { SaleImportActions().MemberRequest(r); });
-        else
-            LogImportNotHandled(QStringLiteral("member balance follow-up"), s.TerminalId, s.SaleId);
+        // The action table is the main thread's.
+        RunInMainThread([&] {
+            if (const auto& request = SaleImportActions().MemberRequest)
+                request(r);
+            else
+                LogImportNotHandled(QStringLiteral("member balance follow-up"), s.TerminalId, s.SaleId);
+        });
     }
     return TSubmission::Submitted;
 }
 
-bool SeamedFinish(const std::function<bool(const SaleImportState&)>& step, const SaleImportState& s, const char* what)
+using TFinishStep = std::function<bool(const SaleImportState&)> TSaleImportActions::*;
+
+bool SeamedFinish(TFinishStep member, const SaleImportState& s, const char* what)
 {
-    if (step)
-        return ResultInMainThread([&] { return step(s); }); // the subsystems above run in the main thread
-    LogImportNotHandled(QLatin1String(what), s.TerminalId, s.SaleId);
-    return false;
+    // The subsystems above and the action table are the main thread's.
+    return ResultInMainThread([&] {
+        if (const auto& step = SaleImportActions().*member)
+            return step(s);
+        LogImportNotHandled(QLatin1String(what), s.TerminalId, s.SaleId);
+        return false;
+    });
 }
 
 // Runs the sale's entries and its kind's finishing step. The result when the import ends
@@ -161,13 +169,12 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
         }
         if (s.TerminalRecord->KitchenMode != 0) {
             const bool last = b + 1 == blockCount;
-            if (SaleImportActions().KitchenMonitor)
-                RunInMainThread([&] {
-                    SaleImportActions().KitchenMonitor(s.TerminalId, QByteArray(BlockBody(block), kSaleBodySize), last,
-                                                       s.TableNumber);
-                });
-            else if (!kitchenLogged)
-                LogImportNotHandled(QStringLiteral("kitchen monitor"), s.TerminalId, s.SaleId);
+            RunInMainThread([&] {
+                if (const auto& monitor = SaleImportActions().KitchenMonitor)
+                    monitor(s.TerminalId, QByteArray(BlockBody(block), kSaleBodySize), last, s.TableNumber);
+                else if (!kitchenLogged)
+                    LogImportNotHandled(QStringLiteral("kitchen monitor"), s.TerminalId, s.SaleId);
+            });
             kitchenLogged = true;
         }
         for (int i = 0; i < EntryCount(block); ++i) {
@@ -193,11 +200,11 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
         return false;
     case SaleKind::OrderEvent:
     case SaleKind::OrderCancel:
-        return SeamedFinish(SaleImportActions().SuiteOrder, s, "suite order");
+        return SeamedFinish(&TSaleImportActions::SuiteOrder, s, "suite order");
     case SaleKind::CashDrop:
-        return SeamedFinish(SaleImportActions().CashDrop, s, "cash drop");
+        return SeamedFinish(&TSaleImportActions::CashDrop, s, "cash drop");
     case SaleKind::CountDown:
-        return SeamedFinish(SaleImportActions().CountDowns, s, "count-down");
+        return SeamedFinish(&TSaleImportActions::CountDowns, s, "count-down");
     case SaleKind::CashCount:
     case SaleKind::TemporaryCashCount:
         return CallCashCountClose() ? std::nullopt : std::optional<bool>(false);
@@ -320,6 +327,7 @@ bool ImportTillSale(quint32 blockCount, int buffer)
     bool journalLocations = false;
     const bool known = ResultInMainThread([&] {
         journalLocations = Tables().AJLs != nullptr;
+        s.MemberBalanceToTill = SystemSettings().MemberDataMode == 1;
         const TillStruct* record = ExistingTerminalRecord(s.TerminalId);
         if (record)
             s.TerminalCopy = *record;

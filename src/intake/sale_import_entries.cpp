@@ -73,12 +73,16 @@ TImportRequest Request(const SaleImportState& s)
     return r;
 }
 
-void Run(const std::function<void(const TImportRequest&)>& action, const TImportRequest& r, const char* what)
+void Run(std::function<void(const TImportRequest&)> TSaleImportActions::*member, const TImportRequest& r,
+         const char* what)
 {
-    if (action)
-        RunInMainThread([&] { action(r); }); // the subsystems above run in the main thread
-    else
-        LogImportNotHandled(QLatin1String(what), r.Terminal, r.SaleId);
+    // The subsystems above and the action table are the main thread's.
+    RunInMainThread([&] {
+        if (const auto& action = SaleImportActions().*member)
+            action(r);
+        else
+            LogImportNotHandled(QLatin1String(what), r.Terminal, r.SaleId);
+    });
 }
 
 QString StockItem(const QString& plu, qint32 level, const QString& total, const QString& qty, qint32 clerk)
@@ -391,7 +395,7 @@ void TillAction(SaleImportState& s, const SaleEntry& e)
         TImportRequest r = Request(s);
         r.Code = code;
         r.Value = v;
-        Run(SaleImportActions().MemberRequest, r, "member request");
+        Run(&TSaleImportActions::MemberRequest, r, "member request");
         return;
     }
     case 0xBA2B: {
@@ -402,10 +406,12 @@ void TillAction(SaleImportState& s, const SaleEntry& e)
         });
         KDMStruct route{};
         if (till.Loaded && till.KitchenMode != 0 && FindOnline(s.TerminalId, route)) {
-            if (IntakeServices().SendKitchenOption)
-                RunInMainThread([&] { IntakeServices().SendKitchenOption(s.TerminalId); });
-            else
-                LogImportNotHandled(QStringLiteral("kitchen option"), s.TerminalId, s.SaleId);
+            RunInMainThread([&] {
+                if (const auto& send = IntakeServices().SendKitchenOption)
+                    send(s.TerminalId);
+                else
+                    LogImportNotHandled(QStringLiteral("kitchen option"), s.TerminalId, s.SaleId);
+            });
         }
         return;
     }
@@ -513,17 +519,17 @@ void TextKindStep(SaleImportState& s, const QByteArray& text, qint32 p)
         for (const char c : text)
             if (quint8(c) >= 0x20 && quint8(c) < 0x7F)
                 r.Text += c;
-        Run(SaleImportActions().LearnBarcode, r, "barcode learning");
+        Run(&TSaleImportActions::LearnBarcode, r, "barcode learning");
         return;
     case SaleKind::CountDown:
         r.Location = LoadTill(s.TerminalId).LocationId;
         r.Quantity = StrToIntDef(text.trimmed(), 0);
-        Run(SaleImportActions().CountDown, r, "count-down");
+        Run(&TSaleImportActions::CountDown, r, "count-down");
         return;
     case SaleKind::Labels:
         // Trailing blanks of the count are the till's padding, not part of the number.
         r.Quantity = StrToIntDef(text.trimmed(), 0);
-        Run(SaleImportActions().PrintLabels, r, "label printing");
+        Run(&TSaleImportActions::PrintLabels, r, "label printing");
         return;
     case SaleKind::Ordinary: {
         TRBSaleObjectStruct line = Line(p, 0);
@@ -626,7 +632,7 @@ void ProductEntry(SaleImportState& s, const SaleEntry& e)
                 r.Value = number;
                 r.Counter = s.TagRequestCounter++;
                 r.Quantity = qint32(qty);
-                Run(SaleImportActions().MemberRequest, r, "tag number request");
+                Run(&TSaleImportActions::MemberRequest, r, "tag number request");
             }
         }
         if (code == kTipPLU) {
@@ -653,7 +659,7 @@ void ProductEntry(SaleImportState& s, const SaleEntry& e)
         r.Plu = qint32(plu);
         r.Location = LoadTill(s.TerminalId).LocationId;
         r.Quantity = qint32(qty);
-        Run(SaleImportActions().CountDown, r, "count-down");
+        Run(&TSaleImportActions::CountDown, r, "count-down");
     }
 }
 

@@ -87,13 +87,18 @@ void StartPaymentRequest(const SaleImportState& s)
                         .arg(p.CardReference));
         return;
     }
-    const auto& start = SaleImportActions().PaymentRequest;
-    if (!start) {
+    // The action table is the main thread's; nothing: no action.
+    const std::optional<bool> started = ResultInMainThread([&]() -> std::optional<bool> {
+        if (const auto& start = SaleImportActions().PaymentRequest)
+            return start(p);
+        return std::nullopt;
+    });
+    if (!started) {
         // Nothing settles the authorisation; the till is told nothing that reads as done.
         LogImportNotHandled(QStringLiteral("payment request"), p.Terminal, p.SaleId);
         return;
     }
-    if (!ResultInMainThread([&] { return start(p); })) {
+    if (!*started) {
         // Not remembered: the sale sent again may start it.
         LogActivity(QStringLiteral("Sale import: payment request not started, terminal %1, sale id %2, card reference %3")
                         .arg(p.Terminal)
@@ -138,10 +143,15 @@ bool SuiteOrderFromSale(const SaleImportState& s)
         return false;
     }
     r.Route.TillNum = s.TerminalId;
-    const auto& request = SaleImportActions().SuiteOrderRequest;
-    if (request && ResultInMainThread([&] { return request(r); }))
+    // The action table is the main thread's; nothing: no action.
+    const std::optional<bool> taken = ResultInMainThread([&]() -> std::optional<bool> {
+        if (const auto& request = SaleImportActions().SuiteOrderRequest)
+            return request(r);
+        return std::nullopt;
+    });
+    if (taken && *taken)
         return true;
-    if (!request)
+    if (!taken)
         LogImportNotHandled(QStringLiteral("suite order request"), s.TerminalId, s.SaleId);
     else
         LogActivity(QStringLiteral("Sale import: suite order request not started, terminal %1, sale id %2")

@@ -93,6 +93,9 @@ struct SaleImportState {
     // and changes reach it through ChangeTerminalRecord. Points at TerminalCopy.
     TillStruct* TerminalRecord = nullptr;
     TillStruct TerminalCopy{};
+    // The settings' member data mode 1, copied in the main thread as the import starts: a
+    // member sale's balance goes to the till on line.
+    bool MemberBalanceToTill = false;
     qint32 CurrentPriceLevel = 0;
     qint32 NextLinePriceLevel = 0;
     bool StockItemMode = false;

@@ -38,12 +38,18 @@ void ApplyTagBandCommand(SaleImportState& s)
                         .arg(s.SaleId));
         return;
     }
-    const auto& apply = SaleImportActions().TagBandCommand;
-    if (!apply) {
+    // The action table is the main thread's.
+    bool handled = true;
+    const std::optional<qint32> id = ResultInMainThread([&]() -> std::optional<qint32> {
+        if (const auto& apply = SaleImportActions().TagBandCommand)
+            return apply(*rule, tag, s.SaleDateTime);
+        handled = false;
+        return std::nullopt;
+    });
+    if (!handled) {
         LogImportNotHandled(QStringLiteral("tag-band command"), s.TerminalId, s.SaleId);
         return;
     }
-    const std::optional<qint32> id = ResultInMainThread([&] { return apply(*rule, tag, s.SaleDateTime); });
     if (!id) {
         LogActivity(QStringLiteral("Sale import: tag band %1 cannot be stored, terminal %2, sale id %3")
                         .arg(tag)

@@ -50,23 +50,25 @@ void LogChangeLine(quint16 t, quint16 s1, const SaleBufferHeader& before, quint1
                     .arg(after.Complete));
 }
 
-bool WriteHeader(int& handle, const SaleBufferHeader& header)
+// The buffer helpers leave the handle open whatever happens: its opener closes it.
+bool WriteHeader(int handle, const SaleBufferHeader& header)
 {
-    return SaleWriteAt(handle, 0, &header, sizeof header);
+    return SaleWriteKept(handle, 0, &header, sizeof header);
 }
 
-bool WriteSlot(int& handle, quint32 slot, const SaleBufferBlock& block)
+bool WriteSlot(int handle, quint32 slot, const SaleBufferBlock& block)
 {
-    return SaleWriteAt(handle, SaleSlotOffset(slot), &block, sizeof block);
+    return SaleWriteKept(handle, SaleSlotOffset(slot), &block, sizeof block);
 }
 
-bool ReadSlot(int& handle, quint32 slot, SaleBufferBlock& block)
+bool ReadAt(int handle, qint64 offset, void* bytes, std::size_t n)
 {
-    if (::lseek(handle, SaleSlotOffset(slot), SEEK_SET) != SaleSlotOffset(slot)) {
-        CloseFile(handle);
-        return false;
-    }
-    return ReadExact(handle, &block, sizeof block);
+    return handle >= 0 && ::pread(handle, bytes, n, offset) == ssize_t(n);
+}
+
+bool ReadSlot(int handle, quint32 slot, SaleBufferBlock& block)
+{
+    return ReadAt(handle, SaleSlotOffset(slot), &block, sizeof block);
 }
 
 bool SameBlock(const SaleBufferBlock& a, const SaleBufferBlock& b)
@@ -77,7 +79,7 @@ bool SameBlock(const SaleBufferBlock& a, const SaleBufferBlock& b)
 // The buffer starts over with `block` in slot 1. The old header is cleared and flushed
 // first: slot 1 is about to change, and a header still naming the old sale must never
 // cover the new block.
-bool RestartBuffer(int& handle, const SaleBufferBlock& block, const SaleBufferHeader& header)
+bool RestartBuffer(int handle, const SaleBufferBlock& block, const SaleBufferHeader& header)
 {
     const SaleBufferHeader empty;
     return WriteHeader(handle, empty) && SaleSync(handle) && WriteSlot(handle, 1, block) &&
@@ -97,6 +99,153 @@ qint64 FileSize(int handle)
 {
     struct stat st {};
     return ::fstat(handle, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+// A terminal's buffer open for one operation, exclusively; closed when it goes. What it is
+// handed to reads and writes it but never closes it.
+class TBufferFile {
+public:
+    explicit TBufferFile(quint16 terminal, int flags = O_RDWR) : fd_(OpenBuffer(terminal, flags)) {}
+    // Opens it for a block: created when missing (Created() says so).
+    static TBufferFile ForBlock(quint16 terminal)
+    {
+        TBufferFile file(terminal);
+        if (file.fd_ < 0 && errno == ENOENT) {
+            file.fd_ = OpenBuffer(terminal, O_RDWR | O_CREAT | O_TRUNC);
+            file.created_ = true;
+        }
+        return file;
+    }
+    TBufferFile(TBufferFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), created_(other.created_) {}
+    TBufferFile(const TBufferFile&) = delete;
+    TBufferFile& operator=(const TBufferFile&) = delete;
+    ~TBufferFile() { CloseFile(fd_); }
+
+    int Fd() const { return fd_; }
+    bool Created() const { return created_; }
+
+private:
+    int fd_;
+    bool created_ = false;
+};
+
+} // namespace
+
+// One block on its way into its terminal's buffer, with what the buffer held before it.
+struct TBlockWrite {
+    int Buffer;               // open; its owner closes it
+    const SaleBufferBlock& Block;
+    quint16 Terminal, Sale;
+    quint8 Number;            // the block number; 0 for a sale's last block
+    SaleBufferHeader Before;
+    SaleBufferBlock First;    // slot 1 when the buffer holds blocks
+    // The header of a buffer that starts over with this block.
+    SaleBufferHeader Restarted() const
+    {
+        SaleBufferHeader after;
+        after.BlockCount = (Number == 0 || Number == 1) ? 1 : 0;
+        after.Complete = Number == 0 ? 1 : 0;
+        return after;
+    }
+    void LogChange(const SaleBufferHeader& after) const { LogChangeLine(Terminal, First.SaleID, Before, Sale, after); }
+    // Writes the block to `slot` and the header `after`, and logs the change.
+    bool Put(quint32 slot, const SaleBufferHeader& after) const;
+};
+
+bool TBlockWrite::Put(quint32 slot, const SaleBufferHeader& after) const
+{
+    if (!WriteSlot(Buffer, slot, Block) || !WriteHeader(Buffer, after))
+        return false;
+    LogChange(after);
+    return true;
+}
+
+namespace {
+
+// An empty buffer takes the block in slot 1 (a sale's first or only block; another is
+// not kept).
+bool StartEmptyBuffer(const TBlockWrite& w)
+{
+    const SaleBufferHeader after = w.Restarted();
+    if (!WriteSlot(w.Buffer, 1, w.Block) || !WriteHeader(w.Buffer, after))
+        return false;
+    LogStartLine(w.Terminal, w.Sale, after.BlockCount, after.Complete);
+    return after.BlockCount != 0;
+}
+
+// Cases a and h: a new sale over an unfinished one, which is copied aside first.
+bool SetAsideUnfinishedSale(const TBlockWrite& w)
+{
+    LogActivity(QStringLiteral("Incomplete temp sales buffer, Terminal ID %1, Sale ID %2")
+                    .arg(w.First.TerminalID)
+                    .arg(w.First.SaleID));
+    if (!WriteIncompleteSaleCopy(w.Buffer, w.Before, w.First.TerminalID, w.First.SaleID))
+        throw std::runtime_error("Unable to write the incomplete sale copy");
+    const SaleBufferHeader after = w.Restarted();
+    if (!RestartBuffer(w.Buffer, w.Block, after))
+        return false;
+    LogStartLine(w.Terminal, w.Sale, after.BlockCount, after.Complete);
+    return after.BlockCount != 0;
+}
+
+// Case c: the next block of the unfinished sale (or one it holds again).
+bool ContinueSale(const TBlockWrite& w)
+{
+    if (w.Number > w.Before.BlockCount + 1)
+        return false;
+    SaleBufferHeader after = w.Before;
+    if (!WriteSlot(w.Buffer, w.Number, w.Block))
+        return false;
+    if (w.Number == w.Before.BlockCount + 1) {
+        after.BlockCount = w.Number;
+        if (!WriteHeader(w.Buffer, after))
+            return false;
+    }
+    w.LogChange(after);
+    return true;
+}
+
+// Case d: a block of the complete sale again. One it already holds is only acknowledged
+// again; the sale stays complete. A different one reopens the sale from that block.
+bool RepeatBlockOfCompleteSale(const TBlockWrite& w)
+{
+    SaleBufferHeader after = w.Before;
+    if (w.Number <= w.Before.BlockCount) {
+        SaleBufferBlock kept;
+        if (!ReadSlot(w.Buffer, w.Number, kept))
+            return false;
+        if (SameBlock(kept, w.Block)) {
+            w.LogChange(after);
+            return true;
+        }
+    }
+    if (w.Number > w.Before.BlockCount + 1) // slots between were never written for this sale
+        return false;
+    after.BlockCount = w.Number;
+    after.Complete = 0;
+    return w.Put(w.Number, after);
+}
+
+// Case f: the sale's last block completes it.
+bool CompleteSale(const TBlockWrite& w)
+{
+    SaleBufferHeader after = w.Before;
+    after.BlockCount = w.Before.BlockCount + 1;
+    after.Complete = 1;
+    return w.Put(after.BlockCount, after);
+}
+
+// Case e: the last block again (its acknowledgement was lost). The earlier blocks stay; a
+// changed last block takes the place of the held one.
+bool RepeatLastBlock(const TBlockWrite& w)
+{
+    SaleBufferBlock kept;
+    if (!ReadSlot(w.Buffer, w.Before.BlockCount, kept))
+        return false;
+    if (!SameBlock(kept, w.Block) && !WriteSlot(w.Buffer, w.Before.BlockCount, w.Block))
+        return false;
+    w.LogChange(w.Before);
+    return true;
 }
 
 } // namespace
@@ -158,13 +307,14 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
                         .arg(message.Word(1)));
         return false;
     }
-    if (IsDatabaseMode() && !TerminalIsSetUp(t)) {
+    const TStoreSwitches switches = TStoreSwitches::Now(); // what a store of this block acts on
+    if (switches.DatabaseMode && !TerminalIsSetUp(t)) {
         // Terminals are made in setup; sale traffic never adds one.
         LogActivity(QStringLiteral("Sale refused: terminal %1 is not set up, Sale ID %2").arg(t).arg(message.Word(1)),
                     0, 1, 1);
         return false;
     }
-    if (!IsDatabaseMode() && sender.LocationID == 0) {
+    if (!switches.DatabaseMode && sender.LocationID == 0) {
         LogActivity(QStringLiteral("Sales not downloaded. %1, %2").arg(QStringLiteral("Location not assigned"),
                                                                         sender.TerminalName),
                     0, 1, 1);
@@ -172,33 +322,34 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
     }
     if (Worker) {
         const quint8 blockNumber = message.Msg[5];
-        if (IsDatabaseMode() && blockNumber == 0)
+        if (switches.DatabaseMode && blockNumber == 0)
             imported_.erase(t); // known again only once this last block's sale is imported
         // The dispatcher never stores: a block that would is handled on the worker, as are
         // the till's blocks that follow it there.
         const auto onWorker = [&] {
-            RunOnWorker(t, [this, message, sender] { HandleBlockHere(message, sender, {}); });
+            RunOnWorker(t, [this, message, sender, switches] { HandleBlockHere(message, sender, switches, {}); });
             return true;
         };
-        if (onWorker_.count(t) || (IsDatabaseMode() && blockNumber == 0))
+        if (onWorker_.count(t) || (switches.DatabaseMode && blockNumber == 0))
             return onWorker();
         bool deferred = false;
         THeldSale held;
         held.Deferred = &deferred;
-        if (const auto known = imported_.find(t); IsDatabaseMode() && known != imported_.end())
+        if (const auto known = imported_.find(t); switches.DatabaseMode && known != imported_.end())
             held.Imported = known->second;
-        const bool handled = HandleBlockHere(message, sender, held);
+        const bool handled = HandleBlockHere(message, sender, switches, held);
         return deferred ? onWorker() : handled;
     }
-    return HandleBlockHere(message, sender, {});
+    return HandleBlockHere(message, sender, switches, {});
 }
 
-bool TSaleIntake::HandleBlockHere(const Process_Struct& message, const TSaleSender& sender, const THeldSale& held)
+bool TSaleIntake::HandleBlockHere(const Process_Struct& message, const TSaleSender& sender,
+                                  const TStoreSwitches& switches, const THeldSale& held)
 {
     const quint16 t = message.Terminal();
     const quint16 saleId = message.Word(1);
     const quint8 blockNumber = message.Msg[5];
-    if (!WriteSaleToFile(message, sender, held))
+    if (!WriteSaleToFile(message, sender, switches, held))
         return false;
     if (blockNumber != 0)
         return Reply(t, 1, &kBlockAck, sender.Route);
@@ -210,7 +361,7 @@ bool TSaleIntake::HandleBlockHere(const Process_Struct& message, const TSaleSend
     });
     // Database mode: the sale is imported now and acknowledged only once it is committed; a
     // failed import leaves it buffered for the till's resend.
-    if (IsDatabaseMode() && !StoreBufferedSale(t, sender))
+    if (switches.DatabaseMode && !StoreBufferedSale(t, sender, switches))
         return false;
     return AcknowledgeSale(t, saleId, sender);
 }
@@ -240,8 +391,8 @@ void TSaleIntake::RecoverLostSaleThen(const TSaleSender& sender, std::function<v
         done(RecoverLostSale(sender));
         return;
     }
-    RunOnWorker(sender.TerminalID, [this, sender, done = std::move(done)] {
-        const bool cleared = RecoverLostSale(sender);
+    RunOnWorker(sender.TerminalID, [this, sender, switches = TStoreSwitches::Now(), done = std::move(done)] {
+        const bool cleared = RecoverLostSaleWith(sender, switches);
         RunInMainThread([&] { done(cleared); });
     });
 }
@@ -282,7 +433,7 @@ bool TSaleIntake::AcknowledgeSale(quint16 t, quint16 saleId, const TSaleSender& 
     return true;
 }
 
-bool TSaleIntake::StoreBufferedSale(quint16 terminal, const TSaleSender& sender)
+bool TSaleIntake::StoreBufferedSale(quint16 terminal, const TSaleSender& sender, const TStoreSwitches& switches)
 {
     int h = OpenBuffer(terminal, O_RDWR);
     SaleBufferHeader header;
@@ -293,7 +444,7 @@ bool TSaleIntake::StoreBufferedSale(quint16 terminal, const TSaleSender& sender)
     }
     ::lseek(h, kSaleBufferHeaderSize, SEEK_SET);
     QString nameBuffer;
-    const bool stored = StoreTerminalSale(terminal, first.SaleID, header.BlockCount, h, nameBuffer, sender);
+    const bool stored = StoreTerminalSale(terminal, first.SaleID, header.BlockCount, h, nameBuffer, sender, switches);
     CloseFile(h);
     return stored;
 }
@@ -308,162 +459,76 @@ bool TSaleIntake::CountSaleEntries(quint32& total, quint16 terminal, quint16 sal
     return ok;
 }
 
-bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, const THeldSale& held)
+bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender,
+                                  const TStoreSwitches& switches, const THeldSale& held)
 {
-    const quint16 t = message.Terminal();
     SaleBufferBlock block;
-    block.TerminalID = t;
+    block.TerminalID = message.Terminal();
     std::memcpy(BlockBody(block), message.Msg + 1, kSaleBodySize);
-    const quint16 s = block.SaleID;
-    const quint8 n = block.BlockNumber;
+    TBlockWrite w{-1, block, block.TerminalID, block.SaleID, block.BlockNumber, {}, {}};
 
-    int h = OpenBuffer(t, O_RDWR);
-    bool existed = true;
-    if (h < 0 && errno == ENOENT) {
-        h = OpenBuffer(t, O_RDWR | O_CREAT | O_TRUNC);
-        existed = false;
-    }
-    if (h < 0)
+    const TBufferFile file = TBufferFile::ForBlock(w.Terminal);
+    w.Buffer = file.Fd();
+    if (w.Buffer < 0)
         return false;
     try {
-        SaleBufferHeader before;
         // An empty file is an empty buffer (a buffer created just before a crash).
-        if (existed && FileSize(h) != 0 && !ReadExact(h, &before, sizeof before))
+        if (!file.Created() && FileSize(w.Buffer) != 0 && !ReadAt(w.Buffer, 0, &w.Before, sizeof w.Before))
             return false;
-        const auto done = [&](bool result) {
-            if (result && (!SaleSync(h) || (!existed && !SaleSyncFolder())))
-                result = false;
-            CloseFile(h);
-            return result;
-        };
-
-        if (before.BlockCount == 0) {
-            SaleBufferHeader after;
-            after.Complete = n == 0 ? 1 : 0;
-            after.BlockCount = (n == 0 || n == 1) ? 1 : 0;
-            if (!WriteSlot(h, 1, block) || !WriteHeader(h, after))
-                return done(false);
-            LogStartLine(t, s, after.BlockCount, after.Complete);
-            return done(after.BlockCount != 0);
-        }
-
-        SaleBufferBlock first;
-        if (!ReadSlot(h, 1, first))
+        bool written;
+        if (w.Before.BlockCount == 0)
+            written = StartEmptyBuffer(w);
+        else if (!ReadSlot(w.Buffer, 1, w.First))
             return false;
-        const quint16 t1 = first.TerminalID;
-        const quint16 s1 = first.SaleID;
-        const bool sameSale = s == s1;
-        SaleBufferHeader after = before;
-
-        if (!sameSale) {
-            if (before.Complete == 0) { // cases a and h: the unfinished sale is copied aside
-                LogActivity(QStringLiteral("Incomplete temp sales buffer, Terminal ID %1, Sale ID %2").arg(t1).arg(s1));
-                if (!WriteIncompleteSaleCopy(h, before, t1, s1))
-                    throw std::runtime_error("Unable to write the incomplete sale copy");
-                after.BlockCount = (n == 0 || n == 1) ? 1 : 0;
-                after.Complete = n == 0 ? 1 : 0;
-                if (!RestartBuffer(h, block, after))
-                    return done(false);
-                LogStartLine(t, s, after.BlockCount, after.Complete);
-                return done(after.BlockCount != 0);
-            }
-            // Cases b and g: the complete sale is stored first; the new block is written
-            // only after that, so a failed store keeps it for the till's resend.
-            ::lseek(h, kSaleBufferHeaderSize, SEEK_SET);
-            QString nameBuffer;
-            const bool storedAlready = held.Imported && *held.Imported == s1;
-            if (!storedAlready && held.Deferred) {
-                *held.Deferred = true; // the store goes elsewhere; the buffer is left as it was
-                CloseFile(h);
-                return false;
-            }
-            if (!storedAlready && !StoreTerminalSale(t1, s1, before.BlockCount, h, nameBuffer, sender)) {
-                LogActivity(QStringLiteral("FW_Sale %1 %2 %3 %4").arg(t).arg(s1).arg(before.BlockCount).arg(n == 0 ? 1 : 0));
-                CloseFile(h);
-                return false;
-            }
-            if (h < 0) {
-                h = OpenBuffer(t, O_RDWR);
-                if (h < 0)
-                    return false;
-            }
-            after.BlockCount = (n == 0 || n == 1) ? 1 : 0;
-            after.Complete = n == 0 ? 1 : 0;
-            if (!RestartBuffer(h, block, after))
-                return done(false);
-            LogChangeLine(t, s1, before, s, after);
-            return done(after.BlockCount != 0);
-        }
-
-        if (n != 0) {
-            if (before.Complete == 0) { // case c: the sale goes on
-                if (n > before.BlockCount + 1) {
-                    CloseFile(h);
-                    return false;
-                }
-                if (!WriteSlot(h, n, block))
-                    return done(false);
-                if (n == before.BlockCount + 1) {
-                    after.BlockCount = n;
-                    if (!WriteHeader(h, after))
-                        return done(false);
-                }
-                LogChangeLine(t, s1, before, s, after);
-                return done(true);
-            }
-            // Case d: a block of the complete sale again. One it already holds is only
-            // acknowledged again; the sale stays complete.
-            SaleBufferBlock held;
-            if (n <= before.BlockCount && ReadSlot(h, n, held) && SameBlock(held, block)) {
-                LogChangeLine(t, s1, before, s, after);
-                return done(true);
-            }
-            if (h < 0)
-                return false;
-            if (n > before.BlockCount + 1) { // slots between were never written for this sale
-                CloseFile(h);
-                return false;
-            }
-            after.BlockCount = n;
-            after.Complete = 0;
-            if (!WriteSlot(h, n, block) || !WriteHeader(h, after))
-                return done(false);
-            LogChangeLine(t, s1, before, s, after);
-            return done(true);
-        }
-
-        if (before.Complete == 0) { // case f: the sale's last block
-            after.BlockCount = before.BlockCount + 1;
-            after.Complete = 1;
-            if (!WriteSlot(h, after.BlockCount, block) || !WriteHeader(h, after))
-                return done(false);
-            LogChangeLine(t, s1, before, s, after);
-            return done(true);
-        }
-        // Case e: the last block again (its acknowledgement was lost). The earlier blocks
-        // stay; a changed last block takes the place of the held one.
-        SaleBufferBlock held;
-        if (!ReadSlot(h, before.BlockCount, held))
-            return false;
-        if (!SameBlock(held, block) && !WriteSlot(h, before.BlockCount, block))
-            return done(false);
-        LogChangeLine(t, s1, before, s, after);
-        return done(true);
+        else if (w.Sale != w.First.SaleID)
+            written = w.Before.Complete == 0 ? SetAsideUnfinishedSale(w) : ReplaceCompleteSale(w, sender, switches, held);
+        else if (w.Number != 0)
+            written = w.Before.Complete == 0 ? ContinueSale(w) : RepeatBlockOfCompleteSale(w);
+        else
+            written = w.Before.Complete == 0 ? CompleteSale(w) : RepeatLastBlock(w);
+        // Acknowledged only once on stable storage, with the folder entry of a new buffer.
+        return written && SaleSync(w.Buffer) && (!file.Created() || SaleSyncFolder());
     } catch (const std::exception& e) {
         LogActivity(QStringLiteral("WriteSaleToFile: ") + QString::fromLocal8Bit(e.what()), 0, 1, 1);
-        CloseFile(h);
         return false;
     }
 }
 
-bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 blockCount, int& buffer,
-                                    QString& nameBuffer, const TSaleSender& sender)
+bool TSaleIntake::ReplaceCompleteSale(const TBlockWrite& w, const TSaleSender& sender, const TStoreSwitches& switches,
+                                      const THeldSale& held)
 {
+    // Cases b and g: the complete sale is stored first; the new block is written only after
+    // that, so a failed store keeps it for the till's resend.
+    const quint16 t1 = w.First.TerminalID;
+    const quint16 s1 = w.First.SaleID;
+    const bool storedAlready = held.Imported && *held.Imported == s1;
+    if (!storedAlready && held.Deferred) {
+        *held.Deferred = true; // the store goes elsewhere; the buffer is left as it was
+        return false;
+    }
+    ::lseek(w.Buffer, kSaleBufferHeaderSize, SEEK_SET);
+    QString nameBuffer;
+    if (!storedAlready && !StoreTerminalSale(t1, s1, w.Before.BlockCount, w.Buffer, nameBuffer, sender, switches)) {
+        LogActivity(QStringLiteral("FW_Sale %1 %2 %3 %4").arg(w.Terminal).arg(s1).arg(w.Before.BlockCount).arg(w.Number == 0 ? 1 : 0));
+        return false;
+    }
+    const SaleBufferHeader after = w.Restarted();
+    if (!RestartBuffer(w.Buffer, w.Block, after))
+        return false;
+    w.LogChange(after);
+    return after.BlockCount != 0;
+}
+
+bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 blockCount, int buffer,
+                                    QString& nameBuffer, const TSaleSender& sender, const TStoreSwitches& switches)
+{
+    if (Worker && IsMainThread()) [[unlikely]]
+        ThreadFault("the main thread took the sale lock while the store worker is set");
     quint16 clerkId = 0;
     bool stored;
     {
         std::lock_guard lock(saleLock_);
-        stored = StoreSale(blockCount, buffer, nameBuffer, sender, clerkId);
+        stored = StoreSale(blockCount, buffer, nameBuffer, sender, clerkId, switches);
     }
     if (!stored)
         return false;
@@ -473,14 +538,15 @@ bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 bl
     TimeRecord time;
     GetDateNow(date);
     GetTimeNow(time);
-    RunInMainThreadNoWait([this, terminal, saleId, clerkId, date, time, name = sender.TerminalName] {
-        if (IsDatabaseMode())
+    RunInMainThreadNoWait([this, terminal, saleId, clerkId, date, time, name = sender.TerminalName,
+                           database = switches.DatabaseMode] {
+        if (database)
             imported_[terminal] = saleId;
         TillStruct* record = ExistingTerminalRecord(terminal);
         if (!record)
             return;
         const quint16 last = record->LastSaleID;
-        if (!IsDatabaseMode() && last != 0 && saleId != last && int(saleId) != int(last) + 1 && saleId != 1) {
+        if (!database && last != 0 && saleId != last && int(saleId) != int(last) + 1 && saleId != 1) {
             LogActivity(QStringLiteral("Sale missing, %1, %2 - %3").arg(name).arg(last).arg(saleId), 0, 1, 1);
         }
         record->LastSaleID = saleId;
@@ -491,12 +557,12 @@ bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 bl
     return true;
 }
 
-bool TSaleIntake::StoreSale(quint32 blockCount, int& buffer, QString& nameBuffer, const TSaleSender& sender,
-                            quint16& clerkId)
+bool TSaleIntake::StoreSale(quint32 blockCount, int buffer, QString& nameBuffer, const TSaleSender& sender,
+                            quint16& clerkId, const TStoreSwitches& switches)
 {
     try {
-        if (!IsDatabaseMode())
-            return Writer.FW_Sale(blockCount, buffer, nameBuffer, sender, clerkId, SystemSettings().ActivityDetail != 0);
+        if (!switches.DatabaseMode)
+            return Writer.FW_Sale(blockCount, buffer, nameBuffer, sender, clerkId, switches);
         if (!ImportTillSale) {
             LogActivity(QStringLiteral("Sale import not handled: sale kept in the buffer, Terminal %1")
                             .arg(sender.TerminalID));
@@ -508,7 +574,9 @@ bool TSaleIntake::StoreSale(quint32 blockCount, int& buffer, QString& nameBuffer
             return imported;
         if (buffer < 0 || ::lseek(buffer, at, SEEK_SET) != at)
             return false;
-        const bool written = Writer.FW_Sale(blockCount, buffer, nameBuffer, sender, clerkId, false);
+        TStoreSwitches quiet = switches; // the import has logged the sale
+        quiet.ActivityDetail = false;
+        const bool written = Writer.FW_Sale(blockCount, buffer, nameBuffer, sender, clerkId, quiet);
         return imported && written;
     } catch (const std::exception&) {
         return false;
@@ -516,6 +584,11 @@ bool TSaleIntake::StoreSale(quint32 blockCount, int& buffer, QString& nameBuffer
 }
 
 bool TSaleIntake::RecoverLostSale(const TSaleSender& sender)
+{
+    return RecoverLostSaleWith(sender, TStoreSwitches::Now());
+}
+
+bool TSaleIntake::RecoverLostSaleWith(const TSaleSender& sender, const TStoreSwitches& switches)
 {
     const quint16 t = sender.TerminalID;
     int h = OpenBuffer(t, O_RDWR);
@@ -540,14 +613,12 @@ bool TSaleIntake::RecoverLostSale(const TSaleSender& sender)
     }
     ::lseek(h, kSaleBufferHeaderSize, SEEK_SET);
     QString nameBuffer;
-    if (!StoreTerminalSale(t, s1, header.BlockCount, h, nameBuffer, sender)) {
+    if (!StoreTerminalSale(t, s1, header.BlockCount, h, nameBuffer, sender, switches)) {
         LogActivity(line.arg(QStringLiteral("FW_Sale")).arg(t).arg(s1).arg(header.BlockCount).arg(header.Complete));
         CloseFile(h);
         return false;
     }
     // The day sale file is flushed; the buffer may go.
-    if (h < 0)
-        h = OpenBuffer(t, O_RDWR);
     const SaleBufferHeader empty;
     WriteHeader(h, empty);
     CloseFile(h);
@@ -564,6 +635,7 @@ void TSaleIntake::RecoverAtStartup()
         if (m.hasMatch() && m.captured(1).toUInt() > 0 && m.captured(1).toUInt() <= 0xFFFF)
             terminals.insert(quint16(m.captured(1).toUInt()));
     }
+    const TStoreSwitches switches = TStoreSwitches::Now();
     // Every torn tail goes before any sale is appended.
     for (const quint16 t : terminals)
         CutBackInterruptedStore(t);
@@ -583,7 +655,7 @@ void TSaleIntake::RecoverAtStartup()
         sender.LocationID = quint16(location);
         ::lseek(h, kSaleBufferHeaderSize, SEEK_SET);
         QString nameBuffer;
-        if (!StoreTerminalSale(t, first.SaleID, header.BlockCount, h, nameBuffer, sender))
+        if (!StoreTerminalSale(t, first.SaleID, header.BlockCount, h, nameBuffer, sender, switches))
             LogActivity(QStringLiteral("FW_Sale %1 %2 %3 %4").arg(t).arg(first.SaleID).arg(header.BlockCount).arg(1));
         CloseFile(h);
     }

@@ -5,6 +5,7 @@
 // till clears its own buffer ('h'), or at start-up.
 
 #include "intake/flat_sale_writer.h"
+#include "intake/store_switches.h"
 #include "links/sale_intake_service.h"
 
 #include <QDeadlineTimer>
@@ -17,6 +18,7 @@
 namespace bv {
 
 class TSaleStoreWorker;
+struct TBlockWrite;
 
 // Adds the entry counts of the blocks of sale `saleId` that the open buffer holds from
 // block 1, stopping at another sale's block or a short read. False when the header
@@ -42,15 +44,16 @@ public:
     void RoutePriorityMessage(quint16 code, quint16 till, quint16 locationID, const QByteArray& text) override;
 
     // Adds one received block to the sender's buffer; true when it is held there.
-    bool WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, const THeldSale& held = {});
+    bool WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, const TStoreSwitches& switches,
+                         const THeldSale& held = {});
     // Stores the complete sale of the open `buffer` (at block 1) under the sale lock and
     // notes it in the terminal's record.
-    bool StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 blockCount, int& buffer, QString& nameBuffer,
-                           const TSaleSender& sender);
-    bool StoreSale(quint32 blockCount, int& buffer, QString& nameBuffer, const TSaleSender& sender,
-                   quint16& clerkId);
+    bool StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 blockCount, int buffer, QString& nameBuffer,
+                           const TSaleSender& sender, const TStoreSwitches& switches);
+    bool StoreSale(quint32 blockCount, int buffer, QString& nameBuffer, const TSaleSender& sender,
+                   quint16& clerkId, const TStoreSwitches& switches = TStoreSwitches::Now());
     // Stores the complete sale held in the terminal's buffer; false when it is not stored.
-    bool StoreBufferedSale(quint16 terminal, const TSaleSender& sender);
+    bool StoreBufferedSale(quint16 terminal, const TSaleSender& sender, const TStoreSwitches& switches);
     // The entry total of sale `saleId` in the terminal's buffer; false when it cannot be read.
     virtual bool CountSaleEntries(quint32& total, quint16 terminal, quint16 saleId);
     // Start-up: cuts back what a killed store left in a day sale file, then stores every
@@ -71,7 +74,12 @@ public:
     void RecoverLostSaleThen(const TSaleSender& sender, std::function<void(bool cleared)> done) override;
 
 private:
-    bool HandleBlockHere(const Process_Struct& message, const TSaleSender& sender, const THeldSale& held);
+    bool HandleBlockHere(const Process_Struct& message, const TSaleSender& sender, const TStoreSwitches& switches,
+                         const THeldSale& held);
+    bool RecoverLostSaleWith(const TSaleSender& sender, const TStoreSwitches& switches);
+    // Cases b and g of WriteSaleToFile: a new sale over a complete one, stored first.
+    bool ReplaceCompleteSale(const TBlockWrite& w, const TSaleSender& sender, const TStoreSwitches& switches,
+                             const THeldSale& held);
     // Runs `job` on the worker after the terminal's earlier jobs there (main thread only).
     void RunOnWorker(quint16 terminal, std::function<void()> job);
     // Queues 'A' with the sale id and the buffer's entry total; false when it cannot be read.
@@ -79,7 +87,9 @@ private:
     // Database mode: a terminal of the terminal table that setup made in the database.
     bool TerminalIsSetUp(quint16 terminal);
 
-    std::mutex saleLock_; // one sale stored at a time
+    // One sale stored at a time. The main thread never waits for it while Worker is set: the
+    // store holding it waits on the main thread (RunInMainThread), so each would wait for the other.
+    std::mutex saleLock_;
     std::map<quint16, int> onWorker_; // jobs of each terminal posted and not done (main thread)
     // Database mode: the sale each terminal's buffer holds complete and imported since its
     // last block was written (main thread). A new sale over it needs no store.

@@ -577,6 +577,24 @@ TEST_F(IntakeTest, OnTheWorkerAStoreHoldsBackOnlyItsOwnTill)
     SystemSettings().DataMode = 0;
 }
 
+// The main thread never waits for the sale lock while the store worker is set (the worker's
+// store holding it waits on the main thread): a store made there is a thread fault, which a
+// debug build stops at.
+TEST_F(IntakeTest, MainThreadTakingTheSaleLockWithAWorkerSetIsAThreadFault)
+{
+    TSaleStoreWorker worker; // set, never started
+    intake.Worker = &worker;
+    QString name;
+    const auto store = [&] { return intake.StoreTerminalSale(7, 1, 1, -1, name, sender, TStoreSwitches::Now()); };
+#ifdef NDEBUG
+    EXPECT_FALSE(store());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Thread fault: the main thread took the sale lock while the store worker is set")));
+#else
+    EXPECT_DEATH(store(), "Thread fault: the main thread took the sale lock");
+#endif
+    intake.Worker = nullptr;
+}
+
 TEST(MemberBalanceEntry, WholeHundredthsRoundedHalfAwayFromZero)
 {
     struct Row {

@@ -267,7 +267,9 @@ TStoreResult StoreThroughWriter(const TStoredSale& sale, bool detail)
     TWrittenSale written;
     QString dayFile;
     quint16 clerk = 0;
-    result.Written = writer.FW_Sale(header.BlockCount, handle, dayFile, sender, clerk, detail, &written);
+    TStoreSwitches switches = TStoreSwitches::Now();
+    switches.ActivityDetail = detail;
+    result.Written = writer.FW_Sale(header.BlockCount, handle, dayFile, sender, clerk, switches, &written);
     CloseFile(handle);
     result.Decode = written.Decode;
     result.JournalText = written.Files.Journal;
