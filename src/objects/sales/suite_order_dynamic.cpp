@@ -377,8 +377,36 @@ double TSuiteOrderDynamic::CalculatedOrders_Balance(bool includePreAuth) const
 
 void TSuiteOrderDynamic::GetCustomerSummary(QStringList& lines, int width, bool printOnly, int familyID)
 {
+    QStringList body = SummaryHead(width);
     const TReceiptForm f{width};
     const QSet<int> family = familyID != 0 ? FamilyStock(familyID) : QSet<int>();
+    const QSet<int>* only = familyID != 0 ? &family : nullptr;
+    if (!printOnly && Summary.AdvanceDayOrder->ItemCount() > 1) {
+        body << f.Label(T("ADO TOTAL"), Money(CalculatedOrders_IncludingTax(soADO, false, familyID))) << f.Rule();
+        AddSummaryItems(body, *Summary.AdvanceDayOrder, width, printOnly, only);
+        body << f.Rule();
+    }
+    if (Summary.EventDayOrder->ItemCount() > 1) {
+        if (!printOnly)
+            body << f.Label(T("EDO TOTAL"), Money(CalculatedOrders_IncludingTax(soEDO, false, familyID))) << f.Rule();
+        AddSummaryItems(body, *Summary.EventDayOrder, width, printOnly, only);
+        body << f.Rule();
+    }
+    body << QString();
+    AddSummaryTotals(body, width, printOnly, familyID);
+    body << f.Rule();
+
+    const QStringList footer = SummaryFooter(width);
+    // A copy for each card payment, then one for the other payments; without payments one.
+    const bool copies = !printOnly && Summary.Transactions && Summary.Transactions->GetCount() > 0
+                        && AddPaymentCopies(lines, body, footer, width);
+    if (!copies)
+        lines << body << footer;
+}
+
+QStringList TSuiteOrderDynamic::SummaryHead(int width)
+{
+    const TReceiptForm f{width};
     QStringList body;
     body << f.Rule() << f.Title(T("CUSTOMER SUMMARY")) << f.Rule();
     const QString header = Option(232);
@@ -394,74 +422,39 @@ void TSuiteOrderDynamic::GetCustomerSummary(QStringList& lines, int width, bool 
     if (Option(3012) != QLatin1String("N"))
         body << f.Label(T("Server"), ServerClerk.DisplayString());
     body << f.Rule();
+    return body;
+}
 
-    const auto itemLines = [&](const QSuiteOrder& order) {
-        for (int i = 0; order.Items && i < order.Items->GetCount(); ++i) {
-            const QSuiteOrderItem* item = order.Items->GetItem(i);
-            const int plu = item->StockPLU;
-            const double quantity = printOnly ? item->RequiredPrinting() : item->Quantity();
-            if ((plu >= PluCardNumber && plu <= PluTip) || plu == PluTaxRounding || !item->DoInclude() || quantity == 0
-                || (item->LinkStockID != 0 && item->LinkStockID != item->StockID && quantity * item->SellUnitPrice <= 0)
-                || (familyID != 0 && !family.contains(item->StockID)))
-                continue;
-            const QString name = Fit(item->ShortDisplayString(), 16);
-            const QString price = Money(item->SellUnitPrice);
-            if (quantity == 1) {
-                body << QStringLiteral("   ") + name + price.rightJustified(width - 19);
-            } else {
-                body << QStringLiteral("   ") + name;
-                body << QStringLiteral("     ") + QString::number(quantity).rightJustified(3) + QStringLiteral(" @ ") + price.leftJustified(10)
-                            + Money(RoundCents(quantity * item->SellUnitPrice)).rightJustified(width - 21);
-            }
+void TSuiteOrderDynamic::AddSummaryItems(QStringList& body, const QSuiteOrder& order, int width, bool printOnly,
+                                         const QSet<int>* only) const
+{
+    for (int i = 0; order.Items && i < order.Items->GetCount(); ++i) {
+        const QSuiteOrderItem* item = order.Items->GetItem(i);
+        const int plu = item->StockPLU;
+        const double quantity = printOnly ? item->RequiredPrinting() : item->Quantity();
+        if ((plu >= PluCardNumber && plu <= PluTip) || plu == PluTaxRounding || !item->DoInclude() || quantity == 0
+            || (item->LinkStockID != 0 && item->LinkStockID != item->StockID && quantity * item->SellUnitPrice <= 0)
+            || (only && !only->contains(item->StockID)))
+            continue;
+        const QString name = Fit(item->ShortDisplayString(), 16);
+        const QString price = Money(item->SellUnitPrice);
+        if (quantity == 1) {
+            body << QStringLiteral("   ") + name + price.rightJustified(width - 19);
+        } else {
+            body << QStringLiteral("   ") + name;
+            body << QStringLiteral("     ") + QString::number(quantity).rightJustified(3) + QStringLiteral(" @ ") + price.leftJustified(10)
+                        + Money(RoundCents(quantity * item->SellUnitPrice)).rightJustified(width - 21);
         }
-    };
-    if (!printOnly && Summary.AdvanceDayOrder->ItemCount() > 1) {
-        body << f.Label(T("ADO TOTAL"), Money(CalculatedOrders_IncludingTax(soADO, false, familyID))) << f.Rule();
-        itemLines(*Summary.AdvanceDayOrder);
-        body << f.Rule();
     }
-    if (Summary.EventDayOrder->ItemCount() > 1) {
-        if (!printOnly)
-            body << f.Label(T("EDO TOTAL"), Money(CalculatedOrders_IncludingTax(soEDO, false, familyID))) << f.Rule();
-        itemLines(*Summary.EventDayOrder);
-        body << f.Rule();
-    }
-    body << QString();
+}
 
+void TSuiteOrderDynamic::AddSummaryTotals(QStringList& body, int width, bool printOnly, int familyID)
+{
+    const TReceiptForm f{width};
     const TSuiteOrderTotals t = Totals(soBoth, printOnly, familyID);
     const double tips = CalculatedOrders_TipTotal();
-    const bool breakOut = Option(239) == QLatin1String("B");
     const bool showInc = t.TaxInc != 0 && OptionIsTrue(Option(200));
-    const auto levels = Summary.TaxLevels();
-    if (width == 40) {
-        if (t.Discount != 0)
-            body << f.Pair(T("ITEMS TOT"), Money(t.Items), T("DISCOUNT"), Money(-t.Discount));
-        else
-            body << f.Label(T("ITEMS TOT"), Money(t.Items), true);
-        body << f.Label(T("SERV CHRG"), Money(t.ServiceCharge), true) << f.Label(T("TIPS"), Money(tips), true);
-        if (Summary.TaxStatus == ctNotTaxed) {
-            body << QString() << f.Pair(QString(), QString(), T("TOTAL"), Money(t.Total));
-        } else {
-            const std::array<double, 8> e = CalculatedOrders_TaxBrokenOut(soBoth, printOnly, familyID);
-            if (breakOut) {
-                for (int k = 0; k < 4; ++k)
-                    if (e[2 * k + 1] != 0)
-                        body << f.Pair(QString(), QString(), levels[k].Description, Money(e[2 * k + 1]));
-            } else {
-                body << f.Label(T("TAX EXC"), Money(t.TaxExc), true);
-            }
-            body << QString() << f.Pair(QString(), QString(), T("TOTAL"), Money(t.Total));
-            if (showInc) {
-                if (breakOut) {
-                    for (int k = 0; k < 4; ++k)
-                        if (e[2 * k] != 0)
-                            body << f.Pair(QString(), QString(), levels[k].Description, Money(e[2 * k]));
-                } else {
-                    body << f.Label(T("TAX INC"), Money(t.TaxInc), true);
-                }
-            }
-        }
-    } else {
+    if (width != 40) {
         body << f.Label(T("ITEMS TOT"), Money(t.Items), true);
         if (t.Discount != 0)
             body << f.Label(T("DISCOUNT"), Money(t.Discount), true);
@@ -469,9 +462,39 @@ void TSuiteOrderDynamic::GetCustomerSummary(QStringList& lines, int width, bool 
              << f.Label(T("TAX EXC"), Money(t.TaxExc), true) << QString() << f.Label(T("TOTAL"), Money(t.Total), true);
         if (Summary.TaxStatus == ctTaxed && showInc)
             body << f.Label(T("TAX INC"), Money(t.TaxInc), true);
+        return;
     }
-    body << f.Rule();
+    if (t.Discount != 0)
+        body << f.Pair(T("ITEMS TOT"), Money(t.Items), T("DISCOUNT"), Money(-t.Discount));
+    else
+        body << f.Label(T("ITEMS TOT"), Money(t.Items), true);
+    body << f.Label(T("SERV CHRG"), Money(t.ServiceCharge), true) << f.Label(T("TIPS"), Money(tips), true);
+    const QString total = f.Pair(QString(), QString(), T("TOTAL"), Money(t.Total));
+    if (Summary.TaxStatus == ctNotTaxed) {
+        body << QString() << total;
+        return;
+    }
+    // Broken out: one line per tax level (exclusive at odd places, inclusive at even).
+    const bool breakOut = Option(239) == QLatin1String("B");
+    const std::array<double, 8> e = CalculatedOrders_TaxBrokenOut(soBoth, printOnly, familyID);
+    const auto levels = Summary.TaxLevels();
+    const auto taxLines = [&](int at, const char* label, double amount) {
+        if (!breakOut) {
+            body << f.Label(T(label), Money(amount), true);
+            return;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (e[2 * k + at] != 0)
+                body << f.Pair(QString(), QString(), levels[k].Description, Money(e[2 * k + at]));
+    };
+    taxLines(1, "TAX EXC", t.TaxExc);
+    body << QString() << total;
+    if (showInc)
+        taxLines(0, "TAX INC", t.TaxInc);
+}
 
+QStringList TSuiteOrderDynamic::SummaryFooter(int width)
+{
     QStringList footer;
     for (const QString& line : Option(3010).split(QLatin1Char('\n'))) {
         const QString l = Cut(QString(line).remove(QLatin1Char('\r')).toUpper(), width);
@@ -479,58 +502,81 @@ void TSuiteOrderDynamic::GetCustomerSummary(QStringList& lines, int width, bool 
             continue;
         footer << l;
     }
+    return footer;
+}
 
+bool TSuiteOrderDynamic::AddPaymentCopies(QStringList& lines, const QStringList& body, const QStringList& footer, int width)
+{
+    const TReceiptForm f{width};
     bool copies = false;
-    if (!printOnly && Summary.Transactions && Summary.Transactions->GetCount() > 0) {
-        auto& list = *Summary.Transactions;
-        const double paidAll = CalculatedOrders_PaymentTotal(true), paid = CalculatedOrders_PaymentTotal(false);
-        const QString otherPayments = Fit(T("Other Payments").toUpper(), 16);
-        for (int i = 0; i < list.GetCount(); ++i) {
-            QSuiteOrderSummaryTransaction* p = list.GetItem(i);
-            if (p->IsRemoved() || p->Amount == 0 || !p->MediaIsCreditCard)
-                continue;
-            QStringList copy = body;
-            const QString state = p->PaymentState == sotPreAuth ? QStringLiteral("(") + T("PRE AUTH") + QLatin1Char(')') : QString();
-            copy << Fit(p->MediaDescription, 16) + (state + QStringLiteral("  ") + Money(p->Amount)).rightJustified(width - 16);
-            if (p->TipAmount != 0)
-                copy << f.Detail(T("Tip Amount"), Money(p->TipAmount));
-            copy << f.Detail(QStringLiteral("Card Number"), ReturnCreditCardMasked(p->CardNumber));
-            if (!p->CardAuth.isEmpty())
-                copy << f.Detail(QStringLiteral("Card Auth"), p->CardAuth);
-            if (p->PaymentState == sotPaid) {
-                if (list.GetCount() > 1)
-                    copy << otherPayments + Money(paidAll - p->Amount).rightJustified(width - 16);
-                copy << f.Detail(T("TOTAL"), Money(paid));
-            }
-            lines << copy << f.Rule() << footer;
-            copies = true;
+    auto& list = *Summary.Transactions;
+    const double paidAll = CalculatedOrders_PaymentTotal(true), paid = CalculatedOrders_PaymentTotal(false);
+    const QString otherPayments = Fit(T("Other Payments").toUpper(), 16);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        QSuiteOrderSummaryTransaction* p = list.GetItem(i);
+        if (p->IsRemoved() || p->Amount == 0 || !p->MediaIsCreditCard)
+            continue;
+        QStringList copy = body;
+        const QString state = p->PaymentState == sotPreAuth ? QStringLiteral("(") + T("PRE AUTH") + QLatin1Char(')') : QString();
+        copy << Fit(p->MediaDescription, 16) + (state + QStringLiteral("  ") + Money(p->Amount)).rightJustified(width - 16);
+        if (p->TipAmount != 0)
+            copy << f.Detail(T("Tip Amount"), Money(p->TipAmount));
+        copy << f.Detail(QStringLiteral("Card Number"), ReturnCreditCardMasked(p->CardNumber));
+        if (!p->CardAuth.isEmpty())
+            copy << f.Detail(QStringLiteral("Card Auth"), p->CardAuth);
+        if (p->PaymentState == sotPaid) {
+            if (list.GetCount() > 1)
+                copy << otherPayments + Money(paidAll - p->Amount).rightJustified(width - 16);
+            copy << f.Detail(T("TOTAL"), Money(paid));
         }
-        QStringList others;
-        double settled = 0;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            const QSuiteOrderSummaryTransaction* p = list.GetItem(i);
-            if (p->IsRemoved() || p->MediaIsCreditCard)
-                continue;
-            others << Fit(p->MediaDescription, 16) + (QStringLiteral("  ") + Money(p->Amount)).rightJustified(width - 16);
-            if (p->TipAmount != 0)
-                others << QStringLiteral("  ") + T("Tip Amount").toUpper() + QStringLiteral("    ")
-                              + Money(p->TipAmount).rightJustified(width - 16);
-            if (p->PaymentState != sotPreAuth)
-                settled += p->Amount;
-        }
-        if (!others.isEmpty()) {
-            lines << body << others;
-            if (RoundCents(paid - settled) != 0)
-                lines << otherPayments + Money(paidAll - settled).rightJustified(width - 16);
-            lines << QString() << Fit(T("TOTAL").toUpper(), 16) + Money(paid).rightJustified(width - 16) << f.Rule() << footer;
-            copies = true;
-        }
+        lines << copy << f.Rule() << footer;
+        copies = true;
     }
-    if (!copies)
-        lines << body << footer;
+    QStringList others;
+    double settled = 0;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const QSuiteOrderSummaryTransaction* p = list.GetItem(i);
+        if (p->IsRemoved() || p->MediaIsCreditCard)
+            continue;
+        others << Fit(p->MediaDescription, 16) + (QStringLiteral("  ") + Money(p->Amount)).rightJustified(width - 16);
+        if (p->TipAmount != 0)
+            others << QStringLiteral("  ") + T("Tip Amount").toUpper() + QStringLiteral("    ")
+                          + Money(p->TipAmount).rightJustified(width - 16);
+        if (p->PaymentState != sotPreAuth)
+            settled += p->Amount;
+    }
+    if (others.isEmpty())
+        return copies;
+    lines << body << others;
+    if (RoundCents(paid - settled) != 0)
+        lines << otherPayments + Money(paidAll - settled).rightJustified(width - 16);
+    lines << QString() << Fit(T("TOTAL").toUpper(), 16) + Money(paid).rightJustified(width - 16) << f.Rule() << footer;
+    return true;
 }
 
 // ---- Pantry tickets
+
+// What every category ticket of one pantry print shares.
+struct TSuiteOrderDynamic::TPantryTicketForm {
+    int Width = 40;
+    bool ShowCode = false;        // the item's stock code after its name
+    QString Trailer;              // the family organisation's closing text
+    const TSuitePantry* Master = nullptr; // the family's master pantry, when it loaded
+    QList<int> Categories;        // of the event-day lines, in their order
+};
+
+namespace {
+
+// The logical id of the till with this row id; 0 when it does not load.
+int TillLogicalID(int tillRowID)
+{
+    TTill till;
+    till.ID = tillRowID;
+    LoadIf(till);
+    return till.DB()->IsLoaded() ? till.LogicalID : 0;
+}
+
+} // namespace
 
 void TSuiteOrderDynamic::GetPantryPrint(std::vector<TPantryPrinter>& jobs, int width, int tillID)
 {
@@ -557,100 +603,100 @@ void TSuiteOrderDynamic::GetPantryPrint(std::vector<TPantryPrinter>& jobs, int w
     familyOrganization.ID = family.OrganizationID;
     LoadIf(familyOrganization);
     const bool hasPantries = pantries.GetCount() > 0 && familyOrganization.DB()->IsLoaded();
-    const bool showCode = hasPantries && TCommonConvert::StringToBoolean(familyOrganization.GetSystemOptionByID_Query(3000));
-    const QString trailer = hasPantries ? familyOrganization.GetSystemOptionByID_Query(3002) : QString();
     TSuitePantry master;
     master.ID = family.MasterSuitePantryID;
     LoadIf(master);
 
-    QList<int> categories;
+    TPantryTicketForm form;
+    form.Width = width;
+    form.ShowCode = hasPantries && TCommonConvert::StringToBoolean(familyOrganization.GetSystemOptionByID_Query(3000));
+    form.Trailer = hasPantries ? familyOrganization.GetSystemOptionByID_Query(3002) : QString();
+    form.Master = master.ID != 0 && master.DB()->IsLoaded() ? &master : nullptr;
     for (int i = 0; edo.Items && i < edo.Items->GetCount(); ++i)
-        if (!categories.contains(edo.Items->GetItem(i)->StockCategoryID))
-            categories << edo.Items->GetItem(i)->StockCategoryID;
-    const auto tillLogicalID = [](int tillRowID) {
-        TTill till;
-        till.ID = tillRowID;
-        LoadIf(till);
-        return till.DB()->IsLoaded() ? till.LogicalID : 0;
-    };
-    const auto summaryJob = [&](const TSuitePantry& pantry, int till) {
+        if (!form.Categories.contains(edo.Items->GetItem(i)->StockCategoryID))
+            form.Categories << edo.Items->GetItem(i)->StockCategoryID;
+
+    // A pantry prints the customer summary of its family's items, or its category ticket.
+    const auto pantryJob = [&](const TSuitePantry& pantry, int till, bool showPantry) {
+        if (!pantry.PrintCustomerSummary) {
+            AddPantryTicket(jobs, pantry, till, showPantry, form);
+            return;
+        }
+        const int printer = till != 0 ? till : TillLogicalID(pantry.TillID);
         QStringList summary;
         GetCustomerSummary(summary, 40, true, pantry.StockFamilyID);
         if (!summary.isEmpty())
-            jobs.push_back({till, summary});
-    };
-    const auto categoryTicket = [&](const TSuitePantry& pantry, int tillOverride, bool showPantry) {
-        const QSet<int> items = FamilyStock(pantry.StockFamilyID);
-        QStringList blocks;
-        for (int category : categories) {
-            QStringList block;
-            for (int i = 0; edo.Items && i < edo.Items->GetCount(); ++i) {
-                const QSuiteOrderItem* item = edo.Items->GetItem(i);
-                if (item->StockCategoryID != category || !items.contains(item->StockID))
-                    continue;
-                const double quantity = item->RequiredPrinting();
-                if (quantity == 0)
-                    continue;
-                if (quantity < 0)
-                    block << QStringLiteral("**VOID**");
-                QString name = item->ShortDisplayString();
-                if (!item->GenericStockDescription.isEmpty())
-                    name += QStringLiteral("(") + item->StockShortDescription + QLatin1Char(')');
-                QString text = Fit(name, 16);
-                if (showCode)
-                    text += QStringLiteral("     ") + item->StockCode;
-                block << QString::number(quantity).rightJustified(6) + QStringLiteral(" x ") + Fit(text, width - 19);
-            }
-            if (block.isEmpty())
-                continue;
-            if (!pantry.PrintUnGrouped) {
-                const QVariant description = BoScalar(QStringLiteral("TSuiteOrderDynamic.Category"),
-                                                      BoSql{QStringLiteral("select Description from tblCategory where ID = ?")}.Bind(category),
-                                                      QStringLiteral("Description"));
-                blocks << QStringLiteral("CATEGORY: ") + description.toString();
-            }
-            blocks << block;
-        }
-        if (blocks.isEmpty())
-            return;
-        const QDateTime now = QDateTime::currentDateTime();
-        QStringList ticket{Cut(RuleText, width), QStringLiteral("Suite    :  ") + Suite.DisplayString(),
-                           QStringLiteral("Customer :  ") + (Summary.CustomerName.isEmpty() ? Customer.DisplayString() : Summary.CustomerName)};
-        if (showPantry) {
-            ticket << QStringLiteral("Pantry   :  ") + pantry.Description;
-            if (master.ID != 0 && master.DB()->IsLoaded())
-                ticket << QStringLiteral("Mast. Pan:  ") + master.Description;
-        }
-        ticket << QStringLiteral("Server   :  ") + ServerClerk.DisplayString() << QStringLiteral("Order #  :  ") + Summary.OrderNumber
-               << QStringLiteral("Printed  :  ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + now.toString(QStringLiteral("hh:mm:ss"))
-               << Cut(RuleText, width) << blocks << Cut(RuleText, width);
-        if (!trailer.isEmpty())
-            ticket << trailer.split(QLatin1Char('\n'));
-        jobs.push_back({tillOverride != 0 ? tillOverride : tillLogicalID(pantry.TillID), ticket});
+            jobs.push_back({printer, summary});
     };
     for (int i = 0; i < pantries.GetCount(); ++i) {
         TSuitePantry pantry;
         pantry.ID = pantries.GetItem(i)->SuitePantryID;
         LoadIf(pantry);
-        if (!pantry.DB()->IsLoaded())
-            continue;
-        if (pantry.PrintCustomerSummary)
-            summaryJob(pantry, tillLogicalID(pantry.TillID));
-        else
-            categoryTicket(pantry, 0, true);
+        if (pantry.DB()->IsLoaded())
+            pantryJob(pantry, 0, true);
     }
     if (tillID != 0) {
         TSuitePantry masterPantry;
         masterPantry.ID = Option(240).toInt();
         LoadIf(masterPantry);
-        if (masterPantry.ID != 0 && masterPantry.DB()->IsLoaded()) {
-            if (masterPantry.PrintCustomerSummary)
-                summaryJob(masterPantry, tillID);
-            else
-                categoryTicket(masterPantry, tillID, false);
-        }
+        if (masterPantry.ID != 0 && masterPantry.DB()->IsLoaded())
+            pantryJob(masterPantry, tillID, false);
     }
     markPrinted();
+}
+
+void TSuiteOrderDynamic::AddPantryTicket(std::vector<TPantryPrinter>& jobs, const TSuitePantry& pantry, int till,
+                                         bool showPantry, const TPantryTicketForm& form)
+{
+    const QSuiteOrder& edo = *Summary.EventDayOrder;
+    const int width = form.Width;
+    const QSet<int> items = FamilyStock(pantry.StockFamilyID);
+    QStringList blocks;
+    for (int category : form.Categories) {
+        QStringList block;
+        for (int i = 0; edo.Items && i < edo.Items->GetCount(); ++i) {
+            const QSuiteOrderItem* item = edo.Items->GetItem(i);
+            if (item->StockCategoryID != category || !items.contains(item->StockID))
+                continue;
+            const double quantity = item->RequiredPrinting();
+            if (quantity == 0)
+                continue;
+            if (quantity < 0)
+                block << QStringLiteral("**VOID**");
+            QString name = item->ShortDisplayString();
+            if (!item->GenericStockDescription.isEmpty())
+                name += QStringLiteral("(") + item->StockShortDescription + QLatin1Char(')');
+            QString text = Fit(name, 16);
+            if (form.ShowCode)
+                text += QStringLiteral("     ") + item->StockCode;
+            block << QString::number(quantity).rightJustified(6) + QStringLiteral(" x ") + Fit(text, width - 19);
+        }
+        if (block.isEmpty())
+            continue;
+        if (!pantry.PrintUnGrouped) {
+            const QVariant description = BoScalar(QStringLiteral("TSuiteOrderDynamic.Category"),
+                                                  BoSql{QStringLiteral("select Description from tblCategory where ID = ?")}.Bind(category),
+                                                  QStringLiteral("Description"));
+            blocks << QStringLiteral("CATEGORY: ") + description.toString();
+        }
+        blocks << block;
+    }
+    if (blocks.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList ticket{Cut(RuleText, width), QStringLiteral("Suite    :  ") + Suite.DisplayString(),
+                       QStringLiteral("Customer :  ") + (Summary.CustomerName.isEmpty() ? Customer.DisplayString() : Summary.CustomerName)};
+    if (showPantry) {
+        ticket << QStringLiteral("Pantry   :  ") + pantry.Description;
+        if (form.Master)
+            ticket << QStringLiteral("Mast. Pan:  ") + form.Master->Description;
+    }
+    ticket << QStringLiteral("Server   :  ") + ServerClerk.DisplayString() << QStringLiteral("Order #  :  ") + Summary.OrderNumber
+           << QStringLiteral("Printed  :  ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + now.toString(QStringLiteral("hh:mm:ss"))
+           << Cut(RuleText, width) << blocks << Cut(RuleText, width);
+    if (!form.Trailer.isEmpty())
+        ticket << form.Trailer.split(QLatin1Char('\n'));
+    jobs.push_back({till != 0 ? till : TillLogicalID(pantry.TillID), ticket});
 }
 
 void TSuiteOrderDynamic::DoPantryPrint()

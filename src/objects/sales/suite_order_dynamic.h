@@ -14,10 +14,13 @@
 #include "objects/venue/organization.h"
 #include "objects/venue/suite.h"
 
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
 namespace bv {
+
+class TSuitePantry;
 
 enum TSuiteOrderRecalculateType { rcDiscount = 0, rcServiceCharge = 1 };
 using TSuiteOrderRecalculateSet = unsigned; // bit 0 discount, bit 1 service charge
@@ -108,6 +111,20 @@ private:
     // tip (on the event-day order) and the customer's service description on every line.
     void FillFromQuantityFamily(QSuiteOrderType type, int familyID);
     QString Option(int number);
+    // The customer summary's parts: the head, an order's item lines (`only`: the stock items
+    // of a family), the totals, the footer and the copies for the payments (false when there
+    // is none to copy for).
+    QStringList SummaryHead(int width);
+    void AddSummaryItems(QStringList& body, const QSuiteOrder& order, int width, bool printOnly,
+                         const QSet<int>* only) const;
+    void AddSummaryTotals(QStringList& body, int width, bool printOnly, int familyID);
+    QStringList SummaryFooter(int width);
+    bool AddPaymentCopies(QStringList& lines, const QStringList& body, const QStringList& footer, int width);
+    // One pantry's category ticket of the event-day lines still to print, for `till` (0: the
+    // pantry's own till).
+    struct TPantryTicketForm;
+    void AddPantryTicket(std::vector<TPantryPrinter>& jobs, const TSuitePantry& pantry, int till, bool showPantry,
+                         const TPantryTicketForm& form);
 };
 
 // The suite exception report of the first active event at the till's location: every
