@@ -1,7 +1,8 @@
-// Benchmarks run with a Qt application (sockets and timers need its event loop) in a
-// throw-away program folder unless BRENVAULT_HOME names one.
+// Benchmarks run with a Qt application (sockets and timers need its event loop, the
+// interface benchmarks its widgets, offscreen without a display) in a throw-away program
+// folder unless BRENVAULT_HOME names one.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("BRENVAULT_HOME"))
         qputenv("BRENVAULT_HOME", home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -288,6 +288,8 @@ void TfrmMain::LogonClerk()
     const bool terminalManager = !(required && rightsActive_ && rights_[12] == 1);
     MenuItem(QStringLiteral("UpdateManager12"))->setVisible(terminalManager && backOffice_);
     MenuItem(QStringLiteral("UpdateManager1"))->setVisible(terminalManager && backOffice_);
+    if (IUserInterface* ui = seam_(seams_.UserInterface, QStringLiteral("the interface after a logon")))
+        ui->LogonChanged(*this);
 }
 
 void TfrmMain::SetBackOffice(bool enabled)

@@ -719,6 +719,7 @@ void TfrmMain::FloatActivity(bool alone)
     if (alone && !floatSite_) {
         floatSite_ = new QWidget(this, Qt::Window);
         floatSite_->setObjectName(QStringLiteral("TfrmFloatSite"));
+        floatSite_->installEventFilter(this);
         floatSite_->setWindowTitle(DataFileStem());
         auto* layout = new QVBoxLayout(floatSite_);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -859,6 +860,12 @@ void TfrmMain::SplitDragRelease(QWidget* panel, const QPoint& hostPoint)
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
+    if (floatSite_ && watched == floatSite_) {
+        // Closing the floating activity window keeps its layout and docks the panel back.
+        if (type == QEvent::Close)
+            QMetaObject::invokeMethod(this, [this] { FloatActivity(false); }, Qt::QueuedConnection);
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);

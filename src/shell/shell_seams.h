@@ -111,6 +111,14 @@ public:
     virtual QDialog* CreateDialog(int command, QWidget* parent) = 0;
 };
 
+// The older layer's interface foundation: told after each clerk logon and log-off (the
+// rights its dialogs check, the window's texts in the site's language).
+class IUserInterface {
+public:
+    virtual ~IUserInterface() = default;
+    virtual void LogonChanged(TfrmMain& window) = 0;
+};
+
 struct TShellSeams {
     IShellLinks* Links = nullptr;
     IModuleLibraries* ModuleLibraries = nullptr;
@@ -122,6 +130,7 @@ struct TShellSeams {
     ISetupDialogs* SetupDialogs = nullptr;
     ICardLogon* CardLogon = nullptr;
     IBackOfficeForms* BackOfficeForms = nullptr;
+    IUserInterface* UserInterface = nullptr;
 };
 
 // Hands out a seam, or logs "No handler for <what>" the first time it is found empty.

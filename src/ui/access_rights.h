@@ -1,0 +1,22 @@
+#pragma once
+// The rights in force for the older layer's dialogs: set after each clerk logon (none while
+// nobody is logged on, or when the site asks for no logon), read by the access checks.
+
+#include "shell/shell_seams.h"
+
+#include <optional>
+
+namespace bv {
+
+// The rights of the logged-on clerk; nullopt: no restriction at all.
+void SetLogonRights(std::optional<TClerkRights> rights);
+const std::optional<TClerkRights>& LogonRights();
+
+// Index into the rights array of an older access-area code: the database-mode table for
+// codes 1-12, else the code itself.
+int MapAccessArea(int code);
+
+// True when a clerk is logged on and the area behind `tag` is view-only (2) for him.
+bool IsControlTagRestricted(int tag);
+
+} // namespace bv
