@@ -14,7 +14,7 @@
 #include "shell/shell_runner.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
-#include "ui/forms_registry.h"
+#include "app/ui_seams.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +42,8 @@ TEST(UiProgram, HelpAboutOpensTheAboutBox)
     {
         TProgramParts parts;
         TShellSeams seams = parts.Seams();
-        InstallUserInterface(seams);
+        TUserInterfaceSeams forms;
+        forms.Install(seams);
         TfrmMain window(seams);
         TShellRunner runner(window, seams);
         runner.FormCreate();

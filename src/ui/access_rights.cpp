@@ -6,20 +6,20 @@ namespace bv {
 
 namespace {
 
-std::optional<TClerkRights>& Rights()
+std::optional<TAccessRights>& Rights()
 {
-    static std::optional<TClerkRights> rights;
+    static std::optional<TAccessRights> rights;
     return rights;
 }
 
 } // namespace
 
-void SetLogonRights(std::optional<TClerkRights> rights)
+void SetLogonRights(std::optional<TAccessRights> rights)
 {
     Rights() = rights;
 }
 
-const std::optional<TClerkRights>& LogonRights()
+const std::optional<TAccessRights>& LogonRights()
 {
     return Rights();
 }

@@ -2,8 +2,6 @@
 
 #include "core/activity_log.h"
 #include "core/message_box.h"
-#include "core/settings_record.h"
-#include "shell/frm_main.h"
 #include "ui/access_rights.h"
 #include "ui/frm_about.h"
 #include "ui/translate.h"
@@ -41,26 +39,20 @@ QDialog* TFormsRegistry::CreateDialog(int command, QWidget* parent)
     return nullptr;
 }
 
-void TFormsRegistry::LogonChanged(TfrmMain& window)
+void TFormsRegistry::LogonChanged(QWidget* window, const TAccessRights* rights)
 {
-    const TClerkRights* rights = window.ActiveRights();
-    SetLogonRights(ClerkLogonRequired() && rights ? std::optional<TClerkRights>(*rights) : std::nullopt);
-    TranslateControls(&window, true);
+    SetLogonRights(rights ? std::optional<TAccessRights>(*rights) : std::nullopt);
+    TranslateControls(window, true);
 }
 
 TFormsRegistry& Forms()
 {
-    static TFormsRegistry registry;
+    static TFormsRegistry registry = [] {
+        TFormsRegistry forms;
+        forms.Register(QStringLiteral("TfrmAbout"), [](QWidget* parent) { return new TfrmAbout(parent); });
+        return forms;
+    }();
     return registry;
-}
-
-void InstallUserInterface(TShellSeams& seams)
-{
-    TFormsRegistry& forms = Forms();
-    forms.Register(QStringLiteral("TfrmAbout"), [](QWidget* parent) { return new TfrmAbout(parent); });
-    seams.BackOfficeForms = &forms;
-    seams.SetupDialogs = &forms;
-    seams.UserInterface = &forms;
 }
 
 } // namespace bv

@@ -1,16 +1,21 @@
 #pragma once
-// One registry of the older layer's forms by class name ("TfrmAbout"), behind the shell's
-// seams for the menus' forms and the numbered back-office commands. Each subsystem
-// registers its forms; a form not registered is not available.
+// One registry of the older layer's forms by class name ("TfrmAbout"). The program puts it
+// behind the shell's seams for the menus' forms and the numbered back-office commands
+// (app/ui_seams.h); each subsystem registers its forms; a form not registered is not
+// available.
 
-#include "shell/shell_seams.h"
+#include "ui/access_rights.h"
 
 #include <QHash>
+#include <QString>
 #include <functional>
+
+class QDialog;
+class QWidget;
 
 namespace bv {
 
-class TFormsRegistry final : public IBackOfficeForms, public ISetupDialogs, public IUserInterface {
+class TFormsRegistry {
 public:
     using Factory = std::function<QDialog*(QWidget* parent)>;
 
@@ -18,12 +23,13 @@ public:
     bool Has(const QString& form) const { return factories_.contains(form); }
 
     // Null when the form is not registered.
-    QDialog* CreateForm(const QString& form, QWidget* parent) override;
+    QDialog* CreateForm(const QString& form, QWidget* parent);
     // Commands 1-7: keypads, terminals, areas, products, clerks, members, system settings.
     // A command whose form is absent logs "No handler for ..." and tells the user.
-    QDialog* CreateDialog(int command, QWidget* parent) override;
-    // After each logon and log-off: the clerk's rights for the dialogs, and the window's texts.
-    void LogonChanged(TfrmMain& window) override;
+    QDialog* CreateDialog(int command, QWidget* parent);
+    // After each logon and log-off: the clerk's rights for the dialogs (null: none in force),
+    // and the window's texts in the site's language.
+    void LogonChanged(QWidget* window, const TAccessRights* rights);
 
     static QString CommandForm(int command);
 
@@ -31,10 +37,7 @@ private:
     QHash<QString, Factory> factories_;
 };
 
-// The program's registry.
+// The program's registry, with this subsystem's forms registered.
 TFormsRegistry& Forms();
-
-// Registers this subsystem's forms and puts the registry behind the shell's seams.
-void InstallUserInterface(TShellSeams& seams);
 
 } // namespace bv

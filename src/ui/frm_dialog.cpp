@@ -119,7 +119,7 @@ void TfrmDialog::SavePlacement()
     Registry reg(RegistryHive::User);
     if (!reg.OpenKey(FormsKey() + QLatin1Char('\\') + placementName_, true))
         return;
-    const QRect r = isMaximized() ? normalGeometry() : geometry();
+    const QRect r = isMaximized() ? normalGeometry() : QRect(pos(), size());
     reg.WriteInteger(QStringLiteral("Left"), r.x());
     reg.WriteInteger(QStringLiteral("Top"), r.y());
     reg.WriteInteger(QStringLiteral("Width"), r.width());

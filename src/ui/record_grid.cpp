@@ -81,21 +81,6 @@ bool IsTextKind(MyCell_Type t)
     return t == ksNumString || t == ksString || t == ksStringCurrency;
 }
 
-bool IsIntegerKind(MyCell_Type t)
-{
-    switch (t) {
-    case ksPrimary: case ksNumerical: case ksLong: case ksByte: case ksDWORD: case ksDate: case ksTime:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsDoubleKind(MyCell_Type t)
-{
-    return t == ksDouble || t == ksExDouble || t == ksDoublePerc;
-}
-
 int DefaultWidth(MyCell_Type t)
 {
     switch (t) {

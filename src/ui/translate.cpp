@@ -28,11 +28,6 @@ void TranslateOne(QWidget* child)
     } else if (cls == "QCheckBox" || cls == "QPushButton") {
         auto* button = static_cast<QAbstractButton*>(child);
         button->setText(TranslateText(button->text()));
-    } else if (cls == "QTabWidget") {
-        // The page captions of a plain page control (its tab sheets).
-        auto* pages = static_cast<QTabWidget*>(child);
-        for (int i = 0; i < pages->count(); ++i)
-            pages->setTabText(i, TranslateText(pages->tabText(i)));
     }
 }
 
@@ -45,9 +40,16 @@ void Walk(QWidget* control, bool descendAll)
             continue;
         try {
             TranslateOne(child);
-            if (!child->children().isEmpty() &&
-                (descendAll || QByteArray(child->metaObject()->className()) != "QTabWidget"))
+            const bool plainPages = QByteArray(child->metaObject()->className()) == "QTabWidget";
+            if (!child->children().isEmpty() && (descendAll || !plainPages)) {
+                if (plainPages) {
+                    // Its sheets' captions, as the walk enters a plain page control.
+                    auto* pages = static_cast<QTabWidget*>(child);
+                    for (int p = 0; p < pages->count(); ++p)
+                        pages->setTabText(p, TranslateText(pages->tabText(p)));
+                }
                 Walk(child, descendAll);
+            }
         } catch (const std::exception&) {
             // One control that fails keeps its text; the others are still translated.
         }

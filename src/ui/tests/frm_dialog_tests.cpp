@@ -105,7 +105,7 @@ TEST_F(FrmDialog, DatabaseModeWithoutTheNewerLayerTranslatesNothing)
 
 TEST_F(FrmDialog, ViewOnlyAreaDisablesOkAndApplyButNotCancel)
 {
-    TClerkRights rights{};
+    TAccessRights rights{};
     rights[4] = 2; // the location area, view only
     SetLogonRights(rights);
     {
@@ -123,7 +123,7 @@ TEST_F(FrmDialog, ViewOnlyAreaDisablesOkAndApplyButNotCancel)
     EXPECT_TRUE(TfrmTest().cmbOK->isEnabled());
 
     // Full rights: OK on, an Apply the dialog switched off stays off.
-    SetLogonRights(TClerkRights{});
+    SetLogonRights(TAccessRights{});
     TfrmTest applyOff(false, true);
     EXPECT_TRUE(applyOff.cmbOK->isEnabled());
     EXPECT_FALSE(applyOff.cmbApply->isEnabled());
@@ -139,7 +139,7 @@ TEST_F(FrmDialog, ViewOnlyAreaDisablesOkAndApplyButNotCancel)
 TEST_F(FrmDialog, DatabaseModeMapsTheLocationAreaToIndexFive)
 {
     SystemSettings().DataMode = 1;
-    TClerkRights rights{};
+    TAccessRights rights{};
     rights[4] = 2;
     SetLogonRights(rights);
     EXPECT_FALSE(IsControlTagRestricted(96));
@@ -155,8 +155,9 @@ TEST_F(FrmDialog, PlacementIsRestoredOnReopening)
     {
         TfrmTest dialog;
         dialog.show();
-        dialog.setGeometry(130, 140, 420, 310);
-        first = dialog.geometry();
+        dialog.resize(420, 310);
+        dialog.move(130, 140);
+        first = QRect(dialog.pos(), dialog.size());
     }
     TfrmTest again;
     EXPECT_EQ(again.size(), first.size());
