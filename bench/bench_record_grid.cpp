@@ -26,7 +26,7 @@ struct Rec {
 
 std::vector<Rec> Records(int n)
 {
-    std::vector<Rec> records(std::size_t(n));
+    std::vector<Rec> records(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         Rec& r = records[std::size_t(i)];
         std::memset(&r, 0, sizeof r);

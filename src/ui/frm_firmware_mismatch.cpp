@@ -31,6 +31,7 @@ TfrmFirmwareMismatch::TfrmFirmwareMismatch(QWidget* parent)
     Memo1 = new QPlainTextEdit(tabGeneric);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setPlainText(QStringLiteral("Warning: using different versions of firmware on terminals that share \n"
                                        "table and \n"
                                        "other data, may result in operational errors. Unless you have a specific \n"
