@@ -1123,30 +1123,25 @@ void TOvcCustomTable1::DeleteDataItem(void* record)
 
 void TOvcCustomTable1::Default()
 {
-    if (ActiveDefault) {
-        if (OnDefault)
-            OnDefault(*this, 0, nullptr);
-    } else {
-        GridRow* r = ActiveRow() >= 0 ? visible_[std::size_t(ActiveRow())] : nullptr;
-        if (!r || !OnDefault)
-            return;
-        OnDefault(*this, r->ID, r->AData);
-        FlagUpdate(r->Changed, r->ID, r->AData, 0, false);
-    }
-    StopEditing(false);
-    Refresh_Row(ActiveRow());
+    RunDefault(ActiveDefault, OnDefault);
 }
 
 void TOvcCustomTable1::Default2()
 {
-    if (ActiveDefault2) {
-        if (OnDefault2)
-            OnDefault2(*this, 0, nullptr);
+    RunDefault(ActiveDefault2, OnDefault2);
+}
+
+void TOvcCustomTable1::RunDefault(bool withoutRow,
+                                  const std::function<void(TOvcCustomTable1&, quint32, void*)>& handler)
+{
+    if (withoutRow) {
+        if (handler)
+            handler(*this, 0, nullptr);
     } else {
         GridRow* r = ActiveRow() >= 0 ? visible_[std::size_t(ActiveRow())] : nullptr;
-        if (!r || !OnDefault2)
+        if (!r || !handler)
             return;
-        OnDefault2(*this, r->ID, r->AData);
+        handler(*this, r->ID, r->AData);
         FlagUpdate(r->Changed, r->ID, r->AData, 0, false);
     }
     StopEditing(false);

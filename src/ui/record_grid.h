@@ -268,6 +268,7 @@ private:
     void LeavingRowChange(int row);
     void SetActiveRowHighlight(bool on);
     void DeleteFromList(int row);
+    void RunDefault(bool withoutRow, const std::function<void(TOvcCustomTable1&, quint32, void*)>& handler);
     void QSortData(int col);
     void QuickSort(int lo, int hi);
     bool Greater(int col, const GridRow& a, const GridRow& b) const;
