@@ -7,6 +7,7 @@
 #include "core/terminal_records.h"
 #include "platform/exception.h"
 #include "platform/threads.h"
+#include "updatefiles/store_rows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -238,7 +239,9 @@ TSaleStoreCopy::Result TSaleStoreCopy::Write(const TSaleDecode& decode, quint16 
         WritePostings(decode);
         return Result::Copied;
     } catch (const Exception& e) {
-        open_ = false; // rolled back where the statement failed
+        if (open_)
+            db_.rollback(); // a shared row write throws without ending the transaction
+        open_ = false;
         posted_.clear();
         LogActivity(QStringLiteral("FW_Sale, Database copy failed %1 %2: %3").arg(h.TillID).arg(h.SaleID).arg(e.Message()));
         return Result::Failed;
@@ -280,58 +283,28 @@ void TSaleStoreCopy::WriteStock(const TSaleDecode& decode, quint16 terminal, qui
 void TSaleStoreCopy::WriteTransfer(const TSaleDecode& decode, quint16 terminal, quint16 location, quint16 clerk)
 {
     const quint8 kind = decode.SaleKind;
-    const QString notes = (kind == 1 ? QStringLiteral("Stocktake from terminal %1")
-                                     : QStringLiteral("Transfer out from terminal %1"))
-                              .arg(terminal)
-                              .left(255);
-    const qint32 to = kind == 3 ? 0 : location;
-    const qint32 from = kind == 2 ? 0 : location;
-    QSqlQuery transfer = Run(db_,
-                             QStringLiteral("INSERT INTO tblTransfer (DateTime, ToLocationID, FromLocationID, ClerkID, "
-                                            "State, Stocktake, Code, Notes) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
-                             {DateText(CoreNow()), to, from, clerk, 1, kind == 1 ? 1 : 0, NextTransferCode().left(50),
-                              notes});
-    const qint32 transferId = ReturnedID(db_, transfer);
-    transfer.finish();
+    rows::TTransferRow transfer;
+    transfer.Notes = (kind == 1 ? QStringLiteral("Stocktake from terminal %1")
+                                : QStringLiteral("Transfer out from terminal %1"))
+                         .arg(terminal)
+                         .left(255);
+    transfer.DateTime = CoreNow();
+    transfer.ToLocationID = kind == 3 ? 0 : location;
+    transfer.FromLocationID = kind == 2 ? 0 : location;
+    transfer.ClerkID = clerk;
+    transfer.State = 1;
+    transfer.Stocktake = kind == 1;
+    transfer.Code = NextTransferCode().left(50);
+    transfer.ID = rows::WriteTransfer(db_, transfer);
 
-    QSqlQuery recipe = Prepared(db_, QStringLiteral("SELECT IngredientID, Quantity FROM tblRecipeItems WHERE PLUID = ? "
-                                                    "ORDER BY ID"));
-    QSqlQuery read = Prepared(db_, QStringLiteral("SELECT QOH FROM tblQOH WHERE LocationID = ? AND IngredientID = ?"));
-    QSqlQuery set = Prepared(db_, QStringLiteral("UPDATE tblQOH SET QOH = ? WHERE LocationID = ? AND IngredientID = ?"));
-    QSqlQuery add = Prepared(db_, QStringLiteral("UPDATE tblQOH SET QOH = COALESCE(QOH, 0) + ? WHERE LocationID = ? AND "
-                                                 "IngredientID = ?"));
-    QSqlQuery insert =
-        Prepared(db_, QStringLiteral("INSERT INTO tblQOH (LocationID, IngredientID, QOH) VALUES (?, ?, ?)"));
-    QSqlQuery line = Prepared(db_, QStringLiteral("INSERT INTO tblTransferItem (TransferID, IngredientID, Quantity, "
-                                                  "Variance) VALUES (?, ?, ?, ?)"));
-    struct TLine {
-        qint32 Ingredient;
-        double Quantity;
-    };
-    std::vector<TLine> lines;
-    for (const TQOHUpdate& sold : decode.Quantities) {
-        Exec(db_, recipe, {sold.PLU});
-        while (recipe.next())
-            lines.push_back({recipe.value(0).toInt(),
-                             RecipeMultiplier(sold) * SoldQuantity(sold) * recipe.value(1).toDouble()});
-        recipe.finish();
-    }
-    for (const TLine& l : lines) {
-        double variance = 0;
-        double value = l.Quantity;
-        if (kind == 1) {
-            Exec(db_, read, {location, l.Ingredient});
-            const double before = read.next() ? read.value(0).toDouble() : 0;
-            read.finish();
-            variance = l.Quantity - before;
-        } else if (kind == 3) {
-            value = -l.Quantity;
-        }
-        QSqlQuery& change = kind == 1 ? set : add;
-        Exec(db_, change, {value, location, l.Ingredient});
-        if (change.numRowsAffected() == 0)
-            Exec(db_, insert, {location, l.Ingredient, value});
-        Exec(db_, line, {transferId, l.Ingredient, l.Quantity, variance});
+    std::vector<rows::TTransferItemRow> lines;
+    for (const TQOHUpdate& sold : decode.Quantities)
+        for (const rows::TRecipeLine& r : rows::RecipeLines(db_, sold.PLU))
+            lines.push_back({0, transfer.ID, r.IngredientID, RecipeMultiplier(sold) * SoldQuantity(sold) * r.Quantity, 0});
+    // A stocktake counts at the till's location; a delivery adds there, a transfer out takes away.
+    for (rows::TTransferItemRow& line : lines) {
+        rows::ApplyTransferLine(db_, transfer, line);
+        rows::WriteTransferItem(db_, line);
     }
 }
 
@@ -339,14 +312,9 @@ void TSaleStoreCopy::DeductRecipes(const TSaleDecode& decode)
 {
     // Every ingredient of the product's recipe held at the location goes down by the sold
     // quantity times its recipe quantity, fractions kept.
-    QSqlQuery deduct = Prepared(
-        db_, QStringLiteral("UPDATE tblQOH SET QOH = COALESCE(QOH, 0) - ? * (SELECT sum(r.Quantity) FROM tblRecipeItems r "
-                            "WHERE r.PLUID = ? AND r.IngredientID = tblQOH.IngredientID) WHERE LocationID = ? AND "
-                            "IngredientID IN (SELECT IngredientID FROM tblRecipeItems WHERE PLUID = ?)"));
     for (const TQOHUpdate& sold : decode.Quantities) {
         const double quantity = SoldQuantity(sold);
-        Exec(db_, deduct, {quantity, sold.PLU, sold.LocationID, sold.PLU});
-        if (deduct.numRowsAffected() <= 0)
+        if (rows::DeductRecipeQOH(db_, quantity, sold.LocationID, sold.PLU) <= 0)
             LogActivity(QStringLiteral("Unable to adjust QOH, LocationID %1, PLUID %2, Quantity %3")
                             .arg(sold.LocationID)
                             .arg(sold.PLU)
@@ -375,46 +343,32 @@ void TSaleStoreCopy::WriteTagBands(const TSaleDecode& decode)
         qint32 id = lookUp(c.Description, handled, blacklisted);
         if (id == 0) {
             const TTagBandListRow& r = c.NewRow;
-            QSqlQuery q = Run(db_,
-                              QStringLiteral("INSERT INTO tblTagBandList (TagDescription, DateAdded, Handled, Balance, "
-                                             "TagBandCount, ZappedDate, ZappedBalance, ZappedTagBandCount, Code, Reason, "
-                                             "Name, IsBlacklisted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
-                              {r.TagDescription, DateValue(r.DateAdded), r.Handled, r.Balance, r.TagBandCount,
-                               DateValue(r.ZappedDate), r.ZappedBalance, r.ZappedTagBandCount, r.Code.left(1), r.Reason,
-                               r.Name, r.IsBlacklisted});
-            id = ReturnedID(db_, q);
+            id = rows::WriteTagBand(db_, {0, r.TagDescription, r.DateAdded, r.Handled != 0, r.Balance, r.TagBandCount,
+                                          r.ZappedDate, r.ZappedBalance, r.ZappedTagBandCount, r.Code, r.Reason, r.Name,
+                                          r.IsBlacklisted != 0});
         } else {
             switch (c.Command.toLatin1()) {
-            case 'y':
-                Run(db_, QStringLiteral("UPDATE tblTagBandList SET Handled = 0, IsBlacklisted = 1 WHERE ID = ?"), {id});
-                break;
+            case 'y': rows::SetTagBandHandled(db_, id, true, false, {}); break;
             case 'c':
             case 'x':
                 if (!(handled != 0 && blacklisted != 0))
-                    Run(db_,
-                        QStringLiteral("UPDATE tblTagBandList SET Handled = 1, IsBlacklisted = 1, ZappedDate = ? "
-                                       "WHERE ID = ?"),
-                        {DateValue(c.When), id});
+                    rows::SetTagBandHandled(db_, id, true, true, c.When);
                 break;
             case '!':
                 if (blacklisted == 0)
-                    Run(db_, QStringLiteral("UPDATE tblTagBandList SET Handled = 0, IsBlacklisted = 1 WHERE ID = ?"),
-                        {id});
+                    rows::SetTagBandHandled(db_, id, true, false, {});
                 break;
             default: break; // 'm' and a top-up change nothing on a tag band already listed
             }
         }
         ids[c.Description] = id;
     }
-    QSqlQuery history = Prepared(db_, QStringLiteral("INSERT INTO tblTagBandHistory (TagBandListID, SaleID, AmountAfter, "
-                                                     "ChargeAmount, TagBandCount, Code, Handled, DateAdded) "
-                                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const TTagBandHistoryRow& h : decode.TagBandHistory) {
         auto known = ids.find(h.Description);
         int handled = 0, blacklisted = 0;
         const qint32 id = known != ids.end() ? known->second : lookUp(h.Description, handled, blacklisted);
-        Exec(db_, history, {id, newSaleId_, h.AmountAfter, h.ChargeAmount, h.TagBandCount, QString(h.Code), h.Handled,
-                       DateValue(h.DateAdded)});
+        rows::InsertTagBandHistory(db_, {id, newSaleId_, h.AmountAfter, h.ChargeAmount, h.TagBandCount, QString(h.Code),
+                                         h.Handled != 0, h.DateAdded});
     }
 }
 
@@ -461,11 +415,10 @@ void TSaleStoreCopy::PostPoints(quint32 number, double first, double second)
 
 void TSaleStoreCopy::WriteCustomer(const CustomerStruct& c)
 {
-    QSqlQuery q = Run(db_, QStringLiteral("UPDATE tblCustomer SET Balance = ?, Points = ? WHERE MemberID = ?"),
-                      {c.Balance, c.Points, c.MemberID});
-    if (q.numRowsAffected() == 0)
-        Run(db_, QStringLiteral("INSERT INTO tblCustomer (MemberID, Balance, Points) VALUES (?, ?, ?)"),
-            {c.MemberID, c.Balance, c.Points});
+    if (rows::SetCustomerBalance(db_, c.MemberID, c.Balance) == 0)
+        rows::InsertCustomerPosting(db_, c.MemberID, c.Balance, c.Points);
+    else
+        rows::SetCustomerPoints(db_, c.MemberID, c.Points);
 }
 
 void TSaleStoreCopy::ApplyPostings()

@@ -45,6 +45,7 @@
 #include "shell/sale_import_objects.h"
 #include "shell/sale_import_tag_bands.h"
 #include "shell/till_services.h"
+#include "updatefiles/boot_log.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -366,8 +367,10 @@ private:
         tipsTakings_ = std::make_unique<TLocalTipsTakings>(requests_->LocalStore);
         updateStep_ = std::make_unique<TUpdateStep>(*host_);
         host_->SetTerminalTraffic(requests_.get());
-        if (!IsDatabaseMode())
+        if (!IsDatabaseMode()) {
             host_->SetTipsTakings(tipsTakings_.get());
+            host_->SetBootLog(&bootLog_); // the boots the tills report, in the local store
+        }
     }
 
     static constexpr int kTimer1Interval = 1000;
@@ -376,6 +379,7 @@ private:
     std::unique_ptr<TSaleStoreWorker> storeWorker_; // stopped before the host goes
     std::unique_ptr<TTerminalRequests> requests_;
     std::unique_ptr<TLocalTipsTakings> tipsTakings_;
+    TBootLogMirror bootLog_;
     std::unique_ptr<TUpdateStep> updateStep_;
     bool dropFileReported_ = false;
     std::unique_ptr<TLinksHost> host_;

@@ -1,8 +1,8 @@
 #pragma once
-// Stock movements in the local store: a transfer or stocktake (tblTransfer), its lines
-// (tblTransferItem) and the quantities on hand they move (tblQOH). Every value is bound;
-// each function throws bv::Exception when a statement fails, and SaveTransfer runs a whole
-// save in one transaction.
+// The transfer dialog's saves in the local store: a transfer or stocktake (tblTransfer),
+// its lines (tblTransferItem) and the quantities on hand they move (tblQOH), written through
+// the store's shared row writes. Each function throws bv::Exception when a statement
+// fails; SaveTransfer runs a whole save in one transaction.
 
 #include <QDateTime>
 #include <QList>
@@ -42,26 +42,6 @@ struct TransferItemStruct {
 
 constexpr int kTransferCodeLength = 50;
 constexpr int kTransferNotesLength = 255;
-
-// Writes the transfer (update, else insert; delete with its lines when RowID is 0) and
-// returns its database ID.
-qint32 SQLMirrorTransfer(QSqlDatabase& db, const TransferStruct& record);
-
-// Writes a line that is live and has an ingredient (a new row's ID goes into the line);
-// deletes a stored line that is not.
-void SQLMirrorTransferItem(QSqlDatabase& db, TransferItemStruct& line);
-
-// The quantity on hand of the line's ingredient at the transfer's from-location; 0 when none.
-qint32 SQLReadQOH(QSqlDatabase& db, const TransferStruct& record, const TransferItemStruct& line);
-// Adds `change` to the quantity on hand (a missing row starts at the change).
-void SQLAdjustQOH(QSqlDatabase& db, qint32 location, qint32 ingredient, qint64 change);
-// Sets the quantity on hand.
-void SQLSetQOH(QSqlDatabase& db, qint32 location, qint32 ingredient, qint64 quantity);
-
-// Applies one line: a stocktake sets the from-location's quantity to the counted one and
-// records the variance in the line; a transfer moves the quantity from the from-location
-// to the to-location (0 is outside: only the other side moves).
-void SQLMirrorTransferQOH(QSqlDatabase& db, const TransferStruct& record, TransferItemStruct& line);
 
 // Another transfer (not `exceptID`) already has this code.
 bool TransferCodeExists(QSqlDatabase& db, const QString& code, qint32 exceptID);
