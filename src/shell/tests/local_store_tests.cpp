@@ -15,7 +15,9 @@ const QStringList kTables = {
     "tblTableMasterPacket", "tblTableItem", "tblBootLog", "tblSeat", "tblSeatConfigItems", "tblSeatConfig",
     "tblSeatConfigRanges", "tblTakings", "tblClerkClockData", "tblStockFamily", "JobCode", "JobGroup", "JobCodeData",
     "JobGroupData", "JobScheduleData", "ExceptionTypes", "tblPLUFamily", "tblIngredients", "tblTransfer", "tblSaleHeader",
-    "tblSaleItems", "tblSaleMedia", "tblSaleCopy", "tblRecipeItems", "tblCustomer", "tblQOH", "tblTransferItem", "Exceptions"};
+    "tblSaleItems", "tblSaleMedia", "tblSaleCopy", "tblRecipeItems", "tblQOH", "tblTransferItem", "Exceptions", "tblTill",
+    "tblGroup", "tblLocation", "tblMedia", "tblCategory", "tblMemberType", "tblClerkType", "tblPLU", "tblPLV",
+    "tblReportPeriods", "tblCustomer"};
 
 class LocalStore : public StoreTest {
 protected:
@@ -54,7 +56,7 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_TRUE(first.Failed.isEmpty());
     EXPECT_EQ(Tables(), kTables);
     QSqlDatabase d = Db();
-    EXPECT_EQ(LocalStoreVersion(d), 2);
+    EXPECT_EQ(LocalStoreVersion(d), 3);
 
     // The keys: numbered by the store, or kept by number.
     EXPECT_TRUE(Rows("SELECT sql FROM sqlite_master WHERE name = 'tblTips'").first().contains("AUTOINCREMENT"));
@@ -84,7 +86,7 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_TRUE(second.Upgraded.isEmpty());
     EXPECT_EQ(Schema(), before);
     EXPECT_EQ(Rows("SELECT count(*) FROM tblSeatConfigItems"), QStringList{"3"});
-    EXPECT_EQ(Rows("SELECT Version, Script FROM tblLocalStoreVersion"), (QStringList{"1|0001_local_store.sql", "2|0002_sale_copy.sql"}));
+    EXPECT_EQ(Rows("SELECT Version, Script FROM tblLocalStoreVersion"), (QStringList{"1|0001_local_store.sql", "2|0002_sale_copy.sql", "3|0003_master_mirror.sql"}));
 }
 
 TEST_F(LocalStore, AStoreOfAnOlderShapeIsUpgradedWithItsValuesKept)
@@ -163,8 +165,18 @@ TEST_F(LocalStore, ATableThatCannotBeBroughtUpIsLoggedAndTheRestGoOn)
 
     Exec({"DELETE FROM tblQOH WHERE QOH = 6"});
     EXPECT_TRUE(Upgrade().Failed.isEmpty());
-    EXPECT_EQ(LocalStoreVersion(d), 2);
+    EXPECT_EQ(LocalStoreVersion(d), 3);
     EXPECT_EQ(IndexedColumns("tblQOH"), QStringList{"LocationID,IngredientID"});
+}
+
+TEST_F(LocalStore, TheSaleCopysCustomerPostingsSurviveTheMirrorsColumns)
+{
+    Exec({"CREATE TABLE tblCustomer (MemberID INTEGER PRIMARY KEY, Balance INTEGER, Points REAL)",
+          "INSERT INTO tblCustomer VALUES (5001, 900, 3.5), (5002, -300, 0)"});
+    EXPECT_TRUE(Upgrade().Failed.isEmpty());
+    EXPECT_EQ(Rows("SELECT ID IS NULL, MemberID, Balance, Points FROM tblCustomer ORDER BY MemberID"),
+              (QStringList{"1|5001|900|3.5", "1|5002|-300|0"}));
+    EXPECT_EQ(IndexedColumns("tblCustomer"), (QStringList{"ID", "MemberID"}));
 }
 
 TEST_F(LocalStore, AStoreOfANewerProgramIsLeftAsItIs)
