@@ -26,7 +26,7 @@ protected:
             Run("insert into tblLocationPriceLevel (LocationID, PriceLevelID) values (31, ?)", {level == 3 ? 1 : level});
         Run("insert into tblLocationMemberType (LocationID, MemberTypeID) values (31, 20), (31, 70)");
         Run("insert into tblLocationMemberTypePriceLevel (LocationID, MemberTypeID, PriceLevelType, PriceLevelID) "
-            "values (31, 20, 'O', 0), (31, 70, 'P', 9)");
+            "values (31, 20, 'D', 0), (31, 70, 'P', 9)");
     }
 };
 
@@ -48,9 +48,8 @@ TEST_P(LocationRecords, FilledFromTheObjectsWithOverrideAndSuiteCatering)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.PriceLevels), 10),
               QByteArray(reinterpret_cast<const char*>(levels), 10))
         << "the first ten distinct levels";
-    EXPECT_EQ(r.MemberTypes[0], 0xFF & ~(128 >> 2));
+    EXPECT_EQ(r.MemberTypes[0], 0xFF & ~(128 >> 2) & ~(128 >> 7)) << "member types 2 and 7";
     EXPECT_EQ(r.MemberTypes[1], 0xFF);
-    EXPECT_EQ(r.MemberTypes[0] & (128 >> 7), 0);
     EXPECT_EQ(r.MemberPriceLevels[2], 498);
     EXPECT_EQ(r.MemberPriceLevels[7], 9);
     EXPECT_EQ(r.MemberPriceLevels[3], -1) << "untouched slots keep their value";

@@ -59,7 +59,7 @@ TEST(DownloadsWorker, MainThreadStaysFreeAndResultsComeBackQueued)
     TRecordingPath path;
     TDownloadsWorker worker(path);
     QList<TJobResult> results;
-    QObject::connect(&worker, &TDownloadsWorker::JobFinished, [&](const TJobResult& r) { results << r; });
+    QObject::connect(&worker, &TDownloadsWorker::JobFinished, &worker, [&](const TJobResult& r) { results << r; });
     worker.Start();
     path.Hold(true);
     worker.Submit(Job(7, 3));
