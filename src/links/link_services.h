@@ -111,6 +111,8 @@ public:
     // Database mode: a set-up request (location, keypad, printer, index, swap, ...) served
     // through the business objects.
     virtual void DatabaseRequest(quint16 code, TDispatchContext& message);
+    // The links could not deliver a message of `kind` to `till`.
+    virtual void MessageSendFailed(quint16 till, qint32 kind) { Q_UNUSED(till); Q_UNUSED(kind); }
 };
 
 // The kitchen-monitor module library.

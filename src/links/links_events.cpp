@@ -105,6 +105,8 @@ void TLinksHost::MessageSendFailed(int Port, quint32 Tag, quint32 DBTag, quint32
                                    qint32 Reason, const QString& Text)
 {
     Q_UNUSED(Port);
+    if (services_.Downloads)
+        services_.Downloads->MessageSendFailed(DeviceID, qint32(TypeTag));
     if (TypeTag == kTerminalTestTag) {
         if (services_.TerminalTests)
             services_.TerminalTests->NoReply(DeviceID);

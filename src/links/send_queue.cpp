@@ -365,6 +365,16 @@ int TSendQueue::TcpQueuedCount() const
     return n;
 }
 
+int TSendQueue::QueuedForTerminal(const KDMStruct& terminal) const
+{
+    std::lock_guard lock(lock_);
+    for (const auto* links : {&siteLinks_, &terminalLinks_})
+        for (auto it = links->rbegin(); it != links->rend(); ++it)
+            if (Matches(**it, terminal))
+                return (*it)->QueuedCount();
+    return 0;
+}
+
 int TSendQueue::TcpConnectionCount() const
 {
     std::lock_guard lock(lock_);

@@ -97,6 +97,8 @@ public:
     // Messages waiting on every TCP connection, and how many connections are live.
     int TcpQueuedCount() const;
     int TcpConnectionCount() const;
+    // Messages waiting on the TCP connection that serves `terminal` (0 for none).
+    int QueuedForTerminal(const KDMStruct& terminal) const;
 
 private:
     bool PushTcpMessageLocked(qint32 type, qint32 count, qint32 dbTag, quint16 tillID, quint16 length,

@@ -10,6 +10,7 @@
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
 #include "framework/db_settings.h"
+#include "downloads/downloads.h"
 #include "intake/clock_records.h"
 #include "intake/clerk_clocking.h"
 #include "intake/priority_routing.h"
@@ -367,6 +368,10 @@ private:
         tipsTakings_ = std::make_unique<TLocalTipsTakings>(requests_->LocalStore);
         updateStep_ = std::make_unique<TUpdateStep>(*host_);
         host_->SetTerminalTraffic(requests_.get());
+        downloads_ = std::make_unique<TDownloads>();
+        downloads_->LocalStore = requests_->LocalStore;
+        downloads_->Start();
+        host_->SetDownloads(downloads_.get());
         if (!IsDatabaseMode()) {
             host_->SetTipsTakings(tipsTakings_.get());
             host_->SetBootLog(&bootLog_); // the boots the tills report, in the local store
@@ -386,6 +391,7 @@ private:
     std::unique_ptr<TEthernetModuleTable> modules_;
     std::unique_ptr<TEthernetLinks> opening_;
     std::unique_ptr<TSerialLinks> serial_;
+    std::unique_ptr<TDownloads> downloads_; // its worker stops first, while the links still stand
 };
 
 } // namespace

@@ -1,0 +1,183 @@
+// The location settings download to 200 tills over the Ethernet link: built on the
+// downloads worker and queued record by record, against the bare send rate of the same
+// records prebuilt and queued from one loop, on the same link (4 simulated modules of 50
+// tills, every frame acknowledged).
+
+#include "core/list_struct.h"
+#include "core/record_defaults.h"
+#include "downloads/downloads_worker.h"
+#include "downloads/location_settings.h"
+#include "ecm_sim_module.h"
+#include "links/ecm_record.h"
+#include "links/ecm_server.h"
+#include "links/send_queue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using bv::sim::EcmSimModule;
+using bv::sim::SpinUntil;
+
+constexpr int kModules = 4;
+constexpr int kTillsPerModule = 50;
+
+bv::TLocationSettingsInput Input(quint16 till)
+{
+    bv::TLocationSettingsInput in;
+    bv::InitLocationRecord(in.Location);
+    in.Location.ID = 3;
+    std::strcpy(in.Location.Name, "Main Bar");
+    in.Location.PriceLevels[0] = 1;
+    in.Location.PriceLevels[1] = 2;
+    in.Terminal = till;
+    in.PriceLevels = bv::LocationPriceLevels(&in.Location);
+    return in;
+}
+
+struct Site {
+    Site()
+        : ecms(1000, sizeof(bv::ECMStruct), 0, false, bv::ListKey{0, 4}), ecmsLive(&ecms), table(&ecmsLive),
+          server(sends, table)
+    {
+        sends.SetEthernetSlot(0);
+        sends.MaxQueuedMessages = 1000000;
+        bv::SetSendQueue(&sends);
+        server.Settings.MaxConnections = 1000;
+        server.Listen(0, QHostAddress::LocalHost);
+        for (int m = 0; m < kModules; ++m) {
+            auto sim = std::make_unique<EcmSimModule>(quint32(2000 + m), server.Settings,
+                                                      QHostAddress(QStringLiteral("127.0.4.%1").arg(m + 1)));
+            ok = ok && sim->Connect(server.ListeningPort());
+            if (!ok)
+                return;
+            sim->Register();
+            ok = SpinUntil([&] { return !sim->Frames.isEmpty(); }, 3000);
+            for (int t = 0; t < kTillsPerModule; ++t) {
+                const quint16 till = quint16(100 + m * kTillsPerModule + t);
+                sim->DeviceUp(till);
+                bv::KDMStruct route;
+                route.TillNum = till;
+                route.PortNum = 0;
+                route.Ethernet.Host = QStringLiteral("127.0.4.%1").arg(m + 1);
+                route.Ethernet.Port = 1;
+                routes.push_back(route);
+            }
+            sim->OnFrame = [this](const bv::sim::SimFrame& f) {
+                if (f.TillID != 0)
+                    ++received;
+            };
+            sims.push_back(std::move(sim));
+        }
+        SpinUntil([] { return false; }, 200);
+    }
+    ~Site() { bv::SetSendQueue(nullptr); }
+
+    bv::TSendQueue sends;
+    bv::ListStruct ecms;
+    bv::ListStruct* ecmsLive;
+    bv::TEthernetModuleTable table;
+    bv::TEcmServer server;
+    std::vector<std::unique_ptr<EcmSimModule>> sims;
+    std::vector<bv::KDMStruct> routes;
+    qint64 received = 0;
+    bool ok = true;
+};
+
+// The records of one till, as the download builds them.
+QList<QByteArray> Prebuilt(quint16 till)
+{
+    struct Keep : bv::ISendPath {
+        bool Send(qint32, qint32& c, qint32, quint16, const bv::KDMStruct&, const QByteArray& r, quint16, qint32) override
+        {
+            ++c;
+            Records << r;
+            return true;
+        }
+        bool Push(qint32, qint32, qint32, quint16, const QByteArray& r, const bv::KDMStruct&, qint32, quint16) override
+        {
+            Records << r;
+            return true;
+        }
+        QList<QByteArray> Records;
+    } keep;
+    bv::TRecordSender out(keep, till, {});
+    bv::SendLocationSettings(out, Input(till));
+    return keep.Records;
+}
+
+void BM_LocationDownloadWorker(benchmark::State& state)
+{
+    Site site;
+    if (!site.ok) {
+        state.SkipWithError("modules not connected");
+        return;
+    }
+    bv::TDownloadsWorker worker;
+    worker.QueuedForTill = [&](const bv::KDMStruct& r) { return site.sends.QueuedForTerminal(r); };
+    worker.HighWaterMark = 500;
+    worker.Start();
+    const qint64 perTill = Prebuilt(1).size();
+    qint64 mainNs = 0;
+    for (auto _ : state) {
+        const qint64 target = site.received + perTill * qint64(site.routes.size());
+        QElapsedTimer main;
+        main.start();
+        for (const bv::KDMStruct& route : site.routes) {
+            bv::TDownloadJob job;
+            job.Till = route.TillNum;
+            job.Route = route;
+            job.Flag = 1;
+            bv::TDownloadStep step;
+            step.Kind = 5;
+            step.Build = [in = Input(route.TillNum)](bv::TRecordSender& out, bv::TJobResult&) {
+                return bv::SendLocationSettings(out, in).Ok;
+            };
+            job.Steps.push_back(std::move(step));
+            worker.Submit(std::move(job));
+        }
+        mainNs += main.nsecsElapsed();
+        if (!SpinUntil([&] { return site.received >= target; }, 60000)) {
+            state.SkipWithError("records missing");
+            return;
+        }
+    }
+    worker.Stop();
+    state.SetItemsProcessed(state.iterations() * perTill * qint64(site.routes.size()));
+    state.counters["records_per_till"] = double(perTill);
+    state.counters["main_us_per_till"] = double(mainNs) / 1000.0 / double(state.iterations() * site.routes.size());
+}
+BENCHMARK(BM_LocationDownloadWorker)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LocationDownloadBareSend(benchmark::State& state)
+{
+    Site site;
+    if (!site.ok) {
+        state.SkipWithError("modules not connected");
+        return;
+    }
+    const QList<QByteArray> records = Prebuilt(1);
+    for (auto _ : state) {
+        const qint64 target = site.received + records.size() * qint64(site.routes.size());
+        for (const bv::KDMStruct& route : site.routes) {
+            qint32 counter = 0;
+            for (int i = 0; i + 1 < records.size(); ++i)
+                bv::SendToTill(5, &counter, 0, route.TillNum, &route, int(records[i].size()),
+                               reinterpret_cast<const quint8*>(records[i].constData()), 1, 0);
+            bv::PushMsgToQueue(5, 0, 0, route.TillNum, 1, reinterpret_cast<const quint8*>("R"), &route, 0, 1);
+        }
+        if (!SpinUntil([&] { return site.received >= target; }, 60000)) {
+            state.SkipWithError("records missing");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * records.size() * qint64(site.routes.size()));
+}
+BENCHMARK(BM_LocationDownloadBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

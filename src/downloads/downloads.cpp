@@ -1,0 +1,211 @@
+#include "downloads/downloads.h"
+
+#include "core/activity_log.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/record_defaults.h"
+#include "core/texts.h"
+#include "downloads/location_records.h"
+#include "framework/bo_sql.h"
+#include "framework/db_director.h"
+#include "links/message_kinds.h"
+#include "links/terminal_texts.h"
+#include "core/settings_record.h"
+#include "intake/sale_copy.h"
+#include "links/send_queue.h"
+
+#include <cstring>
+
+namespace bv {
+
+TDownloads::TDownloads(ISendPath& path, QObject* parent)
+    : QObject(parent), worker_(std::make_unique<TDownloadsWorker>(path))
+{
+    connect(worker_.get(), &TDownloadsWorker::JobFinished, this, &TDownloads::Finished, Qt::QueuedConnection);
+    worker_->QueuedForTill = [](const KDMStruct& route) {
+        TSendQueue* queue = SendQueue();
+        return queue ? queue->QueuedForTerminal(route) : 0;
+    };
+    worker_->AtThreadEnd = [this] {
+        CloseThreadStoreConnection(LocalStore);
+        if (TDatabaseDirector* director = BoDirector())
+            director->CloseThreadConnection();
+    };
+}
+
+TDownloads::~TDownloads()
+{
+    Stop();
+}
+
+void TDownloads::Start()
+{
+    if (TSendQueue* queue = SendQueue())
+        worker_->HighWaterMark = queue->MaxQueuedMessages.load() / 2;
+    worker_->Start();
+}
+
+void TDownloads::Stop()
+{
+    worker_->Stop();
+}
+
+bool TDownloads::HasSelectedUpdates(quint16 till)
+{
+    LogNoHandler("selective update check", till);
+    return false;
+}
+
+void TDownloads::MessageSendFailed(quint16 till, qint32 kind)
+{
+    worker_->ReportFailure(till, kind);
+}
+
+void TDownloads::Finished(const TJobResult& result)
+{
+    for (const QString& line : result.Log)
+        LogActivity(line);
+    for (const auto& apply : result.Apply)
+        apply();
+}
+
+bool TDownloads::MakeFileLocationInput(quint16 till, quint16 locationID, TLocationSettingsInput& in) const
+{
+    const char* stored = GetListRecord(locationID, Tables().Areas);
+    if (!stored)
+        return false;
+    std::memcpy(&in.Location, stored, sizeof in.Location);
+    in.Terminal = till;
+    in.PriceLevels = LocationPriceLevels(&in.Location);
+    in.Options = TSiteOptions::FileMode(SystemSettings());
+    in.Facts = FileTerminalFacts(till);
+    if (in.Location.PLUPromoID != 0 && Tables().PLUPromos) {
+        if (const char* promo = GetListRecord(in.Location.PLUPromoID, Tables().PLUPromos)) {
+            PLUPromoRecord record;
+            std::memcpy(&record, promo, sizeof record);
+            in.Promotion = record;
+        }
+    }
+    return true;
+}
+
+TDownloadStep TDownloads::LocationSettingsStep(TLocationSettingsInput input)
+{
+    TDownloadStep step;
+    step.Kind = 5;
+    step.Name = QStringLiteral("location settings");
+    step.Build = [this, in = std::move(input)](TRecordSender& out, TJobResult& result) mutable {
+        const bool seats = in.TerminalType == 15 || in.TerminalType == 9;
+        if (seats && !in.Options.Database && in.Location.SeatID != 0)
+            in.SeatItems = ReadFileSeatItems(ThreadStoreConnection(LocalStore), in.Location.SeatID, result.Log);
+        const bool database = in.Options.Database;
+        const quint16 till = in.Terminal;
+        TLocationSettingsResult r = SendLocationSettings(out, std::move(in));
+        result.Log += r.Log;
+        if (r.LevelSent && !database)
+            result.Apply.push_back([till, level = r.SentLevel] { SetTerminalSentPriceLevel(till, level); });
+        return r.Ok;
+    };
+    return step;
+}
+
+void TDownloads::SendSeatConfig(quint16 till, quint16 locationID, const KDMStruct& entry)
+{
+    TLocationSettingsInput in;
+    if (!MakeFileLocationInput(till, locationID, in))
+        return;
+    TDownloadJob job;
+    job.Till = till;
+    job.Route = entry;
+    job.Flag = quint16(in.TerminalType);
+    job.Steps.push_back(LocationSettingsStep(std::move(in)));
+    worker_->Submit(std::move(job));
+}
+
+TDownloadStep TDownloads::PromptStep(TPromptInput input)
+{
+    TDownloadStep step;
+    step.Kind = 0;
+    step.Name = QStringLiteral("prompts");
+    step.Build = [in = std::move(input)](TRecordSender& out, TJobResult&) { return SendPromptUpdate(out, in); };
+    return step;
+}
+
+TDownloadStep TDownloads::CodeFileStep(TCodeFileInput input)
+{
+    TDownloadStep step;
+    step.Kind = 1;
+    step.Name = QStringLiteral("code file");
+    step.Build = [in = std::move(input)](TRecordSender& out, TJobResult& result) {
+        return SendCodeFileBlocks(out, 1, in, result.Log);
+    };
+    return step;
+}
+
+TDownloadJob TDownloads::DatabaseLocationJob(quint16 till, const KDMStruct& entry, int number)
+{
+    TLocationSettingsInput in;
+    in.Terminal = till;
+    in.Options = TSiteOptions::DatabaseMode(SystemSettings(), std::nullopt);
+    std::vector<PLUPromoRecord> promotions;
+    if (const ListStruct* table = Tables().PLUPromos)
+        for (quint32 id = 1; id <= 100; ++id)
+            if (const char* r = GetListRecord(id, table)) {
+                PLUPromoRecord record;
+                std::memcpy(&record, r, sizeof record);
+                promotions.push_back(record);
+            }
+    TDownloadStep step;
+    step.Kind = 5;
+    step.Name = QStringLiteral("location settings");
+    step.Build = [number, in = std::move(in), promotions = std::move(promotions)](TRecordSender& out,
+                                                                                  TJobResult& result) mutable {
+        InitLocationRecord(in.Location);
+        if (number <= 0 || number > 0xFFFF || !LoadLocationRecord(quint16(number), in.Location) || in.Location.ID == 0)
+            return true;
+        const AreaStruct& a = in.Location;
+        const QByteArray raw(a.Name, qsizetype(qstrnlen(a.Name, sizeof a.Name)));
+        const QByteArray name = raw.leftJustified(16, ' ', true);
+        auto text = [](quint8 kind, QByteArray t) {
+            ExpandEscapes(t);
+            return QByteArray("D") + char(kind) + t.left(253);
+        };
+        if (!out.Closing(SendType::Reply, 0, QByteArray("p\"") + name, 1) ||
+            !out.Closing(SendType::Reply, 0, QByteArray("p[") + char(a.ID & 0xFF), 1) ||
+            !out.Closing(SendType::Reply, 0, text(kTextMessageLine, raw.leftJustified(kMessageLineWidth, ' ')), 1) ||
+            !out.Closing(SendType::Reply, 0, text(kTextDisplay, "1234567890123456789012345678901234567890"), 1))
+            return false;
+        in.PriceLevels = LocationPriceLevels(&in.Location);
+        for (const PLUPromoRecord& p : promotions)
+            if (p.ID == a.PLUPromoID)
+                in.Promotion = p;
+        TLocationSettingsResult r = SendLocationSettings(out, std::move(in));
+        result.Log += r.Log;
+        return r.Ok;
+    };
+    TDownloadJob job;
+    job.Till = till;
+    job.Route = entry;
+    job.Flag = 1;
+    job.Steps.push_back(std::move(step));
+    return job;
+}
+
+void TDownloads::DatabaseRequest(quint16 code, TDispatchContext& message)
+{
+    if (code < 0xFE00 || code > 0xFEFF) {
+        IDownloads::DatabaseRequest(code, message);
+        return;
+    }
+    int number = code & 0xFF;
+    if (number == 0) {
+        const auto* text = reinterpret_cast<const char*>(message.Record.Msg) + 3;
+        bool ok = false;
+        number = QByteArray(text, qsizetype(qstrnlen(text, 3))).toInt(&ok);
+        if (!ok)
+            number = 0;
+    }
+    worker_->Submit(DatabaseLocationJob(message.Record.Terminal(), message.Sender, number));
+}
+
+} // namespace bv

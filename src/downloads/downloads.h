@@ -1,0 +1,49 @@
+#pragma once
+// The program's till data downloads (`IDownloads`): requests from the links become jobs
+// of the downloads worker. Kinds not built here keep the links' "No handler" line.
+
+#include "downloads/downloads_worker.h"
+#include "downloads/code_file.h"
+#include "downloads/location_settings.h"
+#include "downloads/prompts.h"
+#include "links/link_services.h"
+
+#include <QObject>
+#include <memory>
+
+namespace bv {
+
+class TDownloads : public QObject, public IDownloads {
+    Q_OBJECT
+public:
+    explicit TDownloads(ISendPath& path = QueueSendPath(), QObject* parent = nullptr);
+    ~TDownloads() override;
+
+    void Start();
+    void Stop();
+
+    bool HasSelectedUpdates(quint16 till) override;
+    void SendSeatConfig(quint16 till, quint16 locationID, const KDMStruct& entry) override;
+    void DatabaseRequest(quint16 code, TDispatchContext& message) override;
+    void MessageSendFailed(quint16 till, qint32 kind) override;
+
+    // The location settings download as a worker step (seat items read on the worker).
+    TDownloadStep LocationSettingsStep(TLocationSettingsInput input);
+    // A location change in database mode: the location and its records, all on the worker.
+    TDownloadJob DatabaseLocationJob(quint16 till, const KDMStruct& entry, int number);
+    // The prompts and the code file as worker steps (their starts come from the update drivers).
+    static TDownloadStep PromptStep(TPromptInput input);
+    static TDownloadStep CodeFileStep(TCodeFileInput input);
+    // The location's records for a location change in file mode: from the location table.
+    bool MakeFileLocationInput(quint16 till, quint16 locationID, TLocationSettingsInput& input) const;
+
+    TDownloadsWorker& Worker() { return *worker_; }
+    QString LocalStore = QStringLiteral("Kestrum32DB");
+
+private:
+    void Finished(const TJobResult& result);
+
+    std::unique_ptr<TDownloadsWorker> worker_;
+};
+
+} // namespace bv
