@@ -94,6 +94,23 @@ private:
     void LocationAssignment(TRequest& r);
     void TerminalIndex(TRequest& r);
 
+    // Port messages ('D'): one handler per port group.
+    struct TPortMsg;
+    struct TPortRow {
+        int Port;
+        void (TTerminalRequests::*Handler)(TPortMsg& p);
+    };
+    static std::span<const TPortRow> PortTable();
+    void MemberRequest(const TPortMsg& p, int mode, qint32 number, int port, quint16 extra, int kind,
+                       const QByteArray& text);
+    void MemberTiming(TPortMsg& p);
+    void CardReader(TPortMsg& p);
+    void MemberEntry(TPortMsg& p);
+    void BarcodeLookup(TPortMsg& p);
+    void PortFileRequest(TPortMsg& p);
+    void PrinterError(TPortMsg& p);
+    void PinpadRelay(TPortMsg& p);
+
     bool Tell(const TRequest& r, const QByteArray& text);
     bool Ack(const TDispatchContext& ctx, int priority);
     void StoreTerminal(TillStruct* record);
