@@ -599,11 +599,95 @@ void TTerminalRequests::FullUpdate(TRequest& r)
     Tell(r, "Update Flagged! Please wait...");
 }
 
+namespace {
+
+// The first free port entry of a record, -1 when all ten are used.
+int FreePortEntry(TillStruct& t)
+{
+    for (int k = 0; k < 10; ++k)
+        if (t.Ports[k].Slot == 0)
+            return k;
+    return -1;
+}
+
+// "POS Terminal Status": what the assigned printer prints about the terminal.
+QByteArray PrinterStatusText(const TillStruct& mine, const QByteArray& locationName, const QByteArray& printerName)
+{
+    QByteArray status = "POS Terminal Status\r\n===================\r\n";
+    auto line = [](const char* label, const QByteArray& value) {
+        return QByteArray(label).leftJustified(10, ' ') + value + "\r\n";
+    };
+    status += line("Device ID:", QByteArray::number(mine.Number));
+    status += line("Version:", ToWin1252(FormatFirmwareVersion(mine.Version, mine.Revision)));
+    status += line("Terminal:", Field(mine.Name));
+    status += line("Location:", locationName.isEmpty() ? QByteArray("Unknown") : locationName);
+    status += line("Printer:", printerName);
+    status += QByteArray(6, '\n') + "\x1b" "m";
+    return status;
+}
+
+} // namespace
+
+// The terminal of the location whose name ends in `index`; every terminal of the location
+// met on the way gets receipt mode 2. `met` tells whether the location has any.
+TillStruct* TTerminalRequests::IndexedPrinter(const TillStruct& mine, int index, bool& met)
+{
+    ListStruct* table = Tables().Terminals;
+    met = false;
+    quint32 cursor = 0;
+    table->StartIteration(cursor);
+    while (char* p = table->GetNextPtr(cursor)) {
+        auto* t = reinterpret_cast<TillStruct*>(p);
+        if (t->Number == 0 || t->LocationID != mine.LocationID)
+            continue;
+        met = true;
+        t->ReceiptMode = 2;
+        StoreTerminal(t);
+        if (TrailingNumber(Field(t->Name)) == index)
+            return t;
+    }
+    return nullptr;
+}
+
+// The printer's own printer port (port 1 on a free entry when it has none), and on the
+// requesting terminal a route to it when they differ.
+qint32 TTerminalRequests::PrinterRoute(TillStruct& mine, TillStruct& printer)
+{
+    quint16 printerTill = 0;
+    qint32 printerPort = 0;
+    int localPorts = 0;
+    if (!GetTillPrinterPorts(printer, printerTill, printerPort, 1, &localPorts, nullptr, 1)) {
+        const int k = FreePortEntry(printer);
+        if (k >= 0) {
+            ResetPortSettings(printer.Ports[k]);
+            printer.Ports[k].Slot = quint16(k + 1);
+            printer.Ports[k].Kind = 1;
+            printer.Ports[k].PortNumber = 1;
+            printer.Ports[k].Baud = 9600;
+            StoreTerminal(&printer);
+        }
+        printerPort = 1;
+    }
+    quint16 routeTill = 0;
+    qint32 routePort = 0;
+    if (printer.Number != mine.Number && !GetTillPrinterPorts(mine, routeTill, routePort, 2, &localPorts, nullptr, 1)) {
+        const int k = FreePortEntry(mine);
+        if (k >= 0) {
+            ResetPortSettings(mine.Ports[k]);
+            mine.Ports[k].Slot = quint16(k + 1);
+            mine.Ports[k].Kind = qint32((quint32(printerPort) << 24) + (1u << 16) + printer.Number);
+            mine.Ports[k].PortNumber = localPorts + 1;
+            mine.Ports[k].Baud = 9600;
+            SetFlagBit(253, reinterpret_cast<uint8_t*>(mine.Ports[k].Categories));
+        }
+    }
+    return printerPort;
+}
+
 void TTerminalRequests::PrinterAssignment(TRequest& r)
 {
     TillStruct* mine = nullptr;
-    ListStruct* table = Tables().Terminals;
-    if (!FindTerminalRecord(mine, r.Till, table))
+    if (!FindTerminalRecord(mine, r.Till, Tables().Terminals))
         return;
     if (mine->LocationID == 0) {
         Tell(r, "Printer: No Location Assigned!");
@@ -611,21 +695,7 @@ void TTerminalRequests::PrinterAssignment(TRequest& r)
     }
     const int index = r.Number;
     bool met = false;
-    TillStruct* printer = nullptr;
-    quint32 cursor = 0;
-    table->StartIteration(cursor);
-    while (char* p = table->GetNextPtr(cursor)) {
-        auto* t = reinterpret_cast<TillStruct*>(p);
-        if (t->Number == 0 || t->LocationID != mine->LocationID)
-            continue;
-        met = true;
-        t->ReceiptMode = 2;
-        StoreTerminal(t);
-        if (TrailingNumber(Field(t->Name)) == index) {
-            printer = t;
-            break;
-        }
-    }
+    TillStruct* printer = IndexedPrinter(*mine, index, met);
     if (!met) {
         Tell(r, "Printer: No Terminals in Location");
         return;
@@ -634,42 +704,9 @@ void TTerminalRequests::PrinterAssignment(TRequest& r)
         Tell(r, "Printer: No Terminal Index " + QByteArray::number(index));
         return;
     }
-    quint16 printerTill = 0;
-    qint32 printerPort = 0;
-    int localPorts = 0;
-    auto freeEntry = [](TillStruct& t) -> int {
-        for (int k = 0; k < 10; ++k)
-            if (t.Ports[k].Slot == 0)
-                return k;
-        return -1;
-    };
-    if (!GetTillPrinterPorts(*printer, printerTill, printerPort, 1, &localPorts, nullptr, 1)) {
-        const int k = freeEntry(*printer);
-        if (k >= 0) {
-            ResetPortSettings(printer->Ports[k]);
-            printer->Ports[k].Slot = quint16(k + 1);
-            printer->Ports[k].Kind = 1;
-            printer->Ports[k].PortNumber = 1;
-            printer->Ports[k].Baud = 9600;
-            StoreTerminal(printer);
-        }
-        printerPort = 1;
-    }
+    const qint32 printerPort = PrinterRoute(*mine, *printer);
     const quint16 printerNumber = printer->Number;
     const QByteArray printerName = Field(printer->Name);
-    quint16 routeTill = 0;
-    qint32 routePort = 0;
-    if (printerNumber != mine->Number && !GetTillPrinterPorts(*mine, routeTill, routePort, 2, &localPorts, nullptr, 1)) {
-        const int k = freeEntry(*mine);
-        if (k >= 0) {
-            ResetPortSettings(mine->Ports[k]);
-            mine->Ports[k].Slot = quint16(k + 1);
-            mine->Ports[k].Kind = qint32((quint32(printerPort) << 24) + (1u << 16) + printerNumber);
-            mine->Ports[k].PortNumber = localPorts + 1;
-            mine->Ports[k].Baud = 9600;
-            SetFlagBit(253, reinterpret_cast<uint8_t*>(mine->Ports[k].Categories));
-        }
-    }
     KDMStruct printerEntry = r.Ctx.Sender;
     if (printerNumber != mine->Number && !host_.TillsOnline().Find(printerNumber, printerEntry)) {
         StoreTerminal(mine);
@@ -677,17 +714,7 @@ void TTerminalRequests::PrinterAssignment(TRequest& r)
         return;
     }
     const QByteArray locationName = ToWin1252(host_.Terminals()->LocationName(quint16(mine->LocationID)));
-    QByteArray status = "POS Terminal Status\r\n===================\r\n";
-    auto line = [](const char* label, const QByteArray& value) {
-        return QByteArray(label).leftJustified(10, ' ') + value + "\r\n";
-    };
-    status += line("Device ID:", QByteArray::number(mine->Number));
-    status += line("Version:", ToWin1252(FormatFirmwareVersion(mine->Version, mine->Revision)));
-    status += line("Terminal:", Field(mine->Name));
-    status += line("Location:", locationName.isEmpty() ? QByteArray("Unknown") : locationName);
-    status += line("Printer:", printerName);
-    status += QByteArray(6, '\n') + "\x1b" "m";
-    SendTillPrintJob(printerEntry, printerPort, status);
+    SendTillPrintJob(printerEntry, printerPort, PrinterStatusText(*mine, locationName, printerName));
     Tell(r, "Printer: " + printerName);
     mine->Flags[kFlagTerminal] = 1;
     StoreTerminal(mine);

@@ -90,6 +90,8 @@ private:
     void Swap(TRequest& r);
     void FullUpdate(TRequest& r);
     void PrinterAssignment(TRequest& r);
+    TillStruct* IndexedPrinter(const TillStruct& mine, int index, bool& met);
+    qint32 PrinterRoute(TillStruct& mine, TillStruct& printer);
     void KeypadAssignment(TRequest& r);
     void LocationAssignment(TRequest& r);
     void TerminalIndex(TRequest& r);
