@@ -5,7 +5,7 @@
 
 namespace bv {
 
-namespace TillUpdate {
+namespace TillUpdateKind {
 inline constexpr int All = 0; // removing rows: every kind
 inline constexpr int CodeUpgrade = 1;
 inline constexpr int Tax = 2;
@@ -41,6 +41,6 @@ inline constexpr int CategoryDisable = 41; // data "terminal,category"
 inline constexpr int CategoryEnable = 42;
 inline constexpr int ClerkLogOff = 43;
 inline constexpr int AllMembers = 44;
-} // namespace TillUpdate
+} // namespace TillUpdateKind
 
 } // namespace bv

@@ -301,8 +301,8 @@ TTerminalRequests::TEnd TTerminalRequests::KeypadResend(TRequest& r)
                         [&](IDownloads& d) { d.SendKeypadUpdate(r.Till, record->KeypadID, false, r.Ctx.Sender); });
         return TEnd::Common;
     }
-    CallRemoveTillUpdate(r.Till, TillUpdate::All);
-    CallSetTillUpdate2(r.Till, TillUpdate::Keypad, QStringLiteral("-1"), true);
+    CallRemoveTillUpdate(r.Till, TillUpdateKind::All);
+    CallSetTillUpdate2(r.Till, TillUpdateKind::Keypad, QStringLiteral("-1"), true);
     RequestPendingTillUpdates();
     return TEnd::Common;
 }
@@ -330,7 +330,7 @@ TTerminalRequests::TEnd TTerminalRequests::EventDayOrder(TRequest& r)
 
 TTerminalRequests::TEnd TTerminalRequests::TableNames(TRequest& r)
 {
-    QueueUpdate(r.Till, TillUpdate::TableNames);
+    QueueUpdate(r.Till, TillUpdateKind::TableNames);
     return TEnd::Common;
 }
 
@@ -433,10 +433,10 @@ TTerminalRequests::TEnd TTerminalRequests::ProductEnabling(TRequest& r)
     const bool enable = c == CategoryEnable || c == ProductEnable;
     const bool category = c == CategoryDisable || c == CategoryEnable;
     if (IsDatabaseMode()) {
-        const int kind = c == CategoryDisable  ? TillUpdate::CategoryDisable
-                         : c == CategoryEnable ? TillUpdate::CategoryEnable
-                         : c == ProductDisable ? TillUpdate::ProductDisable
-                                               : TillUpdate::ProductEnable;
+        const int kind = c == CategoryDisable  ? TillUpdateKind::CategoryDisable
+                         : c == CategoryEnable ? TillUpdateKind::CategoryEnable
+                         : c == ProductDisable ? TillUpdateKind::ProductDisable
+                                               : TillUpdateKind::ProductEnable;
         CallAddTillUpdate(r.Till, kind, true, QStringLiteral("%1,%2").arg(r.Ctx.Record.TillID).arg(r.Number), true);
         RequestPendingTillUpdates();
         return TEnd::Common;
@@ -465,7 +465,7 @@ TTerminalRequests::TEnd TTerminalRequests::StockReport(TRequest& r)
 
 TTerminalRequests::TEnd TTerminalRequests::StockFamilyRemove(TRequest& r)
 {
-    CallAddTillUpdate(r.Till, TillUpdate::ProductDisable, true,
+    CallAddTillUpdate(r.Till, TillUpdateKind::ProductDisable, true,
                       QStringLiteral("%1,%2").arg(r.Ctx.Record.TillID).arg(r.Number), true);
     RequestPendingTillUpdates();
     DatabaseRequest(r, "stock family removal");
@@ -544,7 +544,7 @@ TTerminalRequests::TEnd TTerminalRequests::FullUpdateRequest(TRequest& r)
         FullUpdate(r);
         return TEnd::Common;
     }
-    QueueUpdate(r.Till, TillUpdate::FullUpdate);
+    QueueUpdate(r.Till, TillUpdateKind::FullUpdate);
     Tell(r, "Update Flagged! Please wait...");
     return TEnd::Common;
 }

@@ -114,8 +114,8 @@ void TTerminalRequests::PortMessage(const Process_Struct& m, const KDMStruct& gi
     p.Nul = p.Raw.indexOf('\0');
     p.Data = p.Nul < 0 ? p.Raw : p.Raw.left(p.Nul);
     if (p.Port != 12)
-        LogActivity(QStringLiteral("Port Msg In: Port# %1, String %2").arg(p.Port).arg(QString::fromLatin1(EscapeForLog(p.Data))),
-                    0, 0, 0, 0);
+        LogActivity(
+            QStringLiteral("Port Msg In: Port# %1, String %2").arg(p.Port).arg(QString::fromLatin1(EscapeForLog(p.Data))));
 
     FindTerminalRecord(p.Record, p.Till, Tables().Terminals);
     p.HasRecord = p.Record && p.Record->Number != 0;
@@ -184,7 +184,7 @@ void TTerminalRequests::CardReader(TPortMsg& p)
         return;
     }
     const qint32 number = p.CardNumber(2);
-    LogActivity(QStringLiteral("String % to # %1").arg(number), 0, 0, 0, 0);
+    LogActivity(QStringLiteral("String % to # %1").arg(number));
     p.Flags.fill(char(0xFF));
     MemberRequest(p, 2, number, p.Port, 0, 3, " ");
 }

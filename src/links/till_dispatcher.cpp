@@ -252,7 +252,7 @@ bool TTillDispatcher::StockKind(const TRoute&, TDispatchContext& ctx, bool onlin
     const quint8 code = r.Msg[1];
     if (IsDatabaseMode()) {
         if (code == 10) {
-            CallAddTillUpdate(terminal, TillUpdate::Clerks, true, QString(), false);
+            CallAddTillUpdate(terminal, TillUpdateKind::Clerks, true, QString(), false);
             CallService(s.UpdateRequests, "Request Updates action", r,
                         [](IUpdateRequests& u) { u.RequestUpdates(); });
         } else if (online) {
