@@ -60,7 +60,7 @@ void BM_PushMsgToQueue8Threads(benchmark::State& state)
             e.Ethernet.Port = static_cast<quint16>(t);
             const quint8 data[16] = {81};
             while (!stop) {
-                bv::PushMsgToQueue(19, 0, 0, e.TillNum, 16, data, &e, 0, 1);
+                bv::PushMsgToQueue(bv::SendType::Reply, 0, 0, e.TillNum, 16, data, &e, 0, 1);
                 ++pushed;
             }
         });

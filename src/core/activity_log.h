@@ -58,11 +58,6 @@ inline void LogActivity(const QString& text, const TLogFlags& flags)
 {
     LogActivity(text, flags.Transient, flags.ReplaceLast, flags.Show, flags.SaleLine);
 }
-// The same, all four flags given.
-inline void LogActivityEx(const QString& text, quint8 transient, quint8 replaceLast, quint8 show, quint8 saleLine)
-{
-    LogActivity(text, transient, replaceLast, show, saleLine);
-}
 
 // Shows lines taken from the queue (the activity window's part), in order; called without
 // the queue's lock, so it may log.

@@ -154,7 +154,7 @@ void ModuleOutput(const char* const* lines, int32_t count)
 {
     for (int32_t i = 0; lines && i < count; ++i)
         if (lines[i])
-            LogActivity(FromWin1252(QByteArray(lines[i])), 0, 0, 1, 0);
+            LogActivity(FromWin1252(QByteArray(lines[i])), {.Show = true});
 }
 } // namespace
 
@@ -221,8 +221,8 @@ void TovalexCheckVersion()
     if (code == DLL_LIBRARY_MISSING)
         return;
     if (!version || version() < TovalexRequiredVersion)
-        LogActivity(QStringLiteral("Tovalex version ") + QStringLiteral("4.0.0.1") + QStringLiteral("+ required."), 0, 1,
-                    1);
+        LogActivity(QStringLiteral("Tovalex version ") + QStringLiteral("4.0.0.1") + QStringLiteral("+ required."),
+                    {.ReplaceLast = true, .Show = true});
 }
 
 void TovalexInit()
@@ -288,7 +288,8 @@ bool InitKitchenMonitor(ModuleSendCallback callback, const QString& languageName
     const int32_t result = initKM(callback, ToWin1252(ProgramVersionText()).constData(),
                                   ToWin1252(languageName).constData(), settingsByte);
     if (result < 10200) {
-        LogActivity(QStringLiteral("Kitchen monitor not supported. Requires v1.2.0+"), 0, 1, 1);
+        LogActivity(QStringLiteral("Kitchen monitor not supported. Requires v1.2.0+"),
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
     if (older && onOlderLibrary)

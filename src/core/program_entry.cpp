@@ -80,7 +80,7 @@ int ProgramMain(int argc, char** argv, const MainWindowRunner& runMainWindow)
 
     SetActivityEcho(headless);
     InstallPlatformLogSink();
-    LogActivity(DataFileStem() + QStringLiteral(" Startup"), 0, 1, 1);
+    LogActivity(DataFileStem() + QStringLiteral(" Startup"), {.ReplaceLast = true, .Show = true});
 
     // SIGINT and SIGTERM end the program through the same shutdown as closing it.
     QuitOnSignals([](int) { QCoreApplication::quit(); });

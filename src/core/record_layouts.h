@@ -847,7 +847,7 @@ struct ModemDialStruct {
     quint8 Dialling;
     quint8 Reserved34[2];
     qint32 Word36;
-    qint32 Word40;
+    qint32 Word40; // the preferred port: the next dial of the entry starts from it
     qint32 Errors; // 1 also asks for a redial
     char Name[21];
     quint8 Reserved69[3];

@@ -272,7 +272,7 @@ bool SendTerminalTextLine(quint16 till, quint16 kind, quint32 reference, const Q
     std::memcpy(payload + 4, &reference, 4);
     const QByteArray bytes = ToWin1252(text).left(32).leftJustified(32, ' ');
     std::memcpy(payload + 9, bytes.constData(), 32);
-    return PushMsgToQueue(19, 0, 0, till, sizeof payload, payload, &entry, 1, GetSendFlag(till));
+    return PushMsgToQueue(SendType::Reply, 0, 0, till, sizeof payload, payload, &entry, 1, GetSendFlag(till));
 }
 
 bool SendPagerMessage(quint16 till, const QString& text)
@@ -281,8 +281,8 @@ bool SendPagerMessage(quint16 till, const QString& text)
     if (!FindOnline(till, entry))
         return false;
     const QByteArray payload = "D" + ToWin1252(text);
-    return PushMsgToQueue(19, 0, 0, till, int(payload.size()), reinterpret_cast<const quint8*>(payload.constData()),
-                          &entry, 1, GetSendFlag(till));
+    return PushMsgToQueue(SendType::Reply, 0, 0, till, int(payload.size()),
+                          reinterpret_cast<const quint8*>(payload.constData()), &entry, 1, GetSendFlag(till));
 }
 
 } // namespace bv

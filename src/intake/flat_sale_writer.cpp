@@ -218,7 +218,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
         return false;
     }
     if (qint64(blockCount) * kFreeBytesPerBlock > free) {
-        LogActivity(QStringLiteral("DISK FULL ERROR"), 0, 1, 1);
+        LogActivity(QStringLiteral("DISK FULL ERROR"), {.ReplaceLast = true, .Show = true});
         return false;
     }
 
@@ -256,7 +256,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
             options.Print = switches.ActivityDetail;
             decode = ScanSaleInfo(sale, options);
             for (const QString& line : decode.JournalLines)
-                LogActivity(line, 0, 1, 1, 1);
+                LogActivity(line, {.ReplaceLast = true, .Show = true, .SaleLine = true});
             if (!decode.Complete) {
                 LogActivity(QStringLiteral("FW_Sale, ScanSaleInfo"));
                 return;
@@ -349,9 +349,9 @@ void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecod
                                       files.Date.Year, sale.TerminalName.toLocal8Bit().constData(),
                                       sale.LocationName.toLocal8Bit().constData(),
                                       CurrencySymbol().toLocal8Bit().constData(), amount * 0.01),
-                    0, 1, 1);
+                    {.ReplaceLast = true, .Show = true});
     } else {
-        LogActivity(QString(), 0, 1, 1);
+        LogActivity(QString(), {.ReplaceLast = true, .Show = true});
     }
     if (CountSale)
         RunInMainThreadNoWait([count = CountSale, terminalId, amount] { count(terminalId, qint32(std::trunc(amount))); });

@@ -295,7 +295,8 @@ void RoutePriorityMessage(quint16 code, quint16 terminal, const TimeRecord* time
         KDMStruct printer{};
         if (FindOnline(e.PrinterTerminal, printer)) {
             const quint8 clear = 'O';
-            PushMsgToQueue(19, 0, 0, e.PrinterTerminal, 1, &clear, &printer, 1, GetSendFlag(e.PrinterTerminal));
+            PushMsgToQueue(SendType::Reply, 0, 0, e.PrinterTerminal, 1, &clear, &printer, 1,
+                           GetSendFlag(e.PrinterTerminal));
         }
         break;
     }

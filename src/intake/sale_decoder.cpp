@@ -60,7 +60,7 @@ private:
         InsertCurrencySymbol(text);
         Line(text);
     }
-    void ErrorLine(const QString& text) { LogActivity(text, 0, 0, 1, 0); }
+    void ErrorLine(const QString& text) { LogActivity(text, {.Show = true}); }
     void HeaderLine();
     qint64 SubTotal() const { return -(d_.SaleBalance + d_.TenderTotal); }
     QDateTime SaleDateTime() const;

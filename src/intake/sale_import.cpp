@@ -7,6 +7,7 @@
 #include "core/module_libraries.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
+#include "core/till_update_kinds.h"
 #include "intake/clock_records.h"
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
@@ -214,7 +215,7 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
     case SaleKind::EndOfDay: {
         ISaleImportObjects* objects = SaleImportObjects();
         const quint16 location = objects ? objects->LoadTill(s.TerminalId).LocationId : 0;
-        CallAddTillUpdate(location, 15, false, QString(), true);
+        CallAddTillUpdate(location, TillUpdateKind::Sales, false, QString(), true);
         const double when = DateTimeToDouble(s.SaleDateTime);
         CallPerformEODWastage(s.TerminalId, s.SaleClerk, when);
         CallConsolidatedTillReport(s.SaleClerk, when, s.SaleClerk, s.TerminalId, 5);

@@ -39,13 +39,13 @@ bool CallResultMessage(qint32 result)
     const auto message = Bound<ResultMessageFn>("ResultMessage");
     if (!message) {
         // Without its text a refusal is still a refusal.
-        LogActivity(QStringLiteral("Data-access result %1").arg(result), 0, 0, 1);
+        LogActivity(QStringLiteral("Data-access result %1").arg(result), {.Show = true});
         return false;
     }
     unsigned char buffer[256] = {};
     message(buffer);
     // A length byte, then the text.
-    LogActivity(QString::fromLatin1(reinterpret_cast<const char*>(buffer + 1), buffer[0]), 0, 0, 1);
+    LogActivity(QString::fromLatin1(reinterpret_cast<const char*>(buffer + 1), buffer[0]), {.Show = true});
     return false;
 }
 

@@ -285,11 +285,11 @@ TSaleIntake::TSaleIntake()
 {
     Reply = [](quint16 till, int length, const quint8* payload, const KDMStruct& route) {
         if (IsMainThread())
-            return PushMsgToQueue(19, 0, 0, till, length, payload, &route, 1, 0);
+            return PushMsgToQueue(SendType::Reply, 0, 0, till, length, payload, &route, 1, 0);
         // The store worker's replies join the queue from the main thread, in the order made.
         PostToMainThread([till, route, bytes = QByteArray(reinterpret_cast<const char*>(payload), length)] {
-            PushMsgToQueue(19, 0, 0, till, int(bytes.size()), reinterpret_cast<const quint8*>(bytes.constData()), &route,
-                           1, 0);
+            PushMsgToQueue(SendType::Reply, 0, 0, till, int(bytes.size()),
+                           reinterpret_cast<const quint8*>(bytes.constData()), &route, 1, 0);
         });
         return true;
     };
@@ -311,13 +311,13 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
     if (switches.DatabaseMode && !TerminalIsSetUp(t)) {
         // Terminals are made in setup; sale traffic never adds one.
         LogActivity(QStringLiteral("Sale refused: terminal %1 is not set up, Sale ID %2").arg(t).arg(message.Word(1)),
-                    0, 1, 1);
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
     if (!switches.DatabaseMode && sender.LocationID == 0) {
         LogActivity(QStringLiteral("Sales not downloaded. %1, %2").arg(QStringLiteral("Location not assigned"),
                                                                         sender.TerminalName),
-                    0, 1, 1);
+                    {.ReplaceLast = true, .Show = true});
         return true;
     }
     if (Worker) {
@@ -377,7 +377,8 @@ void TSaleIntake::RunOnWorker(quint16 terminal, std::function<void()> job)
         try {
             job();
         } catch (const std::exception& e) {
-            LogActivity(QStringLiteral("Sale store: ") + QString::fromLocal8Bit(e.what()), 0, 1, 1);
+            LogActivity(QStringLiteral("Sale store: ") + QString::fromLocal8Bit(e.what()),
+                        {.ReplaceLast = true, .Show = true});
         }
         RunInMainThread(done);
     });
@@ -489,7 +490,8 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
         // Acknowledged only once on stable storage, with the folder entry of a new buffer.
         return written && SaleSync(w.Buffer) && (!file.Created() || SaleSyncFolder());
     } catch (const std::exception& e) {
-        LogActivity(QStringLiteral("WriteSaleToFile: ") + QString::fromLocal8Bit(e.what()), 0, 1, 1);
+        LogActivity(QStringLiteral("WriteSaleToFile: ") + QString::fromLocal8Bit(e.what()),
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
 }
@@ -547,7 +549,8 @@ bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 bl
             return;
         const quint16 last = record->LastSaleID;
         if (!database && last != 0 && saleId != last && int(saleId) != int(last) + 1 && saleId != 1) {
-            LogActivity(QStringLiteral("Sale missing, %1, %2 - %3").arg(name).arg(last).arg(saleId), 0, 1, 1);
+            LogActivity(QStringLiteral("Sale missing, %1, %2 - %3").arg(name).arg(last).arg(saleId),
+                        {.ReplaceLast = true, .Show = true});
         }
         record->LastSaleID = saleId;
         record->LastClerk = clerkId;

@@ -71,7 +71,8 @@ void TSaleStoreWorker::Execute()
         try {
             job();
         } catch (const std::exception& e) {
-            LogActivity(QStringLiteral("Sale store: ") + QString::fromLocal8Bit(e.what()), 0, 1, 1);
+            LogActivity(QStringLiteral("Sale store: ") + QString::fromLocal8Bit(e.what()),
+                        {.ReplaceLast = true, .Show = true});
         }
     }
     if (AtThreadEnd)

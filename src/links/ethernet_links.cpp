@@ -114,111 +114,128 @@ void TEthernetLinks::OpenCommunications(const TLinkPortBlocks& ports, const EcmS
         // Whatever is open closes first.
         CloseCommunications();
         StatusPanels.clear();
-
-        // A slot per configured port, numbered in port order; a port that cannot be
-        // opened gives its index to the next. The last index stays for the Ethernet slot.
-        int n = 0;
-        for (int i = 0; i < 12; ++i) {
-            const TLinkPortBlock& block = ports[i];
-            const int portNumber = i + 1;
-            if (block.Type != 1 && block.Type != 2 && block.Type != 5)
-                continue;
-            if (n >= 11) {
-                LogShown(QStringLiteral("Error: Unable to open port#%1, no port slot left").arg(portNumber));
-                continue;
-            }
-            if (SetPortSlotIndex)
-                SetPortSlotIndex(portNumber, n);
-            TBVemraNet2* slot = host_.Sends().Slot(n);
-            if (!slot || slot->IsEthernet())
-                slot = host_.Sends().SetSlot(n, std::make_unique<TBVemraNet2>());
-            slot->ComPort = portNumber;
-            slot->AutoAnswer = block.AutoAnswer;
-            slot->EthernetMarker = 0;
-            AddPanel(QStringLiteral("zpnlCom%1").arg(portNumber), QStringLiteral("zlblCom%1").arg(portNumber),
-                     QStringLiteral("Com %1").arg(portNumber), 60, 0, n);
-            slot->StatusPanel = QStringLiteral("zpnlCom%1").arg(portNumber);
-            if (PreparePortSlot)
-                PreparePortSlot(n, portNumber, block);
-            if (block.Type == 2) { // a modem line opens when a call connects
-                ++n;
-                continue;
-            }
-            bool opened = false;
-            try {
-                opened = OpenSerialPort && OpenSerialPort(n, portNumber, block);
-            } catch (const std::exception&) {
-                opened = false;
-            }
-            if (!opened) {
-                LogShown(QStringLiteral("Error: Unable to open port#%1").arg(portNumber));
-                host_.Sends().ClearSlot(n);
-                continue;
-            }
-            ++n;
-        }
-
-        // The surplus slots go; the Ethernet slot takes index n.
-        for (int i = n; i < 12; ++i)
-            if (host_.Sends().Slot(i))
-                host_.Sends().ClearSlot(i);
-        host_.Sends().SetEthernetSlot(n);
-        WECMServer->Port = n;
-        WECMServer->Settings = settings;
-        host_.Sends().EthernetMode = settings.Mode;
-
-        // The site link, on the port it had or the configured one.
-        const QHostAddress bind = host_.Options().BindAddress;
-        if (siteLinkPort_ == 0)
-            siteLinkPort_ = host_.Options().SiteLinkPort;
-        host_.SiteLink().Open(bind, siteLinkPort_);
-
-        // One guarded block: a failure keeps the later listeners closed.
-        try {
-            if (settings.Mode != EthernetNone)
-                WECMServer->Listen(quint16(settings.ConnectPort), bind);
-            if (OpenPinpadListener)
-                OpenPinpadListener(PinpadPort());
-            if (OpenMirrorListener)
-                OpenMirrorListener(MirrorPort());
-        } catch (const std::exception& e) {
-            LogShown(QStringLiteral("Exception opening WECMServer: ") + QString::fromUtf8(e.what()));
-        }
-
-        // The discovery responder.
-        if (settings.Mode != EthernetNone) {
-            try {
-                BroadcastSocketServer->Listen(quint16(settings.UdpPort), bind);
-            } catch (const std::exception& e) {
-                LogShown(QStringLiteral("Exception opening BroadcastSocketServer: ") + QString::fromUtf8(e.what()));
-            }
-        }
-
-        // The Ethernet panel, the status picture, the statistics panels.
-        AddPanel(QStringLiteral("zpnlEthernet"), QStringLiteral("zlblEthernet"), QStringLiteral("Ethernet connections"),
-                 90, 10, n);
-        if (SetEthernetSlotNumber)
-            SetEthernetSlotNumber(n + 1);
-        if (FtpSwitch && FtpSwitch())
-            StatusPanels.append({QString(), QString(), QString(), 23, 23, -1});
-        AddPanel(QStringLiteral("zpnlTillsOnline"), QStringLiteral("stxtTillsOnline"),
-                 QStringLiteral("Terminal(s) online"), 110, 10, -1);
-        AddPanel(QStringLiteral("zpnlSales"), QStringLiteral("stxtSales"), QStringLiteral("Sales total"), 50, 10, -1);
-        AddPanel(QStringLiteral("zpnlTransactions"), QStringLiteral("stxtTransactions"),
-                 QStringLiteral("Transaction count"), 50, 10, -1);
-        AddPanel(QStringLiteral("zpnlTransactionsPSec"), QStringLiteral("stxtTransactionsPSec"),
-                 QStringLiteral("Transaction per second"), 50, 10, -1);
-        emit StatusBarRebuilt();
-        for (int i = 0; i <= n; ++i)
-            host_.UpdatePortStatus(i);
-        host_.ShowTerminalsOnline();
-
+        const int n = OpenPortSlots(ports);
+        OpenEthernetSlot(n, settings);
+        OpenListeners(settings);
+        BuildStatusPanels(n);
         // Free modem lines answer again.
         if (DialRemoteTerminals)
             DialRemoteTerminals();
     } catch (const std::exception& e) {
         LogShown(QStringLiteral("Exception in OpenCommunications: ") + QString::fromUtf8(e.what()));
     }
+}
+
+// A slot per configured port, numbered in port order; a port that cannot be opened gives
+// its index to the next. The last index stays for the Ethernet slot; the surplus slots go.
+int TEthernetLinks::OpenPortSlots(const TLinkPortBlocks& ports)
+{
+    int n = 0;
+    for (int i = 0; i < 12; ++i) {
+        const TLinkPortBlock& block = ports[i];
+        const int portNumber = i + 1;
+        if (block.Type != 1 && block.Type != 2 && block.Type != 5)
+            continue;
+        if (n >= 11) {
+            LogShown(QStringLiteral("Error: Unable to open port#%1, no port slot left").arg(portNumber));
+            continue;
+        }
+        if (OpenPortSlot(n, portNumber, block))
+            ++n;
+    }
+    for (int i = n; i < 12; ++i)
+        if (host_.Sends().Slot(i))
+            host_.Sends().ClearSlot(i);
+    return n;
+}
+
+// False when the port could not be opened (its slot is cleared).
+bool TEthernetLinks::OpenPortSlot(int n, int portNumber, const TLinkPortBlock& block)
+{
+    if (SetPortSlotIndex)
+        SetPortSlotIndex(portNumber, n);
+    TBVemraNet2* slot = host_.Sends().Slot(n);
+    if (!slot || slot->IsEthernet())
+        slot = host_.Sends().SetSlot(n, std::make_unique<TBVemraNet2>());
+    slot->ComPort = portNumber;
+    slot->AutoAnswer = block.AutoAnswer;
+    slot->EthernetMarker = 0;
+    AddPanel(QStringLiteral("zpnlCom%1").arg(portNumber), QStringLiteral("zlblCom%1").arg(portNumber),
+             QStringLiteral("Com %1").arg(portNumber), 60, 0, n);
+    slot->StatusPanel = QStringLiteral("zpnlCom%1").arg(portNumber);
+    if (PreparePortSlot)
+        PreparePortSlot(n, portNumber, block);
+    if (block.Type == 2) // a modem line opens when a call connects
+        return true;
+    bool opened = false;
+    try {
+        opened = OpenSerialPort && OpenSerialPort(n, portNumber, block);
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened) {
+        LogShown(QStringLiteral("Error: Unable to open port#%1").arg(portNumber));
+        host_.Sends().ClearSlot(n);
+    }
+    return opened;
+}
+
+// The Ethernet slot takes index n; the site link opens on the port it had or the configured one.
+void TEthernetLinks::OpenEthernetSlot(int n, const EcmSettings& settings)
+{
+    host_.Sends().SetEthernetSlot(n);
+    WECMServer->Port = n;
+    WECMServer->Settings = settings;
+    host_.Sends().EthernetMode = settings.Mode;
+    if (siteLinkPort_ == 0)
+        siteLinkPort_ = host_.Options().SiteLinkPort;
+    host_.SiteLink().Open(host_.Options().BindAddress, siteLinkPort_);
+}
+
+void TEthernetLinks::OpenListeners(const EcmSettings& settings)
+{
+    const QHostAddress bind = host_.Options().BindAddress;
+    // One guarded block: a failure keeps the later listeners closed.
+    try {
+        if (settings.Mode != EthernetNone)
+            WECMServer->Listen(quint16(settings.ConnectPort), bind);
+        if (OpenPinpadListener)
+            OpenPinpadListener(PinpadPort());
+        if (OpenMirrorListener)
+            OpenMirrorListener(MirrorPort());
+    } catch (const std::exception& e) {
+        LogShown(QStringLiteral("Exception opening WECMServer: ") + QString::fromUtf8(e.what()));
+    }
+    // The discovery responder.
+    if (settings.Mode != EthernetNone) {
+        try {
+            BroadcastSocketServer->Listen(quint16(settings.UdpPort), bind);
+        } catch (const std::exception& e) {
+            LogShown(QStringLiteral("Exception opening BroadcastSocketServer: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+// The Ethernet panel, the status picture, the statistics panels; then every port's status.
+void TEthernetLinks::BuildStatusPanels(int n)
+{
+    AddPanel(QStringLiteral("zpnlEthernet"), QStringLiteral("zlblEthernet"), QStringLiteral("Ethernet connections"), 90,
+             10, n);
+    if (SetEthernetSlotNumber)
+        SetEthernetSlotNumber(n + 1);
+    if (FtpSwitch && FtpSwitch())
+        StatusPanels.append({QString(), QString(), QString(), 23, 23, -1});
+    AddPanel(QStringLiteral("zpnlTillsOnline"), QStringLiteral("stxtTillsOnline"), QStringLiteral("Terminal(s) online"),
+             110, 10, -1);
+    AddPanel(QStringLiteral("zpnlSales"), QStringLiteral("stxtSales"), QStringLiteral("Sales total"), 50, 10, -1);
+    AddPanel(QStringLiteral("zpnlTransactions"), QStringLiteral("stxtTransactions"), QStringLiteral("Transaction count"),
+             50, 10, -1);
+    AddPanel(QStringLiteral("zpnlTransactionsPSec"), QStringLiteral("stxtTransactionsPSec"),
+             QStringLiteral("Transaction per second"), 50, 10, -1);
+    emit StatusBarRebuilt();
+    for (int i = 0; i <= n; ++i)
+        host_.UpdatePortStatus(i);
+    host_.ShowTerminalsOnline();
 }
 
 void TEthernetLinks::EthernetConnectionClosed(TTcpECMClient* client)

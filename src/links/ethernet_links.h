@@ -89,6 +89,13 @@ signals:
 
 private:
     void CloseLinks();
+    // The steps of the opening: the port slots (returns the Ethernet slot's index), the
+    // Ethernet slot and site link, the module listener and its neighbours, the panels.
+    int OpenPortSlots(const TLinkPortBlocks& ports);
+    bool OpenPortSlot(int n, int portNumber, const TLinkPortBlock& block);
+    void OpenEthernetSlot(int n, const EcmSettings& settings);
+    void OpenListeners(const EcmSettings& settings);
+    void BuildStatusPanels(int n);
     void AddPanel(const QString& name, const QString& label, const QString& hint, int width, int minWidth, int slot);
 
     TLinksHost& host_;

@@ -12,6 +12,7 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "core/texts.h"
+#include "core/till_update_kinds.h"
 #include "links/link_log.h"
 #include "links/links_host.h"
 #include "links/message_kinds.h"
@@ -143,6 +144,77 @@ void TTerminalRequests::QueueUpdate(quint16 till, int kind, const QString& data)
     RequestPendingTillUpdates();
 }
 
+// A set-up request: through the business objects in database mode, else on the core's records.
+template <void (TTerminalRequests::*FileMode)(TTerminalRequests::TRequest&)>
+TTerminalRequests::TEnd TTerminalRequests::SetUpRequest(TRequest& r)
+{
+    if (IsDatabaseMode())
+        DatabaseRequest(r, "database-mode set-up request");
+    else
+        (this->*FileMode)(r);
+    return TEnd::Common;
+}
+
+// The function-code table: the first row whose codes hold the request's code handles it;
+// a code that matches no row, or a request shorter than its row reads, takes the default
+// row. A database-only row does nothing in file mode but the common end.
+std::span<const TTerminalRequests::TFunctionRow> TTerminalRequests::FunctionTable()
+{
+    namespace F = FunctionCode;
+    using T = TTerminalRequests;
+    constexpr bool Both = false;
+    constexpr bool Database = true;
+    constexpr int Code = 3; // 'F' and the code word; every row reads at least that much
+    static const TFunctionRow rows[] = {
+        // codes First            to Last                   mode      length handler
+        {F::ProductNotesOrStock,   F::ProductNotesOrStock,   Both,     Code, &T::ProductNotesOrStock},
+        {F::CategoryDisable,       F::CategoryDisable,       Both,     Code, &T::ProductEnabling},
+        {F::CategoryEnable,        F::CategoryEnable,        Both,     Code, &T::ProductEnabling},
+        {F::ProductDisable,        F::ProductDisable,        Both,     Code, &T::ProductEnabling},
+        {F::ProductEnable,         F::ProductEnable,         Both,     Code, &T::ProductEnabling},
+        {F::StockCountDownShow,    F::StockCountDownShow,    Database, Code, &T::StockCountDown},
+        {F::StockCountDownCancel,  F::StockCountDownCancel,  Database, Code, &T::StockCountDown},
+        {F::StockReportAll,        F::StockReportAll,        Database, Code, &T::StockReport},
+        {F::StockReportOwn,        F::StockReportOwn,        Database, Code, &T::StockReport},
+        {F::StockFamilyRemove,     F::StockFamilyRemove,     Database, Code, &T::StockFamilyRemove},
+        {F::LocationChange,        F::LocationChangeLast,    Both,     Code, &T::LocationChange},
+        {F::KeypadChange,          F::KeypadChangeLast,      Both,     Code, &T::KeypadChange},
+        {F::ClerkJobCode,          F::ClerkJobCode,          Both,     Code, &T::ClerkPrompt},
+        {F::KeypadResend,          F::KeypadResend,          Both,     Code, &T::KeypadResend},
+        {F::ReceiptModeOff,        F::ReceiptModeOff,        Both,     Code, &T::ReceiptMode},
+        {F::ReceiptModeAuto,       F::ReceiptModeAuto,       Both,     Code, &T::ReceiptMode},
+        {F::JournalModeOff,        F::JournalModeOff,        Both,     Code, &T::JournalMode},
+        {F::JournalModeAuto,       F::JournalModeAuto,       Both,     Code, &T::JournalMode},
+        {F::CreditSale,            F::CreditSale,            Both,     Code, &T::SaleThread},
+        {F::CreditSaleOld,         F::CreditSaleOld,         Both,     Code, &T::SaleThread},
+        {F::CreditSale1,           F::CreditSale1,           Both,     Code, &T::SaleThread},
+        {F::CreditSale1Old,        F::CreditSale1Old,        Both,     Code, &T::SaleThread},
+        {F::RestoreSale,           F::RestoreSale,           Both,     Code, &T::SaleThread},
+        {F::RestoreSaleOld,        F::RestoreSaleOld,        Both,     Code, &T::SaleThread},
+        {F::RestoreSaleByAuth,     F::RestoreSaleByAuth,     Both,     Code, &T::SaleThread},
+        {F::PullSale,              F::PullSale,              Both,     Code, &T::SaleThread},
+        {F::CreditSaleByText,      F::CreditSaleByText,      Both,     Code, &T::SaleThread},
+        {F::CommonEndOnly,         F::CommonEndOnlyLast,     Both,     Code, &T::CommonEndOnly},
+        {F::Swap,                  F::Swap,                  Both,     Code, &T::SwapRequest},
+        {F::FullUpdate,            F::FullUpdate,            Both,     Code, &T::FullUpdateRequest},
+        {F::PrinterAssignment,     F::PrinterAssignment,     Both,     Code, &T::SetUpRequest<&T::PrinterAssignment>},
+        {F::StockCountDownList,    F::StockCountDownList,    Database, Code, &T::StockCountDownList},
+        {F::KeypadAssignment,      F::KeypadAssignment,      Both,     Code, &T::SetUpRequest<&T::KeypadAssignment>},
+        {F::LocationAssignment,    F::LocationAssignment,    Both,     Code, &T::SetUpRequest<&T::LocationAssignment>},
+        {F::TerminalIndex,         F::TerminalIndex,         Both,     Code, &T::SetUpRequest<&T::TerminalIndex>},
+        {F::SuiteOrderSummary,     F::SuiteOrderSummary,     Database, Code, &T::EventDayOrder},
+        {F::SuiteNoReceipt,        F::SuiteNoReceipt,        Database, Code, &T::EventDayOrder},
+        {F::TableNames,            F::TableNames,            Database, Code, &T::TableNames},
+        {F::ReceiptReprint,        F::ReceiptReprint,        Database, Code, &T::SaleThread},
+        {F::ReceiptReprintOld,     F::ReceiptReprintOld,     Database, Code, &T::SaleThread},
+        {F::ReceiptReprintByAuth,  F::ReceiptReprintByAuth,  Database, Code, &T::SaleThread},
+        {F::LocationPrinters,      F::LocationPrinters,      Database, Code, &T::LocationPrinters},
+        {F::KeySequence,           F::KeySequence,           Database, Code, &T::KeySequence},
+        {F::BalanceEnquiry,        F::BalanceEnquiry,        Both,     Code, &T::BalanceEnquiry},
+    };
+    return rows;
+}
+
 bool TTerminalRequests::FunctionRequest(TDispatchContext& ctx)
 {
     Process_Struct& m = ctx.Record;
@@ -165,116 +237,29 @@ bool TTerminalRequests::FunctionRequest(TDispatchContext& ctx)
     return Dispatch(r);
 }
 
+bool TTerminalRequests::Dispatch(TRequest& r)
+{
+    for (const TFunctionRow& row : FunctionTable()) {
+        if (r.Code < row.First || r.Code > row.Last)
+            continue;
+        if (r.Ctx.Record.Length < row.MinLength)
+            break;
+        const TEnd end = row.DatabaseOnly && !IsDatabaseMode() ? TEnd::Common : (this->*row.Handler)(r);
+        if (end == TEnd::Failed)
+            return false;
+        if (end == TEnd::Common)
+            CommonEnd(r);
+        return true;
+    }
+    return DefaultRow(r);
+}
+
 void TTerminalRequests::CommonEnd(const TRequest& r)
 {
     if (ISaleIntake* intake = host_.Services().SaleIntake)
         intake->RoutePriorityMessage(r.Code, r.Till, r.Ctx.LocationID, r.Text);
     else
         LogNoHandler("priority message", r.Till);
-}
-
-bool TTerminalRequests::Dispatch(TRequest& r)
-{
-    const bool db = IsDatabaseMode();
-    const quint16 c = r.Code;
-    const TLinkServices& s = host_.Services();
-    auto dbOnly = [&](auto&& action) {
-        if (db)
-            action();
-    };
-    if (c == 0xFC34) {
-        ProductNotesOrStock(r);
-    } else if (c == 0x417F || c == 0x4180 || c == 0xFC35 || c == 0xFC36) {
-        ProductEnabling(r);
-    } else if (c == 0xFC39 || c == 0xFC3A) {
-        dbOnly([&] {
-            StartRequest({.What = TTillRequest::StockCountDown, .Till = r.Till, .A = qint64(quint32(r.Number) % 20000),
-                          .Mode = c == 0xFC39 ? 1 : 0, .Entry = r.Ctx.Sender});
-        });
-    } else if (c == 0xFC3D || c == 0xFC3F) {
-        dbOnly([&] {
-            StartRequest({.What = TTillRequest::StockReport, .Till = r.Till, .A = qint64(quint32(r.Number) % 20000),
-                          .Mode = c == 0xFC3F ? 1 : 0, .Entry = r.Ctx.Sender});
-        });
-    } else if (c == 0xFC3E) {
-        dbOnly([&] {
-            CallAddTillUpdate(r.Till, 35, true, QStringLiteral("%1,%2").arg(r.Ctx.Record.TillID).arg(r.Number), true);
-            RequestPendingTillUpdates();
-            CallService(s.Downloads, "stock family removal", r.Ctx.Record,
-                        [&](IDownloads& d) { d.DatabaseRequest(c, r.Ctx); });
-        });
-    } else if (c >= 0xFE00 && c <= 0xFEFF) {
-        if (!LocationChange(r))
-            return false;
-    } else if (c >= 0xFD00 && c <= 0xFDFF) {
-        if (!KeypadChange(r))
-            return false;
-    } else if (c == 0x4D72) {
-        ClerkPrompt(r);
-    } else if (c == 0x4D75) {
-        if (db) {
-            CallRemoveTillUpdate(r.Till, 0);
-            CallSetTillUpdate2(r.Till, 6, QStringLiteral("-1"), true);
-            RequestPendingTillUpdates();
-        } else {
-            KeypadResend(r);
-        }
-    } else if (c == 0x4181 || c == 0x4182) {
-        SendReceiptMode(r.Till, r.Ctx.Sender, c == 0x4181 ? 0 : 2);
-    } else if (c == 0x4185 || c == 0x4186) {
-        SendJournalMode(r.Till, r.Ctx.Sender, c == 0x4185 ? 0 : 2);
-    } else if (c == 0x419B || c == 0x418C || c == 0x419A || c == 0x418B || c == 0x4199 || c == 0x418A ||
-               c == 0x41A0 || c == 0x41A1 || c == 0x41A2) {
-        SaleThread(r);
-    } else if (c == 0x4D79 || c == 0x4D8D || c == 0x4D8F) {
-        dbOnly([&] { SaleThread(r); });
-    } else if (c >= 0x4195 && c <= 0x4198) {
-        // nothing but the common end
-    } else if (c == 0x4191) {
-        db ? s.Downloads ? s.Downloads->DatabaseRequest(c, r.Ctx) : LogNoHandler("swap", r.Ctx.Record) : Swap(r);
-    } else if (c == 0x4190) {
-        if (db) {
-            QueueUpdate(r.Till, 29);
-            Tell(r, "Update Flagged! Please wait...");
-        } else {
-            FullUpdate(r);
-        }
-    } else if (c == 0x418F || c == 0x4187 || c == 0x4193 || c == 0x4192 || c == 0x4D90) {
-        if (db) {
-            CallService(s.Downloads, "database-mode set-up request", r.Ctx.Record,
-                        [&](IDownloads& d) { d.DatabaseRequest(c, r.Ctx); });
-        } else if (c == 0x418F) {
-            PrinterAssignment(r);
-        } else if (c == 0x4187) {
-            KeypadAssignment(r);
-        } else if (c == 0x4193) {
-            LocationAssignment(r);
-        } else if (c == 0x4192) {
-            TerminalIndex(r);
-        }
-    } else if (c == 0x4183) {
-        dbOnly([&] { StartRequest({.What = TTillRequest::StockCountDownList, .Till = r.Till, .Entry = r.Ctx.Sender}); });
-    } else if (c == 0xFC37 || c == 0xFC38) {
-        dbOnly([&] {
-            const bool summary = c == 0xFC37;
-            StartRequest({.What = TTillRequest::EventDayOrder, .Till = r.Till,
-                          .A = summary ? r.Ctx.Record.Word(3) : 0, .B = summary ? r.Ctx.Record.Word(5) : 0,
-                          .Mode = summary ? 4 : 5, .Entry = r.Ctx.Sender});
-        });
-    } else if (c == 0xFC3B) {
-        dbOnly([&] { QueueUpdate(r.Till, 38); });
-    } else if (c == 0x4D8E) {
-        dbOnly([&] {
-            StartRequest({.What = TTillRequest::KeySequence, .Till = r.Till, .A = r.Number, .Entry = r.Ctx.Sender});
-        });
-    } else if (c == 0xF00D) {
-        CallService(s.Payments, "balance enquiry", r.Ctx.Record, [&](IPayments& p) { p.BalanceEnquiry(r.Ctx); });
-        return true; // no common end
-    } else {
-        return DefaultRow(r);
-    }
-    CommonEnd(r);
-    return true;
 }
 
 bool TTerminalRequests::DefaultRow(TRequest& r)
@@ -286,68 +271,145 @@ bool TTerminalRequests::DefaultRow(TRequest& r)
     return true;
 }
 
-void TTerminalRequests::ClerkPrompt(TRequest& r)
+void TTerminalRequests::DatabaseRequest(TRequest& r, const char* what)
+{
+    CallService(host_.Services().Downloads, what, r.Ctx.Record, [&](IDownloads& d) { d.DatabaseRequest(r.Code, r.Ctx); });
+}
+
+// ---- Single-step rows ----
+
+TTerminalRequests::TEnd TTerminalRequests::CommonEndOnly(TRequest&)
+{
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::ClerkPrompt(TRequest& r)
 {
     if (r.Number >= 1 && r.Number <= 60000)
         SendTerminalTextLine(host_.TillsOnline(), r.Till, 2, quint32(r.Number), "Enter Job Code?", GetSendFlag(r.Till));
     else
         Tell(r, "Invalid clerk id: " + r.Text);
+    return TEnd::Common;
 }
 
-void TTerminalRequests::SaleThread(TRequest& r)
+TTerminalRequests::TEnd TTerminalRequests::KeypadResend(TRequest& r)
 {
-    const quint16 c = r.Code;
-    const auto [a, b] = Pair(r.Text);
-    TTillRequest q;
-    q.Till = r.Till;
-    q.Entry = r.Ctx.Sender;
-    const char* debug = " Credit sale debug: InString: ";
-    bool pair = true;
-    if (c == 0x419B || c == 0x418C || c == 0x419A || c == 0x418B) {
-        q.What = TTillRequest::CreditSale;
-        q.A = a;
-        q.B = b;
-        q.Mode = (c == 0x419A || c == 0x418B) ? 1 : 0;
-    } else if (c == 0x41A1 || c == 0x41A2) {
-        q.What = TTillRequest::CreditSale;
-        q.A = r.Till;
-        q.Mode = c == 0x41A2 ? 1 : 0;
-        q.Text = r.Text;
-        debug = c == 0x41A1 ? " Pull sale debug: InString: " : debug;
-        pair = false;
-    } else if (c == 0x4199 || c == 0x418A) {
-        q.What = TTillRequest::RestoreSale;
-        q.A = a;
-        q.B = b;
-        debug = " Restore sale debug: InString: ";
-    } else if (c == 0x41A0) {
-        q.What = TTillRequest::RestoreSale;
-        q.A = r.Till;
-        q.Text = r.Text;
-        debug = " Restore sale by Auth debug: InString: ";
-        pair = false;
-    } else if (c == 0x4D79 || c == 0x4D8D) {
-        q.What = TTillRequest::SaleReceipt;
-        q.A = a;
-        q.B = b;
-        debug = " Print receipt debug: InString: ";
-    } else {
-        q.What = TTillRequest::SaleReceipt;
-        q.A = r.Till;
-        q.Text = r.Text;
-        debug = " Print receipt by Auth debug: InString: ";
-        pair = false;
+    if (!IsDatabaseMode()) {
+        TillStruct* record = nullptr;
+        if (FindTerminalRecord(record, r.Till, Tables().Terminals))
+            CallService(host_.Services().Downloads, "keypad update", r.Ctx.Record,
+                        [&](IDownloads& d) { d.SendKeypadUpdate(r.Till, record->KeypadID, false, r.Ctx.Sender); });
+        return TEnd::Common;
     }
-    QString line = QString::number(TickCount()) + QLatin1String(debug) + QString::fromLatin1(EscapeForLog(r.Text, 255));
-    if (pair)
+    CallRemoveTillUpdate(r.Till, TillUpdateKind::All);
+    CallSetTillUpdate2(r.Till, TillUpdateKind::Keypad, QStringLiteral("-1"), true);
+    RequestPendingTillUpdates();
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::ReceiptMode(TRequest& r)
+{
+    SendReceiptMode(r.Till, r.Ctx.Sender, r.Code == FunctionCode::ReceiptModeOff ? 0 : 2);
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::JournalMode(TRequest& r)
+{
+    SendJournalMode(r.Till, r.Ctx.Sender, r.Code == FunctionCode::JournalModeOff ? 0 : 2);
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::EventDayOrder(TRequest& r)
+{
+    // The summary's two numbers are binary words after the code.
+    const bool summary = r.Code == FunctionCode::SuiteOrderSummary;
+    StartRequest({.What = TTillRequest::EventDayOrder, .Till = r.Till, .A = summary ? r.Ctx.Record.Word(3) : 0,
+                  .B = summary ? r.Ctx.Record.Word(5) : 0, .Mode = summary ? 4 : 5, .Entry = r.Ctx.Sender});
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::TableNames(TRequest& r)
+{
+    QueueUpdate(r.Till, TillUpdateKind::TableNames);
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::KeySequence(TRequest& r)
+{
+    StartRequest({.What = TTillRequest::KeySequence, .Till = r.Till, .A = r.Number, .Entry = r.Ctx.Sender});
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::BalanceEnquiry(TRequest& r)
+{
+    CallService(host_.Services().Payments, "balance enquiry", r.Ctx.Record, [&](IPayments& p) { p.BalanceEnquiry(r.Ctx); });
+    return TEnd::Own; // no common end
+}
+
+// ---- Sale recall, restore and receipt requests ----
+
+namespace {
+
+// What a sale request starts: the request, its mode, whether the text is "a.b" (else it is
+// passed whole with the requesting till), and the journal line's debug text.
+struct TSaleRequestRow {
+    quint16 Code;
+    TTillRequest::Kind What;
+    int Mode;
+    bool Pair;
+    const char* Debug;
+};
+
+const TSaleRequestRow* SaleRequestRow(quint16 code)
+{
+    using namespace FunctionCode;
+    static const TSaleRequestRow rows[] = {
+        {CreditSale, TTillRequest::CreditSale, 0, true, " Credit sale debug: InString: "},
+        {CreditSaleOld, TTillRequest::CreditSale, 0, true, " Credit sale debug: InString: "},
+        {CreditSale1, TTillRequest::CreditSale, 1, true, " Credit sale debug: InString: "},
+        {CreditSale1Old, TTillRequest::CreditSale, 1, true, " Credit sale debug: InString: "},
+        {PullSale, TTillRequest::CreditSale, 0, false, " Pull sale debug: InString: "},
+        {CreditSaleByText, TTillRequest::CreditSale, 1, false, " Credit sale debug: InString: "},
+        {RestoreSale, TTillRequest::RestoreSale, 0, true, " Restore sale debug: InString: "},
+        {RestoreSaleOld, TTillRequest::RestoreSale, 0, true, " Restore sale debug: InString: "},
+        {RestoreSaleByAuth, TTillRequest::RestoreSale, 0, false, " Restore sale by Auth debug: InString: "},
+        {ReceiptReprint, TTillRequest::SaleReceipt, 0, true, " Print receipt debug: InString: "},
+        {ReceiptReprintOld, TTillRequest::SaleReceipt, 0, true, " Print receipt debug: InString: "},
+        {ReceiptReprintByAuth, TTillRequest::SaleReceipt, 0, false, " Print receipt by Auth debug: InString: "},
+    };
+    for (const TSaleRequestRow& row : rows)
+        if (row.Code == code)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+TTerminalRequests::TEnd TTerminalRequests::SaleThread(TRequest& r)
+{
+    const TSaleRequestRow* row = SaleRequestRow(r.Code);
+    if (!row)
+        return TEnd::Common;
+    const auto [a, b] = Pair(r.Text);
+    TTillRequest q{.What = row->What, .Till = r.Till, .Mode = row->Mode, .Entry = r.Ctx.Sender};
+    if (row->Pair) {
+        q.A = a;
+        q.B = b;
+    } else {
+        q.A = r.Till;
+        q.Text = r.Text;
+    }
+    QString line = QString::number(TickCount()) + QLatin1String(row->Debug) + QString::fromLatin1(EscapeForLog(r.Text, 255));
+    if (row->Pair)
         line += QStringLiteral(", Terminal: %1, Sale: %2").arg(a).arg(b);
     LogActivity(line);
     StartRequest(q);
+    return TEnd::Common;
 }
 
 // ---- Product and stock requests ----
 
-void TTerminalRequests::ProductNotesOrStock(TRequest& r)
+TTerminalRequests::TEnd TTerminalRequests::ProductNotesOrStock(TRequest& r)
 {
     const int comma = r.Text.indexOf(',');
     const qint32 a = RequestNumber(comma < 0 ? r.Text : r.Text.left(comma));
@@ -361,92 +423,136 @@ void TTerminalRequests::ProductNotesOrStock(TRequest& r)
                       .Mode = settings.PLUNotesEnable ? 1 : 0,
                       .Text = Field(settings.PLUNotesApprovalSW), .Entry = r.Ctx.Sender});
     }
+    return TEnd::Common;
 }
 
-void TTerminalRequests::ProductEnabling(TRequest& r)
+TTerminalRequests::TEnd TTerminalRequests::ProductEnabling(TRequest& r)
 {
+    using namespace FunctionCode;
     const quint16 c = r.Code;
-    const bool enable = c == 0x4180 || c == 0xFC36;
-    const bool category = c == 0x417F || c == 0x4180;
+    const bool enable = c == CategoryEnable || c == ProductEnable;
+    const bool category = c == CategoryDisable || c == CategoryEnable;
     if (IsDatabaseMode()) {
-        const int kind = c == 0x417F ? 41 : c == 0x4180 ? 42 : c == 0xFC35 ? 35 : 36;
+        const int kind = c == CategoryDisable  ? TillUpdateKind::CategoryDisable
+                         : c == CategoryEnable ? TillUpdateKind::CategoryEnable
+                         : c == ProductDisable ? TillUpdateKind::ProductDisable
+                                               : TillUpdateKind::ProductEnable;
         CallAddTillUpdate(r.Till, kind, true, QStringLiteral("%1,%2").arg(r.Ctx.Record.TillID).arg(r.Number), true);
         RequestPendingTillUpdates();
-        return;
+        return TEnd::Common;
     }
     TillStruct* record = nullptr;
     if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
-        return;
+        return TEnd::Common;
     CallService(host_.Services().Downloads, category ? "category enabling" : "product enabling", r.Ctx.Record,
                 [&](IDownloads& d) { d.SetPLUEnabled(enable, category, r.Till, r.Number, r.Ctx.Sender); });
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::StockCountDown(TRequest& r)
+{
+    StartRequest({.What = TTillRequest::StockCountDown, .Till = r.Till, .A = qint64(quint32(r.Number) % 20000),
+                  .Mode = r.Code == FunctionCode::StockCountDownShow ? 1 : 0, .Entry = r.Ctx.Sender});
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::StockReport(TRequest& r)
+{
+    StartRequest({.What = TTillRequest::StockReport, .Till = r.Till, .A = qint64(quint32(r.Number) % 20000),
+                  .Mode = r.Code == FunctionCode::StockReportOwn ? 1 : 0, .Entry = r.Ctx.Sender});
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::StockFamilyRemove(TRequest& r)
+{
+    CallAddTillUpdate(r.Till, TillUpdateKind::ProductDisable, true,
+                      QStringLiteral("%1,%2").arg(r.Ctx.Record.TillID).arg(r.Number), true);
+    RequestPendingTillUpdates();
+    DatabaseRequest(r, "stock family removal");
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::StockCountDownList(TRequest& r)
+{
+    StartRequest({.What = TTillRequest::StockCountDownList, .Till = r.Till, .Entry = r.Ctx.Sender});
+    return TEnd::Common;
 }
 
 // ---- Location and keypad changes ----
 
-bool TTerminalRequests::LocationChange(TRequest& r)
+TTerminalRequests::TEnd TTerminalRequests::LocationChange(TRequest& r)
 {
     if (!Ack(r.Ctx, 1))
-        return false;
+        return TEnd::Failed;
     int number = r.Code & 0xFF;
     if (number == 0)
         number = RequestNumber(r.Text.left(3));
     if (IsDatabaseMode()) {
-        CallService(host_.Services().Downloads, "database-mode location change", r.Ctx.Record,
-                    [&](IDownloads& d) { d.DatabaseRequest(r.Code, r.Ctx); });
-        CommonEnd(r);
-        return true;
+        DatabaseRequest(r, "database-mode location change");
+        return TEnd::Common;
     }
     AreaStruct location{};
     InitLocationRecord(location);
     const char* stored = number > 0 ? GetListRecord(quint32(number), Tables().Areas) : nullptr;
     if (stored)
         std::memcpy(&location, stored, sizeof location);
-    if (!stored || location.ID == 0) {
-        CommonEnd(r);
-        return true;
-    }
+    if (!stored || location.ID == 0)
+        return TEnd::Common;
     const QByteArray name = Field(location.Name).leftJustified(16, ' ', true);
     const QByteArray nameMessage = QByteArray("p\"") + name;
     const quint8 numberMessage[3] = {'p', '[', quint8(location.ID & 0xFF)};
     const KDMStruct& to = r.Ctx.Sender;
     if (!PushMsgToQueue(SendType::Reply, 0, 0, r.Till, int(nameMessage.size()),
                         reinterpret_cast<const quint8*>(nameMessage.constData()), &to, 1, 1))
-        return false;
+        return TEnd::Failed;
     if (!PushMsgToQueue(SendType::Reply, 0, 0, r.Till, 3, numberMessage, &to, 1, 1))
-        return false;
+        return TEnd::Failed;
     SendTextMessage(r.Till, to, 1, 1, kTextMessageLine, Field(location.Name).leftJustified(kMessageLineWidth, ' '));
     SendTextMessage(r.Till, to, 1, 1, kTextDisplay, "1234567890123456789012345678901234567890");
     CallService(host_.Services().Downloads, "location records", r.Ctx.Record,
                 [&](IDownloads& d) { d.SendSeatConfig(r.Till, location.ID, to); });
-    CommonEnd(r);
-    return true;
+    return TEnd::Common;
 }
 
-bool TTerminalRequests::KeypadChange(TRequest& r)
+TTerminalRequests::TEnd TTerminalRequests::KeypadChange(TRequest& r)
 {
     if (!Ack(r.Ctx, 1))
-        return false;
+        return TEnd::Failed;
     const qint32 keypad = r.Code & 0xFF;
     if (IsDatabaseMode()) {
-        CallService(host_.Services().Downloads, "database-mode keypad change", r.Ctx.Record,
-                    [&](IDownloads& d) { d.DatabaseRequest(r.Code, r.Ctx); });
+        DatabaseRequest(r, "database-mode keypad change");
     } else {
         TillStruct* record = nullptr;
         if (FindTerminalRecord(record, r.Till, Tables().Terminals) && record->Number != 0)
             CallService(host_.Services().Downloads, "keypad update", r.Ctx.Record,
                         [&](IDownloads& d) { d.SendKeypadUpdate(r.Till, keypad, true, r.Ctx.Sender); });
     }
-    CommonEnd(r);
-    return true;
+    return TEnd::Common;
 }
 
-void TTerminalRequests::KeypadResend(TRequest& r)
+// ---- Set-up requests: through the business objects in database mode ----
+
+TTerminalRequests::TEnd TTerminalRequests::SwapRequest(TRequest& r)
 {
-    TillStruct* record = nullptr;
-    if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
-        return;
-    CallService(host_.Services().Downloads, "keypad update", r.Ctx.Record,
-                [&](IDownloads& d) { d.SendKeypadUpdate(r.Till, record->KeypadID, false, r.Ctx.Sender); });
+    IsDatabaseMode() ? DatabaseRequest(r, "swap") : Swap(r);
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::FullUpdateRequest(TRequest& r)
+{
+    if (!IsDatabaseMode()) {
+        FullUpdate(r);
+        return TEnd::Common;
+    }
+    QueueUpdate(r.Till, TillUpdateKind::FullUpdate);
+    Tell(r, "Update Flagged! Please wait...");
+    return TEnd::Common;
+}
+
+TTerminalRequests::TEnd TTerminalRequests::LocationPrinters(TRequest& r)
+{
+    DatabaseRequest(r, "database-mode set-up request");
+    return TEnd::Common;
 }
 
 // ---- Set-up requests (file mode) ----
@@ -493,11 +599,95 @@ void TTerminalRequests::FullUpdate(TRequest& r)
     Tell(r, "Update Flagged! Please wait...");
 }
 
+namespace {
+
+// The first free port entry of a record, -1 when all ten are used.
+int FreePortEntry(TillStruct& t)
+{
+    for (int k = 0; k < 10; ++k)
+        if (t.Ports[k].Slot == 0)
+            return k;
+    return -1;
+}
+
+// "POS Terminal Status": what the assigned printer prints about the terminal.
+QByteArray PrinterStatusText(const TillStruct& mine, const QByteArray& locationName, const QByteArray& printerName)
+{
+    QByteArray status = "POS Terminal Status\r\n===================\r\n";
+    auto line = [](const char* label, const QByteArray& value) {
+        return QByteArray(label).leftJustified(10, ' ') + value + "\r\n";
+    };
+    status += line("Device ID:", QByteArray::number(mine.Number));
+    status += line("Version:", ToWin1252(FormatFirmwareVersion(mine.Version, mine.Revision)));
+    status += line("Terminal:", Field(mine.Name));
+    status += line("Location:", locationName.isEmpty() ? QByteArray("Unknown") : locationName);
+    status += line("Printer:", printerName);
+    status += QByteArray(6, '\n') + "\x1b" "m";
+    return status;
+}
+
+} // namespace
+
+// The terminal of the location whose name ends in `index`; every terminal of the location
+// met on the way gets receipt mode 2. `met` tells whether the location has any.
+TillStruct* TTerminalRequests::IndexedPrinter(const TillStruct& mine, int index, bool& met)
+{
+    ListStruct* table = Tables().Terminals;
+    met = false;
+    quint32 cursor = 0;
+    table->StartIteration(cursor);
+    while (char* p = table->GetNextPtr(cursor)) {
+        auto* t = reinterpret_cast<TillStruct*>(p);
+        if (t->Number == 0 || t->LocationID != mine.LocationID)
+            continue;
+        met = true;
+        t->ReceiptMode = 2;
+        StoreTerminal(t);
+        if (TrailingNumber(Field(t->Name)) == index)
+            return t;
+    }
+    return nullptr;
+}
+
+// The printer's own printer port (port 1 on a free entry when it has none), and on the
+// requesting terminal a route to it when they differ.
+qint32 TTerminalRequests::PrinterRoute(TillStruct& mine, TillStruct& printer)
+{
+    quint16 printerTill = 0;
+    qint32 printerPort = 0;
+    int localPorts = 0;
+    if (!GetTillPrinterPorts(printer, printerTill, printerPort, 1, &localPorts, nullptr, 1)) {
+        const int k = FreePortEntry(printer);
+        if (k >= 0) {
+            ResetPortSettings(printer.Ports[k]);
+            printer.Ports[k].Slot = quint16(k + 1);
+            printer.Ports[k].Kind = 1;
+            printer.Ports[k].PortNumber = 1;
+            printer.Ports[k].Baud = 9600;
+            StoreTerminal(&printer);
+        }
+        printerPort = 1;
+    }
+    quint16 routeTill = 0;
+    qint32 routePort = 0;
+    if (printer.Number != mine.Number && !GetTillPrinterPorts(mine, routeTill, routePort, 2, &localPorts, nullptr, 1)) {
+        const int k = FreePortEntry(mine);
+        if (k >= 0) {
+            ResetPortSettings(mine.Ports[k]);
+            mine.Ports[k].Slot = quint16(k + 1);
+            mine.Ports[k].Kind = qint32((quint32(printerPort) << 24) + (1u << 16) + printer.Number);
+            mine.Ports[k].PortNumber = localPorts + 1;
+            mine.Ports[k].Baud = 9600;
+            SetFlagBit(253, reinterpret_cast<uint8_t*>(mine.Ports[k].Categories));
+        }
+    }
+    return printerPort;
+}
+
 void TTerminalRequests::PrinterAssignment(TRequest& r)
 {
     TillStruct* mine = nullptr;
-    ListStruct* table = Tables().Terminals;
-    if (!FindTerminalRecord(mine, r.Till, table))
+    if (!FindTerminalRecord(mine, r.Till, Tables().Terminals))
         return;
     if (mine->LocationID == 0) {
         Tell(r, "Printer: No Location Assigned!");
@@ -505,21 +695,7 @@ void TTerminalRequests::PrinterAssignment(TRequest& r)
     }
     const int index = r.Number;
     bool met = false;
-    TillStruct* printer = nullptr;
-    quint32 cursor = 0;
-    table->StartIteration(cursor);
-    while (char* p = table->GetNextPtr(cursor)) {
-        auto* t = reinterpret_cast<TillStruct*>(p);
-        if (t->Number == 0 || t->LocationID != mine->LocationID)
-            continue;
-        met = true;
-        t->ReceiptMode = 2;
-        StoreTerminal(t);
-        if (TrailingNumber(Field(t->Name)) == index) {
-            printer = t;
-            break;
-        }
-    }
+    TillStruct* printer = IndexedPrinter(*mine, index, met);
     if (!met) {
         Tell(r, "Printer: No Terminals in Location");
         return;
@@ -528,42 +704,9 @@ void TTerminalRequests::PrinterAssignment(TRequest& r)
         Tell(r, "Printer: No Terminal Index " + QByteArray::number(index));
         return;
     }
-    quint16 printerTill = 0;
-    qint32 printerPort = 0;
-    int localPorts = 0;
-    auto freeEntry = [](TillStruct& t) -> int {
-        for (int k = 0; k < 10; ++k)
-            if (t.Ports[k].Slot == 0)
-                return k;
-        return -1;
-    };
-    if (!GetTillPrinterPorts(*printer, printerTill, printerPort, 1, &localPorts, nullptr, 1)) {
-        const int k = freeEntry(*printer);
-        if (k >= 0) {
-            ResetPortSettings(printer->Ports[k]);
-            printer->Ports[k].Slot = quint16(k + 1);
-            printer->Ports[k].Kind = 1;
-            printer->Ports[k].PortNumber = 1;
-            printer->Ports[k].Baud = 9600;
-            StoreTerminal(printer);
-        }
-        printerPort = 1;
-    }
+    const qint32 printerPort = PrinterRoute(*mine, *printer);
     const quint16 printerNumber = printer->Number;
     const QByteArray printerName = Field(printer->Name);
-    quint16 routeTill = 0;
-    qint32 routePort = 0;
-    if (printerNumber != mine->Number && !GetTillPrinterPorts(*mine, routeTill, routePort, 2, &localPorts, nullptr, 1)) {
-        const int k = freeEntry(*mine);
-        if (k >= 0) {
-            ResetPortSettings(mine->Ports[k]);
-            mine->Ports[k].Slot = quint16(k + 1);
-            mine->Ports[k].Kind = qint32((quint32(printerPort) << 24) + (1u << 16) + printerNumber);
-            mine->Ports[k].PortNumber = localPorts + 1;
-            mine->Ports[k].Baud = 9600;
-            SetFlagBit(253, reinterpret_cast<uint8_t*>(mine->Ports[k].Categories));
-        }
-    }
     KDMStruct printerEntry = r.Ctx.Sender;
     if (printerNumber != mine->Number && !host_.TillsOnline().Find(printerNumber, printerEntry)) {
         StoreTerminal(mine);
@@ -571,17 +714,7 @@ void TTerminalRequests::PrinterAssignment(TRequest& r)
         return;
     }
     const QByteArray locationName = ToWin1252(host_.Terminals()->LocationName(quint16(mine->LocationID)));
-    QByteArray status = "POS Terminal Status\r\n===================\r\n";
-    auto line = [](const char* label, const QByteArray& value) {
-        return QByteArray(label).leftJustified(10, ' ') + value + "\r\n";
-    };
-    status += line("Device ID:", QByteArray::number(mine->Number));
-    status += line("Version:", ToWin1252(FormatFirmwareVersion(mine->Version, mine->Revision)));
-    status += line("Terminal:", Field(mine->Name));
-    status += line("Location:", locationName.isEmpty() ? QByteArray("Unknown") : locationName);
-    status += line("Printer:", printerName);
-    status += QByteArray(6, '\n') + "\x1b" "m";
-    SendTillPrintJob(printerEntry, printerPort, status);
+    SendTillPrintJob(printerEntry, printerPort, PrinterStatusText(*mine, locationName, printerName));
     Tell(r, "Printer: " + printerName);
     mine->Flags[kFlagTerminal] = 1;
     StoreTerminal(mine);

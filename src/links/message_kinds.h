@@ -38,6 +38,62 @@ inline constexpr quint8 ColdBootAnswer = 161;  // the answer to a code reset
 inline constexpr quint8 ColdBootNotify = 192;  // cold boot with kitchen-monitor and banquet notice
 } // namespace TillMsg
 
+// Function codes of a function request ('F', the word at `Msg`[1]).
+namespace FunctionCode {
+inline constexpr quint16 ProductNotesOrStock = 0xFC34; // "%i,%i": product, 1 notes / 14, 15 stock
+inline constexpr quint16 CategoryDisable = 0x417F;
+inline constexpr quint16 CategoryEnable = 0x4180;
+inline constexpr quint16 ProductDisable = 0xFC35;
+inline constexpr quint16 ProductEnable = 0xFC36;
+inline constexpr quint16 StockCountDownShow = 0xFC39;
+inline constexpr quint16 StockCountDownCancel = 0xFC3A;
+inline constexpr quint16 StockReportAll = 0xFC3D;
+inline constexpr quint16 StockFamilyRemove = 0xFC3E;
+inline constexpr quint16 StockReportOwn = 0xFC3F;
+inline constexpr quint16 LocationChange = 0xFE00; // to 0xFEFF: the location in the low byte
+inline constexpr quint16 LocationChangeLast = 0xFEFF;
+inline constexpr quint16 KeypadChange = 0xFD00; // to 0xFDFF: the keypad in the low byte
+inline constexpr quint16 KeypadChangeLast = 0xFDFF;
+inline constexpr quint16 ClerkJobCode = 0x4D72;
+inline constexpr quint16 KeypadResend = 0x4D75;
+inline constexpr quint16 ReceiptModeOff = 0x4181;
+inline constexpr quint16 ReceiptModeAuto = 0x4182;
+inline constexpr quint16 JournalModeOff = 0x4185;
+inline constexpr quint16 JournalModeAuto = 0x4186;
+inline constexpr quint16 CreditSale = 0x419B;      // by pair, mode 0
+inline constexpr quint16 CreditSaleOld = 0x418C;   // the same
+inline constexpr quint16 CreditSale1 = 0x419A;     // by pair, mode 1
+inline constexpr quint16 CreditSale1Old = 0x418B;  // the same
+inline constexpr quint16 RestoreSale = 0x4199;     // by pair
+inline constexpr quint16 RestoreSaleOld = 0x418A;  // the same
+inline constexpr quint16 RestoreSaleByAuth = 0x41A0;
+inline constexpr quint16 PullSale = 0x41A1;        // by text, mode 0
+inline constexpr quint16 CreditSaleByText = 0x41A2; // by text, mode 1
+inline constexpr quint16 CommonEndOnly = 0x4195;   // to 0x4198: nothing but the common end
+inline constexpr quint16 CommonEndOnlyLast = 0x4198;
+inline constexpr quint16 Swap = 0x4191;
+inline constexpr quint16 FullUpdate = 0x4190;
+inline constexpr quint16 PrinterAssignment = 0x418F;
+inline constexpr quint16 StockCountDownList = 0x4183;
+inline constexpr quint16 KeypadAssignment = 0x4187;
+inline constexpr quint16 LocationAssignment = 0x4193;
+inline constexpr quint16 TerminalIndex = 0x4192;
+inline constexpr quint16 SuiteOrderSummary = 0xFC37;
+inline constexpr quint16 SuiteNoReceipt = 0xFC38;
+inline constexpr quint16 TableNames = 0xFC3B;
+inline constexpr quint16 ReceiptReprint = 0x4D79;     // by pair
+inline constexpr quint16 ReceiptReprintOld = 0x4D8D;  // the same
+inline constexpr quint16 ReceiptReprintByAuth = 0x4D8F;
+inline constexpr quint16 LocationPrinters = 0x4D90;   // the type-28 terminals of the location
+inline constexpr quint16 KeySequence = 0x4D8E;
+inline constexpr quint16 BalanceEnquiry = 0xF00D;
+// Card payments, started at the hand-off (0xF00D excepted).
+inline constexpr quint16 CardFirst = 9000;
+inline constexpr quint16 CardLast = 10000;
+inline constexpr quint16 CardPriorityFirst = 0xF000; // to 0xF100: queued with card priority
+inline constexpr quint16 CardPriorityLast = 0xF100;
+} // namespace FunctionCode
+
 // `PushMsgToQueue` send types (the update kinds 0-18 are the terminal record's counters).
 namespace SendType {
 inline constexpr qint32 Version = 0; // the version request of a device coming up

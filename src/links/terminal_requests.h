@@ -8,6 +8,7 @@
 #include "links/link_services.h"
 
 #include <QByteArray>
+#include <span>
 
 namespace bv {
 
@@ -40,31 +41,82 @@ private:
         qint32 Number = 0; // the whole text as a signed decimal, 0 when it is not one
     };
 
+    // How a row of the code table ends: the common end, its own end, or the dispatcher's false.
+    enum class TEnd { Common, Own, Failed };
+    using THandler = TEnd (TTerminalRequests::*)(TRequest& r);
+    // One row of the function-code table: the codes First..Last, whether it serves only
+    // database mode (in file mode then only the common end), the shortest request it reads,
+    // its handler.
+    struct TFunctionRow {
+        quint16 First;
+        quint16 Last;
+        bool DatabaseOnly;
+        int MinLength;
+        THandler Handler;
+    };
+    static std::span<const TFunctionRow> FunctionTable();
+
     bool Dispatch(TRequest& r);
     void CommonEnd(const TRequest& r);
     bool DefaultRow(TRequest& r);
-    void ClerkPrompt(TRequest& r);
-    void SaleThread(TRequest& r);
-    bool LocationChange(TRequest& r);
-    bool KeypadChange(TRequest& r);
-    void KeypadResend(TRequest& r);
-    void ProductNotesOrStock(TRequest& r);
-    void ProductEnabling(TRequest& r);
+    // The rows' handlers.
+    TEnd ProductNotesOrStock(TRequest& r);
+    TEnd ProductEnabling(TRequest& r);
+    TEnd StockCountDown(TRequest& r);
+    TEnd StockReport(TRequest& r);
+    TEnd StockFamilyRemove(TRequest& r);
+    TEnd LocationChange(TRequest& r);
+    TEnd KeypadChange(TRequest& r);
+    TEnd ClerkPrompt(TRequest& r);
+    TEnd KeypadResend(TRequest& r);
+    TEnd ReceiptMode(TRequest& r);
+    TEnd JournalMode(TRequest& r);
+    TEnd SaleThread(TRequest& r);
+    TEnd CommonEndOnly(TRequest& r);
+    TEnd SwapRequest(TRequest& r);
+    TEnd FullUpdateRequest(TRequest& r);
+    template <void (TTerminalRequests::*FileMode)(TRequest&)>
+    TEnd SetUpRequest(TRequest& r);
+    TEnd StockCountDownList(TRequest& r);
+    TEnd EventDayOrder(TRequest& r);
+    TEnd TableNames(TRequest& r);
+    TEnd LocationPrinters(TRequest& r);
+    TEnd KeySequence(TRequest& r);
+    TEnd BalanceEnquiry(TRequest& r);
+
+    void DatabaseRequest(TRequest& r, const char* what);
     void QueueUpdate(quint16 till, int kind, const QString& data = {});
     // Set-up requests (file mode).
     void Swap(TRequest& r);
     void FullUpdate(TRequest& r);
     void PrinterAssignment(TRequest& r);
+    TillStruct* IndexedPrinter(const TillStruct& mine, int index, bool& met);
+    qint32 PrinterRoute(TillStruct& mine, TillStruct& printer);
     void KeypadAssignment(TRequest& r);
     void LocationAssignment(TRequest& r);
     void TerminalIndex(TRequest& r);
+
+    // Port messages ('D'): one handler per port group.
+    struct TPortMsg;
+    struct TPortRow {
+        int Port;
+        void (TTerminalRequests::*Handler)(TPortMsg& p);
+    };
+    static std::span<const TPortRow> PortTable();
+    void MemberRequest(const TPortMsg& p, int mode, qint32 number, int port, quint16 extra, int kind,
+                       const QByteArray& text);
+    void MemberTiming(TPortMsg& p);
+    void CardReader(TPortMsg& p);
+    void MemberEntry(TPortMsg& p);
+    void BarcodeLookup(TPortMsg& p);
+    void PortFileRequest(TPortMsg& p);
+    void PrinterError(TPortMsg& p);
+    void PinpadRelay(TPortMsg& p);
 
     bool Tell(const TRequest& r, const QByteArray& text);
     bool Ack(const TDispatchContext& ctx, int priority);
     void StoreTerminal(TillStruct* record);
     void StartRequest(TTillRequest request);
-    void PortMemberRequest(const Process_Struct& m, const KDMStruct& entry, TillStruct* record, int port,
-                           const QByteArray& data);
 
     TLinksHost& host_;
 };

@@ -5,6 +5,8 @@
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/settings_record.h"
+#include "core/terminal_records.h"
+#include "core/till_update_kinds.h"
 #include "links/link_log.h"
 #include "links/links_host.h"
 #include "links/message_kinds.h"
@@ -12,6 +14,7 @@
 #include <QDate>
 #include <QTime>
 #include <cstring>
+#include <type_traits>
 
 namespace bv {
 
@@ -19,7 +22,32 @@ namespace {
 
 bool IsCardCode(quint16 code)
 {
-    return code != 0xF00D && ((code >= 9000 && code <= 10000) || (code >= 0xF000 && code <= 0xF100));
+    using namespace FunctionCode;
+    return code != BalanceEnquiry &&
+           ((code >= CardFirst && code <= CardLast) || (code >= CardPriorityFirst && code <= CardPriorityLast));
+}
+
+// Stock kinds served at the hand-off; in database mode the others are queued.
+bool StockAtOnce(const Process_Struct& r)
+{
+    const quint8 code = r.Msg[1];
+    return !IsDatabaseMode() || code == 10 || code == 5 || code == 6 || code == 7 || code == 8 || code == 12 ||
+           code == 14 || code == 16 || code == 17;
+}
+
+bool DatabaseMode(const Process_Struct&)
+{
+    return IsDatabaseMode();
+}
+
+bool CardPayment(const Process_Struct& r)
+{
+    return IsCardCode(r.Word(1));
+}
+
+bool FromModule(const Process_Struct& r)
+{
+    return r.TillID == 0;
 }
 
 bool SalesIntakeOn()
@@ -77,7 +105,7 @@ void TTillDispatcher::ReceiveTerminalMessage(qint32 PortNum, qint32 TillID, cons
     int priority = 0;
     if (r.Msg[0] == TillMsg::FunctionRequest) {
         const quint16 code = r.Word(1);
-        priority = code >= 0xF000 && code <= 0xF100 ? 2 : 1;
+        priority = code >= FunctionCode::CardPriorityFirst && code <= FunctionCode::CardPriorityLast ? 2 : 1;
         if (priority == 2)
             LogActivity(QString::number(TickCount()) + QStringLiteral(" Push CC Msg"));
     }
@@ -97,64 +125,134 @@ void TTillDispatcher::ReceiveTerminalMessage(qint32 PortNum, qint32 TillID, cons
     queue->Push(record, priority); // a refused record is freed here
 }
 
-// Serves the kinds handled at once; true when the record was consumed.
-bool TTillDispatcher::HandOffImmediate(Process_Struct& r, const KDMStruct& entry, bool online)
+// The routing of every kind. Within a stage the first row of the kind that applies serves it.
+const TTillDispatcher::TRoute* TTillDispatcher::FindRoute(const Process_Struct& r, TStage stage)
 {
-    const TLinkServices& s = host_.Services();
-    switch (r.Msg[0]) {
-    case TillMsg::Poll:
-        if (online) {
-            const quint8 reply = ReplyByte::PollAnswer;
-            SendReply(r.Terminal(), entry, &reply, 1, SendPriority::Highest);
-        }
+    using T = TTillDispatcher;
+    using S = TLinkServices;
+    constexpr TStage HandOff = TStage::HandOff, First = TStage::First, Second = TStage::Second;
+    constexpr bool OnLine = true;
+    constexpr bool Any = false;
+    static const TRoute routes[] = {
+        // kind                    stage    applies when   on line  what                          served by
+        {TillMsg::Poll,            HandOff, nullptr,       OnLine, "poll",                        &T::PollAnswer},
+        {TillMsg::StockRequest,    HandOff, StockAtOnce,   Any,    "stock request",               &T::StockKind},
+        {TillMsg::ReportRequest,   HandOff, DatabaseMode,  OnLine, "report request",
+         &T::Serve<&S::Requests, &IRequestServices::ReportRequest>},
+        {TillMsg::ColdBootAnswer,  HandOff, nullptr,       Any,    "cold-boot answer",            &T::ColdBootAnswerStep},
+        {TillMsg::Snapshot,        HandOff, nullptr,       OnLine, "snapshot or member list",     &T::SnapshotOrMemberList},
+        {TillMsg::MemberList,      HandOff, nullptr,       OnLine, "member list request",         &T::SnapshotOrMemberList},
+        {TillMsg::FunctionRequest, HandOff, CardPayment,   Any,    "card payment request",
+         &T::Serve<&S::Payments, &IPayments::StartCardThread>},
+        {TillMsg::PortMessage,     HandOff, nullptr,       Any,    "port message",
+         &T::Serve<&S::Traffic, &ITerminalTraffic::PortMessage>},
+
+        {TillMsg::TypeZero,        First,   nullptr,       Any,    "type-0 message",
+         &T::Serve<&S::Traffic, &ITerminalTraffic::TypeZero>},
+        {TillMsg::Banquet,         First,   nullptr,       Any,    "banquet message",             &T::BanquetMessage},
+        {TillMsg::Kitchen,         First,   nullptr,       Any,    "kitchen-monitor message",
+         &T::Serve<&S::KitchenMonitor, &IKitchenMonitor::KitchenMessage>},
+        {TillMsg::Kitchen2,        First,   nullptr,       Any,    "kitchen-monitor message",
+         &T::Serve<&S::KitchenMonitor, &IKitchenMonitor::KitchenMessage>},
+        {TillMsg::TableBackup,     First,   nullptr,       Any,    "table backup",
+         &T::Serve<&S::Traffic, &ITerminalTraffic::TableBackup>},
+        {TillMsg::VersionReport,   First,   nullptr,       Any,    "version report",              &T::BootReportStep},
+        {TillMsg::PowerUp,         First,   nullptr,       Any,    "power up",                    &T::BootReportStep},
+        {TillMsg::ColdBoot,        First,   nullptr,       Any,    "cold boot",                   &T::BootReportStep},
+        {TillMsg::ColdBootNotify,  First,   nullptr,       Any,    "cold boot",                   &T::BootReportStep},
+        {TillMsg::NotPrinted,      First,   nullptr,       Any,    "unprinted print job",
+         &T::Serve<&S::Traffic, &ITerminalTraffic::PrintNotPrinted>},
+
+        {TillMsg::KitchenSaleNew,  Second,  nullptr,       Any,    "kitchen-monitor sale block",  &T::KitchenSaleBlock},
+        {TillMsg::KitchenSaleOld,  Second,  nullptr,       Any,    "kitchen-monitor sale block",  &T::KitchenSaleBlock},
+        {TillMsg::ScreenData,      Second,  nullptr,       Any,    "screen data",
+         &T::Serve<&S::Traffic, &ITerminalTraffic::ScreenData>},
+        {TillMsg::KeypadJournal,   Second,  nullptr,       Any,    "keypad journal line",         &T::KeypadJournalLine},
+        {TillMsg::FunctionRequest, Second,  nullptr,       Any,    "function request",
+         &T::Serve<&S::Traffic, &ITerminalTraffic::FunctionRequest>},
+        {TillMsg::TipsTakings,     Second,  nullptr,       Any,    "tips, takings or clock-in",
+         &T::Serve<&S::Traffic, &ITerminalTraffic::TipsTakings>},
+        {TillMsg::SaleBlock,       Second,  nullptr,       Any,    "sale block",                  &T::SaleBlock},
+        {TillMsg::Rec90,           Second,  nullptr,       Any,    "rec 90",                      &T::Rec90},
+        {TillMsg::SaleBufferStatus, Second, nullptr,       Any,    "sale-buffer status",          &T::SaleBufferStatus},
+        {TillMsg::Idle,            Second,  nullptr,       Any,    "idle",                        &T::Idle},
+        {TillMsg::ModuleReport,    Second,  FromModule,    Any,    "module report",               &T::ModuleReport},
+    };
+    for (const TRoute& route : routes)
+        if (route.Kind == r.Msg[0] && route.Stage == stage && (!route.When || route.When(r)))
+            return &route;
+    return nullptr;
+}
+
+template <auto Service, auto Call>
+bool TTillDispatcher::Serve(const TRoute& route, TDispatchContext& ctx, bool)
+{
+    auto* service = host_.Services().*Service;
+    using I = std::remove_pointer_t<decltype(service)>;
+    if (!service) {
+        LogNoHandler(route.What, ctx.Record);
         return true;
-    case TillMsg::StockRequest:
-        if (IsDatabaseMode() && !(r.Msg[1] == 10 || r.Msg[1] == 5 || r.Msg[1] == 6 || r.Msg[1] == 7 ||
-                                  r.Msg[1] == 8 || r.Msg[1] == 12 || r.Msg[1] == 14 || r.Msg[1] == 16 ||
-                                  r.Msg[1] == 17))
-            return false; // queued for the dispatcher
-        StockKind(r, entry, online);
+    }
+    if constexpr (std::is_invocable_v<decltype(Call), I&, TDispatchContext&>) {
+        return (service->*Call)(ctx);
+    } else if constexpr (std::is_invocable_v<decltype(Call), I&, const Process_Struct&, const KDMStruct&>) {
+        (service->*Call)(ctx.Record, ctx.Sender);
         return true;
-    case TillMsg::ReportRequest:
-        if (!IsDatabaseMode())
-            return false;
-        if (online)
-            CallService(s.Requests, "report request", r, [&](IRequestServices& q) { q.ReportRequest(r, entry); });
+    } else {
+        (service->*Call)(ctx.Record);
         return true;
-    case TillMsg::ColdBootAnswer:
-        ColdBootAnswer(r);
-        return true;
-    case TillMsg::Snapshot:
-    case TillMsg::MemberList:
-        if (r.Msg[0] == TillMsg::Snapshot && r.Msg[1] == 8 && r.Msg[2] == 0xFF) {
-            if (online)
-                CallService(s.Traffic, "snapshot block", r, [&](ITerminalTraffic& t) { t.SnapshotBlock(r, entry); });
-        } else if (r.Msg[1] <= 9 && online) {
-            CallService(s.Requests, "member list request", r, [&](IRequestServices& q) { q.MemberList(r, entry); });
-        }
-        return true;
-    case TillMsg::FunctionRequest:
-        if (!IsCardCode(r.Word(1)))
-            return false;
-        CallService(s.Payments, "card payment request", r, [&](IPayments& p) { p.StartCardThread(r, entry); });
-        return true;
-    case TillMsg::PortMessage:
-        CallService(s.Traffic, "port message", r, [&](ITerminalTraffic& t) { t.PortMessage(r, entry); });
-        return true;
-    default:
-        return false;
     }
 }
 
-// Kind 7 served at once: stock requests, the clerk update and the outside stock node.
-void TTillDispatcher::StockKind(Process_Struct& r, const KDMStruct& entry, bool online)
+// Serves the kinds handled at once; true when the record was consumed.
+bool TTillDispatcher::HandOffImmediate(Process_Struct& r, const KDMStruct& entry, bool online)
 {
+    const TRoute* route = FindRoute(r, TStage::HandOff);
+    if (!route)
+        return false; // queued for the dispatcher
+    if (route->NeedsOnLine && !online)
+        return true;
+    TDispatchContext ctx{r, entry, {}, 0, {}};
+    (this->*route->Serve)(*route, ctx, online);
+    return true;
+}
+
+bool TTillDispatcher::PollAnswer(const TRoute&, TDispatchContext& ctx, bool)
+{
+    const quint8 reply = ReplyByte::PollAnswer;
+    SendReply(ctx.Record.Terminal(), ctx.Sender, &reply, 1, SendPriority::Highest);
+    return true;
+}
+
+// 1 with 08 FF: a screen snapshot block; 1 and '1' up to 9: the member list.
+bool TTillDispatcher::SnapshotOrMemberList(const TRoute&, TDispatchContext& ctx, bool)
+{
+    const Process_Struct& r = ctx.Record;
+    const TLinkServices& s = host_.Services();
+    if (r.Msg[0] == TillMsg::Snapshot && r.Msg[1] == 8 && r.Msg[2] == 0xFF)
+        CallService(s.Traffic, "snapshot block", r, [&](ITerminalTraffic& t) { t.SnapshotBlock(r, ctx.Sender); });
+    else if (r.Msg[1] <= 9)
+        CallService(s.Requests, "member list request", r, [&](IRequestServices& q) { q.MemberList(r, ctx.Sender); });
+    return true;
+}
+
+bool TTillDispatcher::ColdBootAnswerStep(const TRoute&, TDispatchContext& ctx, bool)
+{
+    ColdBootAnswer(ctx.Record);
+    return true;
+}
+
+// Kind 7 served at once: stock requests, the clerk update and the outside stock node.
+bool TTillDispatcher::StockKind(const TRoute&, TDispatchContext& ctx, bool online)
+{
+    Process_Struct& r = ctx.Record;
+    const KDMStruct& entry = ctx.Sender;
     const TLinkServices& s = host_.Services();
     const quint16 terminal = r.Terminal();
     const quint8 code = r.Msg[1];
     if (IsDatabaseMode()) {
         if (code == 10) {
-            CallAddTillUpdate(terminal, 12, true, QString(), false);
+            CallAddTillUpdate(terminal, TillUpdateKind::Clerks, true, QString(), false);
             CallService(s.UpdateRequests, "Request Updates action", r,
                         [](IUpdateRequests& u) { u.RequestUpdates(); });
         } else if (online) {
@@ -164,17 +262,18 @@ void TTillDispatcher::StockKind(Process_Struct& r, const KDMStruct& entry, bool 
                 std::memset(r.Msg + 2, 0, 4);
             CallService(s.Requests, "stock request", r, [&](IRequestServices& q) { q.StockRequest(r, entry); });
         }
-        return;
+        return true;
     }
     if (code == 10) {
         TTerminalFields rec;
         if (host_.Terminals()->Load(terminal, rec)) {
-            rec.Counters[12] = 1;
+            rec.Counters[kFlagClerks] = 1;
             host_.Terminals()->Store(rec);
         }
     } else if (SystemSettings().OutsideStockSwitch != 0) {
         CallService(s.Requests, "outside stock request", r, [&](IRequestServices& q) { q.OutsideStock(r, entry); });
     }
+    return true;
 }
 
 // ---- Dispatcher ----
@@ -193,30 +292,8 @@ bool TTillDispatcher::ProcessTillMessage(Process_Struct* record)
         host_.TillsOnline().SetOnline(ctx.Sender, terminal, static_cast<qint16>(r.PortNum), true, r.SocketNum,
                                       r.PeerAddr.ToString(), r.SiteID);
 
-    const TLinkServices& s = host_.Services();
-    switch (r.Msg[0]) {
-    case TillMsg::TypeZero:
-        return CallService(s.Traffic, "type-0 message", r, true, [&](ITerminalTraffic& t) { return t.TypeZero(ctx); });
-    case TillMsg::Banquet:
-        BanquetMessageReceived(r.TillID, r.Msg, std::min<qint32>(r.Length, kProcessMsgSize));
-        return true;
-    case TillMsg::Kitchen:
-    case TillMsg::Kitchen2:
-        CallService(s.KitchenMonitor, "kitchen-monitor message", r, [&](IKitchenMonitor& k) { k.KitchenMessage(r); });
-        return true;
-    case TillMsg::TableBackup:
-        return CallService(s.Traffic, "table backup", r, true, [&](ITerminalTraffic& t) { return t.TableBackup(ctx); });
-    case TillMsg::VersionReport:
-    case TillMsg::PowerUp:
-    case TillMsg::ColdBoot:
-    case TillMsg::ColdBootNotify:
-        return BootReport(r);
-    case TillMsg::NotPrinted:
-        return CallService(s.Traffic, "unprinted print job", r, true,
-                           [&](ITerminalTraffic& t) { return t.PrintNotPrinted(ctx); });
-    default:
-        break;
-    }
+    if (const TRoute* route = FindRoute(r, TStage::First))
+        return (this->*route->Serve)(*route, ctx, true);
 
     host_.CheckTerminal(terminal, nullptr, ctx.TerminalName, ctx.LocationID, ctx.LocationName,
                         {.ClearCounter23 = true, .Priority = true});
@@ -226,35 +303,8 @@ bool TTillDispatcher::ProcessTillMessage(Process_Struct* record)
 bool TTillDispatcher::DispatchSecondStage(TDispatchContext& ctx)
 {
     Process_Struct& r = ctx.Record;
-    const TLinkServices& s = host_.Services();
-    switch (r.Msg[0]) {
-    case TillMsg::KitchenSaleNew:
-    case TillMsg::KitchenSaleOld:
-        return KitchenSaleBlock(r);
-    case TillMsg::ScreenData:
-        return CallService(s.Traffic, "screen data", r, true, [&](ITerminalTraffic& t) { return t.ScreenData(ctx); });
-    case TillMsg::KeypadJournal:
-        return KeypadJournalLine(ctx);
-    case TillMsg::FunctionRequest:
-        return CallService(s.Traffic, "function request", r, true,
-                           [&](ITerminalTraffic& t) { return t.FunctionRequest(ctx); });
-    case TillMsg::TipsTakings:
-        return CallService(s.Traffic, "tips, takings or clock-in", r, true,
-                           [&](ITerminalTraffic& t) { return t.TipsTakings(ctx); });
-    case TillMsg::SaleBlock:
-        return SaleBlock(ctx);
-    case TillMsg::Rec90:
-        LogShown(QStringLiteral("Rec 90 %1").arg(r.TillID));
-        return true;
-    case TillMsg::SaleBufferStatus:
-        return SaleBufferStatus(ctx);
-    case TillMsg::Idle:
-        return true;
-    default:
-        break;
-    }
-    if (r.Msg[0] == TillMsg::ModuleReport && r.TillID == 0)
-        return ModuleReport(r);
+    if (const TRoute* route = FindRoute(r, TStage::Second))
+        return (this->*route->Serve)(*route, ctx, true);
     LogShown(QStringLiteral("Unexpected Msg, Msg Type %1, Length %2, Terminal %3")
                  .arg(r.Msg[0])
                  .arg(r.Length)
@@ -262,8 +312,32 @@ bool TTillDispatcher::DispatchSecondStage(TDispatchContext& ctx)
     return true;
 }
 
-bool TTillDispatcher::KitchenSaleBlock(Process_Struct& r)
+bool TTillDispatcher::BanquetMessage(const TRoute&, TDispatchContext& ctx, bool)
 {
+    const Process_Struct& r = ctx.Record;
+    BanquetMessageReceived(r.TillID, r.Msg, std::min<qint32>(r.Length, kProcessMsgSize));
+    return true;
+}
+
+bool TTillDispatcher::BootReportStep(const TRoute&, TDispatchContext& ctx, bool)
+{
+    return BootReport(ctx.Record);
+}
+
+bool TTillDispatcher::Rec90(const TRoute&, TDispatchContext& ctx, bool)
+{
+    LogShown(QStringLiteral("Rec 90 %1").arg(ctx.Record.TillID));
+    return true;
+}
+
+bool TTillDispatcher::Idle(const TRoute&, TDispatchContext&, bool)
+{
+    return true;
+}
+
+bool TTillDispatcher::KitchenSaleBlock(const TRoute& route, TDispatchContext& ctx, bool)
+{
+    Process_Struct& r = ctx.Record;
     const bool flagA = r.Msg[3] & 128;
     const bool flagB = r.Msg[3] & 64;
     const int extra = r.Msg[0] == TillMsg::KitchenSaleNew ? r.Msg[4] : -1;
@@ -271,7 +345,7 @@ bool TTillDispatcher::KitchenSaleBlock(Process_Struct& r)
     const int count = (length - 8) / 8; // truncating toward zero, as the till counts
     r.Msg[3] = static_cast<quint8>(count & 0xFF);
     r.Msg[4] = static_cast<quint8>((count >> 8) & 0xFF);
-    CallService(host_.Services().KitchenMonitor, "kitchen-monitor sale block", r, [&](IKitchenMonitor& k) {
+    CallService(host_.Services().KitchenMonitor, route.What, r, [&](IKitchenMonitor& k) {
         k.KitchenSale(r.TillID, r.Msg + 1, static_cast<quint8>(count % 256), count < 28, flagA, flagB, extra);
     });
     return true;
@@ -279,7 +353,7 @@ bool TTillDispatcher::KitchenSaleBlock(Process_Struct& r)
 
 // The 'Q' goes first; the line is written only when the reply was queued. Until a sale
 // has opened the day's journals, the first keypad line opens them, so it is not lost.
-bool TTillDispatcher::KeypadJournalLine(TDispatchContext& ctx)
+bool TTillDispatcher::KeypadJournalLine(const TRoute&, TDispatchContext& ctx, bool)
 {
     const quint8 reply = ReplyByte::Ack;
     if (!SendReply(ctx.Record.Terminal(), ctx.Sender, &reply, 1))
@@ -324,7 +398,7 @@ bool TTillDispatcher::OnLineElsewhere(const Process_Struct& r)
     return true;
 }
 
-bool TTillDispatcher::SaleBlock(TDispatchContext& ctx)
+bool TTillDispatcher::SaleBlock(const TRoute& route, TDispatchContext& ctx, bool)
 {
     Process_Struct& r = ctx.Record;
     MarkSaleReceived(r.Terminal(), 1);
@@ -332,7 +406,7 @@ bool TTillDispatcher::SaleBlock(TDispatchContext& ctx)
         return true;
     try {
         // Never acknowledged unless stored: without sale intake the block is refused.
-        return CallService(host_.Services().SaleIntake, "sale block", r, false,
+        return CallService(host_.Services().SaleIntake, route.What, r, false,
                            [&](ISaleIntake& intake) { return intake.HandleSaleBlock(r, SaleSender(ctx)); });
     } catch (const std::exception&) {
         LogActivity(QStringLiteral("Exception in Store Sales %1").arg(TickCount()));
@@ -340,7 +414,7 @@ bool TTillDispatcher::SaleBlock(TDispatchContext& ctx)
     }
 }
 
-bool TTillDispatcher::SaleBufferStatus(TDispatchContext& ctx)
+bool TTillDispatcher::SaleBufferStatus(const TRoute& route, TDispatchContext& ctx, bool)
 {
     Process_Struct& r = ctx.Record;
     if (r.Msg[1] != 0) {
@@ -349,7 +423,7 @@ bool TTillDispatcher::SaleBufferStatus(TDispatchContext& ctx)
     }
     ISaleIntake* intake = host_.Services().SaleIntake;
     if (!intake) {
-        LogNoHandler("sale-buffer status", r);
+        LogNoHandler(route.What, r);
         return true;
     }
     const auto till = r.TillID;
@@ -366,8 +440,9 @@ bool TTillDispatcher::SaleBufferStatus(TDispatchContext& ctx)
 }
 
 // An interface module on line (type 9 from terminal 0).
-bool TTillDispatcher::ModuleReport(Process_Struct& r)
+bool TTillDispatcher::ModuleReport(const TRoute&, TDispatchContext& ctx, bool)
 {
+    const Process_Struct& r = ctx.Record;
     if (r.Msg[3] == 0) {
         KDMStruct module;
         module.PortNum = static_cast<qint16>(r.PortNum);

@@ -106,7 +106,7 @@ public:
     bool ViewShown(int view) const;
     void ToolBarConfiguration12Click();
     void CreditData2Click();
-    void CashUp12Click();
+    void CashUp12Click(); // opens credit card maintenance
     void ResetStatusbarTotals1Click();
     void Autoreset1Click();
     void Displaytextbelow1Click();

@@ -14,8 +14,6 @@ public:
     bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     int LogicalID = 0;
     QString Description;

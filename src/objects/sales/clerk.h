@@ -62,8 +62,6 @@ public:
     void SetClerkType(const TClerkType* type) { ClerkType->Assign(type); }
     void SetJobCode(const TJobCode* code) { JobCode->Assign(code); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
 
     QString GetOptionByID(int number);
     int GetOptionByIDAsInteger(int number);

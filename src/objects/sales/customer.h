@@ -123,8 +123,6 @@ public:
     void SetSubjectsNew() override;
     void SetSubjectsRemoved() override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     int GetPaymentTypeAsInteger() const { return ReturnPaymentTypeAsInteger(PaymentType); }
     void SetPaymentTypeAsInteger(int n) { PaymentType = ReturnIntegerAsPaymentType(n); }

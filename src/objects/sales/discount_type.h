@@ -19,7 +19,6 @@ public:
 
     // The lowest number from 1 to 20 the organisation does not use; false (number kept) when none.
     bool GenerateLogicalID();
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
     void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 

@@ -52,8 +52,6 @@ public:
     void SetSubjectsNew() override;
     void SetSubjectsRemoved() override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
 
     int LogicalID = 0;
     QString Description;
@@ -79,8 +77,6 @@ public:
     QString DisplayString() const override { return Description; }
     bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     int LogicalID = 0;
     QString Code; // held in memory only
     QString Description;
@@ -143,8 +139,6 @@ public:
     void SetSubjectsNew() override;
     void SetSubjectsRemoved() override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     QString NameFull() const;
     QString TillName() const { return NameLast + QLatin1Char(' ') + NameFirst; }

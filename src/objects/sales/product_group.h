@@ -15,7 +15,6 @@ public:
     bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // A removal that reached the database queues the till updates of the group's families.
     bool Save() override;
-    QString LogicalIDAsString() const { return QString::number(LogicalID); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 
     int LogicalID = 0;

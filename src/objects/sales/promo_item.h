@@ -49,7 +49,6 @@ public:
     QString DisplayString() const override { return Description; }
     bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
-    QString LogicalIDAsString() const { return QString::number(LogicalID); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 
     void CreateSubjects() override;

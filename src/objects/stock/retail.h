@@ -29,7 +29,6 @@ public:
         auto* o = dynamic_cast<const T*>(other);
         return o && o->LogicalID == LogicalID;
     }
-    QString LogicalIDAsString() const { return QString::number(LogicalID); }
     bool LogicalIDExistsInIDList(const QString& list) const { return LogicalIDInList(LogicalID, list); }
 
     int LogicalID = 0;

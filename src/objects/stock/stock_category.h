@@ -101,7 +101,6 @@ public:
     bool ValidateStockLinks() const;
     bool IsTillConstant() const { return LogicalID == 0 || LogicalID == 253 || LogicalID == 254 || LogicalID == 255; }
     bool LogicalIDExistsInIDList(const QString& list) const;
-    QString LogicalIDAsString() const { return QString::number(LogicalID); }
     QString GetStockLinkNames();
     TGroup* GetGroup();
     void SetGroup(const TGroup* group);

@@ -15,7 +15,6 @@ public:
     QString DisplayString() const override { return Description; }
     bool ObjectMatch(const TBASEObject* other, const QString&) const override;
 
-    QString LogicalIDAsString() const { return QString::number(LogicalID); }
     // A text that is not a number gives 0.
     void SetLogicalIDAsString(const QString& text);
     bool LogicalIDExistsInIDList(const QString& list) const;

@@ -29,8 +29,6 @@ public:
     void Clear() override;
     void Assign(const TBASEObject* source) override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     int GetFontColourAsInteger() const { return FontColour; }
     // Values outside 0..17 keep their low byte, as callers pass stored ordinals.
@@ -91,8 +89,6 @@ public:
     void SetSubjectsNew() override;
     void SetSubjectsRemoved() override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     // The lowest unused number from 1 to 65535; false (number unchanged) when it cannot be read.
     bool GenerateLogicalID();

@@ -20,8 +20,6 @@ public:
     // An item still without a number gets the lowest free one of the table before it is written.
     bool Save() override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     // The lowest unused LogicalID of the table from 1 to 65535 (0 when none); not set.
     int GenerateLogicalID();
@@ -76,8 +74,6 @@ public:
     void SetSubjectsNew() override;
     void SetSubjectsRemoved() override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 
     int LogicalID = 0;

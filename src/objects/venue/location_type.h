@@ -42,8 +42,6 @@ public:
     // With its links created, ItemDescriptions is made again from them first.
     bool Save() override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     // The n-th link counting from 1; nullptr above the count.
     TLocationTypeLocation* LocationItem(int n);

@@ -13,7 +13,6 @@ public:
     bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     bool Save() override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
     void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 

@@ -141,7 +141,6 @@ public:
     // Replaces the ports by copies of the given ones (saved with the till).
     void ReconcileNewTillPorts(const TmgrTillPort* ports);
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
-    QString LogicalIDAsString() const { return QString::number(LogicalID); }
     QString GetVersionDisplayString() const;
     TTerminalType* GetTerminalType();
     void SetTerminalType(const TTerminalType* type) { TerminalType->Assign(type); }

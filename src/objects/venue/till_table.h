@@ -53,8 +53,6 @@ public:
     void SetSubjectsNew() override;
     void SetSubjectsRemoved() override;
 
-    QString GetLogicalIDAsString() const { return QString::number(LogicalID); }
-    void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 
     int LogicalID = 0;
