@@ -19,12 +19,32 @@ constexpr int NumberRetries = 5;
 
 } // namespace
 
-void QExternalOrderDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QExternalOrder>& QExternalOrder::Declaration()
 {
-    AddColumns(lines, t, f,
-               {"OrderNumber", "PurchaseOrderNumber", "DateCreated", "ExternalOrderChannelID", "ExternalOrderCustomerID",
-                "ExternalOrderShippingTypeID", "ExternalOrderTaxConfigurationID", "ExternalOrderDiscountID", "ExternalOrderFreightTypeID",
-                "State", "ConsignmentNumberList", "ClerkID", "Notes", "OrganizationID", "SaleID"});
+    static const auto d = [] {
+        using O = QExternalOrder;
+        QDeclaration<O> d(kTable, QStringLiteral("EO"), QStringLiteral("ExternalOrder"));
+        d.Text(QStringLiteral("OrderNumber"), &O::OrderNumber)
+            .Text(QStringLiteral("PurchaseOrderNumber"), &O::PurchaseOrderNumber)
+            .DateTimeNow(QStringLiteral("DateCreated"), &O::DateCreated)
+            .Integer(QStringLiteral("ExternalOrderChannelID"), &O::ExternalOrderChannelID)
+            .Integer(QStringLiteral("ExternalOrderCustomerID"), &O::ExternalOrderCustomerID)
+            .Integer(QStringLiteral("ExternalOrderShippingTypeID"), &O::ExternalOrderShippingTypeID)
+            .Integer(QStringLiteral("ExternalOrderTaxConfigurationID"), &O::ExternalOrderTaxConfigurationID)
+            .Integer(QStringLiteral("ExternalOrderDiscountID"), &O::ExternalOrderDiscountID)
+            .Integer(QStringLiteral("ExternalOrderFreightTypeID"), &O::ExternalOrderFreightTypeID)
+            .Text(QStringLiteral("State"), &O::State, QStringLiteral("P"))
+            .Text(QStringLiteral("ConsignmentNumberList"), &O::ConsignmentNumberList)
+            .Integer(QStringLiteral("ClerkID"), &O::ClerkID)
+            .Text(QStringLiteral("Notes"), &O::Notes)
+            .Integer(QStringLiteral("OrganizationID"), &O::OrganizationID)
+            .Integer(QStringLiteral("SaleID"), &O::SaleID);
+        d.When(qf_EO_OrderItems).Children(&O::OrderItems, &QExternalOrderItemFilter::ExternalOrderID);
+        // Payments read their media's description whatever the order reads.
+        d.When(qf_EO_Transactions).Children(&O::Transactions, &QExternalOrderTransactionFilter::ExternalOrderID, QFieldSet{qfDescription});
+        return d;
+    }();
+    return d;
 }
 
 void QExternalOrderFilter::Assign(const QBASEObjectFilter* source)
@@ -41,82 +61,10 @@ void QExternalOrderFilter::GetConditions(BoSql& sql) const
     sql.Add(QStringLiteral("COALESCE(EO.IsDeleted,'N') <> 'Y'"));
 }
 
-QExternalOrder::QExternalOrder() : QRow(std::make_unique<QExternalOrderDB>(), std::make_unique<QExternalOrderFilter>())
+QExternalOrder::QExternalOrder()
 {
     OrderItems.Order = this;
     Transactions.Order = this;
-}
-
-void QExternalOrder::Clear()
-{
-    QRow::Clear();
-    OrderNumber.clear();
-    PurchaseOrderNumber.clear();
-    DateCreated = QDateTime::currentDateTime();
-    ExternalOrderChannelID = ExternalOrderCustomerID = ExternalOrderShippingTypeID = 0;
-    ExternalOrderTaxConfigurationID = ExternalOrderDiscountID = ExternalOrderFreightTypeID = 0;
-    State = QStringLiteral("P");
-    ConsignmentNumberList.clear();
-    ClerkID = 0;
-    Notes.clear();
-    OrganizationID = SaleID = 0;
-}
-
-void QExternalOrder::Assign(const QBASEObject* source)
-{
-    auto s = dynamic_cast<const QExternalOrder*>(source);
-    if (!s)
-        return;
-    QRow::Assign(source);
-    OrderNumber = s->OrderNumber;
-    PurchaseOrderNumber = s->PurchaseOrderNumber;
-    DateCreated = s->DateCreated;
-    ExternalOrderChannelID = s->ExternalOrderChannelID;
-    ExternalOrderCustomerID = s->ExternalOrderCustomerID;
-    ExternalOrderShippingTypeID = s->ExternalOrderShippingTypeID;
-    ExternalOrderTaxConfigurationID = s->ExternalOrderTaxConfigurationID;
-    ExternalOrderDiscountID = s->ExternalOrderDiscountID;
-    ExternalOrderFreightTypeID = s->ExternalOrderFreightTypeID;
-    State = s->State;
-    ConsignmentNumberList = s->ConsignmentNumberList;
-    ClerkID = s->ClerkID;
-    Notes = s->Notes;
-    OrganizationID = s->OrganizationID;
-    SaleID = s->SaleID;
-}
-
-void QExternalOrder::InitializeSet(const QFieldSet& set)
-{
-    QRow::InitializeSet(set);
-    OrderItems.InitializeSet(set);
-    Transactions.InitializeSet({qfDescription});
-}
-
-void QExternalOrder::LoadFields(const TBASEQuery&, const QReader& row)
-{
-    OrderNumber = row.Text(QStringLiteral("OrderNumber"));
-    PurchaseOrderNumber = row.Text(QStringLiteral("PurchaseOrderNumber"));
-    DateCreated = row.DateTime(QStringLiteral("DateCreated"));
-    ExternalOrderChannelID = row.Integer(QStringLiteral("ExternalOrderChannelID"));
-    ExternalOrderCustomerID = row.Integer(QStringLiteral("ExternalOrderCustomerID"));
-    ExternalOrderShippingTypeID = row.Integer(QStringLiteral("ExternalOrderShippingTypeID"));
-    ExternalOrderTaxConfigurationID = row.Integer(QStringLiteral("ExternalOrderTaxConfigurationID"));
-    ExternalOrderDiscountID = row.Integer(QStringLiteral("ExternalOrderDiscountID"));
-    ExternalOrderFreightTypeID = row.Integer(QStringLiteral("ExternalOrderFreightTypeID"));
-    State = row.Text(QStringLiteral("State"));
-    ConsignmentNumberList = row.Text(QStringLiteral("ConsignmentNumberList"));
-    ClerkID = row.Integer(QStringLiteral("ClerkID"));
-    Notes = row.Text(QStringLiteral("Notes"));
-    OrganizationID = row.Integer(QStringLiteral("OrganizationID"));
-    SaleID = row.Integer(QStringLiteral("SaleID"));
-    if (GetDB()->Set.Contains(qf_EO_OrderItems)) {
-        OrderItems.GetFilter()->ExternalOrderID = ID;
-        OrderItems.Load();
-    }
-    if (GetDB()->Set.Contains(qf_EO_Transactions)) {
-        Transactions.GetFilter()->ExternalOrderID = ID;
-        Transactions.Load();
-    }
 }
 
 QVariantList QExternalOrder::Arguments() const

@@ -5,7 +5,7 @@
 // through its own procedures. Card payments go through the card check registered with
 // SetExternalOrderCardCheck; without one a charge is refused and nothing is recorded as paid.
 
-#include "objects/support/query_classes.h"
+#include "objects/support/declared_query.h"
 
 #include <array>
 
@@ -17,15 +17,6 @@ constexpr int FreightPLU = 19499;
 constexpr int FirstNonGoodsPLU = 19000;
 
 // ---- Lines
-
-class QExternalOrderItemDB : public QRowDB {
-public:
-    QExternalOrderItemDB() : QRowDB(QStringLiteral("tblExternalOrderItem"), QStringLiteral("EOI"), QStringLiteral("ExternalOrderItem")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-    void Joins(QStringList& lines, bool includeJoins) const override;
-};
 
 // The lines or payments of one order; deleted rows never list.
 struct QExternalOrderChildFilter : QBASEObjectFilter {
@@ -41,9 +32,9 @@ struct QExternalOrderTransactionFilter : QExternalOrderChildFilter {
     QString Alias() const override { return QStringLiteral("EOT"); }
 };
 
-class QExternalOrderItem : public QRow {
+class QExternalOrderItem : public QDeclaredRow<QExternalOrderItem, QExternalOrderItemFilter> {
 public:
-    QExternalOrderItem();
+    static const QDeclaration<QExternalOrderItem>& Declaration();
 
     int ExternalOrderID = 0;
     // The stock item, held by its key with what the order reads of it.
@@ -63,8 +54,6 @@ public:
     QExternalOrder* Order = nullptr; // not owned
     double UnitsOnOrder = 0, UnitsOnHand = 0, UnitsAvailable = 0;
 
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return StockDescription; }
 
     // (ordered − returned) × unit price, to the cent.
@@ -86,7 +75,6 @@ public:
     void SetIsDeleted();
 
 protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
     void InsertObject() override;
     void UpdateObject() override;
     void DeleteObject() override { SetIsDeleted(); }
@@ -95,7 +83,9 @@ private:
     QVariantList Arguments() const;
 };
 
-class QmgrExternalOrderItem : public QRows<QExternalOrderItem, QExternalOrderItemDB, QExternalOrderItemFilter> {
+using QExternalOrderItemDB = QDeclaredDB<QExternalOrderItem>;
+
+class QmgrExternalOrderItem : public QDeclaredRows<QExternalOrderItem> {
 public:
     QExternalOrder* Order = nullptr; // not owned; handed to every line
 
@@ -142,19 +132,9 @@ public:
 void SetExternalOrderCardCheck(IExternalOrderCardCheck* check);
 IExternalOrderCardCheck* ExternalOrderCardCheck();
 
-class QExternalOrderTransactionDB : public QRowDB {
+class QExternalOrderTransaction : public QDeclaredRow<QExternalOrderTransaction, QExternalOrderTransactionFilter> {
 public:
-    QExternalOrderTransactionDB()
-        : QRowDB(QStringLiteral("tblExternalOrderTransaction"), QStringLiteral("EOT"), QStringLiteral("ExternalOrderTransaction")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-    void Joins(QStringList& lines, bool includeJoins) const override;
-};
-
-class QExternalOrderTransaction : public QRow {
-public:
-    QExternalOrderTransaction();
+    static const QDeclaration<QExternalOrderTransaction>& Declaration();
 
     int ExternalOrderID = 0;
     // The media, held by its key with what the payment reads of it (read under qfDescription).
@@ -171,8 +151,6 @@ public:
 
     QExternalOrder* Order = nullptr; // not owned; a card payment reads its clerk
 
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override;
 
     double CalculatedTotalPayment() const { return Amount + TipAmount; }
@@ -186,7 +164,6 @@ public:
     bool PerformCreditCardPayment(QExternalOrderTransactionPaymentState newState, int till, double amount, bool flag);
 
 protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
     void InsertObject() override;
     void UpdateObject() override;
     void DeleteObject() override;
@@ -197,8 +174,9 @@ private:
     TExternalOrderCardOutcome CardRequest(int code, int till, int clerkLogicalID, const QString& saleText, bool flag);
 };
 
-class QmgrExternalOrderTransaction
-    : public QRows<QExternalOrderTransaction, QExternalOrderTransactionDB, QExternalOrderTransactionFilter> {
+using QExternalOrderTransactionDB = QDeclaredDB<QExternalOrderTransaction>;
+
+class QmgrExternalOrderTransaction : public QDeclaredRows<QExternalOrderTransaction> {
 public:
     QExternalOrder* Order = nullptr;
     // Payments not removed, to the cent: of media 9992; paid or not by card; tips.
@@ -212,22 +190,15 @@ protected:
 
 // ---- Orders
 
-class QExternalOrderDB : public QRowDB {
-public:
-    QExternalOrderDB() : QRowDB(QStringLiteral("tblExternalOrder"), QStringLiteral("EO"), QStringLiteral("ExternalOrder")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-};
-
 struct QExternalOrderFilter : QBASEObjectFilter {
     QString State;
     void Assign(const QBASEObjectFilter* source) override;
     void GetConditions(BoSql& sql) const override;
 };
 
-class QExternalOrder : public QRow {
+class QExternalOrder : public QDeclaredRow<QExternalOrder, QExternalOrderFilter> {
 public:
+    static const QDeclaration<QExternalOrder>& Declaration();
     QExternalOrder();
 
     QString OrderNumber, PurchaseOrderNumber;
@@ -247,10 +218,7 @@ public:
     QmgrExternalOrderItem OrderItems;
     QmgrExternalOrderTransaction Transactions;
 
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return OrderNumber; }
-    void InitializeSet(const QFieldSet& set) override;
 
     void GenerateUniqueOrderNumber();
     void GenerateUniquePurchaseOrderNumber();
@@ -270,7 +238,6 @@ public:
     QExternalOrderItem* FreightTaxBrokenOut(std::array<double, 8>& out);
 
 protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
     void InsertObject() override;
     void UpdateObject() override;
     void DeleteObject() override { SetIsDeleted(); }
@@ -281,7 +248,8 @@ private:
     QString generatedOrderNumber_, generatedPurchaseNumber_; // the numbers handed out, while the caller keeps them
 };
 
-using QmgrExternalOrder = QRows<QExternalOrder, QExternalOrderDB, QExternalOrderFilter>;
+using QExternalOrderDB = QDeclaredDB<QExternalOrder>;
+using QmgrExternalOrder = QDeclaredRows<QExternalOrder>;
 
 QString ExternalOrderLastOrderNumber();
 QString ExternalOrderLastPurchaseOrderNumber();

@@ -13,18 +13,35 @@ double Round2(double value) { return TCommonMath::RoundDecimal(value, 2); }
 
 } // namespace
 
-void QExternalOrderItemDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QExternalOrderItem>& QExternalOrderItem::Declaration()
 {
-    AddColumns(lines, t, f,
-               {"ExternalOrderID", "StockID", "UnitQty", "ReturnQty", "UnitsDispatched", "ItemDiscountAmount", "OrderDiscountAmount",
-                "UnitPrice", "TaxInclusive_1", "TaxInclusive_2", "TaxInclusive_3", "TaxInclusive_4", "TaxExclusive_1", "TaxExclusive_2",
-                "TaxExclusive_3", "TaxExclusive_4", "IsTaxable", "IsDiscountable"});
-    AddColumns(lines, QStringLiteral("S"), QStringLiteral("S"), {"PLU", "Code", "Description"});
-}
-
-void QExternalOrderItemDB::Joins(QStringList& lines, bool) const
-{
-    lines << QStringLiteral("left outer join tblStock S on ( S.ID = EOI.StockID )");
+    static const auto d = [] {
+        using I = QExternalOrderItem;
+        QDeclaration<I> d(QStringLiteral("tblExternalOrderItem"), QStringLiteral("EOI"), QStringLiteral("ExternalOrderItem"));
+        d.Integer(QStringLiteral("ExternalOrderID"), &I::ExternalOrderID)
+            .Integer(QStringLiteral("StockID"), &I::StockID)
+            .Real(QStringLiteral("UnitQty"), &I::UnitQty)
+            .Real(QStringLiteral("ReturnQty"), &I::ReturnQty)
+            .Value<double>(QStringLiteral("UnitsDispatched"), &I::UnitsDispatched, [](const TBASEField& f) { return f.AsInteger(); })
+            .Real(QStringLiteral("ItemDiscountAmount"), &I::ItemDiscountAmount)
+            .Real(QStringLiteral("OrderDiscountAmount"), &I::OrderDiscountAmount)
+            .Real(QStringLiteral("UnitPrice"), &I::UnitPrice);
+        for (const auto& [name, member] : {std::pair{"TaxInclusive_%1", &I::TaxInclusive}, std::pair{"TaxExclusive_%1", &I::TaxExclusive}})
+            for (int k = 0; k < 4; ++k) {
+                const auto taxes = member;
+                d.Real(QString::fromLatin1(name).arg(k + 1), [taxes, k](auto& o) -> auto& { return (o.*taxes)[std::size_t(k)]; });
+            }
+        d.Boolean(QStringLiteral("IsTaxable"), &I::IsTaxable, true)
+            .Boolean(QStringLiteral("IsDiscountable"), &I::IsDiscountable, true)
+            .From(QStringLiteral("S"))
+            .Integer(QStringLiteral("PLU"), &I::StockPLU)
+            .Text(QStringLiteral("Code"), &I::StockCode)
+            .Text(QStringLiteral("Description"), &I::StockDescription)
+            .Join(QStringLiteral("left outer join tblStock S on ( S.ID = EOI.StockID )"))
+            .Keep(&I::Order);
+        return d;
+    }();
+    return d;
 }
 
 void QExternalOrderChildFilter::Assign(const QBASEObjectFilter* source)
@@ -39,66 +56,6 @@ void QExternalOrderChildFilter::GetConditions(BoSql& sql) const
     if (ExternalOrderID != 0)
         sql.Add(Alias() + QStringLiteral(".ExternalOrderID = ?"), ExternalOrderID);
     sql.Add(QStringLiteral("COALESCE(") + Alias() + QStringLiteral(".IsDeleted,'N') <> 'Y'"));
-}
-
-QExternalOrderItem::QExternalOrderItem() : QRow(std::make_unique<QExternalOrderItemDB>(), std::make_unique<QExternalOrderItemFilter>()) {}
-
-void QExternalOrderItem::Clear()
-{
-    QRow::Clear();
-    ExternalOrderID = StockID = StockPLU = 0;
-    StockCode.clear();
-    StockDescription.clear();
-    UnitQty = ReturnQty = UnitPrice = UnitsDispatched = ItemDiscountAmount = OrderDiscountAmount = 0;
-    TaxInclusive.fill(0);
-    TaxExclusive.fill(0);
-    IsTaxable = IsDiscountable = true;
-}
-
-void QExternalOrderItem::Assign(const QBASEObject* source)
-{
-    auto s = dynamic_cast<const QExternalOrderItem*>(source);
-    if (!s)
-        return;
-    QRow::Assign(source);
-    ExternalOrderID = s->ExternalOrderID;
-    StockID = s->StockID;
-    StockPLU = s->StockPLU;
-    StockCode = s->StockCode;
-    StockDescription = s->StockDescription;
-    UnitQty = s->UnitQty;
-    ReturnQty = s->ReturnQty;
-    UnitPrice = s->UnitPrice;
-    UnitsDispatched = s->UnitsDispatched;
-    ItemDiscountAmount = s->ItemDiscountAmount;
-    OrderDiscountAmount = s->OrderDiscountAmount;
-    TaxInclusive = s->TaxInclusive;
-    TaxExclusive = s->TaxExclusive;
-    IsTaxable = s->IsTaxable;
-    IsDiscountable = s->IsDiscountable;
-    Order = s->Order;
-}
-
-void QExternalOrderItem::LoadFields(const TBASEQuery& query, const QReader& row)
-{
-    ExternalOrderID = row.Integer(QStringLiteral("ExternalOrderID"));
-    StockID = row.Integer(QStringLiteral("StockID"));
-    UnitQty = row.Float(QStringLiteral("UnitQty"));
-    ReturnQty = row.Float(QStringLiteral("ReturnQty"));
-    UnitsDispatched = row.Integer(QStringLiteral("UnitsDispatched"));
-    ItemDiscountAmount = row.Float(QStringLiteral("ItemDiscountAmount"));
-    OrderDiscountAmount = row.Float(QStringLiteral("OrderDiscountAmount"));
-    UnitPrice = row.Float(QStringLiteral("UnitPrice"));
-    for (int k = 0; k < 4; ++k) {
-        TaxInclusive[k] = row.Float(QStringLiteral("TaxInclusive_%1").arg(k + 1));
-        TaxExclusive[k] = row.Float(QStringLiteral("TaxExclusive_%1").arg(k + 1));
-    }
-    IsTaxable = row.Boolean(QStringLiteral("IsTaxable"));
-    IsDiscountable = row.Boolean(QStringLiteral("IsDiscountable"));
-    const QReader stock(query, QStringLiteral("S"));
-    StockPLU = stock.Integer(QStringLiteral("PLU"));
-    StockCode = stock.Text(QStringLiteral("Code"));
-    StockDescription = stock.Text(QStringLiteral("Description"));
 }
 
 double QExternalOrderItem::CalculatedTotalPrice_ExcludingTax() const

@@ -34,86 +34,40 @@ void Log(const QString& line) { TApplicationManager::LogStringAndClose(kLogFile,
 void SetExternalOrderCardCheck(IExternalOrderCardCheck* check) { g_cardCheck = check; }
 IExternalOrderCardCheck* ExternalOrderCardCheck() { return g_cardCheck; }
 
-void QExternalOrderTransactionDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QExternalOrderTransaction>& QExternalOrderTransaction::Declaration()
 {
-    AddColumns(lines, t, f,
-               {"ExternalOrderID", "MediaID", "PaymentState", "Amount", "TipAmount", "DateCreated", "CardNumber", "CardExpiry",
-                "CardAuth", "CardName", "Notes"});
-    if (Set.Contains(qfDescription))
-        AddColumns(lines, QStringLiteral("M"), QStringLiteral("M"), {"ID", "Description", "IsCreditCard", "LogicalID"});
-}
-
-void QExternalOrderTransactionDB::Joins(QStringList& lines, bool) const
-{
-    lines << QStringLiteral("left outer join tblMedia M on (M.ID = EOT.MediaID)");
-}
-
-QExternalOrderTransaction::QExternalOrderTransaction()
-    : QRow(std::make_unique<QExternalOrderTransactionDB>(), std::make_unique<QExternalOrderTransactionFilter>())
-{
-}
-
-void QExternalOrderTransaction::Clear()
-{
-    QRow::Clear();
-    ExternalOrderID = MediaID = MediaLogicalID = 0;
-    MediaDescription.clear();
-    MediaIsCreditCard = false;
-    PaymentState = eotNone;
-    Amount = TipAmount = 0;
-    DateCreated = {};
-    for (QString* text : {&CardNumber, &CardExpiry, &CardAuth, &CardName, &Notes})
-        text->clear();
-}
-
-void QExternalOrderTransaction::Assign(const QBASEObject* source)
-{
-    auto s = dynamic_cast<const QExternalOrderTransaction*>(source);
-    if (!s)
-        return;
-    QRow::Assign(source);
-    ExternalOrderID = s->ExternalOrderID;
-    MediaID = s->MediaID;
-    MediaLogicalID = s->MediaLogicalID;
-    MediaDescription = s->MediaDescription;
-    MediaIsCreditCard = s->MediaIsCreditCard;
-    PaymentState = s->PaymentState;
-    Amount = s->Amount;
-    TipAmount = s->TipAmount;
-    DateCreated = s->DateCreated;
-    CardNumber = s->CardNumber;
-    CardExpiry = s->CardExpiry;
-    CardAuth = s->CardAuth;
-    CardName = s->CardName;
-    Notes = s->Notes;
-    Order = s->Order;
+    static const auto d = [] {
+        using P = QExternalOrderTransaction;
+        QDeclaration<P> d(kTable, QStringLiteral("EOT"), QStringLiteral("ExternalOrderTransaction"));
+        d.Integer(QStringLiteral("ExternalOrderID"), &P::ExternalOrderID)
+            .Integer(QStringLiteral("MediaID"), &P::MediaID)
+            .Value<QExternalOrderTransactionPaymentState>(QStringLiteral("PaymentState"), &P::PaymentState, [](const TBASEField& f) {
+                const int state = f.AsInteger();
+                return state == eotPreAuth || state == eotPaid ? QExternalOrderTransactionPaymentState(state) : eotNone;
+            })
+            .Real(QStringLiteral("Amount"), &P::Amount)
+            .Real(QStringLiteral("TipAmount"), &P::TipAmount)
+            .DateTime(QStringLiteral("DateCreated"), &P::DateCreated)
+            .Text(QStringLiteral("CardNumber"), &P::CardNumber)
+            .Text(QStringLiteral("CardExpiry"), &P::CardExpiry)
+            .Text(QStringLiteral("CardAuth"), &P::CardAuth)
+            .Text(QStringLiteral("CardName"), &P::CardName)
+            .Text(QStringLiteral("Notes"), &P::Notes)
+            .Join(QStringLiteral("left outer join tblMedia M on (M.ID = EOT.MediaID)"))
+            .Keep(&P::Order);
+        d.When(qfDescription)
+            .From(QStringLiteral("M"))
+            .Text(QStringLiteral("Description"), &P::MediaDescription)
+            .Boolean(QStringLiteral("IsCreditCard"), &P::MediaIsCreditCard)
+            .Integer(QStringLiteral("LogicalID"), &P::MediaLogicalID);
+        return d;
+    }();
+    return d;
 }
 
 QString QExternalOrderTransaction::DisplayString() const
 {
     return MediaDescription + QStringLiteral("  ($") + QString::number(Amount) + QLatin1Char(')');
-}
-
-void QExternalOrderTransaction::LoadFields(const TBASEQuery& query, const QReader& row)
-{
-    ExternalOrderID = row.Integer(QStringLiteral("ExternalOrderID"));
-    MediaID = row.Integer(QStringLiteral("MediaID"));
-    const int state = row.Integer(QStringLiteral("PaymentState"));
-    PaymentState = state == eotPreAuth || state == eotPaid ? QExternalOrderTransactionPaymentState(state) : eotNone;
-    Amount = row.Float(QStringLiteral("Amount"));
-    TipAmount = row.Float(QStringLiteral("TipAmount"));
-    DateCreated = row.DateTime(QStringLiteral("DateCreated"));
-    CardNumber = row.Text(QStringLiteral("CardNumber"));
-    CardExpiry = row.Text(QStringLiteral("CardExpiry"));
-    CardAuth = row.Text(QStringLiteral("CardAuth"));
-    CardName = row.Text(QStringLiteral("CardName"));
-    Notes = row.Text(QStringLiteral("Notes"));
-    if (GetDB()->Set.Contains(qfDescription)) {
-        const QReader media(query, QStringLiteral("M"));
-        MediaDescription = media.Text(QStringLiteral("Description"));
-        MediaIsCreditCard = media.Boolean(QStringLiteral("IsCreditCard"));
-        MediaLogicalID = media.Integer(QStringLiteral("LogicalID"));
-    }
 }
 
 QString QExternalOrderTransaction::PaymentStateAsString() const

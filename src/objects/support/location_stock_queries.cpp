@@ -4,9 +4,29 @@
 
 namespace bv {
 
-void QLocationStockDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+namespace {
+
+// The row's own key goes into `own`; the base key stays 0.
+template <class T>
+void MoveKey(QDeclaration<T>& d, int T::*own)
 {
-    AddColumns(lines, t, f, {"LocationID", "StockID", "Quantity"});
+    d.Add({std::nullopt, nullptr, [own](T& o, const TBASEQuery&, const QReader&) { o.*own = std::exchange(o.ID, 0); },
+           [own](T& o) { o.*own = 0; }, [own](T& o, const T& s) { o.*own = s.*own; }, nullptr});
+}
+
+} // namespace
+
+const QDeclaration<QLocationStock>& QLocationStock::Declaration()
+{
+    static const auto d = [] {
+        QDeclaration<QLocationStock> d(QStringLiteral("tblLocationStock"), QStringLiteral("LS"), QStringLiteral("LocationStock"));
+        MoveKey(d, &QLocationStock::LocationStockID);
+        d.Integer(QStringLiteral("LocationID"), &QLocationStock::LocationID)
+            .Integer(QStringLiteral("StockID"), &QLocationStock::StockID)
+            .Real(QStringLiteral("Quantity"), &QLocationStock::Quantity);
+        return d;
+    }();
+    return d;
 }
 
 void QLocationStockFilter::Assign(const QBASEObjectFilter* source)
@@ -24,37 +44,19 @@ void QLocationStockFilter::GetConditions(BoSql& sql) const
         IDListCondition(sql, QStringLiteral("StockID"), StockIDs); // parsed to numbers and bound
 }
 
-void QLocationStock::Clear()
+const QDeclaration<QEventTypeLocationStock>& QEventTypeLocationStock::Declaration()
 {
-    QRow::Clear();
-    LocationStockID = LocationID = StockID = 0;
-    Quantity = 0;
-}
-
-void QLocationStock::Assign(const QBASEObject* source)
-{
-    auto s = dynamic_cast<const QLocationStock*>(source);
-    if (!s)
-        return;
-    QRow::Assign(source);
-    LocationStockID = s->LocationStockID;
-    LocationID = s->LocationID;
-    StockID = s->StockID;
-    Quantity = s->Quantity;
-}
-
-void QLocationStock::LoadFields(const TBASEQuery&, const QReader& row)
-{
-    LocationStockID = ID;
-    ID = 0;
-    LocationID = row.Integer(QStringLiteral("LocationID"));
-    StockID = row.Integer(QStringLiteral("StockID"));
-    Quantity = row.Float(QStringLiteral("Quantity"));
-}
-
-void QEventTypeLocationStockDB::Columns(QStringList& lines, const QString& t, const QString& f) const
-{
-    AddColumns(lines, t, f, {"EventTypeID", "LocationID", "StockID", "ParLevel"});
+    static const auto d = [] {
+        QDeclaration<QEventTypeLocationStock> d(QStringLiteral("tblEventTypeLocationStock"), QStringLiteral("LS"),
+                                                QStringLiteral("EventTypeLocationStock"));
+        MoveKey(d, &QEventTypeLocationStock::EventTypeLocationStockID);
+        d.Integer(QStringLiteral("EventTypeID"), &QEventTypeLocationStock::EventTypeID)
+            .Integer(QStringLiteral("LocationID"), &QEventTypeLocationStock::LocationID)
+            .Integer(QStringLiteral("StockID"), &QEventTypeLocationStock::StockID)
+            .Real(QStringLiteral("ParLevel"), &QEventTypeLocationStock::ParLevel);
+        return d;
+    }();
+    return d;
 }
 
 void QEventTypeLocationStockFilter::Assign(const QBASEObjectFilter* source)
@@ -81,36 +83,6 @@ void QEventTypeLocationStockFilter::GetConditions(BoSql& sql) const
         sql.Add(QStringLiteral("LocationID = ?"), LocationID);
     if (!StockIDs.isEmpty())
         IDListCondition(sql, QStringLiteral("StockID"), StockIDs);
-}
-
-void QEventTypeLocationStock::Clear()
-{
-    QRow::Clear();
-    EventTypeLocationStockID = EventTypeID = LocationID = StockID = 0;
-    ParLevel = 0;
-}
-
-void QEventTypeLocationStock::Assign(const QBASEObject* source)
-{
-    auto s = dynamic_cast<const QEventTypeLocationStock*>(source);
-    if (!s)
-        return;
-    QRow::Assign(source);
-    EventTypeLocationStockID = s->EventTypeLocationStockID;
-    EventTypeID = s->EventTypeID;
-    LocationID = s->LocationID;
-    StockID = s->StockID;
-    ParLevel = s->ParLevel;
-}
-
-void QEventTypeLocationStock::LoadFields(const TBASEQuery&, const QReader& row)
-{
-    EventTypeLocationStockID = ID;
-    ID = 0;
-    EventTypeID = row.Integer(QStringLiteral("EventTypeID"));
-    LocationID = row.Integer(QStringLiteral("LocationID"));
-    StockID = row.Integer(QStringLiteral("StockID"));
-    ParLevel = row.Float(QStringLiteral("ParLevel"));
 }
 
 } // namespace bv

@@ -3,17 +3,9 @@
 // (tblLocationStock) and the par level an event type asks for (tblEventTypeLocationStock).
 // The row's own key goes into its first field; the base ID stays 0.
 
-#include "objects/support/query_classes.h"
+#include "objects/support/declared_query.h"
 
 namespace bv {
-
-class QLocationStockDB : public QRowDB {
-public:
-    QLocationStockDB() : QRowDB(QStringLiteral("tblLocationStock"), QStringLiteral("LS"), QStringLiteral("LocationStock")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-};
 
 struct QLocationStockFilter : QBASEObjectFilter {
     int LocationID = 0;
@@ -23,27 +15,14 @@ struct QLocationStockFilter : QBASEObjectFilter {
     void GetConditions(BoSql& sql) const override;
 };
 
-class QLocationStock : public QRow {
+class QLocationStock : public QDeclaredRow<QLocationStock, QLocationStockFilter> {
 public:
-    QLocationStock() : QRow(std::make_unique<QLocationStockDB>(), std::make_unique<QLocationStockFilter>()) {}
+    static const QDeclaration<QLocationStock>& Declaration();
     int LocationStockID = 0, LocationID = 0, StockID = 0;
     double Quantity = 0;
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
-
-protected:
-    void LoadFields(const TBASEQuery&, const QReader& row) override;
 };
-using QmgrLocationStock = QRows<QLocationStock, QLocationStockDB, QLocationStockFilter>;
-
-class QEventTypeLocationStockDB : public QRowDB {
-public:
-    QEventTypeLocationStockDB()
-        : QRowDB(QStringLiteral("tblEventTypeLocationStock"), QStringLiteral("LS"), QStringLiteral("EventTypeLocationStock")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-};
+using QLocationStockDB = QDeclaredDB<QLocationStock>;
+using QmgrLocationStock = QDeclaredRows<QLocationStock>;
 
 struct QEventTypeLocationStockFilter : QBASEObjectFilter {
     int EventTypeID = 0, LocationID = 0;
@@ -53,17 +32,13 @@ struct QEventTypeLocationStockFilter : QBASEObjectFilter {
     void GetConditions(BoSql& sql) const override;
 };
 
-class QEventTypeLocationStock : public QRow {
+class QEventTypeLocationStock : public QDeclaredRow<QEventTypeLocationStock, QEventTypeLocationStockFilter> {
 public:
-    QEventTypeLocationStock() : QRow(std::make_unique<QEventTypeLocationStockDB>(), std::make_unique<QEventTypeLocationStockFilter>()) {}
+    static const QDeclaration<QEventTypeLocationStock>& Declaration();
     int EventTypeLocationStockID = 0, EventTypeID = 0, LocationID = 0, StockID = 0;
     double ParLevel = 0;
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
-
-protected:
-    void LoadFields(const TBASEQuery&, const QReader& row) override;
 };
-using QmgrEventTypeLocationStock = QRows<QEventTypeLocationStock, QEventTypeLocationStockDB, QEventTypeLocationStockFilter>;
+using QEventTypeLocationStockDB = QDeclaredDB<QEventTypeLocationStock>;
+using QmgrEventTypeLocationStock = QDeclaredRows<QEventTypeLocationStock>;
 
 } // namespace bv

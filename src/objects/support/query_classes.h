@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <type_traits>
 
 namespace bv {
 
@@ -105,11 +106,21 @@ protected:
     virtual void LoadFields(const TBASEQuery& query, const QReader& row) = 0;
 };
 
+// A new filter of class F; none for the base class (a query without criteria).
+template <class F>
+std::unique_ptr<QBASEObjectFilter> QMakeFilter()
+{
+    if constexpr (std::is_same_v<F, QBASEObjectFilter>)
+        return nullptr;
+    else
+        return std::make_unique<F>();
+}
+
 // The owning list of one query's rows. `R` is the row class, `D` its mapper, `F` its filter.
 template <class R, class D, class F = QBASEObjectFilter>
 class QRows : public QmgrBASEObject {
 public:
-    QRows() : QmgrBASEObject(std::make_unique<D>(), MakeFilter()) {}
+    QRows() : QmgrBASEObject(std::make_unique<D>(), QMakeFilter<F>()) {}
 
     D* GetDB() const { return static_cast<D*>(DB()); }
     F* GetFilter() const { return static_cast<F*>(Filter()); }
@@ -158,15 +169,6 @@ protected:
         Adopt(*row);
         row->LoadObject(query, {});
         return row;
-    }
-
-private:
-    static std::unique_ptr<QBASEObjectFilter> MakeFilter()
-    {
-        if constexpr (std::is_same_v<F, QBASEObjectFilter>)
-            return nullptr;
-        else
-            return std::make_unique<F>();
     }
 };
 

@@ -14,70 +14,94 @@ namespace bv {
 
 namespace {
 
-const QStringList UnitNames{QStringLiteral("Description"), QStringLiteral("PluralDescription"), QStringLiteral("Symbol")};
-
-QUnit ReadUnit(const TBASEQuery& q, const QString& alias)
+// A unit read under its join alias; `unit` reaches it from the stock row.
+template <class A>
+void DeclareUnit(QDeclaration<QStock>& d, const QString& alias, A unit)
 {
-    const QReader r(q, alias);
-    return {r.Integer(QStringLiteral("ID")), r.Text(QStringLiteral("Description")), r.Text(QStringLiteral("PluralDescription")),
-            r.Text(QStringLiteral("Symbol"))};
+    d.From(alias)
+        .Integer(QStringLiteral("ID"), Of(unit, &QUnit::ID))
+        .Text(QStringLiteral("Description"), Of(unit, &QUnit::Description))
+        .Text(QStringLiteral("PluralDescription"), Of(unit, &QUnit::PluralDescription))
+        .Text(QStringLiteral("Symbol"), Of(unit, &QUnit::Symbol));
 }
 
-void UnitColumns(QStringList& lines, const QString& alias)
+TEnumStockUnitType ReadDataInputUnitType(const TBASEField& f)
 {
-    lines << QColumnLine(alias, QStringLiteral("ID"), alias);
-    for (const auto& c : UnitNames)
-        lines << QColumnLine(alias, c, alias);
+    const QString input = f.AsString().trimmed().toUpper();
+    return input.isEmpty() || input == QLatin1String("D") ? suBase : StockUnitTypeFromChar(input);
 }
 
 } // namespace
 
-void QStockDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QStock>& QStock::Declaration()
 {
-    if (Set.Contains(qfPLU))
-        AddColumns(lines, t, f, {QStringLiteral("PLU")});
-    if (Set.Contains(qfCode))
-        AddColumns(lines, t, f, {QStringLiteral("Code")});
-    if (Set.Contains(qfDescription))
-        AddColumns(lines, t, f,
-                   {QStringLiteral("Description"), QStringLiteral("ShortDescription"), QStringLiteral("StringPLU"), QStringLiteral("Saleable"),
-                    QStringLiteral("ExcludedSuiteServiceCharge"), QStringLiteral("Base")});
-    if (Set.Contains(qfStockType))
-        AddColumns(lines, t, f, {QStringLiteral("StockType")});
-    if (Set.Contains(qfBarcode))
-        AddColumns(lines, t, f, {QStringLiteral("Barcode")});
-    if (Set.Contains(qfCategory))
-        AddColumns(lines, QStringLiteral("C"), QStringLiteral("C"),
-                   {QStringLiteral("ID"), QStringLiteral("LogicalID"), QStringLiteral("Description"), QStringLiteral("GroupID")});
-    if (Set.Contains(qfUnits)) {
-        for (const char* alias : {"BU", "TU", "SU"})
-            UnitColumns(lines, QLatin1String(alias));
-        AddColumns(lines, t, f,
-                   {QStringLiteral("TransferUnitBaseQty"), QStringLiteral("StockUnitBaseQty"), QStringLiteral("SellingUnitType"),
-                    QStringLiteral("DataInputUnitType")});
-    }
-    if (Set.Contains(qfDefaultStockSupplier)) {
-        AddColumns(lines, QStringLiteral("SS"), QStringLiteral("SS"),
-                   {QStringLiteral("ID"), QStringLiteral("SupplierID"), QStringLiteral("SupplierCode"), QStringLiteral("SupplyUnitCost"),
-                    QStringLiteral("SupplyUnitBaseQty"), QStringLiteral("SupplyUnitTransferQty"), QStringLiteral("OrderUnitQty"),
-                    QStringLiteral("SupplyUnitType")});
-        UnitColumns(lines, QStringLiteral("SUPU"));
-    }
-}
-
-// Every part is joined (left outer, one row each), so that criteria on the category and group
-// hold whatever columns are asked for.
-void QStockDB::Joins(QStringList& lines, bool includeJoins) const
-{
-    if (!includeJoins)
-        return;
-    lines << QStringLiteral("left outer join tblCategory C on (C.ID = S.CategoryID )")
-          << QStringLiteral("left outer join tblGroup G on (G.ID = C.GroupID )")
-          << QStringLiteral("left outer join tblUnit BU on (BU.ID = S.BaseUnitID )")
-          << QStringLiteral("left outer join tblUnit TU on (TU.ID = S.TransferUnitID )")
-          << QStringLiteral("left outer join tblUnit SU on (SU.ID = S.StockUnitID )")
-          << QStringLiteral("left outer join tblStockSupplier SS on ( (SS.SupplierID = S.DefaultSupplierID ) and (SS.StockID = S.ID ) )")
-          << QStringLiteral("left outer join tblUnit SUPU on (SUPU.ID = SS.SupplyUnitID )");
+    static const auto d = [] {
+        using S = QStock;
+        QDeclaration<S> d(QStringLiteral("tblStock"), QStringLiteral("S"), QStringLiteral("STOCK"));
+        d.When(qfPLU).Integer(QStringLiteral("PLU"), &S::PLU);
+        d.When(qfCode).Text(QStringLiteral("Code"), &S::Code);
+        d.When(qfDescription)
+            .Text(QStringLiteral("Description"), &S::Description)
+            .Text(QStringLiteral("ShortDescription"), &S::ShortDescription)
+            .Boolean(QStringLiteral("StringPLU"), &S::StringPLU)
+            .Boolean(QStringLiteral("Saleable"), &S::Saleable)
+            .Boolean(QStringLiteral("ExcludedSuiteServiceCharge"), &S::ExcludedSuiteServiceCharge)
+            .Boolean(QStringLiteral("Base"), &S::Base);
+        d.When(qfStockType).Value<TStockType>(QStringLiteral("StockType"), &S::StockType,
+                                              [](const TBASEField& f) { return ReturnCharAsStockType(f.AsString()); }, stSupplied);
+        d.When(qfBarcode).Text(QStringLiteral("Barcode"), &S::Barcode);
+        const auto category = &S::Category;
+        d.When(qfCategory)
+            .From(QStringLiteral("C"))
+            .Integer(QStringLiteral("ID"), Of(category, &QCategory::ID))
+            .Integer(QStringLiteral("LogicalID"), Of(category, &QCategory::LogicalID))
+            .Text(QStringLiteral("Description"), Of(category, &QCategory::Description))
+            .Integer(QStringLiteral("GroupID"), Of(category, &QCategory::GroupID));
+        d.When(qfUnits);
+        DeclareUnit(d, QStringLiteral("BU"), &S::BaseUnit);
+        DeclareUnit(d, QStringLiteral("TU"), &S::TransferUnit);
+        DeclareUnit(d, QStringLiteral("SU"), &S::StockUnit);
+        d.From({})
+            .Real(QStringLiteral("TransferUnitBaseQty"), &S::TransferUnitBaseQty)
+            .Real(QStringLiteral("StockUnitBaseQty"), &S::StockUnitBaseQty)
+            .Value<TEnumStockUnitType>(QStringLiteral("SellingUnitType"), &S::SellingUnitType,
+                                       [](const TBASEField& f) { return StockUnitTypeFromChar(f.AsString()); }, suBase)
+            .Value<TEnumStockUnitType>(QStringLiteral("DataInputUnitType"), &S::DataInputUnitType, ReadDataInputUnitType, suBase);
+        const auto supplier = &S::DefaultStockSupplier;
+        d.When(qfDefaultStockSupplier)
+            .From(QStringLiteral("SS"))
+            .Integer(QStringLiteral("ID"), Of(supplier, &QStockSupplier::ID))
+            .Integer(QStringLiteral("SupplierID"), Of(supplier, &QStockSupplier::SupplierID))
+            .Text(QStringLiteral("SupplierCode"), Of(supplier, &QStockSupplier::SupplierCode))
+            .Real(QStringLiteral("SupplyUnitCost"), Of(supplier, &QStockSupplier::SupplyUnitCost))
+            .Real(QStringLiteral("SupplyUnitBaseQty"), Of(supplier, &QStockSupplier::SupplyUnitBaseQty))
+            .Real(QStringLiteral("SupplyUnitTransferQty"), Of(supplier, &QStockSupplier::SupplyUnitTransferQty))
+            .Real(QStringLiteral("OrderUnitQty"), Of(supplier, &QStockSupplier::OrderUnitQty))
+            .Value<TSupplyUnitType>(QStringLiteral("SupplyUnitType"), Of(supplier, &QStockSupplier::SupplyUnitType),
+                                    [](const TBASEField& f) { return ReturnStringAsSupplyUnitType(f.AsString()); }, sfStock);
+        DeclareUnit(d, QStringLiteral("SUPU"), Of(supplier, &QStockSupplier::SupplyUnit));
+        d.From({});
+        // The item's conversions, one select per row; neither cleared nor copied.
+        d.When(qfConversion).Add({qfConversion, nullptr,
+                                  [](S& o, const TBASEQuery&, const QReader&) {
+                                      if (!o.Conversions)
+                                          o.Conversions = std::make_unique<QmgrStockConversion>();
+                                      o.Conversions->LoadForStock(o.ID);
+                                  },
+                                  nullptr, nullptr, nullptr});
+        // Every part is joined (left outer, one row each), so that criteria on the category and
+        // group hold whatever columns are asked for.
+        d.When(std::nullopt)
+            .Join(QStringLiteral("left outer join tblCategory C on (C.ID = S.CategoryID )"))
+            .Join(QStringLiteral("left outer join tblGroup G on (G.ID = C.GroupID )"))
+            .Join(QStringLiteral("left outer join tblUnit BU on (BU.ID = S.BaseUnitID )"))
+            .Join(QStringLiteral("left outer join tblUnit TU on (TU.ID = S.TransferUnitID )"))
+            .Join(QStringLiteral("left outer join tblUnit SU on (SU.ID = S.StockUnitID )"))
+            .Join(QStringLiteral("left outer join tblStockSupplier SS on ( (SS.SupplierID = S.DefaultSupplierID ) and (SS.StockID = S.ID ) )"))
+            .Join(QStringLiteral("left outer join tblUnit SUPU on (SUPU.ID = SS.SupplyUnitID )"));
+        return d;
+    }();
+    return d;
 }
 
 namespace {
@@ -168,107 +192,9 @@ void QStockFilter::GetConditions(BoSql& sql) const
     sql.Add(QStringLiteral("COALESCE( S.IsDeleted , 'N' ) = 'N'"));
 }
 
-QStock::QStock() : QRow(std::make_unique<QStockDB>(), std::make_unique<QStockFilter>()) {}
+QStock::QStock() = default;
 
 QStock::~QStock() = default;
-
-void QStock::Clear()
-{
-    QRow::Clear();
-    PLU = 0;
-    Code.clear();
-    Description.clear();
-    ShortDescription.clear();
-    Barcode.clear();
-    StockType = stSupplied;
-    Base = StringPLU = Saleable = ExcludedSuiteServiceCharge = false;
-    Category = {};
-    BaseUnit = TransferUnit = StockUnit = {};
-    TransferUnitBaseQty = StockUnitBaseQty = 0;
-    SellingUnitType = DataInputUnitType = suBase;
-    DefaultStockSupplier = {};
-}
-
-void QStock::Assign(const QBASEObject* source)
-{
-    QRow::Assign(source);
-    const auto* s = dynamic_cast<const QStock*>(source);
-    if (!s || s == this)
-        return;
-    PLU = s->PLU;
-    Code = s->Code;
-    Description = s->Description;
-    ShortDescription = s->ShortDescription;
-    Barcode = s->Barcode;
-    StockType = s->StockType;
-    Base = s->Base;
-    StringPLU = s->StringPLU;
-    Saleable = s->Saleable;
-    ExcludedSuiteServiceCharge = s->ExcludedSuiteServiceCharge;
-    Category = s->Category;
-    BaseUnit = s->BaseUnit;
-    TransferUnit = s->TransferUnit;
-    StockUnit = s->StockUnit;
-    TransferUnitBaseQty = s->TransferUnitBaseQty;
-    StockUnitBaseQty = s->StockUnitBaseQty;
-    SellingUnitType = s->SellingUnitType;
-    DataInputUnitType = s->DataInputUnitType;
-    DefaultStockSupplier = s->DefaultStockSupplier;
-}
-
-void QStock::LoadFields(const TBASEQuery& q, const QReader& row)
-{
-    const QFieldSet& f = GetDB()->Set;
-    if (f.Contains(qfPLU))
-        PLU = row.Integer(QStringLiteral("PLU"));
-    if (f.Contains(qfCode))
-        Code = row.Text(QStringLiteral("Code"));
-    if (f.Contains(qfDescription)) {
-        Description = row.Text(QStringLiteral("Description"));
-        ShortDescription = row.Text(QStringLiteral("ShortDescription"));
-        StringPLU = row.Boolean(QStringLiteral("StringPLU"));
-        Saleable = row.Boolean(QStringLiteral("Saleable"));
-        ExcludedSuiteServiceCharge = row.Boolean(QStringLiteral("ExcludedSuiteServiceCharge"));
-        Base = row.Boolean(QStringLiteral("Base"));
-    }
-    if (f.Contains(qfStockType))
-        StockType = ReturnCharAsStockType(row.Text(QStringLiteral("StockType")));
-    if (f.Contains(qfCategory)) {
-        const QReader c(q, QStringLiteral("C"));
-        Category = {c.Integer(QStringLiteral("ID")), c.Integer(QStringLiteral("LogicalID")), c.Integer(QStringLiteral("GroupID")),
-                    c.Text(QStringLiteral("Description"))};
-    }
-    if (f.Contains(qfBarcode))
-        Barcode = row.Text(QStringLiteral("Barcode"));
-    if (f.Contains(qfUnits)) {
-        BaseUnit = ReadUnit(q, QStringLiteral("BU"));
-        TransferUnit = ReadUnit(q, QStringLiteral("TU"));
-        StockUnit = ReadUnit(q, QStringLiteral("SU"));
-        TransferUnitBaseQty = row.Float(QStringLiteral("TransferUnitBaseQty"));
-        StockUnitBaseQty = row.Float(QStringLiteral("StockUnitBaseQty"));
-        SellingUnitType = StockUnitTypeFromChar(row.Text(QStringLiteral("SellingUnitType")));
-        const QString input = row.Text(QStringLiteral("DataInputUnitType")).trimmed().toUpper();
-        DataInputUnitType = input.isEmpty() || input == QLatin1String("D") ? suBase : StockUnitTypeFromChar(input);
-    }
-    if (f.Contains(qfDefaultStockSupplier)) {
-        const QReader ss(q, QStringLiteral("SS"));
-        QStockSupplier& s = DefaultStockSupplier;
-        s.ID = ss.Integer(QStringLiteral("ID"));
-        s.SupplierID = ss.Integer(QStringLiteral("SupplierID"));
-        s.SupplierCode = ss.Text(QStringLiteral("SupplierCode"));
-        s.SupplyUnitCost = ss.Float(QStringLiteral("SupplyUnitCost"));
-        s.SupplyUnitBaseQty = ss.Float(QStringLiteral("SupplyUnitBaseQty"));
-        s.SupplyUnitTransferQty = ss.Float(QStringLiteral("SupplyUnitTransferQty"));
-        s.OrderUnitQty = ss.Float(QStringLiteral("OrderUnitQty"));
-        s.SupplyUnitType = ReturnStringAsSupplyUnitType(ss.Text(QStringLiteral("SupplyUnitType")));
-        s.SupplyUnit = ReadUnit(q, QStringLiteral("SUPU"));
-    }
-    if (f.Contains(qfConversion)) {
-        if (!Conversions)
-            Conversions = std::make_unique<QmgrStockConversion>();
-        Conversions->LoadForStock(ID);
-    }
-}
 
 double QStock::GetSellingUnitBaseQty() const
 {

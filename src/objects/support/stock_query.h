@@ -4,7 +4,7 @@
 // units, the default supplier's supply terms), the criteria of a stock list, and the quantity
 // holder that keeps an amount and a price in base units and shows them in any of the item's units.
 
-#include "objects/support/query_classes.h"
+#include "objects/support/declared_query.h"
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/stock_unit_type.h"
@@ -62,24 +62,14 @@ public:
     int PLURange = 0;    // 0 any, 1 PLU 19000 and above (system items), 2 below
 };
 
-// The stock row's mapper: "tblStock S" under the field prefix "STOCK", with its parts joined.
-class QStockDB : public QRowDB {
-public:
-    QStockDB() : QRowDB(QStringLiteral("tblStock"), QStringLiteral("S"), QStringLiteral("STOCK")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-    void Joins(QStringList& lines, bool includeJoins) const override;
-};
-
 class QmgrStockConversion;
 
-class QStock : public QRow {
+// "tblStock S" under the field prefix "STOCK", with its parts joined.
+class QStock : public QDeclaredRow<QStock, QStockFilter> {
 public:
+    static const QDeclaration<QStock>& Declaration();
     QStock();
     ~QStock() override;
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Description; }
     QStockFilter* StockFilter() const { return static_cast<QStockFilter*>(Filter()); }
 
@@ -102,12 +92,11 @@ public:
     // The item's conversions, loaded with the row under qfConversion (one select per row);
     // nullptr until then.
     std::unique_ptr<QmgrStockConversion> Conversions;
-
-protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
 
-class QmgrStock : public QRows<QStock, QStockDB, QStockFilter> {
+using QStockDB = QDeclaredDB<QStock>;
+
+class QmgrStock : public QDeclaredRows<QStock> {
 public:
     QStockFilter* StockFilter() const { return GetFilter(); }
     void SortByPLU();

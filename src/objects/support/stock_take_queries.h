@@ -12,15 +12,6 @@ extern const QString QStockTakeStateLetters; // "NPCR"
 
 class QStockTake;
 
-class QStockTakeLocationDB : public QRowDB {
-public:
-    QStockTakeLocationDB() : QRowDB(QStringLiteral("tblStockTakeLocation"), QStringLiteral("SOT"), QStringLiteral("StockTakeLocation")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-    void Joins(QStringList& lines, bool includeJoins) const override;
-};
-
 // The locations of one stock take (also when the key is 0).
 struct QStockTakeLocationFilter : QBASEObjectFilter {
     int StockTakeID = 0;
@@ -28,9 +19,9 @@ struct QStockTakeLocationFilter : QBASEObjectFilter {
     void GetConditions(BoSql& sql) const override;
 };
 
-class QStockTakeLocation : public QRow {
+class QStockTakeLocation : public QDeclaredRow<QStockTakeLocation, QStockTakeLocationFilter> {
 public:
-    QStockTakeLocation() : QRow(std::make_unique<QStockTakeLocationDB>(), std::make_unique<QStockTakeLocationFilter>()) {}
+    static const QDeclaration<QStockTakeLocation>& Declaration();
     int StockTakeID = 0;
     QLocation Location;
     bool SnapShotTaken = false;
@@ -38,10 +29,7 @@ public:
     double VarianceCost = 0;  // (counted − expected) × average cost over the counted lines
     QStockTake* StockTake = nullptr;
 
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Location.DisplayString(); }
-    void InitializeSet(const QFieldSet& set) override;
     QVariant GetColumnValue(const QString& name) const override;
 
     // The sheet's expected quantities become the stock at the start of `date` (today: now).
@@ -53,11 +41,11 @@ public:
     void UpdateVarianceCost();
 
 protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
     void DeleteObject() override;
 };
+using QStockTakeLocationDB = QDeclaredDB<QStockTakeLocation>;
 
-class QmgrStockTakeLocation : public QRows<QStockTakeLocation, QStockTakeLocationDB, QStockTakeLocationFilter> {
+class QmgrStockTakeLocation : public QDeclaredRows<QStockTakeLocation> {
 public:
     QStockTake* StockTake = nullptr;
     QStockTakeLocation* ObjectByLocationID(int locationID) const
@@ -69,15 +57,6 @@ protected:
     void Adopt(QStockTakeLocation& l) override { l.StockTake = StockTake; }
 };
 
-class QStockTakeDB : public QRowDB {
-public:
-    QStockTakeDB() : QRowDB(QStringLiteral("tblStockTake"), QStringLiteral("ST"), QStringLiteral("StockTake")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-    void Joins(QStringList& lines, bool includeJoins) const override;
-};
-
 struct QStockTakeFilter : QBASEObjectFilter {
     int OrganizationID = 0;
     QDateTime DateFrom, DateTo; // on ActualDate
@@ -87,9 +66,10 @@ struct QStockTakeFilter : QBASEObjectFilter {
     void GetConditions(BoSql& sql) const override;
 };
 
-class QStockTake : public QRow {
+class QStockTake : public QDeclaredRow<QStockTake, QStockTakeFilter> {
 public:
-    QStockTake();
+    static const QDeclaration<QStockTake>& Declaration();
+    QStockTake() { Locations.StockTake = this; }
     QString Description;
     QDateTime DateStarted, DateDue, ActualDate, SnapShotDate, DateCommitted;
     QStockTakeState StockTakeState = stNew;
@@ -100,10 +80,7 @@ public:
     QDepartment Department;
     QmgrStockTakeLocation Locations;
 
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Description; }
-    void InitializeSet(const QFieldSet& set) override;
     // The state's text; a state outside the four leaves `text` as it is.
     void StateAsString(QString& text) const;
 
@@ -115,13 +92,12 @@ public:
     void SetIsDeleted();
 
 protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
     void UpdateObject() override;
     void DeleteObject() override { SetIsDeleted(); }
     void DoAfterSave() override;
 };
-
-using QmgrStockTake = QRows<QStockTake, QStockTakeDB, QStockTakeFilter>;
+using QStockTakeDB = QDeclaredDB<QStockTake>;
+using QmgrStockTake = QDeclaredRows<QStockTake>;
 
 // The qm_ procedures of stock takes and their locations; idempotent.
 void RegisterStockTakeQueryProcedures();

@@ -18,9 +18,16 @@ constexpr int NumberRetries = 5;
 
 // ---- Items
 
-void QStockTransferItemDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QStockTransferItem>& QStockTransferItem::Declaration()
 {
-    AddColumns(lines, t, f, {"StockTransferID", "StockID", "BaseUnitQty"});
+    static const auto d = [] {
+        QDeclaration<QStockTransferItem> d(QStringLiteral("tblStockTransferItem"), QStringLiteral("STI"), QStringLiteral("StockTransferItem"));
+        d.Integer(QStringLiteral("StockTransferID"), &QStockTransferItem::StockTransferID)
+            .Integer(QStringLiteral("StockID"), &QStockTransferItem::StockID)
+            .Real(QStringLiteral("BaseUnitQty"), &QStockTransferItem::BaseUnitQty);
+        return d;
+    }();
+    return d;
 }
 
 void QStockTransferItemFilter::Assign(const QBASEObjectFilter* source)
@@ -33,31 +40,6 @@ void QStockTransferItemFilter::Assign(const QBASEObjectFilter* source)
 void QStockTransferItemFilter::GetConditions(BoSql& sql) const
 {
     sql.Add(QStringLiteral("STI.StockTransferID = ?"), StockTransferID);
-}
-
-void QStockTransferItem::Clear()
-{
-    QRow::Clear();
-    StockTransferID = StockID = 0;
-    BaseUnitQty = 0;
-}
-
-void QStockTransferItem::Assign(const QBASEObject* source)
-{
-    auto s = dynamic_cast<const QStockTransferItem*>(source);
-    if (!s)
-        return;
-    QRow::Assign(source);
-    StockTransferID = s->StockTransferID;
-    StockID = s->StockID;
-    BaseUnitQty = s->BaseUnitQty;
-}
-
-void QStockTransferItem::LoadFields(const TBASEQuery&, const QReader& row)
-{
-    StockTransferID = row.Integer(QStringLiteral("StockTransferID"));
-    StockID = row.Integer(QStringLiteral("StockID"));
-    BaseUnitQty = row.Float(QStringLiteral("BaseUnitQty"));
 }
 
 void QStockTransferItem::InsertObject()
@@ -81,40 +63,57 @@ void QStockTransferItem::DeleteObject()
 
 // ---- Transfers
 
-void QStockTransferDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+namespace {
+
+// The type from the three DestEvent flags, the first set one in this order.
+QStockTransferType TransferTypeOf(const QReader& row)
 {
-    if (Set.Contains(qfDescription))
-        AddColumns(lines, t, f,
-                   {"Ref", "DestDate", "ActualDate", "SourceComments", "Printed", "TransferState", "DestEventPrecede", "DestEventExternal",
-                    "DestEventInternal"});
-    if (!Set.Contains(qf_ST_ExtendedObjects))
-        return;
-    QOrganizationRef::Columns(lines, QStringLiteral("ST_ORG"));
-    PartColumns<QEventDB>(lines, QStringLiteral("EV"));
-    QLocationDB source;
-    source.Set = Set;
-    source.Set.Exclude(qf_LOC_ExtendedObjects);
-    source.GetFieldStrings(lines, QStringLiteral("ST_SLOC"), QStringLiteral("ST_SLOC"));
-    PartColumns<QClerkDB>(lines, QStringLiteral("ST_SCLK"));
-    // The destination with its department (L_DEP) and the department's organization (O).
-    QLocationDB destination;
-    destination.Set = Set;
-    destination.Set.Include(qf_LOC_ExtendedObjects);
-    destination.GetFieldStrings(lines, QStringLiteral("ST_DLOC"), QStringLiteral("ST_DLOC"));
-    PartColumns<QClerkDB>(lines, QStringLiteral("ST_DCLK"));
+    if (row.Boolean(QStringLiteral("DestEventInternal")))
+        return ttInternal;
+    if (row.Boolean(QStringLiteral("DestEventExternal")))
+        return ttExternal;
+    if (row.Boolean(QStringLiteral("DestEventPrecede")))
+        return ttPreEvent;
+    return ttEvent;
 }
 
-void QStockTransferDB::Joins(QStringList& lines, bool includeJoins) const
+} // namespace
+
+const QDeclaration<QStockTransfer>& QStockTransfer::Declaration()
 {
-    if (includeJoins && Set.Contains(qf_ST_ExtendedObjects))
-        lines << QStringLiteral("left outer join tblOrganization ST_ORG on (ST_ORG.ID = StkTran.OrganizationID)")
-              << QStringLiteral("left outer join tblEvent EV on (EV.ID = StkTran.DestEventID)")
-              << QStringLiteral("left outer join tblLocation ST_SLOC on (ST_SLOC.ID = StkTran.SourceLocationID)")
-              << QStringLiteral("left outer join tblClerk ST_SCLK on (ST_SCLK.ID = StkTran.SourceClerkID)")
-              << QStringLiteral("left outer join tblLocation ST_DLOC on (ST_DLOC.ID = StkTran.DestLocationID)")
-              << QStringLiteral("left outer join tblDepartment L_DEP on (L_DEP.ID = ST_DLOC.DepartmentID)")
-              << QStringLiteral("left outer join tblClerk ST_DCLK on (ST_DCLK.ID = StkTran.DestClerkID)")
-              << QStringLiteral("left outer join tblOrganization O on (O.ID = L_DEP.OrganizationID)");
+    static const auto d = [] {
+        using T = QStockTransfer;
+        QDeclaration<T> d(QStringLiteral("tblStockTransfer"), QStringLiteral("StkTran"), QStringLiteral("StockTransfer"));
+        d.When(qfDescription)
+            .Text(QStringLiteral("Ref"), &T::Ref)
+            .DateTime(QStringLiteral("DestDate"), &T::DestDate)
+            .DateTime(QStringLiteral("ActualDate"), &T::ActualDate)
+            .Text(QStringLiteral("SourceComments"), &T::SourceComments)
+            .Boolean(QStringLiteral("Printed"), &T::Printed)
+            .Letter(QStringLiteral("TransferState"), &T::TransferState, QStockTransferStateLetters, tsNew)
+            .Columns({QStringLiteral("DestEventPrecede"), QStringLiteral("DestEventExternal"), QStringLiteral("DestEventInternal")},
+                     [](T& o, const QReader& row) { o.TransferType = TransferTypeOf(row); }, [](T& o) { o.TransferType = ttInternal; },
+                     [](T& o, const T& s) { o.TransferType = s.TransferType; });
+        // The destination comes with its department (L_DEP) and the department's organization (O).
+        d.When(qf_ST_ExtendedObjects)
+            .Held(QStringLiteral("ST_ORG"), &T::Organization)
+            .Part(QStringLiteral("EV"), &T::DestEvent)
+            .Part(QStringLiteral("ST_SLOC"), &T::SourceLocation, Without(qf_LOC_ExtendedObjects))
+            .Part(QStringLiteral("ST_SCLK"), &T::SourceClerk)
+            .Part(QStringLiteral("ST_DLOC"), &T::DestLocation, With(qf_LOC_ExtendedObjects))
+            .Part(QStringLiteral("ST_DCLK"), &T::DestClerk)
+            .Join(QStringLiteral("left outer join tblOrganization ST_ORG on (ST_ORG.ID = StkTran.OrganizationID)"))
+            .Join(QStringLiteral("left outer join tblEvent EV on (EV.ID = StkTran.DestEventID)"))
+            .Join(QStringLiteral("left outer join tblLocation ST_SLOC on (ST_SLOC.ID = StkTran.SourceLocationID)"))
+            .Join(QStringLiteral("left outer join tblClerk ST_SCLK on (ST_SCLK.ID = StkTran.SourceClerkID)"))
+            .Join(QStringLiteral("left outer join tblLocation ST_DLOC on (ST_DLOC.ID = StkTran.DestLocationID)"))
+            .Join(QStringLiteral("left outer join tblDepartment L_DEP on (L_DEP.ID = ST_DLOC.DepartmentID)"))
+            .Join(QStringLiteral("left outer join tblClerk ST_DCLK on (ST_DCLK.ID = StkTran.DestClerkID)"))
+            .Join(QStringLiteral("left outer join tblOrganization O on (O.ID = L_DEP.OrganizationID)"));
+        d.When(qf_ST_Subjects).Children(&T::Items, &QStockTransferItemFilter::StockTransferID);
+        return d;
+    }();
+    return d;
 }
 
 void QStockTransferFilter::Assign(const QBASEObjectFilter* source)
@@ -153,93 +152,6 @@ void QStockTransferFilter::GetConditions(BoSql& sql) const
     if (PendingOnly)
         sql.Add(QStringLiteral("StkTran.TransferState = 'P'"));
     sql.Add(QStringLiteral("COALESCE(StkTran.IsDeleted,'N') <> 'Y'"));
-}
-
-QStockTransfer::QStockTransfer() : QRow(std::make_unique<QStockTransferDB>(), std::make_unique<QStockTransferFilter>()) {}
-
-void QStockTransfer::Clear()
-{
-    QRow::Clear();
-    Ref.clear();
-    DestDate = ActualDate = {};
-    TransferState = tsNew;
-    TransferType = ttInternal;
-    SourceComments.clear();
-    Printed = false;
-    Organization.Clear();
-    DestEvent.Clear();
-    SourceLocation.Clear();
-    DestLocation.Clear();
-    SourceClerk.Clear();
-    DestClerk.Clear();
-}
-
-void QStockTransfer::Assign(const QBASEObject* source)
-{
-    auto s = dynamic_cast<const QStockTransfer*>(source);
-    if (!s)
-        return;
-    QRow::Assign(source);
-    Ref = s->Ref;
-    DestDate = s->DestDate;
-    ActualDate = s->ActualDate;
-    TransferState = s->TransferState;
-    TransferType = s->TransferType;
-    SourceComments = s->SourceComments;
-    Printed = s->Printed;
-    Organization = s->Organization;
-    DestEvent.Assign(&s->DestEvent);
-    SourceLocation.Assign(&s->SourceLocation);
-    DestLocation.Assign(&s->DestLocation);
-    SourceClerk.Assign(&s->SourceClerk);
-    DestClerk.Assign(&s->DestClerk);
-}
-
-void QStockTransfer::InitializeSet(const QFieldSet& set)
-{
-    QRow::InitializeSet(set);
-    DestEvent.InitializeSet(set);
-    SourceClerk.InitializeSet(set);
-    DestClerk.InitializeSet(set);
-    QFieldSet source = set, destination = set;
-    source.Exclude(qf_LOC_ExtendedObjects);
-    destination.Include(qf_LOC_ExtendedObjects);
-    SourceLocation.InitializeSet(source);
-    DestLocation.InitializeSet(destination);
-    Items.InitializeSet(set);
-}
-
-void QStockTransfer::LoadFields(const TBASEQuery& query, const QReader& row)
-{
-    const QFieldSet& set = GetDB()->Set;
-    if (set.Contains(qfDescription)) {
-        Ref = row.Text(QStringLiteral("Ref"));
-        DestDate = row.DateTime(QStringLiteral("DestDate"));
-        ActualDate = row.DateTime(QStringLiteral("ActualDate"));
-        SourceComments = row.Text(QStringLiteral("SourceComments"));
-        Printed = row.Boolean(QStringLiteral("Printed"));
-        TransferState = TEnumStockTransferState(QLetterToEnum(row.Text(QStringLiteral("TransferState")), QStockTransferStateLetters));
-        if (row.Boolean(QStringLiteral("DestEventInternal")))
-            TransferType = ttInternal;
-        else if (row.Boolean(QStringLiteral("DestEventExternal")))
-            TransferType = ttExternal;
-        else if (row.Boolean(QStringLiteral("DestEventPrecede")))
-            TransferType = ttPreEvent;
-        else
-            TransferType = ttEvent;
-    }
-    if (set.Contains(qf_ST_ExtendedObjects)) {
-        Organization.Load(query, QStringLiteral("ST_ORG"));
-        DestEvent.LoadObject(query, QStringLiteral("EV"));
-        SourceLocation.LoadObject(query, QStringLiteral("ST_SLOC"));
-        SourceClerk.LoadObject(query, QStringLiteral("ST_SCLK"));
-        DestLocation.LoadObject(query, QStringLiteral("ST_DLOC"));
-        DestClerk.LoadObject(query, QStringLiteral("ST_DCLK"));
-    }
-    if (set.Contains(qf_ST_Subjects)) {
-        Items.GetFilter()->StockTransferID = ID;
-        Items.Load();
-    }
 }
 
 void QStockTransfer::GenerateUniqueTransferNumber()

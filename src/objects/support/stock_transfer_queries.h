@@ -10,45 +10,26 @@ namespace bv {
 
 extern const QString QStockTransferStateLetters; // "NRPTCA", in the order of TEnumStockTransferState
 
-class QStockTransferItemDB : public QRowDB {
-public:
-    QStockTransferItemDB() : QRowDB(QStringLiteral("tblStockTransferItem"), QStringLiteral("STI"), QStringLiteral("StockTransferItem")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-};
-
 struct QStockTransferItemFilter : QBASEObjectFilter {
     int StockTransferID = 0;
     void Assign(const QBASEObjectFilter* source) override;
     void GetConditions(BoSql& sql) const override;
 };
 
-class QStockTransferItem : public QRow {
+class QStockTransferItem : public QDeclaredRow<QStockTransferItem, QStockTransferItemFilter> {
 public:
-    QStockTransferItem() : QRow(std::make_unique<QStockTransferItemDB>(), std::make_unique<QStockTransferItemFilter>()) {}
+    static const QDeclaration<QStockTransferItem>& Declaration();
     int StockTransferID = 0;
     int StockID = 0;        // the item, held by its key
     double BaseUnitQty = 0; // the amount in base units
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
 
 protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
     void InsertObject() override;
     void UpdateObject() override;
     void DeleteObject() override;
 };
-using QmgrStockTransferItem = QRows<QStockTransferItem, QStockTransferItemDB, QStockTransferItemFilter>;
-
-class QStockTransferDB : public QRowDB {
-public:
-    QStockTransferDB() : QRowDB(QStringLiteral("tblStockTransfer"), QStringLiteral("StkTran"), QStringLiteral("StockTransfer")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-    void Joins(QStringList& lines, bool includeJoins) const override;
-};
+using QStockTransferItemDB = QDeclaredDB<QStockTransferItem>;
+using QmgrStockTransferItem = QDeclaredRows<QStockTransferItem>;
 
 struct QStockTransferFilter : QBASEObjectFilter {
     int OrganizationID = 0;
@@ -61,9 +42,9 @@ struct QStockTransferFilter : QBASEObjectFilter {
     void GetConditions(BoSql& sql) const override;
 };
 
-class QStockTransfer : public QRow {
+class QStockTransfer : public QDeclaredRow<QStockTransfer, QStockTransferFilter> {
 public:
-    QStockTransfer();
+    static const QDeclaration<QStockTransfer>& Declaration();
     QString Ref;
     QDateTime DestDate, ActualDate;
     TEnumStockTransferState TransferState = tsNew;
@@ -76,10 +57,7 @@ public:
     QClerk SourceClerk, DestClerk;
     QmgrStockTransferItem Items;
 
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Ref; }
-    void InitializeSet(const QFieldSet& set) override;
 
     // A free transfer number; one another writer takes meanwhile is replaced on save.
     void GenerateUniqueTransferNumber();
@@ -88,7 +66,6 @@ public:
     QStringList WriteReceipt();
 
 protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
     void InsertObject() override;
     void UpdateObject() override;
     void DeleteObject() override { SetIsDeleted(); }
@@ -97,8 +74,9 @@ protected:
 private:
     QString generatedRef_; // the number handed out, while the caller keeps it
 };
+using QStockTransferDB = QDeclaredDB<QStockTransfer>;
 
-class QmgrStockTransfer : public QRows<QStockTransfer, QStockTransferDB, QStockTransferFilter> {
+class QmgrStockTransfer : public QDeclaredRows<QStockTransfer> {
 public:
     QStockTransfer* ObjectByDestSrcLocation(int destLocationID, int sourceLocationID) const
     {

@@ -2,16 +2,6 @@
 
 namespace bv {
 
-namespace {
-
-template <class T>
-const T* Same(const QBASEObject* source)
-{
-    return dynamic_cast<const T*>(source);
-}
-
-} // namespace
-
 void QOrganizationRef::Load(const TBASEQuery& query, const QString& alias)
 {
     const QReader row(query, alias);
@@ -26,61 +16,38 @@ void QOrganizationRef::Columns(QStringList& lines, const QString& alias)
 
 // ---- Departments
 
-void QDepartmentDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QDepartment>& QDepartment::Declaration()
 {
-    if (Set.Contains(qfDescription))
-        AddColumns(lines, t, f, {"Description"});
-    if (Set.Contains(qf_LOC_ExtendedObjects))
-        QOrganizationRef::Columns(lines);
-}
-
-void QDepartmentDB::Joins(QStringList& lines, bool includeJoins) const
-{
-    // Loaded on its own the department brings its organization itself; as a location's part the
-    // location's joins bring it.
-    if (includeJoins && Set.Contains(qf_LOC_ExtendedObjects))
-        lines << QStringLiteral("left outer join tblOrganization O on (O.ID = D.OrganizationID)");
-}
-
-void QDepartment::Clear()
-{
-    QRow::Clear();
-    Description.clear();
-    Organization.Clear();
-}
-
-void QDepartment::Assign(const QBASEObject* source)
-{
-    if (auto s = Same<QDepartment>(source)) {
-        QRow::Assign(source);
-        Description = s->Description;
-        Organization = s->Organization;
-    }
-}
-
-void QDepartment::LoadFields(const TBASEQuery& query, const QReader& row)
-{
-    if (GetDB()->Set.Contains(qfDescription))
-        Description = row.Text(QStringLiteral("Description"));
-    if (GetDB()->Set.Contains(qf_LOC_ExtendedObjects))
-        Organization.Load(query);
+    static const auto d = [] {
+        QDeclaration<QDepartment> d(QStringLiteral("tblDepartment"), QStringLiteral("D"), QStringLiteral("Department"));
+        d.When(qfDescription).Text(QStringLiteral("Description"), &QDepartment::Description);
+        // Loaded on its own the department brings its organization itself; as a location's part
+        // the location's joins bring it.
+        d.When(qf_LOC_ExtendedObjects)
+            .Held(QStringLiteral("O"), &QDepartment::Organization)
+            .Join(QStringLiteral("left outer join tblOrganization O on (O.ID = D.OrganizationID)"));
+        return d;
+    }();
+    return d;
 }
 
 // ---- Locations
 
-void QLocationDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QLocation>& QLocation::Declaration()
 {
-    if (Set.Contains(qfDescription))
-        AddColumns(lines, t, f, {"LongDescription", "Description", "DefaultPriceLevelID"});
-    if (Set.Contains(qf_LOC_ExtendedObjects))
-        PartColumns<QDepartmentDB>(lines, QStringLiteral("L_DEP"));
-}
-
-void QLocationDB::Joins(QStringList& lines, bool includeJoins) const
-{
-    if (includeJoins && Set.Contains(qf_LOC_ExtendedObjects))
-        lines << QStringLiteral("left outer join tblDepartment L_DEP on (L_DEP.ID = L.DepartmentID)")
-              << QStringLiteral("left outer join tblOrganization O on (O.ID = L_DEP.OrganizationID)");
+    static const auto d = [] {
+        QDeclaration<QLocation> d(QStringLiteral("tblLocation"), QStringLiteral("L"), QStringLiteral("Location"));
+        d.When(qfDescription)
+            .Text(QStringLiteral("LongDescription"), &QLocation::LongDescription)
+            .Text(QStringLiteral("Description"), &QLocation::Description)
+            .Integer(QStringLiteral("DefaultPriceLevelID"), &QLocation::DefaultPriceLevelID, 1);
+        d.When(qf_LOC_ExtendedObjects)
+            .Part(QStringLiteral("L_DEP"), &QLocation::Department)
+            .Join(QStringLiteral("left outer join tblDepartment L_DEP on (L_DEP.ID = L.DepartmentID)"))
+            .Join(QStringLiteral("left outer join tblOrganization O on (O.ID = L_DEP.OrganizationID)"));
+        return d;
+    }();
+    return d;
 }
 
 void QLocationFilter::GetConditions(BoSql& sql) const
@@ -89,32 +56,6 @@ void QLocationFilter::GetConditions(BoSql& sql) const
     sql.Add(QStringLiteral("COALESCE(L.IsDeleted, 'N') = 'N'"));
     if (OrganizationID != 0)
         sql.Add(QStringLiteral("L.DepartmentID in (select ID from tblDepartment where OrganizationID = ?)"), OrganizationID);
-}
-
-void QLocation::Clear()
-{
-    QRow::Clear();
-    LongDescription.clear();
-    Description.clear();
-    DefaultPriceLevelID = 1;
-    Department.Clear();
-}
-
-void QLocation::Assign(const QBASEObject* source)
-{
-    if (auto s = Same<QLocation>(source)) {
-        QRow::Assign(source);
-        LongDescription = s->LongDescription;
-        Description = s->Description;
-        DefaultPriceLevelID = s->DefaultPriceLevelID;
-        Department.Assign(&s->Department);
-    }
-}
-
-void QLocation::InitializeSet(const QFieldSet& set)
-{
-    QRow::InitializeSet(set);
-    Department.InitializeSet(set);
 }
 
 QVariant QLocation::GetColumnValue(const QString& name) const
@@ -132,55 +73,30 @@ QVariant QLocation::GetColumnValue(const QString& name) const
     return {};
 }
 
-void QLocation::LoadFields(const TBASEQuery& query, const QReader& row)
-{
-    if (GetDB()->Set.Contains(qfDescription)) {
-        LongDescription = row.Text(QStringLiteral("LongDescription"));
-        Description = row.Text(QStringLiteral("Description"));
-        DefaultPriceLevelID = row.Integer(QStringLiteral("DefaultPriceLevelID"));
-    }
-    if (GetDB()->Set.Contains(qf_LOC_ExtendedObjects))
-        Department.LoadObject(query, QStringLiteral("L_DEP"));
-}
-
 // ---- Clerks
 
-void QClerkDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QClerk>& QClerk::Declaration()
 {
-    if (Set.Contains(qfDescription))
-        AddColumns(lines, t, f, {"FullName", "LogicalID"});
-}
-
-void QClerk::Clear()
-{
-    QRow::Clear();
-    FullName.clear();
-    LogicalID = 0;
-}
-
-void QClerk::Assign(const QBASEObject* source)
-{
-    if (auto s = Same<QClerk>(source)) {
-        QRow::Assign(source);
-        FullName = s->FullName;
-        LogicalID = s->LogicalID;
-    }
-}
-
-void QClerk::LoadFields(const TBASEQuery&, const QReader& row)
-{
-    if (GetDB()->Set.Contains(qfDescription)) {
-        FullName = row.Text(QStringLiteral("FullName"));
-        LogicalID = row.Integer(QStringLiteral("LogicalID"));
-    }
+    static const auto d = [] {
+        QDeclaration<QClerk> d(QStringLiteral("tblClerk"), QStringLiteral("L"), QStringLiteral("Clerk"));
+        d.When(qfDescription).Text(QStringLiteral("FullName"), &QClerk::FullName).Integer(QStringLiteral("LogicalID"), &QClerk::LogicalID);
+        return d;
+    }();
+    return d;
 }
 
 // ---- Events
 
-void QEventDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QEventQuery>& QEventQuery::Declaration()
 {
-    if (Set.Contains(qfDescription))
-        AddColumns(lines, t, f, {"Description", "ProgressStateID"});
+    static const auto d = [] {
+        QDeclaration<QEventQuery> d(QStringLiteral("tblEvent"), QStringLiteral("E"), QStringLiteral("EV"));
+        d.When(qfDescription)
+            .Text(QStringLiteral("Description"), &QEventQuery::Description)
+            .Integer(QStringLiteral("ProgressStateID"), &QEventQuery::ProgressStateID);
+        return d;
+    }();
+    return d;
 }
 
 void QEventFilter::Assign(const QBASEObjectFilter* source)
@@ -198,22 +114,6 @@ void QEventFilter::GetConditions(BoSql& sql) const
                 + QStringLiteral(") )"));
 }
 
-void QEventQuery::Clear()
-{
-    QRow::Clear();
-    Description.clear();
-    ProgressStateID = 0;
-}
-
-void QEventQuery::Assign(const QBASEObject* source)
-{
-    if (auto s = Same<QEventQuery>(source)) {
-        QRow::Assign(source);
-        Description = s->Description;
-        ProgressStateID = s->ProgressStateID;
-    }
-}
-
 void QEventQuery::ProgressStateAsString(QString& text) const
 {
     switch (ProgressStateID) {
@@ -224,52 +124,30 @@ void QEventQuery::ProgressStateAsString(QString& text) const
     }
 }
 
-void QEventQuery::LoadFields(const TBASEQuery&, const QReader& row)
-{
-    if (GetDB()->Set.Contains(qfDescription)) {
-        Description = row.Text(QStringLiteral("Description"));
-        ProgressStateID = row.Integer(QStringLiteral("ProgressStateID"));
-    }
-}
-
 // ---- Suite families and suites
 
-void QSuiteFamilyDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QSuiteFamily>& QSuiteFamily::Declaration()
 {
-    AddColumns(lines, t, f, {"Description", "LocationID"});
+    static const auto d = [] {
+        QDeclaration<QSuiteFamily> d(QStringLiteral("tblSuiteFamily"), {}, QStringLiteral("SuiteFamily"));
+        d.Text(QStringLiteral("Description"), &QSuiteFamily::Description).Integer(QStringLiteral("LocationID"), &QSuiteFamily::LocationID);
+        return d;
+    }();
+    return d;
 }
 
-void QSuiteFamily::Clear()
+const QDeclaration<QSuite>& QSuite::Declaration()
 {
-    QRow::Clear();
-    Description.clear();
-    LocationID = 0;
-}
-
-void QSuiteFamily::Assign(const QBASEObject* source)
-{
-    if (auto s = Same<QSuiteFamily>(source)) {
-        QRow::Assign(source);
-        Description = s->Description;
-        LocationID = s->LocationID;
-    }
-}
-
-void QSuiteFamily::LoadFields(const TBASEQuery&, const QReader& row)
-{
-    Description = row.Text(QStringLiteral("Description"));
-    LocationID = row.Integer(QStringLiteral("LocationID"));
-}
-
-void QSuiteDB::Columns(QStringList& lines, const QString& t, const QString& f) const
-{
-    AddColumns(lines, t, f, {"Description", "SuiteTypeDescription"});
-    PartColumns<QSuiteFamilyDB>(lines, QStringLiteral("SSF"));
-}
-
-void QSuiteDB::Joins(QStringList& lines, bool) const
-{
-    lines << QStringLiteral("left outer join tblSuiteFamily SSF on (SSF.ID = ") + GetTablePrefix({}) + QStringLiteral(".SuiteFamilyID)");
+    static const auto d = [] {
+        QDeclaration<QSuite> d(QStringLiteral("tblSuite"), {}, QStringLiteral("Suite"));
+        d.Text(QStringLiteral("Description"), &QSuite::Description)
+            .Text(QStringLiteral("SuiteTypeDescription"), &QSuite::SuiteTypeDescription)
+            .Part(QStringLiteral("SSF"), &QSuite::SuiteFamily)
+            .Join(QStringLiteral("left outer join tblSuiteFamily SSF on (SSF.ID = Suite.SuiteFamilyID)"));
+        d.When(qf_SOS_ExtendedObjects).Held(QStringLiteral("O"), &QSuite::Organization, false);
+        return d;
+    }();
+    return d;
 }
 
 void QSuiteFilter::Assign(const QBASEObjectFilter* source)
@@ -289,44 +167,24 @@ void QSuiteFilter::GetConditions(BoSql& sql) const
         sql.Add(QStringLiteral("(Suite.OrganizationID = ? )"), OrganizationID);
 }
 
-void QSuite::Clear()
-{
-    QRow::Clear();
-    Description.clear();
-    SuiteTypeDescription.clear();
-    SuiteFamily.Clear();
-    Organization.Clear();
-}
-
-void QSuite::Assign(const QBASEObject* source)
-{
-    if (auto s = Same<QSuite>(source)) {
-        QRow::Assign(source);
-        Description = s->Description;
-        SuiteTypeDescription = s->SuiteTypeDescription;
-        SuiteFamily.Assign(&s->SuiteFamily);
-        Organization = s->Organization;
-    }
-}
-
-void QSuite::LoadFields(const TBASEQuery& query, const QReader& row)
-{
-    Description = row.Text(QStringLiteral("Description"));
-    SuiteTypeDescription = row.Text(QStringLiteral("SuiteTypeDescription"));
-    SuiteFamily.LoadObject(query, QStringLiteral("SSF"));
-    // Selected by an enclosing query only.
-    if (GetDB()->Set.Contains(qf_SOS_ExtendedObjects) && query.HasField(QStringLiteral("O_ID")))
-        Organization.Load(query);
-}
-
 // ---- Customers
 
-void QCustomerDB::Columns(QStringList& lines, const QString& t, const QString& f) const
+const QDeclaration<QCustomer>& QCustomer::Declaration()
 {
-    if (!Set.Contains(qfDescription))
-        return;
-    lines << QExpressionLine(t + QStringLiteral(".Name"), f, QStringLiteral("Description"));
-    AddColumns(lines, t, f, {"LogicalID", "PreAuthItems", "ADOPriceLevelID", "EDOPriceLevelID"});
+    static const auto d = [] {
+        QDeclaration<QCustomer> d(QStringLiteral("tblCustomer"), {}, QStringLiteral("Customer"));
+        d.When(qfDescription)
+            .Expression<QString>(
+                QStringLiteral("Description"), [](const QString& t) { return t + QStringLiteral(".Name"); }, &QCustomer::Description,
+                [](const TBASEField& f) { return f.AsString(); })
+            .Integer(QStringLiteral("LogicalID"), &QCustomer::LogicalID)
+            .Boolean(QStringLiteral("PreAuthItems"), &QCustomer::PreAuthItems)
+            .Integer(QStringLiteral("ADOPriceLevelID"), &QCustomer::ADOPriceLevelID)
+            .Integer(QStringLiteral("EDOPriceLevelID"), &QCustomer::EDOPriceLevelID);
+        d.When(qf_SOS_ExtendedObjects).Held(QStringLiteral("O"), &QCustomer::Organization, false);
+        return d;
+    }();
+    return d;
 }
 
 void QCustomerFilter::Assign(const QBASEObjectFilter* source)
@@ -340,42 +198,6 @@ void QCustomerFilter::GetConditions(BoSql& sql) const
 {
     if (SuiteID != 0)
         sql.Add(QStringLiteral("Customer.ID in (select CustomerID from tblCustomerSuite where SuiteID = ? )"), SuiteID);
-}
-
-void QCustomer::Clear()
-{
-    QRow::Clear();
-    Description.clear();
-    LogicalID = 0;
-    PreAuthItems = false;
-    ADOPriceLevelID = EDOPriceLevelID = 0;
-    Organization.Clear();
-}
-
-void QCustomer::Assign(const QBASEObject* source)
-{
-    if (auto s = Same<QCustomer>(source)) {
-        QRow::Assign(source);
-        Description = s->Description;
-        LogicalID = s->LogicalID;
-        PreAuthItems = s->PreAuthItems;
-        ADOPriceLevelID = s->ADOPriceLevelID;
-        EDOPriceLevelID = s->EDOPriceLevelID;
-        Organization = s->Organization;
-    }
-}
-
-void QCustomer::LoadFields(const TBASEQuery& query, const QReader& row)
-{
-    if (GetDB()->Set.Contains(qfDescription)) {
-        Description = row.Text(QStringLiteral("Description"));
-        LogicalID = row.Integer(QStringLiteral("LogicalID"));
-        PreAuthItems = row.Boolean(QStringLiteral("PreAuthItems"));
-        ADOPriceLevelID = row.Integer(QStringLiteral("ADOPriceLevelID"));
-        EDOPriceLevelID = row.Integer(QStringLiteral("EDOPriceLevelID"));
-    }
-    if (GetDB()->Set.Contains(qf_SOS_ExtendedObjects) && query.HasField(QStringLiteral("O_ID")))
-        Organization.Load(query);
 }
 
 } // namespace bv

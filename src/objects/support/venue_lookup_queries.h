@@ -4,7 +4,7 @@
 // queries. The organization of a department, suite or customer is held by its key with its
 // description, read under the alias "O".
 
-#include "objects/support/query_classes.h"
+#include "objects/support/declared_query.h"
 #include "objects/venue/event.h"
 
 namespace bv {
@@ -18,38 +18,17 @@ struct QOrganizationRef {
     static void Columns(QStringList& lines, const QString& alias = QStringLiteral("O"));
 };
 
-class QDepartmentDB : public QRowDB {
+// Departments (descriptive columns under qfDescription; the organization under
+// qf_LOC_ExtendedObjects).
+class QDepartment : public QDeclaredRow<QDepartment> {
 public:
-    QDepartmentDB() : QRowDB(QStringLiteral("tblDepartment"), QStringLiteral("D"), QStringLiteral("Department")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-    void Joins(QStringList& lines, bool includeJoins) const override;
-};
-
-class QDepartment : public QRow {
-public:
-    QDepartment() : QRow(std::make_unique<QDepartmentDB>()) {}
+    static const QDeclaration<QDepartment>& Declaration();
     QString Description;
-    // Under qf_LOC_ExtendedObjects.
     QOrganizationRef Organization;
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Description; }
-
-protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
-using QmgrDepartment = QRows<QDepartment, QDepartmentDB>;
-
-class QLocationDB : public QRowDB {
-public:
-    QLocationDB() : QRowDB(QStringLiteral("tblLocation"), QStringLiteral("L"), QStringLiteral("Location")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-    void Joins(QStringList& lines, bool includeJoins) const override;
-};
+using QDepartmentDB = QDeclaredDB<QDepartment>;
+using QmgrDepartment = QDeclaredRows<QDepartment>;
 
 // Locations 1 and 2 and deleted locations never list.
 struct QLocationFilter : QBASEObjectFilter {
@@ -58,56 +37,31 @@ struct QLocationFilter : QBASEObjectFilter {
     void GetConditions(BoSql& sql) const override;
 };
 
-class QLocation : public QRow {
+class QLocation : public QDeclaredRow<QLocation, QLocationFilter> {
 public:
-    QLocation() : QRow(std::make_unique<QLocationDB>(), std::make_unique<QLocationFilter>()) {}
+    static const QDeclaration<QLocation>& Declaration();
     QString LongDescription;
     QString Description; // the location's code
     int DefaultPriceLevelID = 0;
     QDepartment Department;
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return LongDescription; }
-    void InitializeSet(const QFieldSet& set) override;
     QVariant GetColumnValue(const QString& name) const override;
-
-protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
-using QmgrLocation = QRows<QLocation, QLocationDB, QLocationFilter>;
+using QLocationDB = QDeclaredDB<QLocation>;
+using QmgrLocation = QDeclaredRows<QLocation>;
 
-class QClerkDB : public QRowDB {
+class QClerk : public QDeclaredRow<QClerk> {
 public:
-    QClerkDB() : QRowDB(QStringLiteral("tblClerk"), QStringLiteral("L"), QStringLiteral("Clerk")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-};
-
-class QClerk : public QRow {
-public:
-    QClerk() : QRow(std::make_unique<QClerkDB>()) {}
+    static const QDeclaration<QClerk>& Declaration();
     QString FullName;
     int LogicalID = 0;
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return FullName; }
-
-protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
-using QmgrClerk = QRows<QClerk, QClerkDB>;
+using QClerkDB = QDeclaredDB<QClerk>;
+using QmgrClerk = QDeclaredRows<QClerk>;
 
 // The values of ProgressStateID are those of the event object.
 using QEventState = TEventState;
-
-class QEventDB : public QRowDB {
-public:
-    QEventDB() : QRowDB(QStringLiteral("tblEvent"), QStringLiteral("E"), QStringLiteral("EV")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-};
 
 // 0 every event, 1 events with a suite-catering location, 2 events with another location.
 struct QEventFilter : QBASEObjectFilter {
@@ -118,55 +72,30 @@ struct QEventFilter : QBASEObjectFilter {
 };
 
 // Named apart from Qt's own QEvent, which every Qt type in this namespace must still see.
-class QEventQuery : public QRow {
+class QEventQuery : public QDeclaredRow<QEventQuery, QEventFilter> {
 public:
-    QEventQuery() : QRow(std::make_unique<QEventDB>(), std::make_unique<QEventFilter>()) {}
+    static const QDeclaration<QEventQuery>& Declaration();
     QString Description;
     int ProgressStateID = 0;
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Description; }
     // "Pending", "Open", "Closed"; any other state leaves `text` as it is.
     void ProgressStateAsString(QString& text) const;
     bool IsStatePending() const { return ProgressStateID == esPending; }
     bool IsStateProgress() const { return ProgressStateID == esProgress; }
     bool IsStateClosed() const { return ProgressStateID == esComplete; }
-
-protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
-using QmgrEvent = QRows<QEventQuery, QEventDB, QEventFilter>;
+using QEventDB = QDeclaredDB<QEventQuery>;
+using QmgrEvent = QDeclaredRows<QEventQuery>;
 
-class QSuiteFamilyDB : public QRowDB {
+class QSuiteFamily : public QDeclaredRow<QSuiteFamily> {
 public:
-    QSuiteFamilyDB() : QRowDB(QStringLiteral("tblSuiteFamily"), {}, QStringLiteral("SuiteFamily")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-};
-
-class QSuiteFamily : public QRow {
-public:
-    QSuiteFamily() : QRow(std::make_unique<QSuiteFamilyDB>()) {}
+    static const QDeclaration<QSuiteFamily>& Declaration();
     QString Description;
     int LocationID = 0;
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Description; }
-
-protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
-using QmgrSuiteFamily = QRows<QSuiteFamily, QSuiteFamilyDB>;
-
-class QSuiteDB : public QRowDB {
-public:
-    QSuiteDB() : QRowDB(QStringLiteral("tblSuite"), {}, QStringLiteral("Suite")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-    void Joins(QStringList& lines, bool includeJoins) const override;
-};
+using QSuiteFamilyDB = QDeclaredDB<QSuiteFamily>;
+using QmgrSuiteFamily = QDeclaredRows<QSuiteFamily>;
 
 struct QSuiteFilter : QBASEObjectFilter {
     int CustomerID = 0, OrganizationID = 0;
@@ -175,28 +104,16 @@ struct QSuiteFilter : QBASEObjectFilter {
     void GetConditions(BoSql& sql) const override;
 };
 
-class QSuite : public QRow {
+class QSuite : public QDeclaredRow<QSuite, QSuiteFilter> {
 public:
-    QSuite() : QRow(std::make_unique<QSuiteDB>(), std::make_unique<QSuiteFilter>()) {}
+    static const QDeclaration<QSuite>& Declaration();
     QString Description, SuiteTypeDescription;
     QSuiteFamily SuiteFamily;
     QOrganizationRef Organization; // read only where an enclosing query selects "O"
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Description; }
-
-protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
-using QmgrSuite = QRows<QSuite, QSuiteDB, QSuiteFilter>;
-
-class QCustomerDB : public QRowDB {
-public:
-    QCustomerDB() : QRowDB(QStringLiteral("tblCustomer"), {}, QStringLiteral("Customer")) {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override;
-};
+using QSuiteDB = QDeclaredDB<QSuite>;
+using QmgrSuite = QDeclaredRows<QSuite>;
 
 struct QCustomerFilter : QBASEObjectFilter {
     int SuiteID = 0;
@@ -205,21 +122,17 @@ struct QCustomerFilter : QBASEObjectFilter {
     void GetConditions(BoSql& sql) const override;
 };
 
-class QCustomer : public QRow {
+class QCustomer : public QDeclaredRow<QCustomer, QCustomerFilter> {
 public:
-    QCustomer() : QRow(std::make_unique<QCustomerDB>(), std::make_unique<QCustomerFilter>()) {}
+    static const QDeclaration<QCustomer>& Declaration();
     QString Description; // the column Name
     int LogicalID = 0;
     bool PreAuthItems = false;
     int ADOPriceLevelID = 0, EDOPriceLevelID = 0;
     QOrganizationRef Organization; // read only where an enclosing query selects "O"
-    void Clear() override;
-    void Assign(const QBASEObject* source) override;
     QString DisplayString() const override { return Description; }
-
-protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override;
 };
-using QmgrCustomer = QRows<QCustomer, QCustomerDB, QCustomerFilter>;
+using QCustomerDB = QDeclaredDB<QCustomer>;
+using QmgrCustomer = QDeclaredRows<QCustomer>;
 
 } // namespace bv

@@ -1,47 +1,30 @@
-// The query classes over two small stand-in tables: shelves in a room, each with an optional
-// supplier and a back-up supplier (one part class under two aliases), and the bins on a shelf.
+// The query classes over two small stand-in tables, each declared: shelves in a room, each with
+// an optional supplier and a back-up supplier (one part class under two aliases), and the bins on
+// a shelf.
 
 #include "support_fixture.h"
 
 #include "framework/procedure_registry.h"
-#include "objects/support/query_classes.h"
+#include "objects/support/declared_query.h"
 #include "platform/exception.h"
 
 namespace bv::test {
 namespace {
 
-class QQcSupplierDB : public QRowDB {
+class QQcSupplier : public QDeclaredRow<QQcSupplier> {
 public:
-    QQcSupplierDB() : QRowDB("tblQcSupplier", "SU", "Supplier") {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override
+    static const QDeclaration<QQcSupplier>& Declaration()
     {
-        if (Set.Contains(qfDescription))
-            AddColumns(lines, t, f, {"Name"});
+        static const auto d = [] {
+            QDeclaration<QQcSupplier> d("tblQcSupplier", "SU", "Supplier");
+            d.When(qfDescription).Text("Name", &QQcSupplier::Name);
+            return d;
+        }();
+        return d;
     }
-};
-
-class QQcSupplier : public QRow {
-public:
-    QQcSupplier() : QRow(std::make_unique<QQcSupplierDB>()) {}
     QString Name;
-
-protected:
-    void LoadFields(const TBASEQuery&, const QReader& row) override
-    {
-        if (GetDB()->Set.Contains(qfDescription))
-            Name = row.Text("Name");
-    }
 };
-
-class QQcBinDB : public QRowDB {
-public:
-    QQcBinDB() : QRowDB("tblQcBin", "", "Bin") {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override { AddColumns(lines, t, f, {"ShelfID", "Label"}); }
-};
+using QQcSupplierDB = QDeclaredDB<QQcSupplier>;
 
 struct QQcBinFilter : QBASEObjectFilter {
     int ShelfID = 0;
@@ -58,41 +41,22 @@ struct QQcBinFilter : QBASEObjectFilter {
     }
 };
 
-class QQcBin : public QRow {
+class QQcBin : public QDeclaredRow<QQcBin, QQcBinFilter> {
 public:
-    QQcBin() : QRow(std::make_unique<QQcBinDB>()) {}
+    static const QDeclaration<QQcBin>& Declaration()
+    {
+        static const auto d = [] {
+            QDeclaration<QQcBin> d("tblQcBin", "", "Bin");
+            d.Integer("ShelfID", &QQcBin::ShelfID).Text("Label", &QQcBin::Label);
+            return d;
+        }();
+        return d;
+    }
     int ShelfID = 0;
     QString Label;
-
-protected:
-    void LoadFields(const TBASEQuery&, const QReader& row) override
-    {
-        ShelfID = row.Integer("ShelfID");
-        Label = row.Text("Label");
-    }
 };
-using QmgrQcBin = QRows<QQcBin, QQcBinDB, QQcBinFilter>;
-
-class QQcShelfDB : public QRowDB {
-public:
-    QQcShelfDB() : QRowDB("tblQcShelf", "SH", "Shelf") {}
-
-protected:
-    void Columns(QStringList& lines, const QString& t, const QString& f) const override
-    {
-        AddColumns(lines, t, f, {"Code", "Kind"});
-        if (Set.Contains(qf_ST_ExtendedObjects)) {
-            PartColumns<QQcSupplierDB>(lines, "S1");
-            PartColumns<QQcSupplierDB>(lines, "S2");
-        }
-    }
-    void Joins(QStringList& lines, bool includeJoins) const override
-    {
-        if (includeJoins && Set.Contains(qf_ST_ExtendedObjects))
-            lines << "left outer join tblQcSupplier S1 on (S1.ID = SH.SupplierID)"
-                  << "left outer join tblQcSupplier S2 on (S2.ID = SH.BackupSupplierID)";
-    }
-};
+using QQcBinDB = QDeclaredDB<QQcBin>;
+using QmgrQcBin = QDeclaredRows<QQcBin>;
 
 struct QQcShelfFilter : QBASEObjectFilter {
     QString Code;
@@ -107,40 +71,34 @@ struct QQcShelfFilter : QBASEObjectFilter {
 enum QcKind { qkOpen, qkCold, qkLocked };
 const QString QcKindLetters = "OCL";
 
-class QQcShelf : public QRow {
+class QQcShelf : public QDeclaredRow<QQcShelf, QQcShelfFilter> {
 public:
-    QQcShelf() : QRow(std::make_unique<QQcShelfDB>(), std::make_unique<QQcShelfFilter>()) {}
+    static const QDeclaration<QQcShelf>& Declaration()
+    {
+        static const auto d = [] {
+            QDeclaration<QQcShelf> d("tblQcShelf", "SH", "Shelf");
+            d.Text("Code", &QQcShelf::Code, "new").Letter("Kind", &QQcShelf::Kind, QcKindLetters, qkCold);
+            d.When(qf_ST_ExtendedObjects)
+                .Part("S1", &QQcShelf::Supplier)
+                .Part("S2", &QQcShelf::Backup)
+                .Join("left outer join tblQcSupplier S1 on (S1.ID = SH.SupplierID)")
+                .Join("left outer join tblQcSupplier S2 on (S2.ID = SH.BackupSupplierID)");
+            d.When(qf_ST_Subjects).Children(&QQcShelf::Bins, &QQcBinFilter::ShelfID, QFieldSet{});
+            return d;
+        }();
+        return d;
+    }
     QString Code;
     QcKind Kind = qkOpen;
     QQcSupplier Supplier, Backup;
     QmgrQcBin Bins;
 
-    void InitializeSet(const QFieldSet& set) override
-    {
-        QRow::InitializeSet(set);
-        Supplier.InitializeSet(set);
-        Backup.InitializeSet(set);
-        Bins.InitializeSet({});
-    }
-
 protected:
-    void LoadFields(const TBASEQuery& query, const QReader& row) override
-    {
-        Code = row.Text("Code");
-        Kind = QcKind(QLetterToEnum(row.Text("Kind"), QcKindLetters));
-        if (GetDB()->Set.Contains(qf_ST_ExtendedObjects)) {
-            Supplier.LoadObject(query, "S1");
-            Backup.LoadObject(query, "S2");
-        }
-        if (GetDB()->Set.Contains(qf_ST_Subjects)) {
-            Bins.GetFilter()->ShelfID = ID;
-            Bins.Load();
-        }
-    }
     void InsertObject() override { ID = QCreate("QQcShelf.InsertObject", "qm_tblQcShelf_Create", {Code, QEnumToLetter(Kind, QcKindLetters)}); }
     void UpdateObject() override { QRunProcedure("QQcShelf.UpdateObject", "qm_tblQcShelf_Update", {ID, Code}); }
 };
-using QmgrQcShelf = QRows<QQcShelf, QQcShelfDB, QQcShelfFilter>;
+using QQcShelfDB = QDeclaredDB<QQcShelf>;
+using QmgrQcShelf = QDeclaredRows<QQcShelf>;
 
 class QueryClasses : public SupportTest {
 protected:
@@ -317,6 +275,33 @@ TEST(QueryLetters, LettersConvertBothWays)
         EXPECT_EQ(QLetterToEnum(c.text, QcKindLetters), c.member) << c.text.toStdString();
     EXPECT_EQ(QEnumToLetter(qkLocked, QcKindLetters), "L");
     EXPECT_EQ(QEnumToLetter(7, QcKindLetters), "");
+}
+
+TEST_P(QueryClasses, ClearAndCopyFollowTheDeclaration)
+{
+    QmgrQcShelf shelves;
+    shelves.InitializeSet({qf_ST_ExtendedObjects, qfDescription});
+    ASSERT_TRUE(shelves.Load());
+    const QQcShelf* a1 = shelves.Find([](const QQcShelf& s) { return s.Code == "A1"; });
+    ASSERT_TRUE(a1);
+
+    QQcShelf copy;
+    copy.Assign(a1); // columns and parts, each part as its own declaration copies it
+    EXPECT_EQ(copy.ID, 10);
+    EXPECT_EQ(copy.Code, "A1");
+    EXPECT_EQ(copy.Kind, qkCold);
+    EXPECT_EQ(copy.Supplier.ID, 1);
+    EXPECT_EQ(copy.Backup.Name, "Ridge Dairy");
+    QQcBin bin;
+    copy.Assign(&bin); // a row of another class copies nothing
+    EXPECT_EQ(copy.Code, "A1");
+
+    copy.Clear(); // each column to its declared cleared value, the parts cleared
+    EXPECT_EQ(copy.ID, 0);
+    EXPECT_EQ(copy.Code, "new");
+    EXPECT_EQ(copy.Kind, qkCold);
+    EXPECT_EQ(copy.Supplier.ID, 0);
+    EXPECT_EQ(copy.Backup.Name, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QueryClasses, BV_DATABASE_ENGINES, EngineName);
