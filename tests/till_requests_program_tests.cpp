@@ -107,6 +107,13 @@ TEST(TillRequestsProgram, FunctionRequestsTipsAndTableBackupsOverTheRealLink)
     EXPECT_EQ(location[2], QByteArray("p[\x05", 3));
     EXPECT_EQ(location[3], Line("Main Restaurant "));
     EXPECT_EQ(location[4], QByteArray("D\x07") + "1234567890123456789012345678901234567890");
+    // The change of location also sends the till its location downloads, each ending with "R";
+    // the next request waits until they are all in.
+    ASSERT_TRUE(test::WaitUntil([&] { return module.Frames.last().Payload == "R"; }, std::chrono::seconds(10)));
+    for (auto seen = module.Frames.size(); test::WaitUntil([&] { return module.Frames.size() > seen; },
+                                                           std::chrono::seconds(1));
+         seen = module.Frames.size()) {
+    }
     EXPECT_EQ(ask(F(0x4192, "7"), 1), QList<QByteArray>{Line("Terminal Index: Main Restauran-7")});
 
     QByteArray tip(39, '\0');
