@@ -367,7 +367,7 @@ void TSaleStoreCopy::WriteTagBands(const TSaleDecode& decode)
         auto known = ids.find(h.Description);
         int handled = 0, blacklisted = 0;
         const qint32 id = known != ids.end() ? known->second : lookUp(h.Description, handled, blacklisted);
-        rows::InsertTagBandHistory(db_, {id, newSaleId_, h.AmountAfter, h.ChargeAmount, h.TagBandCount, QString(h.Code),
+        rows::InsertTagBandHistory(db_, {id, newSaleId_, h.AmountAfter, h.ChargeAmount, qint32(h.TagBandCount), QString(h.Code),
                                          h.Handled != 0, h.DateAdded});
     }
 }
