@@ -366,15 +366,30 @@ void TEcmServer::Act(TTcpECMClient* c, quint8 type, const QByteArray& body)
 
 // Registration ----------------------------------------------------------------------------
 
+// The record of a registering module; an unknown one is recorded only while the site takes
+// new modules, the table holds fewer than "SystemECMCount" and its address has not used its
+// new ids of the minute. Refused: nothing is written and null comes back.
 ECMStruct* TEcmServer::AdmitModule(TTcpECMClient* c, quint32 moduleId)
 {
     ECMStruct* record = table_.FindRecordById(moduleId);
     if (record)
         return record;
-    if (!Settings.AllowNewModules) {
-        LogRefusal(QStringLiteral("Ethernet terminal link, new module"), c->peer_,
+    if (!Settings.AllowNewModules || table_.Count() >= Settings.MaxConnections) {
+        LogRefusal(Settings.AllowNewModules ? QStringLiteral("Ethernet terminal link, module table full")
+                                            : QStringLiteral("Ethernet terminal link, new module"),
+                   c->peer_,
                    QStringLiteral("Closing existing Ethernet connection (not accepting new connections): ") + c->peer_);
         CloseClient(c);
+        return nullptr;
+    }
+    if (!TakeNewModulePlace(c->peer_)) {
+        // The connection stays as it was: unregistered, it is closed at the registration time-out.
+        LogRefusal(QStringLiteral("Ethernet terminal link, new module ids"), c->peer_,
+                   QStringLiteral("Registration refused from %1: module %2 not recorded, %3 new modules from this "
+                                  "address in the last minute")
+                       .arg(c->peer_)
+                       .arg(moduleId)
+                       .arg(Settings.NewIdsPerMinute));
         return nullptr;
     }
     ECMStruct fresh;
@@ -382,6 +397,22 @@ ECMStruct* TEcmServer::AdmitModule(TTcpECMClient* c, quint32 moduleId)
     fresh.ID = moduleId;
     table_.AddRecord(fresh);
     return table_.FindRecordById(moduleId);
+}
+
+bool TEcmServer::TakeNewModulePlace(const QString& peer)
+{
+    const qint64 now = LinkClockMs();
+    // Entries come only with recorded modules, so the table's own bound keeps this small.
+    for (auto it = newIds_.begin(); it != newIds_.end();) {
+        while (!it->second.empty() && now - it->second.front() >= 60000)
+            it->second.pop_front();
+        it = it->second.empty() ? newIds_.erase(it) : std::next(it);
+    }
+    auto found = newIds_.find(peer);
+    if (found != newIds_.end() && int(found->second.size()) >= Settings.NewIdsPerMinute)
+        return false;
+    newIds_[peer].push_back(now);
+    return true;
 }
 
 void TEcmServer::CopyRegistration(ECMStruct& r, const EcmRegistration& reg)
@@ -426,6 +457,10 @@ void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
         Debug(QStringLiteral("ECMDEBUG: Registration too short ignored, %1: %2").arg(c->peer_, why));
         return;
     }
+    // Admitted first: a refused registration changes nothing on the connection.
+    ECMStruct* record = AdmitModule(c, reg.ModuleID);
+    if (!record)
+        return;
     c->AckInterval = Settings.AckInterval;
     c->ModuleID = reg.ModuleID;
     const bool extended = type == EcmRegisterExtended;
@@ -441,9 +476,6 @@ void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
         c->SiteNumber = 0;
     }
 
-    ECMStruct* record = AdmitModule(c, reg.ModuleID);
-    if (!record)
-        return;
     CopyRegistration(*record, reg);
     c->Registered = true;
 

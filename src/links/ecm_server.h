@@ -15,7 +15,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <deque>
 #include <functional>
+#include <map>
 
 class QTcpServer;
 class QTcpSocket;
@@ -152,6 +154,7 @@ private:
     void Act(TTcpECMClient* c, quint8 type, const QByteArray& body);
     void Register(TTcpECMClient* c, quint8 type, const QByteArray& body);
     ECMStruct* AdmitModule(TTcpECMClient* c, quint32 moduleId);
+    bool TakeNewModulePlace(const QString& peer);
     void CopyRegistration(ECMStruct& record, const EcmRegistration& reg);
     void StoreCurrentAddress(TTcpECMClient* c, ECMStruct& record);
     void QueueAcceptance(TTcpECMClient* c, qint32 site);
@@ -174,6 +177,7 @@ private:
     class TListenerGuard* guard_;
     QList<TTcpECMClient*> clients_; // list order
     quint32 nextNumber_ = 1;
+    std::map<QString, std::deque<qint64>> newIds_; // per address: when its unknown modules were recorded (link clock)
     QElapsedTimer clock_;
     std::function<qint64()> wallClock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
 };

@@ -23,6 +23,7 @@ EcmSettings EcmSettings::Read()
     s.IdleLimit = qMax(1, i("SystemECMIdleLimit", s.IdleLimit));
     s.IdleCheckTicks = qMax(0, i("SystemECMIdleCheckTicks", s.IdleCheckTicks));
     s.RegisterTimeout = qMax(1, i("SystemECMRegisterTimeout", s.RegisterTimeout));
+    s.NewIdsPerMinute = qMax(1, i("SystemECMNewIdsPerMinute", s.NewIdsPerMinute));
     return s;
 }
 

@@ -26,6 +26,7 @@ struct EcmSettings {
     int IdleLimit = 31;               // "SystemECMIdleLimit", s of silence before a connection is closed
     int IdleCheckTicks = 10;          // "SystemECMIdleCheckTicks", link-timer ticks before a silent connection is checked
     int RegisterTimeout = 10;         // "SystemECMRegisterTimeout", s a connection may stay unregistered
+    int NewIdsPerMinute = 3;          // "SystemECMNewIdsPerMinute", unknown modules recorded per address per minute
 
     // Reads every value above, each keeping its default when absent.
     static EcmSettings Read();

@@ -86,6 +86,8 @@ TLinksOptions TLinksHost::ReadOptions()
     };
     o.SiteLinkMaxConnections = int(number("SiteLinkMaxConnections", o.SiteLinkMaxConnections, 1));
     o.SiteLinkIdleLimit = int(number("SiteLinkIdleLimit", o.SiteLinkIdleLimit, 0));
+    o.SiteLinkFirstFrameLimit = int(number("SiteLinkFirstFrameLimit", o.SiteLinkFirstFrameLimit, 1));
+    o.SiteLinkUnframedPerAddress = int(number("SiteLinkUnframedPerAddress", o.SiteLinkUnframedPerAddress, 1));
     o.QueueMaxMessages = int(number("LinkQueueMaxMessages", o.QueueMaxMessages, 1));
     o.QueueMaxBytes = number("LinkQueueMaxBytes", o.QueueMaxBytes, kMaxPayload + kTcpHeaderSize);
     o.RefusalLogInterval = int(number("LinkRefusalLogInterval", o.RefusalLogInterval, 1));
@@ -101,6 +103,8 @@ bool TLinksHost::Start(const TLinksOptions& options)
     sends_.MaxQueuedBytes = options.QueueMaxBytes;
     siteLink_->MaxConnections = options.SiteLinkMaxConnections;
     siteLink_->IdleLimitSeconds = options.SiteLinkIdleLimit;
+    siteLink_->FirstFrameSeconds = options.SiteLinkFirstFrameLimit;
+    siteLink_->UnframedPerAddress = options.SiteLinkUnframedPerAddress;
     SetRefusalLogInterval(options.RefusalLogInterval);
     if (sends_.EthernetSlotIndex() < 0)
         sends_.SetEthernetSlot(options.EthernetSlot);

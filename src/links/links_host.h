@@ -39,6 +39,8 @@ struct TLinksOptions {
     // Bounds on what a peer can make the server hold.
     int SiteLinkMaxConnections = 64;      // "SiteLinkMaxConnections"
     int SiteLinkIdleLimit = 300;          // "SiteLinkIdleLimit", s without a whole frame; 0 off
+    int SiteLinkFirstFrameLimit = 10;     // "SiteLinkFirstFrameLimit", s from connecting to the first whole frame
+    int SiteLinkUnframedPerAddress = 4;   // "SiteLinkUnframedPerAddress", connections from one address not framed yet
     int QueueMaxMessages = 20000;         // "LinkQueueMaxMessages", per connection
     qint64 QueueMaxBytes = 8 * 1024 * 1024; // "LinkQueueMaxBytes", per connection
     int RefusalLogInterval = 60;          // "LinkRefusalLogInterval", s

@@ -26,6 +26,7 @@ public:
     QDateTime ConnectTime;
     TSiteLinkParser Receive;
     qint64 LastWholeFrame = 0; // LinkClockMs() when the last whole frame (or the connection) came
+    bool Framed = false;       // a whole frame came: a relay, not a connection that only holds a place
 
 private:
     QTcpSocket* socket_;

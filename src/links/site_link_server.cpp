@@ -92,7 +92,9 @@ void TSiteLinkServer::WTCPIPServerNewConnection()
             refusal = QStringLiteral("the server is short of file descriptors");
         else if (!host_.Peers().Allows(socket->peerAddress()))
             refusal = QStringLiteral("address not allowed on the site link");
-        else if (clients_.size() >= MaxConnections)
+        else if (UnframedFrom(peer) >= UnframedPerAddress)
+            refusal = QStringLiteral("%1 connections from it have sent no whole message yet").arg(UnframedFrom(peer));
+        else if (clients_.size() >= MaxConnections && !MakeRoom(peer))
             refusal = QStringLiteral("%1 site-link connections already").arg(clients_.size());
         if (!refusal.isEmpty()) {
             LogRefusal(QStringLiteral("site link"), peer,
@@ -103,6 +105,37 @@ void TSiteLinkServer::WTCPIPServerNewConnection()
         }
         WTCPIPServerClientConnect(new TTcpSrvClient(socket, this));
     }
+}
+
+int TSiteLinkServer::UnframedFrom(const QString& peer) const
+{
+    int n = 0;
+    for (const TTcpSrvClient* c : clients_)
+        n += !c->Framed && c->Queues->Tag.load() == 0 && c->Peer() == peer ? 1 : 0;
+    return n;
+}
+
+// The cap is full: the oldest connection that has never sent a whole message gives its
+// place, so connections that only hold places never keep a relay out. False when every
+// connection has framed.
+bool TSiteLinkServer::MakeRoom(const QString& peer)
+{
+    for (TTcpSrvClient* old : clients_) {
+        if (old->Framed)
+            continue;
+        LogRefusal(QStringLiteral("site link, place given up"), old->Peer(),
+                   QStringLiteral("Closing site-link connection %1 (%2): no whole message yet, its place goes to "
+                                  "a new connection from %3")
+                       .arg(old->Peer())
+                       .arg(old->Number())
+                       .arg(peer));
+        old->Queues->Tag = 1;
+        old->Socket()->abort();
+        if (clients_.contains(old))
+            WTCPIPServerClientDisconnect(old);
+        return true;
+    }
+    return false;
 }
 
 // Marks the older live connections that `client` replaces as closing and disconnects them.
@@ -181,6 +214,7 @@ void TSiteLinkServer::TcpServerClientDataAvailable(TTcpSrvClient* client)
             // Complete: the frame is consumed before it is acted on, so a failure while acting
             // drops this one message and leaves the stream in step.
             client->LastWholeFrame = LinkClockMs();
+            client->Framed = true;
             try {
                 ActOnSiteMessage(client);
             } catch (const std::exception& e) {
@@ -283,13 +317,23 @@ bool TSiteLinkServer::SendTCPClientQueue(TTcpSrvClient* client)
 
 void TSiteLinkServer::CloseIdle()
 {
-    if (IdleLimitSeconds <= 0)
-        return;
     const qint64 now = LinkClockMs();
     const QList<TTcpSrvClient*> clients = clients_;
     for (TTcpSrvClient* client : clients) {
-        if (now - client->LastWholeFrame < qint64(IdleLimitSeconds) * 1000 ||
-            client->Socket()->state() != QAbstractSocket::ConnectedState)
+        if (!clients_.contains(client) || client->Socket()->state() != QAbstractSocket::ConnectedState)
+            continue;
+        const qint64 silent = now - client->LastWholeFrame;
+        if (!client->Framed && silent >= qint64(FirstFrameSeconds) * 1000) {
+            LogRefusal(QStringLiteral("site link, no first message"), client->Peer(),
+                       QStringLiteral("Closing site-link connection %1 (%2): no whole message within %3 s of "
+                                      "connecting")
+                           .arg(client->Peer())
+                           .arg(client->Number())
+                           .arg(FirstFrameSeconds));
+            client->Socket()->abort();
+            continue;
+        }
+        if (IdleLimitSeconds <= 0 || silent < qint64(IdleLimitSeconds) * 1000)
             continue;
         LogRefusal(QStringLiteral("site link idle"), client->Peer(),
                    QStringLiteral("Closing site-link connection %1 (%2): no whole message for %3 s")

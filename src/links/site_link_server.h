@@ -32,11 +32,14 @@ public:
     // Timer2: writes up to `perTick` queued records to each connection that has written everything.
     void Drain(int perTick);
     bool SendTCPClientQueue(TTcpSrvClient* client);
-    // Timer2: closes the connections that have sent no whole frame for `IdleLimitSeconds`.
+    // Timer2: closes the connections that have sent no whole frame for `IdleLimitSeconds`,
+    // and those that sent none at all within `FirstFrameSeconds` of connecting.
     void CloseIdle();
 
-    int MaxConnections = 64;    // more are refused at once
+    int MaxConnections = 64;    // past it a connection that never framed gives way, else the new one is refused
     int IdleLimitSeconds = 300; // 0: never closed for silence
+    int FirstFrameSeconds = 10; // a connection must send its first whole frame within this
+    int UnframedPerAddress = 4; // connections from one address that have not framed yet
 
 private:
     void WTCPIPServerNewConnection();
@@ -46,6 +49,8 @@ private:
     void WTCPIPServerClientDisconnect(TTcpSrvClient* client);
     void CloseClient(TTcpSrvClient* client);
     void SupersedeOlder(TTcpSrvClient* client, bool byID, const char* kind);
+    int UnframedFrom(const QString& peer) const;
+    bool MakeRoom(const QString& peer);
 
     TLinksHost& host_;
     QTcpServer* server_;

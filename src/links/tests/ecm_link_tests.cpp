@@ -482,7 +482,9 @@ TEST_F(EcmLink, DuplicateAddressAndConnectionLimit)
 {
     server->Settings.MaxConnections = 2;
     auto a = Registered(20);
-    auto b = Registered(21); // same address: the older one gives way
+    // The same module again from the same address: the older connection gives way. (A new
+    // id would take the table's last place: it holds at most "SystemECMCount" modules.)
+    auto b = Registered(20);
     EXPECT_TRUE(SpinUntil([&] { return a->Disconnects == 1; }, 2000));
     EXPECT_TRUE(Logged(QStringLiteral("Ignoring existing Ethernet connection{ECM} (DUP connection): 127.0.0.1")));
     auto c = Registered(22, false, 0, QHostAddress(QStringLiteral("127.0.0.2")));
@@ -546,6 +548,9 @@ TEST_F(EcmLink, TwentyModulesFiveTillsEachExchangeInOrder)
 TEST_F(EcmLink, RandomModuleTrafficNeverBreaksTheServer)
 {
     server->Settings.AllowNewModules = true;
+    // The random registrations record their made-up ids: admission limits are not tested here.
+    server->Settings.MaxConnections = 1000;
+    server->Settings.NewIdsPerMinute = 1000;
     QRandomGenerator rng(20261214);
     const int types[] = {4, 5, 6, 7, 8, 11, 13, 17, 18, 19, 0, 200};
     auto m = Registered(40);
