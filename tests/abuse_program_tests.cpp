@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -21,6 +22,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <iostream>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -165,6 +167,47 @@ QByteArray EcmRegistration(quint32 id)
     return QByteArray(1, 11) + body;
 }
 
+// An extended registration (type 18) of a module with no site number: acceptance expected.
+QByteArray EcmExtendedRegistration(quint32 id)
+{
+    QByteArray body(46, '\0');
+    body[0] = char(213);
+    std::memcpy(body.data() + 2, &id, 4);
+    return QByteArray(1, 18) + QByteArray::fromHex("2e00") + body;
+}
+
+// The day's journals in the program folder: bytes and lines.
+std::pair<qint64, int> JournalSize(const TempHome& home)
+{
+    std::pair<qint64, int> size{0, 0};
+    for (const QString& name : QDir(home.Path()).entryList({QStringLiteral("*.zad")}, QDir::Files)) {
+        QFile f(home.File(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = f.readAll();
+        size.first += text.size();
+        size.second += int(text.count('\n'));
+    }
+    return size;
+}
+
+int CountOf(const QString& text, const QString& what)
+{
+    return int(text.count(what));
+}
+
+// Refusals of a kind from an address as the summarised lines tell them: the first lines
+// (time-stamped, at the start of a line) plus the counts of the lines that count the rest.
+int RefusalsLogged(const QString& text, const QString& firstLine, const QString& kind, const QString& peer)
+{
+    int n = CountOf(text, QStringLiteral("] ") + firstLine); // the count lines quote the last one after "the last: "
+    const QRegularExpression counted(QStringLiteral("(\\d+) more refused \\(%1\\) from %2 ")
+                                         .arg(QRegularExpression::escape(kind), QRegularExpression::escape(peer)));
+    for (auto it = counted.globalMatch(text); it.hasNext();)
+        n += it.next().captured(1).toInt();
+    return n;
+}
+
 // Every journal line and the program's output: no 13-19 digit run, no password.
 void ExpectNoSecrets(const TempHome& home, Program& program)
 {
@@ -179,11 +222,6 @@ void ExpectNoSecrets(const TempHome& home, Program& program)
     EXPECT_FALSE(m.hasMatch()) << m.captured().toStdString();
     for (const char* secret : {"tesvo", "#p39xRw5kMt8Jc", "s3cret"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
-}
-
-int CountOf(const QString& text, const QString& what)
-{
-    return int(text.count(what));
 }
 
 // A peer that sends line checks and never reads its answers is closed when its queue is
@@ -272,6 +310,164 @@ TEST(AbuseProgram, SilentModuleConnectionsDoNotLockOutAGenuineModule)
     EXPECT_TRUE(genuine.IsConnected());
     EXPECT_FALSE(program.Output().contains(QLatin1String("Too many")));
     ExpectNoSecrets(home, program);
+}
+
+// 64 connections that send no whole message hold every site-link place: a relay is still
+// admitted (the oldest silent one gives way) and its tills served, and each silent one is
+// closed once the first-message limit has passed. In mode "by ID" connections from one
+// address do not replace each other: there a fifth silent one from an address is turned
+// away at once.
+TEST(AbuseProgram, SilentSiteLinkConnectionsDoNotLockOutARelay)
+{
+    struct Case {
+        int mode;
+        int addresses; // the 64 silent connections come from this many addresses
+    };
+    for (const Case c : {Case{1, 64}, Case{2, 16}}) {
+        SCOPED_TRACE(c.mode);
+        TempHome home;
+        const Ports ports = Configure({{"SystemSupportECMs", c.mode}, {"SiteLinkFirstFrameLimit", 3}});
+        Program program(home);
+        ASSERT_TRUE(program.Running()) << program.Output().toStdString();
+
+        std::vector<std::unique_ptr<QTcpSocket>> silent;
+        for (int n = 0; n < 64; ++n) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->bind(QHostAddress(QStringLiteral("127.2.0.%1").arg(n % c.addresses + 1)));
+            s->connectToHost(QHostAddress::LocalHost, ports.site);
+            ASSERT_TRUE(s->waitForConnected(2000));
+            s->write(QByteArray::fromHex("0601")); // a message begun, never finished
+            s->flush();
+            silent.push_back(std::move(s));
+        }
+        // Accepted in the order they connected: the silent ones first. No wait here, so the
+        // relay comes while they still hold their places.
+        std::unique_ptr<QTcpSocket> fifth;
+        if (c.mode == 2) {
+            fifth = std::make_unique<QTcpSocket>();
+            fifth->bind(QHostAddress(QStringLiteral("127.2.0.1")));
+            fifth->connectToHost(QHostAddress::LocalHost, ports.site);
+            ASSERT_TRUE(fifth->waitForConnected(2000));
+        }
+        QTcpSocket relay;
+        relay.connectToHost(QHostAddress::LocalHost, ports.site);
+        ASSERT_TRUE(relay.waitForConnected(2000));
+        relay.write(QByteArray::fromHex("04" "07000100" "00")); // till 7 up
+        QByteArray received;
+        EXPECT_GE(Receive(relay, received, 21).size(), 21) << program.Output().toStdString();
+        // The cap was held: the relay took the place of the oldest silent connection.
+        EXPECT_TRUE(program.Says(QStringLiteral("its place goes to a new connection from 127.0.0.1")))
+            << program.Output().toStdString();
+        EXPECT_EQ(CountOf(program.Output(), QStringLiteral("ROVIzuvuz Online 127.2.")), 64);
+        if (fifth) {
+            EXPECT_TRUE(WaitUntil([&] {
+                fifth->waitForReadyRead(10);
+                return fifth->state() == QAbstractSocket::UnconnectedState;
+            }));
+            EXPECT_TRUE(program.Says(QStringLiteral("Connection refused from 127.2.0.1: 4 connections from it have sent "
+                                                    "no whole message yet")))
+                << program.Output().toStdString();
+        }
+
+        EXPECT_TRUE(WaitUntil([&] {
+            return std::all_of(silent.begin(), silent.end(), [](const auto& s) {
+                s->waitForReadyRead(10);
+                return s->state() == QAbstractSocket::UnconnectedState;
+            });
+        })) << program.Output().toStdString();
+        EXPECT_TRUE(program.Says(QStringLiteral("no whole message within 3 s of connecting")));
+
+        // The relay framed: it stays, and its till is served once the silent ones are gone.
+        ASSERT_EQ(relay.state(), QAbstractSocket::ConnectedState);
+        received.clear();
+        relay.write(SiteLineCheck(7));
+        EXPECT_GE(Receive(relay, received, 21).size(), 21) << program.Output().toStdString();
+        EXPECT_FALSE(program.Output().contains(QLatin1String("site-link connections already")));
+        ExpectNoSecrets(home, program);
+    }
+}
+
+// A thousand registrations (types 11 and 18) with made-up ids from one address record at
+// most the new modules an address may add in a minute, and the journal gets a few lines for
+// them. A genuine new module is accepted while the table holds fewer than "SystemECMCount"
+// modules, and closed with the usual refusal when it is full.
+TEST(AbuseProgram, RegistrationFloodDoesNotGrowTheModuleTable)
+{
+    struct Case {
+        int count; // "SystemECMCount"
+        bool genuineAccepted;
+    };
+    for (const Case c : {Case{10, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.count);
+        TempHome home;
+        const Ports ports = Configure({{"SystemECMCount", c.count}, {"LinkRefusalLogInterval", 1}});
+        const QString tableFile = home.File(QStringLiteral("Brenvault.ecm"));
+        const qint64 tableBefore = QFileInfo(tableFile).size();
+        {
+            Program program(home);
+            ASSERT_TRUE(program.Running()) << program.Output().toStdString();
+            ASSERT_TRUE(WaitUntil([&] { return JournalSize(home).second > 0; }));
+            const auto journalBefore = JournalSize(home);
+
+            QTcpSocket hostile;
+            hostile.bind(QHostAddress(QStringLiteral("127.0.0.40")));
+            hostile.connectToHost(QHostAddress::LocalHost, ports.ecm);
+            ASSERT_TRUE(hostile.waitForConnected(2000));
+            QByteArray flood;
+            for (quint32 n = 0; n < 1000; ++n)
+                flood += n % 2 ? EcmExtendedRegistration(7000000 + n) : EcmRegistration(7000000 + n);
+            hostile.write(flood);
+            hostile.waitForBytesWritten(2000);
+            if (c.count > 3) {
+                // Three new modules a minute from one address: the rest are counted, not written.
+                EXPECT_TRUE(WaitUntil([&] {
+                    return RefusalsLogged(program.Output(), QStringLiteral("Registration refused from 127.0.0.40"),
+                                          QStringLiteral("Ethernet terminal link, new module ids"),
+                                          QStringLiteral("127.0.0.40")) == 997;
+                })) << program.Output().toStdString();
+            } else {
+                // The table is full after three: the fourth is closed with the usual answer.
+                EXPECT_TRUE(WaitUntil([&] {
+                    hostile.waitForReadyRead(10);
+                    return hostile.state() == QAbstractSocket::UnconnectedState;
+                }));
+                EXPECT_TRUE(program.Says(QStringLiteral("Ethernet offline 127.0.0.40"))) << program.Output().toStdString();
+            }
+            const auto journalAfter = JournalSize(home);
+            const int journalLines = journalAfter.second - journalBefore.second;
+            std::cout << "SystemECMCount " << c.count << ": journal +" << journalAfter.first - journalBefore.first
+                      << " bytes, +" << journalLines << " lines for 1000 registrations\n";
+            EXPECT_LE(journalLines, 10) << program.Output().toStdString();
+            const qint64 tableAfterFlood = QFileInfo(tableFile).size();
+            std::cout << "SystemECMCount " << c.count << ": module table " << tableBefore << " -> " << tableAfterFlood
+                      << " bytes after the flood\n";
+            EXPECT_LE(tableAfterFlood - tableBefore, qint64(3 * sizeof(ECMStruct)) + 256) << "three records and a header";
+
+            sim::EcmSimModule genuine(4242, {}, QHostAddress(QStringLiteral("127.0.0.41")));
+            ASSERT_TRUE(genuine.Connect(ports.ecm));
+            genuine.Register();
+            if (c.genuineAccepted) {
+                ASSERT_TRUE(sim::SpinUntil([&] { return !genuine.Frames.isEmpty(); }, 5000))
+                    << program.Output().toStdString();
+                EXPECT_EQ(genuine.Frames[0].Payload, QByteArray::fromHex("0a01")) << "accepted";
+            } else {
+                EXPECT_TRUE(program.Says(QStringLiteral(
+                    "Closing existing Ethernet connection (not accepting new connections): 127.0.0.41")))
+                    << program.Output().toStdString();
+                EXPECT_TRUE(sim::SpinUntil([&] { return !genuine.IsConnected(); }, 5000));
+                EXPECT_TRUE(genuine.Frames.isEmpty());
+            }
+            program.process.terminate();
+            ASSERT_TRUE(program.process.waitForFinished(10000));
+            ExpectNoSecrets(home, program);
+        }
+        const qint64 tableAfter = QFileInfo(tableFile).size();
+        std::cout << "SystemECMCount " << c.count << ": module table " << tableBefore << " -> " << tableAfter
+                  << " bytes with the genuine module\n";
+        ListStruct modules(QString(), 1000, sizeof(ECMStruct), 0, tableFile, false, ListKey{0, 4});
+        EXPECT_EQ(modules.Count(), c.genuineAccepted ? 4u : 3u) << "three made-up ids, then the genuine one";
+        EXPECT_LE(tableAfter - tableBefore, qint64(modules.Count() * sizeof(ECMStruct)) + 256) << "records and a header";
+    }
 }
 
 // A thousand discovery requests with made-up ids write nothing; a new module still joins,
