@@ -1,0 +1,21 @@
+#include "core/core_module.h"
+
+namespace bv {
+
+namespace {
+
+// Provides nothing yet: the core answers by itself. It declares what others provide for it
+// (ITillsOnline in tills_online.h).
+class TCoreModule final : public TModule {
+public:
+    const char* Name() const override { return "core"; }
+};
+
+} // namespace
+
+std::unique_ptr<TModule> CoreModule()
+{
+    return std::make_unique<TCoreModule>();
+}
+
+} // namespace bv

@@ -1,0 +1,12 @@
+#pragma once
+// The sale intake folder's part of the program (see platform/service_registry.h).
+
+#include "platform/service_registry.h"
+
+#include <memory>
+
+namespace bv {
+
+std::unique_ptr<TModule> IntakeModule();
+
+} // namespace bv

@@ -1,0 +1,21 @@
+#include "objects/sales/sales_module.h"
+
+namespace bv {
+
+namespace {
+
+// Provides nothing yet: the clerks, customers and money objects ask the registry for the
+// stock families (IGroupFamilyUpdates, ISuiteOrderFamilies) the stock module provides.
+class TSalesModule final : public TModule {
+public:
+    const char* Name() const override { return "sales"; }
+};
+
+} // namespace
+
+std::unique_ptr<TModule> SalesModule()
+{
+    return std::make_unique<TSalesModule>();
+}
+
+} // namespace bv
