@@ -1,4 +1,5 @@
-#include "framework/framework_module.h"
+// The folder's module, listed in shell/program_services.cpp.
+#include "platform/service_registry.h"
 
 #include "core/settings_record.h"
 #include "framework/app_run.h"

@@ -1,4 +1,5 @@
-#include "links/links_module.h"
+// The folder's module, listed in shell/program_services.cpp.
+#include "platform/service_registry.h"
 
 namespace bv {
 

@@ -5,7 +5,7 @@
 namespace bv {
 
 // The program's modules, one per src/ folder, each after the folders it uses. A folder joins
-// with one line here (its module file defines <Name>Module()) and its library in the shell's DEPS.
+// with one line here: its <folder>_module.cpp defines <Name>Module(), and the shell links it.
 #define BV_PROGRAM_MODULES(X) \
     X(Core)                   \
     X(Framework)              \

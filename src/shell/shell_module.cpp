@@ -1,4 +1,5 @@
-#include "shell/shell_module.h"
+// The folder's module, listed in shell/program_services.cpp.
+#include "platform/service_registry.h"
 
 #include "core/active_tills.h"
 #include "core/activity_log.h"
@@ -40,7 +41,6 @@
 #include "objects/venue/event.h"
 #include "objects/venue/system_option.h"
 #include "objects/venue/till_messages.h"
-#include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"

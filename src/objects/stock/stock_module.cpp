@@ -1,4 +1,5 @@
-#include "objects/stock/stock_module.h"
+// The folder's module, listed in shell/program_services.cpp.
+#include "platform/service_registry.h"
 
 #include "core/settings_record.h"
 #include "objects/stock/stand_sheet_units.h"
