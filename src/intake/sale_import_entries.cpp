@@ -406,12 +406,10 @@ void TillAction(SaleImportState& s, const SaleEntry& e)
         });
         KDMStruct route{};
         if (till.Loaded && till.KitchenMode != 0 && FindOnline(s.TerminalId, route)) {
-            RunInMainThread([&] {
-                if (const auto& send = IntakeServices().SendKitchenOption)
-                    send(s.TerminalId);
-                else
-                    LogImportNotHandled(QStringLiteral("kitchen option"), s.TerminalId, s.SaleId);
-            });
+            if (IKitchenOption* option = Services().Get<IKitchenOption>())
+                RunInMainThread([&] { option->SendKitchenOption(s.TerminalId); });
+            else
+                LogImportNotHandled(QStringLiteral("kitchen option"), s.TerminalId, s.SaleId);
         }
         return;
     }
