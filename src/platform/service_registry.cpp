@@ -32,8 +32,9 @@ void TServiceRegistry::ReportMissing(const QString& what) const
 {
     {
         std::lock_guard guard(lock_);
-        if (!reported_.insert(what).second)
+        if (reported_.contains(what))
             return;
+        reported_.insert(what);
     }
     PlatformLog(QStringLiteral("No handler for ") + what);
 }

@@ -7,6 +7,7 @@
 // A folder joins by its module file and one line in the program's module list
 // (shell/program_services.cpp).
 
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -14,7 +15,6 @@
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace bv {
@@ -59,7 +59,7 @@ private:
     mutable std::mutex lock_;
     std::atomic<bool> sealed_{false};
     std::unordered_map<std::type_index, void*> services_;
-    mutable std::unordered_set<QString> reported_;
+    mutable QSet<QString> reported_;
 };
 
 // The program's registry.
