@@ -1,5 +1,6 @@
 // Brenvault: the site server and back-office workstation.
 
+#include "app/ui_seams.h"
 #include "core/program_entry.h"
 #include "shell/program_services.h"
 
@@ -7,6 +8,8 @@ int main(int argc, char** argv)
 {
     // Outlives the program entry's unloading of the module libraries, which may still
     // call into the links until they are gone.
-    bv::TProgram program;
+    std::vector<std::unique_ptr<bv::TModule>> joining;
+    joining.push_back(bv::UserInterfaceModule());
+    bv::TProgram program(std::move(joining));
     return bv::ProgramMain(argc, argv, [&program](bool headless) { return program.Run(headless); });
 }

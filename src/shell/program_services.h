@@ -8,11 +8,16 @@
 #include "platform/service_registry.h"
 #include "shell/shell_seams.h"
 
+#include <memory>
+#include <vector>
+
 namespace bv {
 
 class TProgram {
 public:
-    TProgram();
+    // `joining`: modules of the program itself (src/app) that join folders the shell does not
+    // reach, such as the interface forms behind the shell's seams; they start last.
+    explicit TProgram(std::vector<std::unique_ptr<TModule>> joining = {});
     // Init, the registry sealed, Start; once the settings are read (modules provide by mode).
     void Start();
     // The shell's seams as the modules provided them.

@@ -18,6 +18,7 @@ TShellSeams ShellSeamsOf(const TServiceRegistry& r)
     seams.SetupDialogs = r.Get<ISetupDialogs>();
     seams.CardLogon = r.Get<ICardLogon>();
     seams.BackOfficeForms = r.Get<IBackOfficeForms>();
+    seams.UserInterface = r.Get<IUserInterface>();
     return seams;
 }
 
