@@ -3,6 +3,7 @@
 // the start that waits for its schema, the clean stop, and the suite site the suite-order tests
 // share.
 
+#include "platform/service_registry.h"
 #include "support/database_mode.h"
 
 #include "framework/bo_sql.h"
@@ -48,7 +49,7 @@ public:
     ~ProgramDatabase()
     {
         SetStandSheetUnitConversion(nullptr);
-        SetSuiteOrderFamilies(nullptr);
+        Services().Provide<ISuiteOrderFamilies>(nullptr);
         SetBoDirector(nullptr);
     }
     bool Opened() const { return opened_; }

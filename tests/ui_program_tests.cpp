@@ -40,10 +40,11 @@ TEST(UiProgram, HelpAboutOpensTheAboutBox)
     OpenSettingsFiles();
     OpenMasterTables();
     {
-        TProgramParts parts;
-        TShellSeams seams = parts.Seams();
-        TUserInterfaceSeams forms;
-        forms.Install(seams);
+        std::vector<std::unique_ptr<TModule>> joining;
+        joining.push_back(UserInterfaceModule());
+        TProgram program(std::move(joining));
+        program.Start();
+        TShellSeams seams = program.Seams();
         TfrmMain window(seams);
         TShellRunner runner(window, seams);
         runner.FormCreate();

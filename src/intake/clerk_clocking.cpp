@@ -1,18 +1,12 @@
 #include "intake/clerk_clocking.h"
 
 #include "core/activity_log.h"
+#include "platform/service_registry.h"
 #include "platform/threads.h"
-
-#include <atomic>
 
 namespace bv {
 
-namespace {
-std::atomic<IClerkClocking*> g_clocking{nullptr};
-} // namespace
-
-IClerkClocking* ClerkClocking() { return g_clocking.load(); }
-void SetClerkClocking(IClerkClocking* clocking) { g_clocking = clocking; }
+IClerkClocking* ClerkClocking() { return Services().Get<IClerkClocking>(); }
 
 int RunClockEvent(TClockEvent event, int clerk, int location, int till, int jobCode, const QDateTime& time, QString& text,
                   bool forced)

@@ -1,6 +1,6 @@
 #pragma once
 // Database mode: the clock events a till's sale carries (clock on, clock off, break start and
-// end) are run by the people objects' clocking, registered here at start-up. Until one is
+// end) are run by the people objects' clocking, provided in the service registry. Until one is
 // registered an event is logged as not handled and answered as refused.
 
 #include <QDateTime>
@@ -19,8 +19,8 @@ public:
     virtual int BreakOff(int clerk, int location, int till, const QDateTime& time, QString& text) = 0;
 };
 
+// The provider in the service registry, or null.
 IClerkClocking* ClerkClocking();
-void SetClerkClocking(IClerkClocking* clocking);
 
 enum class TClockEvent { ClockOn, ClockOff, BreakOn, BreakOff };
 constexpr int ClockEventNotHandled = -1;

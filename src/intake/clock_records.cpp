@@ -4,8 +4,10 @@
 #include "core/file_helpers.h"
 #include "core/numbers.h"
 #include "core/sale_files.h"
+#include "core/tills_online.h"
 #include "intake/sale_entries.h"
 #include "links/send_queue.h"
+#include "platform/service_registry.h"
 #include "platform/text8.h"
 
 #include <atomic>
@@ -18,10 +20,7 @@ namespace bv {
 
 namespace {
 
-std::atomic<IClerkClockStore*> g_clerks{nullptr};
 std::mutex g_clerkTableLock; // the local clerk table is changed by one event at a time
-std::mutex g_onlineLock;
-FindTillOnline g_findOnline;
 
 QDateTime Combine(const TimeRecord& time, const DateRecord& date)
 {
@@ -54,12 +53,7 @@ bool AppendClockRecord(quint8 kind, const TimeRecord& time, const DateRecord& da
 
 IClerkClockStore* ClerkClockStore()
 {
-    return g_clerks.load();
-}
-
-void SetClerkClockStore(IClerkClockStore* store)
-{
-    g_clerks.store(store);
+    return Services().Get<IClerkClockStore>();
 }
 
 bool ClerkExists(quint16 clerk)
@@ -250,16 +244,10 @@ bool ClerkHasShiftTakings(quint16 clerk)
     return scan.Judge();
 }
 
-void SetTillsOnlineLookup(FindTillOnline lookup)
-{
-    std::lock_guard lock(g_onlineLock);
-    g_findOnline = std::move(lookup);
-}
-
 bool FindOnline(quint16 till, KDMStruct& entry)
 {
-    std::lock_guard lock(g_onlineLock);
-    return g_findOnline && g_findOnline(till, entry);
+    ITillsOnline* online = Services().Get<ITillsOnline>();
+    return online && online->FindOnline(till, entry);
 }
 
 bool SendTerminalTextLine(quint16 till, quint16 kind, quint32 reference, const QString& text)

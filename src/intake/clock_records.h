@@ -67,9 +67,8 @@ public:
     virtual std::optional<QString> ClerkName(quint16 clerk) = 0;
 };
 
-// The program's clerk store; null until the people objects register theirs.
+// The program's clerk store (service registry); null until the people objects provide theirs.
 IClerkClockStore* ClerkClockStore();
-void SetClerkClockStore(IClerkClockStore* store);
 
 // The clerk is in the local clerk table (false while no store is registered).
 bool ClerkExists(quint16 clerk);
@@ -94,10 +93,8 @@ qint32 InsertClerkClockData(quint8 type, qint32 jobType, const TimeRecord& time,
 // the day sale files of today and yesterday.
 bool ClerkHasShiftTakings(quint16 clerk);
 
-// Till replies: the tills on line come from the links host, registered at start-up.
-using FindTillOnline = std::function<bool(quint16 till, KDMStruct& entry)>;
-void SetTillsOnlineLookup(FindTillOnline lookup);
-// The route of a till on line; false when it is not (or no lookup is registered).
+// Till replies: the tills on line come from the links (ITillsOnline in the service registry).
+// The route of a till on line; false when it is not (or no lookup is provided).
 bool FindOnline(quint16 till, KDMStruct& entry);
 // The input prompt ('I', 2, kind, reference, 0, 32-character text); 0 when not on line.
 bool SendTerminalTextLine(quint16 till, quint16 kind, quint32 reference, const QString& text);

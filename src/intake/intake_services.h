@@ -1,10 +1,9 @@
 #pragma once
-// What sale intake asks of the subsystems above it, filled at start-up. A request whose
-// handler is unset is logged as not handled and nothing is answered.
+// What sale intake asks of the subsystems above it, each an interface their module provides
+// in the service registry. A request nobody provides is logged as not handled and nothing is
+// answered.
 
 #include "core/dates.h"
-
-#include <functional>
 
 namespace bv {
 
@@ -21,11 +20,18 @@ struct TReportRequest {
     quint8 Kind = 0;
 };
 
-struct TSaleIntakeServices {
-    std::function<void(const TReportRequest&)> StartReport;
-    std::function<void(quint16 terminal)> SendKitchenOption;
+// Reports: starts the report on a thread of the report services.
+class IReportRequests {
+public:
+    virtual ~IReportRequests() = default;
+    virtual void StartReport(const TReportRequest& request) = 0;
 };
 
-TSaleIntakeServices& IntakeServices();
+// Till downloads: the kitchen monitor option sent to a till.
+class IKitchenOption {
+public:
+    virtual ~IKitchenOption() = default;
+    virtual void SendKitchenOption(quint16 terminal) = 0;
+};
 
 } // namespace bv

@@ -12,6 +12,7 @@
 #include "intake/clock_records.h"
 #include "intake/intake_services.h"
 #include "intake/priority_routing.h"
+#include "platform/service_registry.h"
 #include "platform/text8.h"
 
 #include <QLocale>
@@ -656,16 +657,15 @@ void SaleScan::ClockEvent(SaleEntry& e)
     const qint32 v = qint32(e.Value);
     const qint32 c = v % 60001;
     const quint16 till = Block().TerminalID;
-    TSaleIntakeServices& services = IntakeServices();
     if (s == 0xFFFC || s == 0xFFFB) {
         e.Value = KeypadKeyParameter(e.Value, till);
         if (opt_.Print)
             Line(s == 0xFFFC ? QStringLiteral("    Log On") : QStringLiteral("    Log Off"));
     } else if (s == 0xBA2B) {
-        if (!services.SendKitchenOption)
-            LogActivity(QStringLiteral("Kitchen monitor option not handled, terminal %1").arg(till));
+        if (IKitchenOption* option = Services().Get<IKitchenOption>())
+            option->SendKitchenOption(till);
         else
-            services.SendKitchenOption(till);
+            LogActivity(QStringLiteral("Kitchen monitor option not handled, terminal %1").arg(till));
     } else if (s == 0x4D72) {
         if (c <= 0 || c > 60000)
             SendPagerMessage(till, QStringLiteral("Invalid clerk id: %1").arg(c));
@@ -774,11 +774,10 @@ void SaleScan::Report(quint16 s, qint32 c, quint16 requester)
         request.PreviousShift = i < 12;
         request.Kind = kinds[i % 6];
     }
-    TSaleIntakeServices& services = IntakeServices();
-    if (!services.StartReport)
-        LogActivity(QStringLiteral("Report request %1 not handled, terminal %2").arg(s).arg(request.Terminal));
+    if (IReportRequests* reports = Services().Get<IReportRequests>())
+        reports->StartReport(request);
     else
-        services.StartReport(request);
+        LogActivity(QStringLiteral("Report request %1 not handled, terminal %2").arg(s).arg(request.Terminal));
 }
 
 void SaleScan::Finish()

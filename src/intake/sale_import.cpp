@@ -17,6 +17,7 @@
 #include "intake/sale_import_services.h"
 #include "intake/whole_append.h"
 #include "platform/program_folder.h"
+#include "platform/service_registry.h"
 #include "platform/threads.h"
 
 #include <QCryptographicHash>
@@ -129,28 +130,23 @@ TSubmission SubmitOrdinarySale(SaleImportState& s)
         r.Code = 4;
         r.Value = s.SaleMember;
         r.Amount = qint32(0u - quint32(amount));
-        // The action table is the main thread's.
-        RunInMainThread([&] {
-            if (const auto& request = SaleImportActions().MemberRequest)
-                request(r);
-            else
-                LogImportNotHandled(QStringLiteral("member balance follow-up"), s.TerminalId, s.SaleId);
-        });
+        if (IImportMemberRequests* requests = Services().Get<IImportMemberRequests>())
+            RunInMainThread([&] { requests->MemberRequest(r); });
+        else
+            LogImportNotHandled(QStringLiteral("member balance follow-up"), s.TerminalId, s.SaleId);
     }
     return TSubmission::Submitted;
 }
 
-using TFinishStep = std::function<bool(const SaleImportState&)> TSaleImportActions::*;
-
-bool SeamedFinish(TFinishStep member, const SaleImportState& s, const char* what)
+// The finishing step of a kind the folder providing `I` owns, in the main thread where the
+// folders above run.
+template <class I>
+bool SeamedFinish(bool (I::*step)(const SaleImportState&), const SaleImportState& s, const char* what)
 {
-    // The subsystems above and the action table are the main thread's.
-    return ResultInMainThread([&] {
-        if (const auto& step = SaleImportActions().*member)
-            return step(s);
-        LogImportNotHandled(QLatin1String(what), s.TerminalId, s.SaleId);
-        return false;
-    });
+    if (I* service = Services().Get<I>())
+        return ResultInMainThread([&] { return (service->*step)(s); });
+    LogImportNotHandled(QLatin1String(what), s.TerminalId, s.SaleId);
+    return false;
 }
 
 // Runs the sale's entries and its kind's finishing step. The result when the import ends
@@ -170,12 +166,13 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
         }
         if (s.TerminalRecord->KitchenMode != 0) {
             const bool last = b + 1 == blockCount;
-            RunInMainThread([&] {
-                if (const auto& monitor = SaleImportActions().KitchenMonitor)
-                    monitor(s.TerminalId, QByteArray(BlockBody(block), kSaleBodySize), last, s.TableNumber);
-                else if (!kitchenLogged)
-                    LogImportNotHandled(QStringLiteral("kitchen monitor"), s.TerminalId, s.SaleId);
-            });
+            if (IKitchenSaleCopy* kitchen = Services().Get<IKitchenSaleCopy>())
+                RunInMainThread([&] {
+                    kitchen->KitchenSaleBlock(s.TerminalId, QByteArray(BlockBody(block), kSaleBodySize), last,
+                                              s.TableNumber);
+                });
+            else if (!kitchenLogged)
+                LogImportNotHandled(QStringLiteral("kitchen monitor"), s.TerminalId, s.SaleId);
             kitchenLogged = true;
         }
         for (int i = 0; i < EntryCount(block); ++i) {
@@ -201,11 +198,11 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
         return false;
     case SaleKind::OrderEvent:
     case SaleKind::OrderCancel:
-        return SeamedFinish(&TSaleImportActions::SuiteOrder, s, "suite order");
+        return SeamedFinish(&ISuiteOrderSales::SuiteOrder, s, "suite order");
     case SaleKind::CashDrop:
-        return SeamedFinish(&TSaleImportActions::CashDrop, s, "cash drop");
+        return SeamedFinish(&ICashDrops::CashDrop, s, "cash drop");
     case SaleKind::CountDown:
-        return SeamedFinish(&TSaleImportActions::CountDowns, s, "count-down");
+        return SeamedFinish(&IStockCountDowns::CountDowns, s, "count-down");
     case SaleKind::CashCount:
     case SaleKind::TemporaryCashCount:
         return CallCashCountClose() ? std::nullopt : std::optional<bool>(false);

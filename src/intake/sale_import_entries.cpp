@@ -12,6 +12,7 @@
 #include "intake/sale_import_elements.h"
 #include "intake/sale_import_services.h"
 #include "links/terminal_texts.h"
+#include "platform/service_registry.h"
 #include "platform/threads.h"
 
 #include <cmath>
@@ -73,16 +74,15 @@ TImportRequest Request(const SaleImportState& s)
     return r;
 }
 
-void Run(std::function<void(const TImportRequest&)> TSaleImportActions::*member, const TImportRequest& r,
-         const char* what)
+// Hands the request to the folder that provides `I`, in the main thread where the folders
+// above run; without one it is logged as not handled.
+template <class I>
+void Run(void (I::*call)(const TImportRequest&), const TImportRequest& r, const char* what)
 {
-    // The subsystems above and the action table are the main thread's.
-    RunInMainThread([&] {
-        if (const auto& action = SaleImportActions().*member)
-            action(r);
-        else
-            LogImportNotHandled(QLatin1String(what), r.Terminal, r.SaleId);
-    });
+    if (I* service = Services().Get<I>())
+        RunInMainThread([&] { (service->*call)(r); });
+    else
+        LogImportNotHandled(QLatin1String(what), r.Terminal, r.SaleId);
 }
 
 QString StockItem(const QString& plu, qint32 level, const QString& total, const QString& qty, qint32 clerk)
@@ -395,7 +395,7 @@ void TillAction(SaleImportState& s, const SaleEntry& e)
         TImportRequest r = Request(s);
         r.Code = code;
         r.Value = v;
-        Run(&TSaleImportActions::MemberRequest, r, "member request");
+        Run(&IImportMemberRequests::MemberRequest, r, "member request");
         return;
     }
     case 0xBA2B: {
@@ -406,12 +406,10 @@ void TillAction(SaleImportState& s, const SaleEntry& e)
         });
         KDMStruct route{};
         if (till.Loaded && till.KitchenMode != 0 && FindOnline(s.TerminalId, route)) {
-            RunInMainThread([&] {
-                if (const auto& send = IntakeServices().SendKitchenOption)
-                    send(s.TerminalId);
-                else
-                    LogImportNotHandled(QStringLiteral("kitchen option"), s.TerminalId, s.SaleId);
-            });
+            if (IKitchenOption* option = Services().Get<IKitchenOption>())
+                RunInMainThread([&] { option->SendKitchenOption(s.TerminalId); });
+            else
+                LogImportNotHandled(QStringLiteral("kitchen option"), s.TerminalId, s.SaleId);
         }
         return;
     }
@@ -519,17 +517,17 @@ void TextKindStep(SaleImportState& s, const QByteArray& text, qint32 p)
         for (const char c : text)
             if (quint8(c) >= 0x20 && quint8(c) < 0x7F)
                 r.Text += c;
-        Run(&TSaleImportActions::LearnBarcode, r, "barcode learning");
+        Run(&IBarcodeLearning::LearnBarcode, r, "barcode learning");
         return;
     case SaleKind::CountDown:
         r.Location = LoadTill(s.TerminalId).LocationId;
         r.Quantity = StrToIntDef(text.trimmed(), 0);
-        Run(&TSaleImportActions::CountDown, r, "count-down");
+        Run(&IStockCountDowns::CountDown, r, "count-down");
         return;
     case SaleKind::Labels:
         // Trailing blanks of the count are the till's padding, not part of the number.
         r.Quantity = StrToIntDef(text.trimmed(), 0);
-        Run(&TSaleImportActions::PrintLabels, r, "label printing");
+        Run(&ILabelPrinting::PrintLabels, r, "label printing");
         return;
     case SaleKind::Ordinary: {
         TRBSaleObjectStruct line = Line(p, 0);
@@ -632,7 +630,7 @@ void ProductEntry(SaleImportState& s, const SaleEntry& e)
                 r.Value = number;
                 r.Counter = s.TagRequestCounter++;
                 r.Quantity = qint32(qty);
-                Run(&TSaleImportActions::MemberRequest, r, "tag number request");
+                Run(&IImportMemberRequests::MemberRequest, r, "tag number request");
             }
         }
         if (code == kTipPLU) {
@@ -659,7 +657,7 @@ void ProductEntry(SaleImportState& s, const SaleEntry& e)
         r.Plu = qint32(plu);
         r.Location = LoadTill(s.TerminalId).LocationId;
         r.Quantity = qint32(qty);
-        Run(&TSaleImportActions::CountDown, r, "count-down");
+        Run(&IStockCountDowns::CountDown, r, "count-down");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "intake/sale_import_services.h"
 #include "intake/sale_import_state.h"
 #include "links/terminal_texts.h"
+#include "platform/service_registry.h"
 #include "platform/threads.h"
 
 #include <QtEndian>
@@ -87,18 +88,13 @@ void StartPaymentRequest(const SaleImportState& s)
                         .arg(p.CardReference));
         return;
     }
-    // The action table is the main thread's; nothing: no action.
-    const std::optional<bool> started = ResultInMainThread([&]() -> std::optional<bool> {
-        if (const auto& start = SaleImportActions().PaymentRequest)
-            return start(p);
-        return std::nullopt;
-    });
-    if (!started) {
+    IImportPaymentRequests* payments = Services().Get<IImportPaymentRequests>();
+    if (!payments) {
         // Nothing settles the authorisation; the till is told nothing that reads as done.
         LogImportNotHandled(QStringLiteral("payment request"), p.Terminal, p.SaleId);
         return;
     }
-    if (!*started) {
+    if (!ResultInMainThread([&] { return payments->PaymentRequest(p); })) {
         // Not remembered: the sale sent again may start it.
         LogActivity(QStringLiteral("Sale import: payment request not started, terminal %1, sale id %2, card reference %3")
                         .arg(p.Terminal)
@@ -143,15 +139,10 @@ bool SuiteOrderFromSale(const SaleImportState& s)
         return false;
     }
     r.Route.TillNum = s.TerminalId;
-    // The action table is the main thread's; nothing: no action.
-    const std::optional<bool> taken = ResultInMainThread([&]() -> std::optional<bool> {
-        if (const auto& request = SaleImportActions().SuiteOrderRequest)
-            return request(r);
-        return std::nullopt;
-    });
-    if (taken && *taken)
+    ISuiteOrderRequests* suites = Services().Get<ISuiteOrderRequests>();
+    if (suites && ResultInMainThread([&] { return suites->SuiteOrderRequest(r); }))
         return true;
-    if (!taken)
+    if (!suites)
         LogImportNotHandled(QStringLiteral("suite order request"), s.TerminalId, s.SaleId);
     else
         LogActivity(QStringLiteral("Sale import: suite order request not started, terminal %1, sale id %2")

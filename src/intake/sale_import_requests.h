@@ -35,7 +35,7 @@ struct TPaymentRequest {
 
 TPaymentRequest ReadPaymentRequest(const SaleImportState& s, const QByteArray& text);
 
-// Hands the sale's completed payment request to `SaleImportActions().PaymentRequest`;
+// Hands the sale's completed payment request to the payments (`IImportPaymentRequests`);
 // once started it is not started again for the same (terminal, sale, sale time, card
 // reference, authorisation): a sale the till sends again settles nothing twice.
 void StartPaymentRequest(const SaleImportState& s);
@@ -55,8 +55,8 @@ struct TSuiteOrderRequest {
     QByteArray Record;      // 220 bytes, zero but for the word 2 at offset 8
 };
 
-// The finishing step of kinds 20 and 22 (`SaleImportActions().SuiteOrder`): the request
-// goes to `SaleImportActions().SuiteOrderRequest`; an event-day order for a till not on
+// The finishing step of kinds 20 and 22 (`ISuiteOrderSales`): the request
+// goes to `ISuiteOrderRequests`; an event-day order for a till not on
 // line keeps the sale with the till (logged), so it is asked again rather than lost.
 bool SuiteOrderFromSale(const SaleImportState& s);
 

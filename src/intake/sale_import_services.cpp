@@ -1,29 +1,13 @@
 #include "intake/sale_import_services.h"
 
 #include "core/activity_log.h"
-
-#include <atomic>
+#include "platform/service_registry.h"
 
 namespace bv {
 
-namespace {
-std::atomic<ISaleImportObjects*> g_objects{nullptr};
-} // namespace
-
-void SetSaleImportObjects(ISaleImportObjects* objects)
-{
-    g_objects = objects;
-}
-
 ISaleImportObjects* SaleImportObjects()
 {
-    return g_objects.load();
-}
-
-TSaleImportActions& SaleImportActions()
-{
-    static TSaleImportActions actions;
-    return actions;
+    return Services().Get<ISaleImportObjects>();
 }
 
 void LogImportNotHandled(const QString& what, quint16 terminal, quint16 saleId)

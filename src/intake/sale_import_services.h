@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace bv {
@@ -47,7 +46,7 @@ public:
     virtual std::optional<qint32> TagBandRow(const QString& tag, const QDateTime& when) = 0;
 };
 
-void SetSaleImportObjects(ISaleImportObjects* objects);
+// The provider in the service registry, or null.
 ISaleImportObjects* SaleImportObjects();
 
 // A till's request started by a sale entry, handed on with copies of its values.
@@ -65,29 +64,80 @@ struct TImportRequest {
     qint32 Amount = 0;     // hundredths
 };
 
-// Actions of later subsystems; each unset one logs "Sale import: <what> not handled".
-struct TSaleImportActions {
-    std::function<void(const TImportRequest&)> MemberRequest;   // 0xFBFE/0xFBFF, tag numbers, follow-up
-    // A payment request text: true when the card subsystem started it.
-    std::function<bool(const TPaymentRequest&)> PaymentRequest;
-    // A tag-band command: the band's black-list row (exact tag) made or changed by the
-    // rule; its ID, or nothing when it cannot be stored.
-    std::function<std::optional<qint32>(const TTagBandCommandRule&, const QString& tag, const QDateTime& when)>
-        TagBandCommand;
-    std::function<void(const TImportRequest&)> CountDown;       // count-down of a product at a location
-    std::function<void(const TImportRequest&)> LearnBarcode;    // kind 52 texts
-    std::function<void(const TImportRequest&)> PrintLabels;     // kind 56 texts
-    std::function<void(quint16 terminal)> ModeRefresh;          // the kitchen option to an on-line till
-    // The kitchen monitor's copy of a block (terminal, body, last block, table number).
-    std::function<void(quint16, const QByteArray&, bool, quint32)> KitchenMonitor;
-    // Finishing steps of the kinds sale intake does not own; the result is the import's.
-    std::function<bool(const SaleImportState&)> SuiteOrder;  // kinds 20, 22
-    // A suite order request of kind 20 or 22: true when the suites subsystem took it.
-    std::function<bool(const TSuiteOrderRequest&)> SuiteOrderRequest;
-    std::function<bool(const SaleImportState&)> CashDrop;    // kind 51
-    std::function<bool(const SaleImportState&)> CountDowns;  // kind 53
+// What the import hands to the folders that own it, each an interface in the service
+// registry; a missing one logs "Sale import: <what> not handled". They run in the main thread.
+
+// Till requests: member and tag number requests (0xFBFE/0xFBFF), the member balance follow-up.
+class IImportMemberRequests {
+public:
+    virtual ~IImportMemberRequests() = default;
+    virtual void MemberRequest(const TImportRequest& request) = 0;
 };
-TSaleImportActions& SaleImportActions();
+
+// Payments: a payment request text; true when the card subsystem started it.
+class IImportPaymentRequests {
+public:
+    virtual ~IImportPaymentRequests() = default;
+    virtual bool PaymentRequest(const TPaymentRequest& request) = 0;
+};
+
+// Tag bands: the band's black-list row (exact tag) made or changed by the rule; its ID, or
+// nothing when it cannot be stored.
+class ITagBandCommands {
+public:
+    virtual ~ITagBandCommands() = default;
+    virtual std::optional<qint32> TagBandCommand(const TTagBandCommandRule& rule, const QString& tag,
+                                                 const QDateTime& when) = 0;
+};
+
+// Stock count-downs: one product at a location, and the finishing step of kind 53.
+class IStockCountDowns {
+public:
+    virtual ~IStockCountDowns() = default;
+    virtual void CountDown(const TImportRequest& request) = 0;
+    virtual bool CountDowns(const SaleImportState& s) = 0;
+};
+
+// Barcode learning (kind 52 texts).
+class IBarcodeLearning {
+public:
+    virtual ~IBarcodeLearning() = default;
+    virtual void LearnBarcode(const TImportRequest& request) = 0;
+};
+
+// Shelf labels (kind 56 texts).
+class ILabelPrinting {
+public:
+    virtual ~ILabelPrinting() = default;
+    virtual void PrintLabels(const TImportRequest& request) = 0;
+};
+
+// The kitchen monitor's copy of a sale block (terminal, body, last block, table number).
+class IKitchenSaleCopy {
+public:
+    virtual ~IKitchenSaleCopy() = default;
+    virtual void KitchenSaleBlock(quint16 terminal, const QByteArray& body, bool last, quint32 table) = 0;
+};
+
+// Suites: the finishing step of kinds 20 and 22, and the suite order request it makes
+// (true when the suites subsystem took it).
+class ISuiteOrderSales {
+public:
+    virtual ~ISuiteOrderSales() = default;
+    virtual bool SuiteOrder(const SaleImportState& s) = 0;
+};
+class ISuiteOrderRequests {
+public:
+    virtual ~ISuiteOrderRequests() = default;
+    virtual bool SuiteOrderRequest(const TSuiteOrderRequest& request) = 0;
+};
+
+// Cash room: a till report reset (kind 51) with its cash drop.
+class ICashDrops {
+public:
+    virtual ~ICashDrops() = default;
+    virtual bool CashDrop(const SaleImportState& s) = 0;
+};
 
 // Logs "Sale import: <what> not handled, terminal <t>, sale id <s>".
 void LogImportNotHandled(const QString& what, quint16 terminal, quint16 saleId);

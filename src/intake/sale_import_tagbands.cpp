@@ -3,6 +3,7 @@
 #include "core/activity_log.h"
 #include "intake/sale_import_services.h"
 #include "intake/sale_import_state.h"
+#include "platform/service_registry.h"
 #include "platform/threads.h"
 
 namespace bv {
@@ -38,18 +39,12 @@ void ApplyTagBandCommand(SaleImportState& s)
                         .arg(s.SaleId));
         return;
     }
-    // The action table is the main thread's.
-    bool handled = true;
-    const std::optional<qint32> id = ResultInMainThread([&]() -> std::optional<qint32> {
-        if (const auto& apply = SaleImportActions().TagBandCommand)
-            return apply(*rule, tag, s.SaleDateTime);
-        handled = false;
-        return std::nullopt;
-    });
-    if (!handled) {
+    ITagBandCommands* bands = Services().Get<ITagBandCommands>();
+    if (!bands) {
         LogImportNotHandled(QStringLiteral("tag-band command"), s.TerminalId, s.SaleId);
         return;
     }
+    const std::optional<qint32> id = ResultInMainThread([&] { return bands->TagBandCommand(*rule, tag, s.SaleDateTime); });
     if (!id) {
         LogActivity(QStringLiteral("Sale import: tag band %1 cannot be stored, terminal %2, sale id %3")
                         .arg(tag)

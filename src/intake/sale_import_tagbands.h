@@ -31,7 +31,7 @@ struct TTagBandCommandRule {
 const TTagBandCommandRule* TagBandCommandRule(char letter);
 
 // Applies the completed command text of the sale to the black list through
-// `SaleImportActions().TagBandCommand` and adds its history row to the sale's tag-band
+// `ITagBandCommands` and adds its history row to the sale's tag-band
 // rows (handed with an ordinary sale to the module, so stored once with the sale). An
 // empty tag or an unknown letter changes nothing. The text is emptied after a command.
 void ApplyTagBandCommand(SaleImportState& s);

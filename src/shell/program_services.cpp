@@ -1,449 +1,52 @@
 #include "shell/program_services.h"
 
-#include "core/active_tills.h"
-#include "core/activity_log.h"
-#include "core/master_tables.h"
-#include "core/module_libraries.h"
-#include "core/record_layouts.h"
-#include "core/settings_record.h"
-#include "core/terminal_records.h"
-#include "framework/app_run.h"
-#include "framework/application_manager.h"
-#include "framework/db_settings.h"
-#include "downloads/downloads.h"
-#include "intake/clock_records.h"
-#include "intake/clerk_clocking.h"
-#include "intake/priority_routing.h"
-#include "intake/sale_copy.h"
-#include "intake/sale_intake.h"
-#include "intake/sale_store_worker.h"
-#include "links/core_terminal_table.h"
-#include "links/ecm_record.h"
-#include "links/ecm_settings.h"
-#include "links/ethernet_links.h"
-#include "links/links_host.h"
-#include "links/local_tables.h"
-#include "links/serial_links.h"
-#include "links/terminal_requests.h"
-#include "links/update_step.h"
-#include "objects/sales/clerk_clock.h"
-#include "objects/sales/clerk_security.h"
-#include "objects/sales/clerk_type.h"
-#include "objects/stock/stand_sheet_units.h"
-#include "objects/stock/stock_family.h"
-#include "objects/stock/stock_procedures.h"
-#include "objects/stock/stock_quantity_family.h"
-#include "objects/stock/stock_tax_levels.h"
-#include "objects/support/external_order.h"
-#include "objects/support/stock_take_queries.h"
-#include "objects/support/stock_transfer_queries.h"
-#include "objects/venue/event.h"
-#include "objects/venue/system_option.h"
-#include "objects/venue/till_messages.h"
-#include "platform/text8.h"
-#include "shell/frm_main.h"
-#include "shell/local_store.h"
-#include "shell/sale_import_objects.h"
-#include "shell/sale_import_tag_bands.h"
-#include "shell/till_services.h"
-#include "updatefiles/boot_log.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
-#include <atomic>
+#include "shell/shell_run.h"
 
 namespace bv {
 
-namespace {
+// The program's modules, one per src/ folder, each after the folders it uses. A folder joins
+// with one line here: its <folder>_module.cpp defines <Name>Module(), and the shell links it.
+// The downloads come after the shell, whose module holds the links host for now: their worker
+// stops while the host still stands.
+#define BV_PROGRAM_MODULES(X) \
+    X(Core)                   \
+    X(Framework)              \
+    X(Links)                  \
+    X(UpdateFiles)            \
+    X(Intake)                 \
+    X(Objects)                \
+    X(Venue)                  \
+    X(Sales)                  \
+    X(Stock)                  \
+    X(Support)                \
+    X(Shell)                  \
+    X(Downloads)
 
-// Database mode: the newer layer's application manager and its start (the "GLOBAL"
-// connection, the database version, the workstation, then the logon).
-void StartNewerLayer()
+#define BV_DECLARE_MODULE(Name) std::unique_ptr<TModule> Name##Module();
+BV_PROGRAM_MODULES(BV_DECLARE_MODULE)
+
+TProgram::TProgram(std::vector<std::unique_ptr<TModule>> joining)
 {
-    InstallApplicationStart();
-    RegisterStockProcedures();
-    RegisterExternalOrderProcedures(); // external orders, their lines and payments are written through these
-    RegisterStockTakeQueryProcedures(); // the stock-take actions of the back office's stock-take lists
-    RegisterStockTransferQueryProcedures(); // transfers written through the transfer lists
-    InstallStockTaxLevels(); // stock prices with tax read the money objects' tax levels
-    InstallStandSheetUnits(); // counts entered on a stand work sheet in any unit of the item
-    InstallGroupFamilyUpdates(); // a removed product group posts its stock families' till updates
-    InstallSuiteOrderFamilies(); // a new suite order is filled from the customer's quantity families
-    // The key that guards card numbers and clerk secrets is only as private as its password.
-    if (TDatabaseSettings::FromRegistry().KeyPassword == QLatin1String(DefaultKeyPassword))
-        LogActivity(QStringLiteral("Database key: the built-in key password is in use; set \"KeyPassword\" under "
-                                   "\"%1\" before the key is first made").arg(QLatin1String(DatabaseSettingsKey)),
-                    TLogFlags{.Show = true});
-    TApplicationManager& app = CreateAppMgr();
-    if (!app.Run())
-        LogActivity(QStringLiteral("Unable to start the database layer"), 0, 1, 1, 0);
+#define BV_ADD_MODULE(Name) modules_.Add(Name##Module());
+    BV_PROGRAM_MODULES(BV_ADD_MODULE)
+    for (auto& module : joining)
+        modules_.Add(std::move(module));
 }
 
-// Database mode: a priority message's routing entry is the program's priority message of
-// that logical id; the pager's port keeps the serial defaults (9600, no flow control).
-std::optional<TPriorityEntry> PriorityEntryOfProgram(quint16 logicalId)
+void TProgram::Start()
 {
-    const TTillPriorityMessage* m = TillPriorityMessageRef().ObjectByLogicalID(logicalId);
-    if (!m)
-        return std::nullopt;
-    TPriorityEntry e;
-    e.Name = m->Description;
-    e.Kind = m->Action ? m->Action->ID : 0;
-    e.PrinterTerminal = m->Till ? quint16(m->Till->LogicalID) : 0;
-    e.Port = m->PortNumber;
-    e.Text = ToWin1252(m->StringData);
-    e.Message = ToWin1252(m->Message);
-    return e;
+    modules_.Start();
 }
 
-class TProgramDataAccess final : public IDataAccess {
-public:
-    void RegisterCallbacks() override
-    {
-        CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0);
-        CallSetOutputProcedure();
-    }
-    void DayChange() override { CallSetTillUpdate(0, 22, {}); }
-    void Finalise() override { FreeAppMgr(); }
-};
-
-// Database mode: the main window's clerk logon is the clerk security logon, where the till
-// password suffices.
-class TProgramClerkLogon final : public IClerkLogon, public ICardLogon {
-public:
-    bool RequestClerkLogon() override
-    {
-        TClerkSecurityHandler handler;
-        if (handler.RequestLogon(QStringLiteral("Brenvault"), true, QStringLiteral("Close"), false) == ltFailed)
-            return false;
-        TClerk& clerk = handler.Clerk();
-        clerkID_ = clerk.LogicalID;
-        rights_ = ClerkRightsOf(clerk);
-        return true;
-    }
-    int ClerkID() const override { return clerkID_; }
-    TClerkRights Rights() const override { return rights_; }
-
-    // Card data: the security logon in either mode; without the database's key or a logon
-    // form it refuses.
-    int RequestCardLogon(const QString& caption, const QString& cancelCaption) override
-    {
-        TClerkSecurityHandler handler;
-        return handler.RequestLogon(caption, true, cancelCaption, false);
-    }
-
-private:
-    // Entry 0 allowed, the rest denied, then the access areas of the clerk's type; a clerk
-    // without a type has every right.
-    static TClerkRights ClerkRightsOf(TClerk& clerk)
-    {
-        TClerkType* type = clerk.GetClerkType();
-        if (!type || type->ID == 0)
-            return kFullRights;
-        TClerkRights rights;
-        rights.fill(1);
-        rights[0] = 0;
-        for (int i = 0; i < type->AccessAreas->GetCount(); ++i) {
-            const auto* area = static_cast<const TClerkTypeAccessArea*>(type->AccessAreas->GetItem(i));
-            if (area->AccessAreaID >= 0 && area->AccessAreaID < int(rights.size()))
-                rights[std::size_t(area->AccessAreaID)] = 0;
-        }
-        return rights;
-    }
-    int clerkID_ = 0;
-    TClerkRights rights_ = kFullRights;
-};
-
-// Database mode: the clock events of the tills' sales run the people objects' clocking.
-class TProgramClerkClocking final : public IClerkClocking {
-public:
-    int ClockOn(int clerk, int location, int till, int jobCode, const QDateTime& time, QString& text) override
-    {
-        return AddClerkClockOn(clerk, location, till, jobCode, time, text);
-    }
-    int ClockOff(int clerk, int location, int till, const QDateTime& time, QString& text, bool forced) override
-    {
-        return AddClerkClockOff(clerk, location, till, time, text, forced);
-    }
-    int BreakOn(int clerk, int location, int till, const QDateTime& time, QString& text) override
-    {
-        return AddClerkBreakOn(clerk, location, till, time, text);
-    }
-    int BreakOff(int clerk, int location, int till, const QDateTime& time, QString& text) override
-    {
-        return AddClerkBreakOff(clerk, location, till, time, text);
-    }
-};
-
-// ---------------------------------------------------------------------------------------
-// The till links
-
-TLinkPortBlocks PortBlocks()
+TShellSeams TProgram::Seams() const
 {
-    TLinkPortBlocks blocks{};
-    for (int i = 0; i < 12; ++i) {
-        const CommPortStruct& p = SystemSettings().Ports[i];
-        TLinkPortBlock& b = blocks[i];
-        b.Type = p.PortType;
-        b.AutoAnswer = p.AutoAnswer != 0;
-        b.TimeoutFactor = p.TimeoutFactor & 0xFF;
-        b.Retries = p.Retries & 0xFFFF;
-        b.StatusPollRate = p.StatusPollRate;
-        b.AckResponseTimeout = p.AckTimeout;
-        b.MessagePollRate = p.MessagePollRate;
-    }
-    return blocks;
+    return ShellSeamsOf(Services());
 }
 
-// Tills still on line at shutdown lose their screen-mirror flag.
-void ClearMirrorFlags(const TActiveTills& online)
+int TProgram::Run(bool headless)
 {
-    int index = 0;
-    KDMStruct entry;
-    while (online.GetNext(index, entry)) {
-        if (IsDatabaseMode()) {
-            CallTillInformationSet(entry.TillNum, {QString(), QString(), QString(), QString(), QStringLiteral("N"),
-                                                   QString(), QString(), QString()});
-        } else {
-            TillStruct* record = nullptr;
-            if (FindTerminalRecord(record, entry.TillNum, Tables().Terminals))
-                record->Snoop = 0;
-        }
-    }
-}
-
-// The tills on line the module libraries' send callback looks in. Set once the links host
-// exists; the host outlives the libraries, so the callback never reads a freed list.
-std::atomic<const TActiveTills*> g_modulesTillsOnline{nullptr};
-
-// Send callback of the kitchen-monitor and banquet libraries: a till on line gets the
-// payload as a message of type 22; otherwise nothing is sent.
-int32_t ModuleSend(int32_t till, const uint8_t* payload, uint16_t length, int32_t count, int32_t tag)
-{
-    const TActiveTills* online = g_modulesTillsOnline.load();
-    KDMStruct entry;
-    if (!online || till <= 0 || till > 0xFFFF || !online->Find(quint16(till), entry))
-        return 0;
-    return PushMsgToQueue(22, count, tag, quint16(till), length, payload, &entry, 1, 12) ? 1 : 0;
-}
-
-// The links host (process queue, send queue, site link, Timer2, tills on line), the opening
-// of the port slots and listeners, and the module libraries started with their send callback.
-class TProgramLinks final : public IShellLinks, public IModuleLibraries, public ITillUpdates {
-public:
-    ~TProgramLinks() override
-    {
-        if (storeWorker_)
-            storeWorker_->Stop();
-        g_modulesTillsOnline = nullptr;
-        SetTillsOnlineLookup({});
-        serial_.reset();
-        opening_.reset();
-        modules_.reset();
-        host_.reset();
-    }
-
-    void StartProcessThread() override
-    {
-        host_ = std::make_unique<TLinksHost>();
-        UseCoreRecords(*host_, terminals_);
-        StartSaleIntake();
-        StartTerminalRequests();
-        TLinksOptions options = TLinksHost::ReadOptions();
-        options.OpenSiteLink = false; // the opening of the links opens it, once
-        host_->Start(options);
-        g_modulesTillsOnline = &host_->TillsOnline();
-    }
-
-    // Timer1, file mode: the update step over the terminal table.
-    void SendPendingUpdates() override
-    {
-        if (updateStep_)
-            updateStep_->SendPendingUpdates(SystemSettings().UpdateSwitch, kTimer1Interval, Tables().Terminals);
-    }
-    void PollRPLDropFile() override
-    {
-        if (!dropFileReported_)
-            LogActivity(QStringLiteral("No handler for the update drop file"));
-        dropFileReported_ = true;
-    }
-
-    void InitBanquetModule(quint16 banquetValue) override { bv::InitBanquetModule(&ModuleSend, banquetValue); }
-    void InitKitchenMonitor() override { bv::InitKitchenMonitor(&ModuleSend, GetLanguageName()); }
-
-    void OpenCommunications(TfrmMain& window) override
-    {
-        if (!host_)
-            return;
-        serial_.reset();
-        modules_ = std::make_unique<TEthernetModuleTable>();
-        opening_ = std::make_unique<TEthernetLinks>(*host_, *modules_);
-        opening_->SetEthernetSlotNumber = [](int n) { SystemSettings().EthernetSlot = n; };
-        opening_->SetPortSlotIndex = [](int port, int slot) {
-            if (port >= 1 && port <= 12)
-                SystemSettings().Ports[port - 1].SlotIndex = slot;
-        };
-        opening_->FtpSwitch = [] { return SystemSettings().FTPSwitch != 0; };
-        serial_ = std::make_unique<TSerialLinks>(*host_, *opening_); // local, RF and modem ports
-        ConnectStatusBar(window);
-        opening_->OpenCommunications(PortBlocks(), EcmSettings::Read());
-    }
-
-    void CloseListeners() override
-    {
-        if (opening_)
-            opening_->CloseCommunications();
-    }
-    void StopProcessThread() override
-    {
-        if (host_)
-            host_->Stop(); // the thread is joined before anything it uses goes
-        if (storeWorker_)
-            storeWorker_->Stop(); // the sale under way is finished; the rest stay buffered
-    }
-    void ClosePortSlots() override
-    {
-        serial_.reset();
-        opening_.reset();
-        modules_.reset();
-    }
-    void ClearTillsOnline() override
-    {
-        if (host_)
-            ClearMirrorFlags(host_->TillsOnline());
-    }
-    int SendCashSales() override
-    {
-        if (!host_)
-            return 0;
-        static const quint8 payload[] = {0x69, 0x1B, 0x00};
-        qint32 counter = 0;
-        int index = 0, sent = 0;
-        KDMStruct entry;
-        while (host_->TillsOnline().GetNext(index, entry))
-            if (SendToTill(19, &counter, 0, entry.TillNum, &entry, 3, payload, GetSendFlag(entry.TillNum), 1))
-                ++sent;
-        return sent;
-    }
-
-private:
-    // The window shows the panels of each opening and what the links report into them.
-    void ConnectStatusBar(TfrmMain& window)
-    {
-        QObject::connect(opening_.get(), &TEthernetLinks::StatusBarRebuilt, &window,
-                         [this, &window] { window.BuildStatusBar(opening_->StatusPanels); });
-        TLinksHost* host = host_.get();
-        QObject::connect(host, &TLinksHost::PortStatusChanged, &window, &TfrmMain::ShowPortStatus, Qt::UniqueConnection);
-        QObject::connect(host, &TLinksHost::TerminalsOnlineChanged, &window, &TfrmMain::ShowTerminalsOnline,
-                         Qt::UniqueConnection);
-        QObject::connect(host, &TLinksHost::PortGridChanged, &window, &TfrmMain::RefreshPortGrid, Qt::UniqueConnection);
-        QObject::connect(host, &TLinksHost::Beep, &window, &TfrmMain::Beep, Qt::UniqueConnection);
-    }
-
-    // Sale intake: sales left in the buffers are stored before the links open, so no sale
-    // arrives meanwhile.
-    void StartSaleIntake()
-    {
-        intake_ = std::make_unique<TSaleIntake>();
-        // Complete sales are stored on a thread of their own, so the dispatcher answers the
-        // other tills meanwhile.
-        storeWorker_ = std::make_unique<TSaleStoreWorker>();
-        storeWorker_->AtThreadEnd = [connection = intake_->Writer.LocalStore] { CloseThreadStoreConnection(connection); };
-        // The decoder answers a sale's clock events to the tills on line.
-        SetTillsOnlineLookup([host = host_.get()](quint16 till, KDMStruct& entry) {
-            return host->TillsOnline().Find(till, entry);
-        });
-        PriorityRouting().DatabaseEntry = &PriorityEntryOfProgram;
-        intake_->RecoverAtStartup();
-        intake_->Worker = storeWorker_.get();
-        host_->SetSaleIntake(intake_.get());
-    }
-
-    // The links' own handlers of till requests (function requests, port messages, tips and
-    // takings, type 0, table backups) and the file-mode update step.
-    void StartTerminalRequests()
-    {
-        requests_ = std::make_unique<TTerminalRequests>(*host_);
-        tipsTakings_ = std::make_unique<TLocalTipsTakings>(requests_->LocalStore);
-        updateStep_ = std::make_unique<TUpdateStep>(*host_);
-        host_->SetTerminalTraffic(requests_.get());
-        downloads_ = std::make_unique<TDownloads>();
-        downloads_->LocalStore = requests_->LocalStore;
-        downloads_->Start();
-        host_->SetDownloads(downloads_.get());
-        if (!IsDatabaseMode()) {
-            host_->SetTipsTakings(tipsTakings_.get());
-            host_->SetBootLog(&bootLog_); // the boots the tills report, in the local store
-        }
-    }
-
-    static constexpr int kTimer1Interval = 1000;
-    TCoreTerminalTable terminals_; // the core's ".trm" table, written through on each change
-    std::unique_ptr<TSaleIntake> intake_; // outlives the host that calls it
-    std::unique_ptr<TSaleStoreWorker> storeWorker_; // stopped before the host goes
-    std::unique_ptr<TTerminalRequests> requests_;
-    std::unique_ptr<TLocalTipsTakings> tipsTakings_;
-    TBootLogMirror bootLog_;
-    std::unique_ptr<TUpdateStep> updateStep_;
-    bool dropFileReported_ = false;
-    std::unique_ptr<TLinksHost> host_;
-    std::unique_ptr<TEthernetModuleTable> modules_;
-    std::unique_ptr<TEthernetLinks> opening_;
-    std::unique_ptr<TSerialLinks> serial_;
-    std::unique_ptr<TDownloads> downloads_; // its worker stops first, while the links still stand
-};
-
-} // namespace
-
-struct TProgramParts::Parts {
-    TProgramLinks Links;
-    TProgramDataAccess DataAccess;
-    TLocalStore LocalStore;
-    TProgramClerkLogon ClerkLogon;
-    TProgramClerkClocking Clocking;
-    TSaleImportObjects SaleImport;
-};
-
-TProgramParts::TProgramParts() : parts_(std::make_unique<Parts>())
-{
-    StartupHooks().StartDatabaseMode = [this] {
-        StartNewerLayer();
-        // Sale submission's takings and the events' start and stop run these procedures.
-        RegisterEventProcedures();
-        SetClerkClocking(&parts_->Clocking);
-        SetSaleImportObjects(&parts_->SaleImport);
-        SetSaleImportRequestSteps(true);
-        SetTillServiceActions();
-    };
-    StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
-}
-
-TProgramParts::~TProgramParts()
-{
-    SetClerkClocking(nullptr);
-    SetSaleImportObjects(nullptr);
-    SetSaleImportRequestSteps(false);
-    ClearTillServiceActions();
-    StartupHooks().StartDatabaseMode = {};
-    StartupHooks().DatabaseLanguageName = {};
-}
-
-TShellSeams TProgramParts::Seams()
-{
-    TShellSeams seams;
-    seams.Links = &parts_->Links;
-    seams.ModuleLibraries = &parts_->Links;
-    seams.TillUpdates = &parts_->Links;
-    seams.DataAccess = &parts_->DataAccess;
-    seams.LocalStore = &parts_->LocalStore;
-    seams.CardLogon = &parts_->ClerkLogon;
-    // File mode's clerk logon belongs to the older layer's clerk records. Without its forms
-    // the security handler can only refuse, which would end a server that is serving tills;
-    // the window then runs without the back office, as with no logon service.
-    if (IsDatabaseMode() && SecurityLogonForms())
-        seams.ClerkLogon = &parts_->ClerkLogon;
-    return seams;
+    Start();
+    return RunMainWindow(Seams(), headless);
 }
 
 } // namespace bv

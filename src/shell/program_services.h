@@ -1,26 +1,32 @@
 #pragma once
-// The program's parts behind the shell's seams, from the subsystems linked in. They live
-// until the program ends: the module libraries are unloaded after the shell's shutdown,
-// and their send callback reads the links' tills on line until then.
+// The program: one module per src/ folder, in the folders' dependency order. Each module
+// provides its interfaces in the service registry (Init), the registry is sealed, then each
+// starts (Start); they stop last first when the program object goes, after the core's
+// shutdown has unloaded the module libraries (their send callback reads the links' tills on
+// line until then).
 
+#include "platform/service_registry.h"
 #include "shell/shell_seams.h"
 
 #include <memory>
+#include <vector>
 
 namespace bv {
 
-class TProgramParts {
+class TProgram {
 public:
-    TProgramParts();
-    ~TProgramParts();
-    TProgramParts(const TProgramParts&) = delete;
-    TProgramParts& operator=(const TProgramParts&) = delete;
-
-    TShellSeams Seams();
+    // `joining`: modules of the program itself (src/app) that join folders the shell does not
+    // reach, such as the interface forms behind the shell's seams; they start last.
+    explicit TProgram(std::vector<std::unique_ptr<TModule>> joining = {});
+    // Init, the registry sealed, Start; once the settings are read (modules provide by mode).
+    void Start();
+    // The shell's seams as the modules provided them.
+    TShellSeams Seams() const;
+    // Start, then the main window until the program ends; the exit code.
+    int Run(bool headless);
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    TModuleList modules_;
 };
 
 } // namespace bv

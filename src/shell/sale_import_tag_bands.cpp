@@ -39,11 +39,10 @@ std::optional<qint32> ApplyTagBandCommandRow(const TTagBandCommandRule& rule, co
     return band.ID;
 }
 
-void SetSaleImportRequestSteps(bool on)
+std::optional<qint32> TTagBandCommandRows::TagBandCommand(const TTagBandCommandRule& rule, const QString& tag,
+                                                          const QDateTime& when)
 {
-    TSaleImportActions& actions = SaleImportActions();
-    actions.TagBandCommand = on ? ApplyTagBandCommandRow : decltype(actions.TagBandCommand){};
-    actions.SuiteOrder = on ? SuiteOrderFromSale : decltype(actions.SuiteOrder){};
+    return ApplyTagBandCommandRow(rule, tag, when);
 }
 
 } // namespace bv

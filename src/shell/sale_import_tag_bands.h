@@ -3,6 +3,7 @@
 // in tblTagBandBlackList, made or changed as the command's rule says, saved through the
 // band objects (a row saved with its till-update mark asks the tills for the list again).
 
+#include "intake/sale_import_services.h"
 #include "intake/sale_import_tagbands.h"
 
 #include <optional>
@@ -11,7 +12,10 @@ namespace bv {
 
 std::optional<qint32> ApplyTagBandCommandRow(const TTagBandCommandRule& rule, const QString& tag, const QDateTime& when);
 
-// Fills the sale import's tag-band command and suite order steps; `false` empties them.
-void SetSaleImportRequestSteps(bool on);
+// The sale import's tag-band commands, as the shell's module provides them in database mode.
+class TTagBandCommandRows final : public ITagBandCommands {
+public:
+    std::optional<qint32> TagBandCommand(const TTagBandCommandRule& rule, const QString& tag, const QDateTime& when) override;
+};
 
 } // namespace bv

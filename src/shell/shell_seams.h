@@ -1,6 +1,6 @@
 #pragma once
 // What the shell needs of the subsystems that plug into it: one small interface per owner,
-// registered once at start-up as one pointer in TShellSeams. The shell reads the settings
+// provided by its module in the service registry and handed to the window as TShellSeams. The shell reads the settings
 // record, the master tables and the module libraries of the core directly.
 //
 // A seam left empty is checked where it is needed: the step is not done and the journal
@@ -132,6 +132,10 @@ struct TShellSeams {
     IBackOfficeForms* BackOfficeForms = nullptr;
     IUserInterface* UserInterface = nullptr;
 };
+
+// The shell's seams as the modules provided them in the registry.
+class TServiceRegistry;
+TShellSeams ShellSeamsOf(const TServiceRegistry& registry);
 
 // Hands out a seam, or logs "No handler for <what>" the first time it is found empty.
 class TSeamCheck {

@@ -164,32 +164,30 @@ bool RecordTillReportReset(const SaleImportState& s)
     return true;
 }
 
-void SetTillServiceActions()
+bool TTillServiceActions::CashDrop(const SaleImportState& s)
 {
-    TSaleImportActions& a = SaleImportActions();
-    a.CashDrop = &RecordTillReportReset;
-    a.CountDown = [](const TImportRequest& r) {
-        const TTillPlace place = TillPlaceOf(r.Terminal);
-        if (place.Loaded)
-            EnableStockCountDown(r.Plu, place.LocationID, r.Quantity);
-        else
-            LogActivity(QStringLiteral("Count-down of PLU %1 from terminal %2 not stored: the till is not set up").arg(r.Plu).arg(r.Terminal));
-    };
-    a.CountDowns = [](const SaleImportState& s) {
-        FlagDisplayStringUpdateByLocation(TillPlaceOf(s.TerminalId).LocationID, QStringLiteral("Countdown enabled"));
-        RequestPendingTillUpdates();
-        return true;
-    };
-    a.PrintLabels = &PrintShelfLabels;
+    return RecordTillReportReset(s);
 }
 
-void ClearTillServiceActions()
+void TTillServiceActions::CountDown(const TImportRequest& r)
 {
-    TSaleImportActions& a = SaleImportActions();
-    a.CashDrop = {};
-    a.CountDown = {};
-    a.CountDowns = {};
-    a.PrintLabels = {};
+    const TTillPlace place = TillPlaceOf(r.Terminal);
+    if (place.Loaded)
+        EnableStockCountDown(r.Plu, place.LocationID, r.Quantity);
+    else
+        LogActivity(QStringLiteral("Count-down of PLU %1 from terminal %2 not stored: the till is not set up").arg(r.Plu).arg(r.Terminal));
+}
+
+bool TTillServiceActions::CountDowns(const SaleImportState& s)
+{
+    FlagDisplayStringUpdateByLocation(TillPlaceOf(s.TerminalId).LocationID, QStringLiteral("Countdown enabled"));
+    RequestPendingTillUpdates();
+    return true;
+}
+
+void TTillServiceActions::PrintLabels(const TImportRequest& r)
+{
+    PrintShelfLabels(r);
 }
 
 } // namespace bv

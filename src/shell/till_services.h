@@ -1,8 +1,9 @@
 #pragma once
 // Database mode: the till services the sale import hands on (report reset with its cash drop,
-// count-downs, shelf labels), answered from the business objects and filled into
-// `SaleImportActions()` at start-up.
+// count-downs, shelf labels), answered from the business objects; the shell's module
+// provides them in the service registry.
 
+#include "intake/sale_import_services.h"
 #include "intake/sale_import_state.h"
 
 namespace bv {
@@ -12,8 +13,12 @@ namespace bv {
 // be stored (the till sends the reset again).
 bool RecordTillReportReset(const SaleImportState& s);
 
-// Fills the import's cash-drop, count-down and label actions; Clear empties them.
-void SetTillServiceActions();
-void ClearTillServiceActions();
+class TTillServiceActions final : public ICashDrops, public IStockCountDowns, public ILabelPrinting {
+public:
+    bool CashDrop(const SaleImportState& s) override;
+    void CountDown(const TImportRequest& r) override;
+    bool CountDowns(const SaleImportState& s) override;
+    void PrintLabels(const TImportRequest& r) override;
+};
 
 } // namespace bv

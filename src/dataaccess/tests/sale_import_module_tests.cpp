@@ -14,6 +14,7 @@
 #include "intake/sale_import.h"
 #include "intake/sale_import_services.h"
 #include "intake/tests/sale_fixture.h"
+#include "platform/service_registry.h"
 #include "shell/sale_import_objects.h"
 
 #include <QFile>
@@ -58,12 +59,12 @@ protected:
         till.Number = kTill;
         till.LocationID = kLocation;
         Tables().Terminals->AddRecord(&till);
-        SetSaleImportObjects(&objects_);
+        Services().Provide<ISaleImportObjects>(&objects_);
         CallSetOutputProcedure(); // the module's lines reach the program's log
     }
     void TearDown() override
     {
-        SetSaleImportObjects(nullptr);
+        Services().Provide<ISaleImportObjects>(nullptr);
         ResetModuleBindings();
         UnloadAllLibraries();
         if (Tables().Terminals != saved_.Terminals) {

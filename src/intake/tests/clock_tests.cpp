@@ -4,6 +4,7 @@
 #include "core/activity_log.h"
 #include "core/settings_record.h"
 #include "intake/sale_decoder.h"
+#include "platform/service_registry.h"
 #include "sale_fixture.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,11 @@ protected:
         site.AddTerminal(7);
         clerks.Names[15] = QStringLiteral("Jo");
         clerks.States[15] = {};
-        SetClerkClockStore(&clerks);
+        Services().Provide<IClerkClockStore>(&clerks);
     }
     void TearDown() override
     {
-        SetClerkClockStore(nullptr);
+        Services().Provide<IClerkClockStore>(nullptr);
         SetCoreNow({});
         ResetSystemSettings(SystemSettings());
     }
@@ -158,7 +159,7 @@ TEST_F(ClockEvents, AFailedClockRowLeavesTheClerkAsHeWas)
 
 TEST_F(ClockEvents, WithoutAClerkStoreNothingIsAnswered)
 {
-    SetClerkClockStore(nullptr);
+    Services().Provide<IClerkClockStore>(nullptr);
     ActivityWindowQueue().Clear();
     Sale(0xFFF9, 15, QDateTime(QDate(2026, 3, 4), QTime(8, 0)));
     EXPECT_TRUE(till.Sent().empty());

@@ -6,6 +6,7 @@
 #include "core/program_context.h"
 #include "core/settings_record.h"
 #include "intake/flat_sale_writer.h"
+#include "platform/service_registry.h"
 #include "sale_fixture.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,11 @@ protected:
         clerks.Names[15] = QStringLiteral("Jo");
         clerks.States[7] = {};
         clerks.States[15] = {};
-        SetClerkClockStore(&clerks);
+        Services().Provide<IClerkClockStore>(&clerks);
     }
     void TearDown() override
     {
-        SetClerkClockStore(nullptr);
+        Services().Provide<IClerkClockStore>(nullptr);
         SetCoreNow({});
         ResetSystemSettings(SystemSettings());
     }

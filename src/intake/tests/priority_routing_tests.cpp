@@ -11,6 +11,7 @@
 #include "intake/priority_routing.h"
 #include "intake/product_notes.h"
 #include "intake/sale_intake.h"
+#include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "sale_fixture.h"
 #include "store_engine.h"
@@ -297,12 +298,12 @@ TEST_F(PriorityRoutingTest, PagesGoOutOnTheirSerialPort)
     // Kind 3 names the clerk (right-aligned in 16) and the location.
     MemoryClerks clerks;
     clerks.Names[5] = QStringLiteral("Mara");
-    SetClerkClockStore(&clerks);
+    Services().Provide<IClerkClockStore>(&clerks);
     RoutePriorityMessage(41, 12, nullptr, nullptr, 3, 5, nullptr);
     const QByteArray page = "\r55\rHelp from             Mara in Main\r";
     EXPECT_EQ(pager.Read(int(page.size())), page);
     EXPECT_TRUE(pagesDone(2));
-    SetClerkClockStore(nullptr);
+    Services().Provide<IClerkClockStore>(nullptr);
 }
 
 TEST_F(PriorityRoutingTest, ProductNotesWithoutTheLibraryAreEmptyAndSaySoOncePerExport)

@@ -1,3 +1,4 @@
+#include "platform/service_registry.h"
 #include "sale_fixture.h"
 
 #include "core/dates.h"
@@ -207,27 +208,30 @@ private:
 } // namespace
 
 RecordingTill::RecordingTill(std::initializer_list<quint16> tills)
-    : sent_(std::make_shared<std::vector<SentMessage>>()), lock_(std::make_shared<std::mutex>())
+    : online_(tills), sent_(std::make_shared<std::vector<SentMessage>>()), lock_(std::make_shared<std::mutex>())
 {
     auto slot = std::make_unique<TBVemraNet2>();
     slot->ComPort = 1;
     slot->Net = std::make_unique<RecordingLine>(sent_, lock_);
     queue_.SetSlot(0, std::move(slot));
     SetSendQueue(&queue_);
-    SetTillsOnlineLookup([online = std::vector<quint16>(tills)](quint16 number, KDMStruct& entry) {
-        if (std::find(online.begin(), online.end(), number) == online.end())
-            return false;
-        entry.TillNum = number;
-        entry.PortNum = 0;
-        entry.Check_Sale = 1;
-        return true;
-    });
+    Services().Provide<ITillsOnline>(this);
 }
 
 RecordingTill::~RecordingTill()
 {
-    SetTillsOnlineLookup({});
+    Services().Provide<ITillsOnline>(nullptr);
     SetSendQueue(nullptr);
+}
+
+bool RecordingTill::FindOnline(quint16 number, KDMStruct& entry)
+{
+    if (std::find(online_.begin(), online_.end(), number) == online_.end())
+        return false;
+    entry.TillNum = number;
+    entry.PortNum = 0;
+    entry.Check_Sale = 1;
+    return true;
 }
 
 std::vector<SentMessage> RecordingTill::Sent() const

@@ -2,6 +2,7 @@
 // Sales built entry by entry, the master tables a decode reads, a clerk table, and a
 // serial line that records what the send queue gives it.
 
+#include "core/tills_online.h"
 #include "core/dates.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
@@ -75,15 +76,17 @@ struct SentMessage {
     quint16 Till;
     QByteArray Payload;
 };
-class RecordingTill {
+class RecordingTill : public ITillsOnline {
 public:
     explicit RecordingTill(quint16 till) : RecordingTill({till}) {}
     // Every till of `tills` on line on the one recorded line.
     explicit RecordingTill(std::initializer_list<quint16> tills);
-    ~RecordingTill();
+    ~RecordingTill() override;
     std::vector<SentMessage> Sent() const;
+    bool FindOnline(quint16 till, KDMStruct& entry) override;
 
 private:
+    std::vector<quint16> online_;
     TSendQueue queue_;
     std::shared_ptr<std::vector<SentMessage>> sent_;
     std::shared_ptr<std::mutex> lock_;

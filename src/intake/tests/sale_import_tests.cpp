@@ -8,6 +8,7 @@
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/settings_record.h"
+#include "core/tills_online.h"
 #include "intake/clerk_clocking.h"
 #include "intake/intake_services.h"
 #include "intake/priority_routing.h"
@@ -19,6 +20,7 @@
 #include "intake/sale_import_requests.h"
 #include "intake/sale_import_services.h"
 #include "intake/sale_import_tagbands.h"
+#include "platform/service_registry.h"
 #include "sale_fixture.h"
 #include "support/temp_home.h"
 
@@ -94,12 +96,11 @@ protected:
         till.Number = 7;
         till.LocationID = 3;
         Tables().Terminals->AddRecord(&till);
-        SetSaleImportObjects(&objects);
+        Services().Provide<ISaleImportObjects>(&objects);
     }
     void TearDown() override
     {
-        SetSaleImportObjects(nullptr);
-        SaleImportActions() = {};
+        Services().Provide<ISaleImportObjects>(nullptr);
         ResetModuleBindings();
         UnloadAllLibraries();
         delete Tables().Terminals;
@@ -535,7 +536,7 @@ public:
 TEST_F(ImportTest, TillActionsInASaleRunAtOnce)
 {
     RecordingClocking clocking;
-    SetClerkClocking(&clocking);
+    Services().Provide<IClerkClocking>(&clocking);
     QStringList routed;
     // Database mode: the routing entry comes from the program's priority messages.
     const quint8 dataMode = SystemSettings().DataMode;
@@ -591,7 +592,7 @@ TEST_F(ImportTest, TillActionsInASaleRunAtOnce)
     Log();
     EXPECT_TRUE(Import(Dated().Action(0xFBFE, 1), 13)) << "an action of a later subsystem does not hold the sale";
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: member request not handled, terminal 7, sale id 13")));
-    SetClerkClocking(nullptr);
+    Services().Provide<IClerkClocking>(nullptr);
     PriorityRouting().DatabaseEntry = {};
     SystemSettings().DataMode = dataMode;
 }
@@ -599,9 +600,15 @@ TEST_F(ImportTest, TillActionsInASaleRunAtOnce)
 TEST_F(ImportTest, RandomEntriesNeverCrashNorSubmitHalfASale)
 {
     QRandomGenerator random(35);
-    SaleImportActions().SuiteOrder = [](const SaleImportState&) { return true; };
-    SaleImportActions().CashDrop = [](const SaleImportState&) { return true; };
-    SaleImportActions().CountDowns = [](const SaleImportState&) { return true; };
+    struct Steps : ISuiteOrderSales, ICashDrops, IStockCountDowns {
+        bool SuiteOrder(const SaleImportState&) override { return true; }
+        bool CashDrop(const SaleImportState&) override { return true; }
+        bool CountDowns(const SaleImportState&) override { return true; }
+        void CountDown(const TImportRequest& r) override { LogImportNotHandled(QStringLiteral("count-down"), r.Terminal, r.SaleId); }
+    } steps;
+    TProvided<ISuiteOrderSales> suites(&steps);
+    TProvided<ICashDrops> drops(&steps);
+    TProvided<IStockCountDowns> countDowns(&steps);
     static const quint16 codes[] = {0xFDFE, 0xFDFF, 0xFFF0, 0xFFF1, 0xFFF3, 0xFFF4, 0xFFF5, 0xFFF6, 0xFFF7, 0xFFF9,
                                     0xFFFA, 0xFFEF, 0xFE01, 0xFE09, 0x5BA0, 1234, 19500, 19795, 19792, 20001};
     for (int round = 0; round < 300; ++round) {
@@ -631,10 +638,17 @@ TEST_F(ImportTest, TagBandCommandsNeedALetterAndATagAndLeaveOneHistoryRowWithThe
 {
     QStringList applied;
     std::optional<qint32> answer = 41;
-    SaleImportActions().TagBandCommand = [&](const TTagBandCommandRule& rule, const QString& tag, const QDateTime& when) {
-        applied << QStringLiteral("%1 [%2] %3").arg(QString(QLatin1Char(rule.Letter)), tag, when.toString(Qt::ISODate));
-        return answer;
-    };
+    struct Bands : ITagBandCommands {
+        QStringList& applied;
+        std::optional<qint32>& answer;
+        Bands(QStringList& a, std::optional<qint32>& n) : applied(a), answer(n) {}
+        std::optional<qint32> TagBandCommand(const TTagBandCommandRule& rule, const QString& tag, const QDateTime& when) override
+        {
+            applied << QStringLiteral("%1 [%2] %3").arg(QString(QLatin1Char(rule.Letter)), tag, when.toString(Qt::ISODate));
+            return answer;
+        }
+    } bands(applied, answer);
+    Services().Provide<ITagBandCommands>(&bands);
     struct Case {
         const char* name;
         SaleBuilder sale;
@@ -676,7 +690,7 @@ TEST_F(ImportTest, TagBandCommandsNeedALetterAndATagAndLeaveOneHistoryRowWithThe
     EXPECT_TRUE(Calls().filter(QStringLiteral("SubmitSale_3")).isEmpty());
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: tag band TAG6 cannot be stored, terminal 7, sale id 12")));
 
-    SaleImportActions().TagBandCommand = {};
+    Services().Provide<ITagBandCommands>(nullptr);
     EXPECT_TRUE(Import(sale("yTAG7"), 13));
     EXPECT_TRUE(Calls().filter(QStringLiteral(" tagband ")).isEmpty());
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: tag-band command not handled, terminal 7, sale id 13")));
@@ -687,10 +701,17 @@ TEST_F(ImportTest, PaymentRequestsAreReadHandedOnOnceAndNeverTakenAsDone)
     ResetPaymentRequests();
     QList<TPaymentRequest> handed;
     bool accept = true;
-    SaleImportActions().PaymentRequest = [&](const TPaymentRequest& p) {
-        handed << p;
-        return accept;
-    };
+    struct Payments : IImportPaymentRequests {
+        QList<TPaymentRequest>& handed;
+        bool& accept;
+        Payments(QList<TPaymentRequest>& h, bool& a) : handed(h), accept(a) {}
+        bool PaymentRequest(const TPaymentRequest& p) override
+        {
+            handed << p;
+            return accept;
+        }
+    } payments(handed, accept);
+    Services().Provide<IImportPaymentRequests>(&payments);
     struct Case {
         const char* name;
         QByteArray text;
@@ -752,7 +773,7 @@ TEST_F(ImportTest, PaymentRequestsAreReadHandedOnOnceAndNeverTakenAsDone)
     EXPECT_TRUE(Import(one, 42));
     EXPECT_EQ(handed.size(), 2);
 
-    SaleImportActions().PaymentRequest = {};
+    Services().Provide<IImportPaymentRequests>(nullptr);
     EXPECT_TRUE(Import(Dated().Text(19798, "CCCCCC0000100003").Product(1, 1, 100).Media(1, 100), 41))
         << "the sale itself is stored";
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: payment request not handled, terminal 7, sale id 41")));
@@ -762,17 +783,30 @@ TEST_F(ImportTest, PaymentRequestsAreReadHandedOnOnceAndNeverTakenAsDone)
 TEST_F(ImportTest, SuiteOrderRequestsGoToTheirSeamAndAnOfflineTillKeepsItsSale)
 {
     bool online = true;
-    SetTillsOnlineLookup([&](quint16 till, KDMStruct& entry) {
-        entry.TillNum = till;
-        entry.PortNum = 13;
-        return online;
-    });
+    struct Online : ITillsOnline {
+        bool& online;
+        explicit Online(bool& o) : online(o) {}
+        bool FindOnline(quint16 till, KDMStruct& entry) override
+        {
+            entry.TillNum = till;
+            entry.PortNum = 13;
+            return online;
+        }
+    } lookup(online);
+    Services().Provide<ITillsOnline>(&lookup);
     QList<TSuiteOrderRequest> handed;
-    SaleImportActions().SuiteOrder = SuiteOrderFromSale;
-    SaleImportActions().SuiteOrderRequest = [&](const TSuiteOrderRequest& r) {
-        handed << r;
-        return true;
-    };
+    struct Suites : ISuiteOrderSales, ISuiteOrderRequests {
+        QList<TSuiteOrderRequest>& handed;
+        explicit Suites(QList<TSuiteOrderRequest>& h) : handed(h) {}
+        bool SuiteOrder(const SaleImportState& s) override { return SuiteOrderFromSale(s); }
+        bool SuiteOrderRequest(const TSuiteOrderRequest& r) override
+        {
+            handed << r;
+            return true;
+        }
+    } suites(handed);
+    TProvided<ISuiteOrderSales> sales(&suites);
+    Services().Provide<ISuiteOrderRequests>(&suites);
     // Suite 7 (product 18993), customer 5 (text start 17995) with the order's text.
     const auto order = [](quint16 trailer) {
         return Dated().ClerkMember(5, 0).Product(18993, 1, 0).Text(17995, "no onions").Add(kSkip, trailer, 0);
@@ -811,10 +845,10 @@ TEST_F(ImportTest, SuiteOrderRequestsGoToTheirSeamAndAnOfflineTillKeepsItsSale)
     EXPECT_TRUE(r.Text.isEmpty());
     QFile::remove(home.File(QStringLiteral("7.sim")));
 
-    SaleImportActions().SuiteOrderRequest = {};
+    Services().Provide<ISuiteOrderRequests>(nullptr);
     EXPECT_TRUE(Import(order(0x2709))) << "answered with a refusal";
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: suite order request not handled, terminal 7, sale id 12")));
-    SetTillsOnlineLookup({});
+    Services().Provide<ITillsOnline>(nullptr);
 }
 
 TEST(SaleImportElements, ReadersAndElements)

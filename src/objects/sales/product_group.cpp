@@ -2,6 +2,7 @@
 
 #include "core/activity_log.h"
 #include "objects/sales/reference.h"
+#include "platform/service_registry.h"
 
 namespace bv {
 
@@ -27,11 +28,6 @@ bool TGroup::ObjectMatch(const TBASEObject* other, const QString&) const
     return o && o->LogicalID == LogicalID;
 }
 
-namespace {
-IGroupFamilyUpdates* gGroupFamilyUpdates = nullptr;
-}
-
-void SetGroupFamilyUpdates(IGroupFamilyUpdates* updates) { gGroupFamilyUpdates = updates; }
 
 bool TGroup::Save()
 {
@@ -43,8 +39,8 @@ bool TGroup::Save()
         // The statement that marks the row builds SQL only; the postings belong here.
         if (!saved)
             return saved;
-        if (gGroupFamilyUpdates)
-            gGroupFamilyUpdates->PostGroupFamilies(id);
+        if (IGroupFamilyUpdates* updates = Services().Get<IGroupFamilyUpdates>())
+            updates->PostGroupFamilies(id);
         else
             LogActivity(QStringLiteral("StockFamilyAddTillUpdate_ByGroup is not handled: the stock families are not available (group ")
                             + QString::number(id) + QLatin1Char(')'),

@@ -52,7 +52,6 @@ public:
     // Queues the till update of every stock family linked to the group.
     virtual void PostGroupFamilies(int groupID) = 0;
 };
-void SetGroupFamilyUpdates(IGroupFamilyUpdates* updates);
 
 // Another group of the organisation, not deleted, has this description.
 bool GroupNameExists(int id, const QString& description, int organizationID);

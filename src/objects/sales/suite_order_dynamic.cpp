@@ -11,6 +11,7 @@
 #include "objects/venue/suite_pantry.h"
 #include "objects/venue/till.h"
 #include "objects/venue/till_update.h"
+#include "platform/service_registry.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -169,11 +170,6 @@ void TSuiteOrderDynamic::AssignSuiteCustomerDefaultSettings(QSuiteOrderSet order
     }
 }
 
-namespace {
-ISuiteOrderFamilies* gSuiteOrderFamilies = nullptr;
-} // namespace
-
-void SetSuiteOrderFamilies(ISuiteOrderFamilies* families) { gSuiteOrderFamilies = families; }
 
 void TSuiteOrderDynamic::FillFromQuantityFamily(QSuiteOrderType type, int familyID)
 {
@@ -181,7 +177,8 @@ void TSuiteOrderDynamic::FillFromQuantityFamily(QSuiteOrderType type, int family
     if (order.ItemCount() > 1)
         return;
     // The quantities of a stock family belong to the stock objects' quantity families.
-    if (!gSuiteOrderFamilies) {
+    ISuiteOrderFamilies* families = Services().Get<ISuiteOrderFamilies>();
+    if (!families) {
         LogActivity(QStringLiteral("Suite order %1: filling the order from stock quantity family %2 is not handled")
                         .arg(Summary.OrderNumber)
                         .arg(familyID));
@@ -189,7 +186,7 @@ void TSuiteOrderDynamic::FillFromQuantityFamily(QSuiteOrderType type, int family
     }
     std::vector<TSuiteFamilyLine> lines;
     double tip = 0;
-    if (!gSuiteOrderFamilies->ReadFamily(familyID, lines, tip)) {
+    if (!families->ReadFamily(familyID, lines, tip)) {
         LogActivity(QStringLiteral("Suite order %1: there is no stock quantity family %2 to fill the order from")
                         .arg(Summary.OrderNumber)
                         .arg(familyID));

@@ -45,7 +45,6 @@ public:
     // False when there is no such family.
     virtual bool ReadFamily(int familyID, std::vector<TSuiteFamilyLine>& lines, double& tipAmount) = 0;
 };
-void SetSuiteOrderFamilies(ISuiteOrderFamilies* families);
 
 class TSuiteOrderDynamic {
 public:

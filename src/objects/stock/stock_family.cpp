@@ -15,6 +15,7 @@
 #include "objects/stock/stock_list.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_stub.h"
+#include "platform/service_registry.h"
 
 #include <algorithm>
 
@@ -549,7 +550,7 @@ public:
 void InstallGroupFamilyUpdates()
 {
     static TStockGroupFamilyUpdates updates;
-    SetGroupFamilyUpdates(&updates);
+    Services().Provide<IGroupFamilyUpdates>(&updates);
 }
 
 void RegisterStockFamilyProcedures()

@@ -3,6 +3,7 @@
 #include "framework/common_math.h"
 #include "objects/sales/suite_order_dynamic.h"
 #include "objects/stock/stock_family.h"
+#include "platform/service_registry.h"
 
 #include <algorithm>
 
@@ -309,7 +310,7 @@ public:
 void InstallSuiteOrderFamilies()
 {
     static TSuiteOrderQuantityFamilies families;
-    SetSuiteOrderFamilies(&families);
+    Services().Provide<ISuiteOrderFamilies>(&families);
 }
 
 } // namespace bv

@@ -473,7 +473,8 @@ TEST_F(StatusPanels, TheWindowShowsThePortEthernetAndTerminalPanelsOfTheLinks)
 {
     RegWriteInteger(QStringLiteral("zpnlEthernet"), 140, QStringLiteral("StatusBar"), RegistryHive::User);
     {
-        TProgramParts parts;
+        TProgram parts;
+        parts.Start();
         TfrmMain form(parts.Seams());
         TShellRunner runner(form, parts.Seams());
         runner.FormCreate();
@@ -514,7 +515,8 @@ TEST_F(StatusPanels, TheWindowShowsThePortEthernetAndTerminalPanelsOfTheLinks)
 TEST_F(StatusPanels, ThePanelTextsGoThroughTheLanguageLibrary)
 {
     InstallFake(QStringLiteral("Tindravel.dll"));
-    TProgramParts parts;
+    TProgram parts;
+    parts.Start();
     TfrmMain form(parts.Seams());
     TShellRunner runner(form, parts.Seams());
     runner.FormCreate();

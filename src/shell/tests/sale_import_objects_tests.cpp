@@ -10,6 +10,7 @@
 #include "intake/sale_import.h"
 #include "objects/sales/tag_band.h"
 #include "objects/venue/tests/objects_database_test.h"
+#include "platform/service_registry.h"
 #include "shell/sale_import_objects.h"
 #include "shell/sale_import_tag_bands.h"
 
@@ -37,7 +38,7 @@ protected:
         TillStruct till{};
         till.Number = 7;
         Tables().Terminals->AddRecord(&till);
-        SetSaleImportObjects(&objects_);
+        Services().Provide<ISaleImportObjects>(&objects_);
         Exec({"insert into tblLocation (LogicalID, Description) values (3, 'Bar')",
               "insert into tblTill (LogicalID, LocationID, Description, KitchenModeID) values (7, (select ID from "
               "tblLocation where LogicalID = 3), 'Bar 1', 2)",
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSaleImportObjects(nullptr);
+        Services().Provide<ISaleImportObjects>(nullptr);
         ResetModuleBindings();
         UnloadAllLibraries();
         if (Tables().Terminals != saved_.Terminals)
@@ -184,7 +185,8 @@ TEST_P(SaleImportObjectsTest, TagBandChargesFindTheirBandExactlyOrMakeIt)
 
 TEST_P(SaleImportObjectsTest, TagBandCommandsLeaveTheirBlackListAndHistoryRows)
 {
-    SetSaleImportRequestSteps(true);
+    TTagBandCommandRows bands;
+    TProvided<ITagBandCommands> provided(&bands);
     struct Case {
         const char* name;
         QByteArray command;
@@ -251,7 +253,6 @@ TEST_P(SaleImportObjectsTest, TagBandCommandsLeaveTheirBlackListAndHistoryRows)
         ++sale;
     }
     EXPECT_EQ(saleTime, QDateTime(QDate(2024, 3, 10), QTime(9, 5))) << "the sale's own time";
-    SetSaleImportRequestSteps(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleImportObjectsTest, BV_DATABASE_ENGINES, test::EngineName);

@@ -2,6 +2,7 @@
 // item's family links, its department overrides and notes; and the till updates an item's
 // category change or a product group's removal posts (once each).
 
+#include "platform/service_registry.h"
 #include "stock_fixture.h"
 
 #include "framework/common_math.h"
@@ -39,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        SetGroupFamilyUpdates(nullptr);
+        Services().Provide<IGroupFamilyUpdates>(nullptr);
         StockTest::TearDown();
     }
     std::unique_ptr<TStock> ItemIn(const QString& name, int categoryID, TStockType type = stSupplied)

@@ -2,6 +2,7 @@
 // selling units at each order's price level, the tip line, the service description on every
 // line, and the orders left alone (already holding lines, a family that is not there).
 
+#include "platform/service_registry.h"
 #include "stock_fixture.h"
 
 #include "objects/sales/customer.h"
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSuiteOrderFamilies(nullptr);
+        Services().Provide<ISuiteOrderFamilies>(nullptr);
         StockTest::TearDown();
     }
 

@@ -1,0 +1,36 @@
+// The folder's module, listed in shell/program_services.cpp.
+#include "downloads/downloads.h"
+#include "platform/service_registry.h"
+
+namespace bv {
+
+namespace {
+
+// The till data downloads the links hand their requests to; the worker runs from Start to Stop.
+class TDownloadsModule final : public TModule {
+public:
+    const char* Name() const override { return "downloads"; }
+    void Init(TServiceRegistry& r) override
+    {
+        downloads_ = std::make_unique<TDownloads>();
+        r.Provide<IDownloads>(downloads_.get());
+    }
+    void Start(TServiceRegistry&) override { downloads_->Start(); }
+    void Stop() override
+    {
+        if (downloads_)
+            downloads_->Stop();
+    }
+
+private:
+    std::unique_ptr<TDownloads> downloads_;
+};
+
+} // namespace
+
+std::unique_ptr<TModule> DownloadsModule()
+{
+    return std::make_unique<TDownloadsModule>();
+}
+
+} // namespace bv

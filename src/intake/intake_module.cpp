@@ -1,0 +1,33 @@
+// The folder's module, listed in shell/program_services.cpp.
+#include "platform/service_registry.h"
+
+#include "core/settings_record.h"
+#include "intake/sale_import_requests.h"
+#include "intake/sale_import_services.h"
+
+namespace bv {
+
+namespace {
+
+// Database mode: the suite order sales' finishing step, which hands the request on to the
+// suites (ISuiteOrderRequests). Sale intake asks the registry for the rest when a sale
+// needs it (clocking, the import's objects, the tills on line, ...).
+class TIntakeModule final : public TModule, public ISuiteOrderSales {
+public:
+    const char* Name() const override { return "intake"; }
+    void Init(TServiceRegistry& r) override
+    {
+        if (IsDatabaseMode())
+            r.Provide<ISuiteOrderSales>(this);
+    }
+    bool SuiteOrder(const SaleImportState& s) override { return SuiteOrderFromSale(s); }
+};
+
+} // namespace
+
+std::unique_ptr<TModule> IntakeModule()
+{
+    return std::make_unique<TIntakeModule>();
+}
+
+} // namespace bv
