@@ -6,6 +6,7 @@
 #include "core/master_tables.h"
 #include "core/record_defaults.h"
 #include "core/record_layouts.h"
+#include "core/settings_layout.h"
 #include "ecm_sim_module.h"
 #include "support/database_mode.h"
 #include "platform/registry.h"
@@ -13,6 +14,7 @@
 #include "support/temp_home.h"
 #include "support/wait_until.h"
 
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <cstring>
@@ -151,6 +153,188 @@ TEST(DownloadsProgram, LocationChangeSendsTheLocationSettingsOverTheRealLink)
         << program.Output().toStdString();
 }
 
+
+QByteArray U32(quint32 v)
+{
+    return U16(int(v & 0xFFFF)) + U16(int(v >> 16));
+}
+
+// The records between closing 'R's: each download ends with its own.
+QList<QList<QByteArray>> Downloads(const QList<QByteArray>& frames)
+{
+    QList<QList<QByteArray>> out{{}};
+    for (const QByteArray& f : frames) {
+        out.last() << f;
+        if (f == "R")
+            out << QList<QByteArray>{};
+    }
+    return out;
+}
+
+TillStruct StoredTill(const test::TempHome& home, quint16 number)
+{
+    ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+    for (quint32 cursor = 0; const char* r = terminals.GetNextPtr(cursor);) {
+        TillStruct t;
+        std::memcpy(&t, r, sizeof t);
+        if (t.Number == number)
+            return t;
+    }
+    return TillStruct{};
+}
+
+// A full update of a type-1 till at version 600 over the real link, each download
+// compared with its records written out by hand, each counter cleared by the delivery
+// of its 'R'.
+TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
+{
+    test::TempHome home;
+    {
+        ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
+        AreaStruct a{};
+        InitLocationRecord(a);
+        a.ID = 3;
+        std::strcpy(a.Name, "Main Bar");
+        std::memset(a.PriceLevels, 0, sizeof a.PriceLevels);
+        a.PriceLevels[0] = 1;
+        a.PriceLevels[1] = 2;
+        std::memset(a.MemberTypes, 0, sizeof a.MemberTypes);
+        a.MemberTypes[0] = 0x40; // member type 1
+        a.MemberPriceLevels[1] = 2;
+        a.Accounts = 1;
+        areas.AddRecord(&a);
+        areas.SaveToFile();
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        TillStruct till{};
+        till.Number = 7;
+        std::strcpy(till.Name, "Bar-1");
+        till.Type = 1;
+        till.Version = 600;
+        till.LocationID = 3;
+        till.ScheduledPriceLevel = -1;
+        till.Flags[18] = 1;
+        terminals.AddRecord(&till);
+        terminals.SaveToFile();
+        ListStruct taxes = Table(home, &MasterTables::Taxes, "Brenvault.tax");
+        TaxStruct tax{};
+        tax.ID = 1;
+        tax.Type = 1;
+        tax.Style = 1;
+        tax.Rate = 1000;
+        std::strcpy(tax.Name, "GST");
+        tax.Categories[0] = 128;
+        tax.Active = 1;
+        tax.DisplayVAT = 1;
+        std::memset(tax.PriceLevels, 0xFF, sizeof tax.PriceLevels);
+        taxes.AddRecord(&tax);
+        taxes.SaveToFile();
+        ListStruct customers = Table(home, &MasterTables::Customers, "Brenvault.cus");
+        CustomerStruct c{};
+        c.ID = 1;
+        std::strcpy(c.Name, "Ann");
+        c.MemberActive = 1;
+        c.MemberID = 501;
+        c.MemberType = 1;
+        c.AccountActive = 1;
+        c.Limit = -5000;
+        c.Balance = 250;
+        c.Points = 12.75;
+        customers.AddRecord(&c);
+        customers.SaveToFile();
+    }
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    SystemSettingsStruct settings{};
+    {
+        QFile file(home.File(QStringLiteral("Brenvault.sys")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_EQ(bytes.size(), qsizetype(sizeof settings));
+        std::memcpy(&settings, bytes.constData(), sizeof settings);
+    }
+
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    const auto before = module.Frames.size();
+    module.DeviceUp(7);
+    auto frames = [&] {
+        QList<QByteArray> got;
+        for (auto i = before; i < module.Frames.size(); ++i)
+            got << module.Frames[i].Payload;
+        return got;
+    };
+    // Time, 'z' and the terminal, then location, prompts, system, tax, clerks and members.
+    ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 8; }, std::chrono::seconds(20)))
+        << frames().size() << "\n" << program.Output().toStdString();
+    // The time goes with priority: the driver's and the system preamble's may pass other records.
+    QList<QByteArray> times, rest;
+    for (const QByteArray& f : frames())
+        (f.size() == 8 && f.startsWith(B({'p', 6})) ? times : rest) << f;
+    EXPECT_EQ(times.size(), 2);
+    const QList<QList<QByteArray>> d = Downloads(rest);
+
+    QList<QByteArray> terminal = d[0];
+    ASSERT_GE(terminal.size(), 2);
+    EXPECT_EQ(terminal[0], B({'z', 165, 165, 2}));
+    QList<QByteArray> want{B({'p', 22, 0})};
+    for (int slot = 1; slot <= 8; ++slot)
+        want << B({'Y'}) + U16(slot) + U16(9600) + U16(0) + U16(0) + U16(3) + QByteArray(32, '\0') + U16(0) + U16(0)
+             << B({']'}) + U16(slot) + U16(0) + U16(1);
+    want << B({'p', 85, 0}) << B({'p', 99, 0}) << B({'p', 24, 0}) << B({'p', 4, 0})
+         << QByteArray("p\"Bar-1           ") << B({'p', 64, 0}) << "R";
+    EXPECT_EQ(terminal.mid(1), want);
+
+    EXPECT_EQ(d[1].first(), B({'p', 13, 0})); // the location settings
+    EXPECT_EQ(d[2].first().left(1), "w");      // the prompts
+
+    const QList<QByteArray> system = d[3];
+    want = {B({'I', 0, 0, 0}), B({'p', 8, 1}), B({'p', 9, 40}), B({'p', 7, 20}),
+            B({'p', 60, settings.AutoSort}), B({'p', 62, settings.AutoInsert ? 1 : 0}),
+            QByteArray(";") + B({1, 0, 0}).repeated(20)};
+    if (settings.EuroFont)
+        want << B({'6'}) + U16(1056) + B({6, 9, 8, 30, 8, 28, 8, 9, 6, 0, 0});
+    want << B({'p', 102}) + U16(int(quint64(settings.ApprovalDelay) * 1000 / 3) & 0xFFFF)
+         << B({'p', 74, settings.OpenDrawerOnSplit}) << B({'p', 79, settings.LoyaltyPointValue & 0xFF})
+         << B({'p', 103}) + U16(settings.MaxTableNumber) << B({'p', 104}) + U16(int(settings.MaxTender & 0xFFFF))
+         << B({'p', 36, settings.DayFirstDates ? 0 : 1}) << B({'p', 93, settings.Clock24Hour})
+         << B({'p', 63, settings.TableIndexing}) << B({'p', 58, settings.LocationLogon})
+         << B({'p', 11, settings.DollarEntry}) << B({'p', 25, 1, 1}) << "R";
+    EXPECT_EQ(system, want);
+
+    QByteArray j = B({'j', 1}) + U16(1000) + U32(0) + QByteArray("GST").leftJustified(16) + B({128}) +
+                   QByteArray(31, '\0');
+    EXPECT_EQ(d[4], (QList<QByteArray>{j, QByteArray(":") + QByteArray(40, '\1'), "R"}));
+    EXPECT_EQ(d[5], QList<QByteArray>{"R"}); // no clerks in the local store
+    const QByteArray name = QByteArray("Ann").leftJustified(16);
+    EXPECT_EQ(d[6], (QList<QByteArray>{B({'a', 101}) + U32(501) + name + U32(quint32(-5000)) + U32(250),
+                                       B({'a', 102}) + U32(501) + name + B({240, 174}) + U16(102) + U32(12),
+                                       "R"}));
+
+    // Each 'R' delivered clears its counter; products, categories and keypads wait.
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            const TillStruct t = StoredTill(home, 7);
+            for (int k : {0, 2, 4, 5, 7, 8, 11, 12, 18})
+                if (t.Flags[k] != 0)
+                    return false;
+            return true;
+        },
+        std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    const TillStruct t = StoredTill(home, 7);
+    for (int k : {6, 9, 10})
+        EXPECT_EQ(t.Flags[k], 1) << k;
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(t.TimeSyncDate[0], today.day());
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("Member update to Bar-1(#7)")); },
+                                std::chrono::seconds(5)));
+    for (const char* line : {"Terminal update to Bar-1(#7)", "Location update to Bar-1(#7)",
+                             "Prompt update to Bar-1(#7)", "System update to Bar-1(#7)", "Tax update to Bar-1(#7)",
+                             "Clerk update to Bar-1(#7)", "Time synchronisation, Bar-1(#7)"})
+        EXPECT_TRUE(program.Output().contains(QLatin1String(line))) << line;
+}
 
 TEST(DownloadsProgram, DatabaseModeLocationChangeBuildsTheRecordsFromTheObjects)
 {

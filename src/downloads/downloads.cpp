@@ -4,6 +4,7 @@
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/record_defaults.h"
+#include "core/terminal_records.h"
 #include "core/texts.h"
 #include "downloads/location_records.h"
 #include "framework/bo_sql.h"
@@ -13,13 +14,15 @@
 #include "core/settings_record.h"
 #include "intake/sale_copy.h"
 #include "links/send_queue.h"
+#include "platform/registry.h"
 
 #include <cstring>
 
 namespace bv {
 
 TDownloads::TDownloads(ISendPath& path, QObject* parent)
-    : QObject(parent), worker_(std::make_unique<TDownloadsWorker>(path))
+    : QObject(parent), worker_(std::make_unique<TDownloadsWorker>(path)),
+      driver_(std::make_unique<TFileModeDriver>(*this, path))
 {
     connect(worker_.get(), &TDownloadsWorker::JobFinished, this, &TDownloads::Finished, Qt::QueuedConnection);
     worker_->QueuedForTill = [](const KDMStruct& route) {
@@ -42,6 +45,9 @@ void TDownloads::Start()
 {
     if (TSendQueue* queue = SendQueue())
         worker_->HighWaterMark = queue->MaxQueuedMessages.load() / 2;
+    Registry settings(RegistryHive::Machine);
+    if (settings.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), false))
+        driver_->DeliveryTimeoutMs = qint64(settings.ReadInteger(QStringLiteral("DownloadDeliveryTimeout"), 300)) * 1000;
     worker_->Start();
 }
 
@@ -52,8 +58,13 @@ void TDownloads::Stop()
 
 bool TDownloads::HasSelectedUpdates(quint16 till)
 {
-    LogNoHandler("selective update check", till);
-    return false;
+    const TillStruct* record = ExistingTerminalRecord(till);
+    return record && TFileModeDriver::HasSelectedUpdates(*record, SystemSettings().UpdateSwitch);
+}
+
+bool TDownloads::SendCheckedFlags(const KDMStruct& entry, quint16 cursor, quint16 till, bool& started)
+{
+    return driver_->SendCheckedFlags(entry, cursor, till, started);
 }
 
 void TDownloads::MessageSendFailed(quint16 till, qint32 kind)
@@ -67,6 +78,8 @@ void TDownloads::Finished(const TJobResult& result)
         LogActivity(line);
     for (const auto& apply : result.Apply)
         apply();
+    if (result.Source == kDriverJob)
+        driver_->JobFinished(result);
 }
 
 bool TDownloads::MakeFileLocationInput(quint16 till, quint16 locationID, TLocationSettingsInput& in) const

@@ -3,6 +3,7 @@
 // of the downloads worker. Kinds not built here keep the links' "No handler" line.
 
 #include "downloads/downloads_worker.h"
+#include "downloads/file_mode_driver.h"
 #include "downloads/code_file.h"
 #include "downloads/location_settings.h"
 #include "downloads/prompts.h"
@@ -23,6 +24,7 @@ public:
     void Stop();
 
     bool HasSelectedUpdates(quint16 till) override;
+    bool SendCheckedFlags(const KDMStruct& entry, quint16 cursor, quint16 till, bool& started) override;
     void SendSeatConfig(quint16 till, quint16 locationID, const KDMStruct& entry) override;
     void DatabaseRequest(quint16 code, TDispatchContext& message) override;
     void MessageSendFailed(quint16 till, qint32 kind) override;
@@ -38,12 +40,14 @@ public:
     bool MakeFileLocationInput(quint16 till, quint16 locationID, TLocationSettingsInput& input) const;
 
     TDownloadsWorker& Worker() { return *worker_; }
+    TFileModeDriver& Driver() { return *driver_; }
     QString LocalStore = QStringLiteral("Kestrum32DB");
 
 private:
     void Finished(const TJobResult& result);
 
     std::unique_ptr<TDownloadsWorker> worker_;
+    std::unique_ptr<TFileModeDriver> driver_;
 };
 
 } // namespace bv

@@ -86,6 +86,7 @@ void TDownloadsWorker::Run()
         }
         TJobResult result;
         result.Till = job.Till;
+        result.Source = job.Source;
         auto proceed = [this, &job](qint32 kind) {
             if (!Proceed(job.Till, kind))
                 return false;
@@ -110,8 +111,10 @@ void TDownloadsWorker::Run()
             }
             if (!ok) {
                 result.Ok = false;
+                result.FailedKind = step.Kind;
                 break;
             }
+            result.Done.push_back(step.Kind);
         }
         {
             std::lock_guard guard(lock_);

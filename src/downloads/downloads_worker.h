@@ -25,9 +25,16 @@
 namespace bv {
 
 // What a download leaves for the main thread.
+// Jobs of the file-mode update driver, whose results go back to it.
+constexpr int kDriverJob = 1;
+
 struct TJobResult {
     quint16 Till = 0;
+    int Source = 0; // the job's
     bool Ok = true;
+    qint32 FailedKind = -1;          // the kind of the step that failed
+    std::vector<qint32> Done;        // kinds whose step ran to its end
+    std::vector<qint32> NothingSent; // kinds whose step found nothing to send
     QStringList Log;
     std::vector<std::function<void()>> Apply; // run on the main thread, in order
 };
@@ -43,6 +50,7 @@ struct TDownloadJob {
     KDMStruct Route;
     qint32 Tag = 0;
     quint16 Flag = 0; // the terminal type, the send flag of its records
+    int Source = 0;
     std::vector<TDownloadStep> Steps;
 };
 

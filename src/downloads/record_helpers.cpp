@@ -71,4 +71,9 @@ qint32 AmountToCents(double amount)
     return DecimalTextToCents(QString::number(amount, 'f', 15 - std::max(0, int(std::log10(std::fabs(amount) + 1)))));
 }
 
+QByteArray FixedText(const char* text, int capacity, int width)
+{
+    return QByteArray(text, qsizetype(qstrnlen(text, size_t(capacity)))).left(width).leftJustified(width, ' ');
+}
+
 } // namespace bv

@@ -35,4 +35,18 @@ qint32 AmountToCents(double amount);
 // The same for an amount as text ("0.29" gives 29); `fallback` when it is not a number.
 qint32 DecimalTextToCents(const QString& text, qint32 fallback = 0);
 
+// Little-endian fields appended to a record.
+inline void AppendU16(QByteArray& record, quint32 value)
+{
+    record += char(value & 0xFF);
+    record += char((value >> 8) & 0xFF);
+}
+inline void AppendU32(QByteArray& record, quint32 value)
+{
+    AppendU16(record, value & 0xFFFF);
+    AppendU16(record, value >> 16);
+}
+// An 8-bit text field: its first `width` bytes (up to a NUL), blank-padded.
+QByteArray FixedText(const char* text, int capacity, int width);
+
 } // namespace bv

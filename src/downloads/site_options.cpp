@@ -175,6 +175,13 @@ quint8 TSiteOptions::Is24HourClock() const
     return Org() && IsYes(143) ? 0 : 1;
 }
 
+bool TSiteOptions::IsDateOrderDMY() const
+{
+    if (!Database)
+        return Settings.DayFirstDates != 0;
+    return Org() && Option(129) == QLatin1String("DDMMYY");
+}
+
 quint16 TSiteOptions::GetTableNumberPLU() const
 {
     return Database ? 19788 : Settings.TableCoversPLU;

@@ -44,6 +44,8 @@ struct TSiteOptions {
     quint8 GetPriceLevelSelection() const;
     quint8 IsTableIndexing(const AreaStruct& location) const;
     quint8 Is24HourClock() const;
+    // Day-month-year dates: the settings flag, or option 129 "DDMMYY".
+    bool IsDateOrderDMY() const;
     quint16 GetTableNumberPLU() const;
     quint16 GetSeatDetailsPLU() const { return 19799; }
     qint32 GetStockFamilyOption72() const;

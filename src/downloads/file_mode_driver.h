@@ -1,0 +1,68 @@
+#pragma once
+// The file-mode update driver: on Timer1's rotation, one terminal record's update counters
+// become downloads. Gates, one-message steps (time, code reset and upgrade start, sales,
+// 'z') and the selection test run on the main thread; the due downloads go to the
+// downloads worker as one job, in the fixed order of kinds. Their counters are 2 while
+// the job runs; the kind that failed and the kinds after it go back to 1. The links'
+// delivery report of a kind's 'R' clears its counter.
+
+#include "core/record_layouts.h"
+#include "core/till_map.h"
+#include "downloads/downloads_worker.h"
+
+#include <QDateTime>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace bv {
+
+class TDownloads;
+class ISendPath;
+
+// Whether a minute word lets its kinds out now: negative, or the minute of the day.
+bool IsUpdateMinute(qint16 minuteWord, const QTime& now);
+
+class TFileModeDriver {
+public:
+    TFileModeDriver(TDownloads& owner, ISendPath& path);
+
+    // `SendCheckedFlags`: true when the terminal is to be visited again at once.
+    bool SendCheckedFlags(const KDMStruct& entry, quint16 cursor, quint16 till, bool& started);
+    // Main thread: the end of a job of this driver.
+    void JobFinished(const TJobResult& result);
+
+    // A counter that is not 0 in a selected group.
+    static bool HasSelectedUpdates(const TillStruct& record, quint16 mask);
+    // A counter in a selected group that is exactly 1 (18: not 0).
+    static bool HasPendingSelectedUpdates(const TillStruct& record, quint16 mask);
+    static bool AnyTerminalExclusive();
+
+    // Program state the driver reads; unset hooks read as off.
+    std::function<bool()> NoRAMUpdates, NoResetTills;
+    std::function<bool(quint16 till)> KMSendTills;
+    std::function<qint64()> Clock; // milliseconds of the program run
+    std::function<QDateTime()> Now;
+    // A kind whose 'R' is neither delivered nor refused within this time is sent again.
+    qint64 DeliveryTimeoutMs = 300000;
+
+    bool Busy(quint16 till) const { return busy_.count(till) != 0; }
+
+private:
+    qint64 ClockNow() const;
+    void CheckDeliveries(TillStruct& t, bool& changed);
+    bool Normalise(TillStruct& t);
+    void LogUnhandled(quint16 till, qint32 kind);
+
+    TDownloads& owner_;
+    ISendPath& path_;
+    std::set<quint16> busy_;
+    std::set<std::pair<quint16, qint32>> failLogged_, unhandledLogged_;
+    std::map<std::pair<quint16, qint32>, qint64> deliveryDue_;
+    std::map<quint16, std::vector<qint32>> jobKinds_; // the kinds of each till's job, in order
+    bool marksSet_ = false;
+    qint64 logMark_ = 0, boxMark_ = 0, locationMark_ = 0;
+    int firstLogged_ = -1;
+};
+
+} // namespace bv

@@ -1,0 +1,282 @@
+// The file-mode update driver on the main thread: its gates, the job it hands to the
+// worker, and what a failed or empty step leaves in the terminal record.
+
+#include "core/activity_log.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/record_defaults.h"
+#include "core/settings_record.h"
+#include "core/terminal_records.h"
+#include "downloads/downloads.h"
+#include "downloads/file_mode_driver.h"
+#include "recording_path.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace bv;
+using bv::test::TRecordingPath;
+
+namespace {
+
+QStringList TakeLines()
+{
+    QStringList out;
+    for (const ZAD_Struct& z : ActivityWindowQueue().TakeAll())
+        out << z.Text;
+    return out;
+}
+
+int CountContaining(const QStringList& lines, const QString& text)
+{
+    int n = 0;
+    for (const QString& l : lines)
+        n += l.contains(text) ? 1 : 0;
+    return n;
+}
+
+ListStruct* MemoryTable(ListStruct* MasterTables::*which)
+{
+    int count = 0;
+    const MasterTableInfo* catalog = MasterTableCatalog(count);
+    const MasterTableInfo* info =
+        std::find_if(catalog, catalog + count, [&](const MasterTableInfo& i) { return i.Table == which; });
+    return new ListStruct(info->Capacity, info->RecordSize, info->TableID, info->Keyed, info->Key, info->TailSize);
+}
+
+class FileModeDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = SystemSettings();
+        ResetSystemSettings(SystemSettings());
+        Tables().Terminals = MemoryTable(&MasterTables::Terminals);
+        Tables().Areas = MemoryTable(&MasterTables::Areas);
+        AreaStruct a{};
+        InitLocationRecord(a);
+        a.ID = 3;
+        a.PriceLevels[0] = 1;
+        Tables().Areas->AddRecord(&a);
+        TillStruct t{};
+        t.Number = 7;
+        std::strcpy(t.Name, "Bar-1");
+        t.Type = 1;
+        t.Version = 600;
+        t.LocationID = 3;
+        t.ScheduledPriceLevel = -1;
+        const QDate today = QDate::currentDate();
+        t.TimeSyncDate[0] = quint16(today.day());
+        t.TimeSyncDate[1] = quint16(today.month());
+        t.TimeSyncDate[2] = quint16(today.year());
+        Tables().Terminals->AddRecord(&t);
+        downloads = std::make_unique<TDownloads>(path);
+        Driver().Clock = [this] { return clock; };
+        Driver().Now = [this] { return now; };
+        entry.TillNum = 7;
+        entry.PortNum = 0;
+        TakeLines();
+    }
+    void TearDown() override
+    {
+        downloads.reset();
+        delete Tables().Terminals;
+        delete Tables().Areas;
+        Tables().Terminals = nullptr;
+        Tables().Areas = nullptr;
+        SystemSettings() = saved;
+    }
+    TFileModeDriver& Driver() { return downloads->Driver(); }
+    TillStruct& Till() { return *ExistingTerminalRecord(7); }
+    bool Visit(bool* started = nullptr)
+    {
+        bool s = false;
+        const bool again = downloads->SendCheckedFlags(entry, 0, 7, s);
+        if (started)
+            *started = s;
+        return again;
+    }
+    // The job handed over, run on the worker and its result applied.
+    void RunJobs()
+    {
+        downloads->Start();
+        QElapsedTimer timer;
+        timer.start();
+        while ((downloads->Worker().Pending() > 0 || Driver().Busy(7)) && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        downloads->Stop();
+    }
+
+    SystemSettingsStruct saved{};
+    TRecordingPath path;
+    std::unique_ptr<TDownloads> downloads;
+    KDMStruct entry;
+    qint64 clock = 0;
+    QDateTime now = QDateTime(QDate::currentDate(), QTime(9, 0, 30));
+};
+
+TEST_F(FileModeDriver, SelectionMaskAndMinuteGates)
+{
+    struct Case {
+        quint16 mask;
+        qint16 otherMinute;
+        QTime at;
+        bool sends;
+    } cases[] = {
+        {0x00FF, -1, QTime(9, 0, 30), true}, {0x0002, -1, QTime(9, 0, 30), false},
+        {0x0010, 540, QTime(9, 0, 59), true}, {0x0010, 540, QTime(9, 1, 0), false},
+        {0x0010, 540, QTime(8, 59, 59), false},
+    };
+    for (const Case& c : cases) {
+        SystemSettings().UpdateSwitch = c.mask;
+        SystemSettings().OtherUpdateMinute = c.otherMinute;
+        now = QDateTime(QDate::currentDate(), c.at);
+        Till().Flags[2] = 1;
+        bool started = false;
+        Visit(&started);
+        EXPECT_EQ(started, c.sends) << c.mask << " " << c.at.toString().toStdString();
+        EXPECT_EQ(Till().Flags[2], c.sends ? 2 : 1);
+        Driver().JobFinished(TJobResult{.Till = 7, .Source = kDriverJob, .FailedKind = 2});
+    }
+}
+
+TEST_F(FileModeDriver, TypeEightFullUpdateGetsOnlyTheTerminal)
+{
+    Till().Type = 8;
+    Till().Flags[18] = 1;
+    Till().Flags[7] = 1;
+    bool started = false;
+    Visit(&started);
+    EXPECT_TRUE(started);
+    for (int k = 0; k <= 21; ++k)
+        EXPECT_EQ(Till().Flags[k], k == 8 ? 2 : 0) << k;
+}
+
+TEST_F(FileModeDriver, ExclusiveHoldLogsOncePerQuarterHour)
+{
+    SystemSettings().ExclusiveUpdateTerminal = 9;
+    Till().Flags[7] = 1;
+    int lines = 0;
+    for (qint64 minute : {0, 5, 14, 15, 20, 29, 30}) {
+        clock = minute * 60000;
+        bool started = true;
+        Visit(&started);
+        EXPECT_FALSE(started);
+        lines += CountContaining(TakeLines(), QStringLiteral("Active Terminal(s) pending updates!"));
+    }
+    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(Till().Flags[7], 1);
+}
+
+TEST_F(FileModeDriver, NoRAMUpdatesDropsACodeReset)
+{
+    Driver().NoRAMUpdates = [] { return true; };
+    Till().Flags[14] = 1;
+    EXPECT_TRUE(Visit());
+    EXPECT_EQ(Till().Flags[14], 0);
+    EXPECT_EQ(CountContaining(TakeLines(), QStringLiteral("No RAM Reset Msg to terminal 7, No RAM Updates is active")), 1);
+    EXPECT_TRUE(path.Bytes().isEmpty());
+    Driver().NoRAMUpdates = [] { return false; };
+    Till().Flags[14] = 1;
+    EXPECT_TRUE(Visit());
+    EXPECT_EQ(Till().Flags[14], 2);
+    EXPECT_EQ(path.Bytes(), QList<QByteArray>{QByteArray("!\0\0\xA5\xA5\x01", 6)});
+}
+
+TEST_F(FileModeDriver, RefusedTimeSyncKeepsTheDateAndGoesAgain)
+{
+    Till().TimeSyncDate[0] = 0;
+    path.RefuseAt = 1;
+    Visit();
+    EXPECT_EQ(Till().TimeSyncDate[0], 0);
+    Visit();
+    EXPECT_EQ(Till().TimeSyncDate[0], QDate::currentDate().day());
+    ASSERT_EQ(path.Bytes().size(), 1);
+    EXPECT_EQ(path.Bytes()[0].left(4), QByteArray("p\x06\x00\x09", 4));
+}
+
+TEST_F(FileModeDriver, FailedStepLeavesItAndTheLaterKindsForALaterVisit)
+{
+    Till().Flags[5] = 1; // location
+    Till().Flags[7] = 1; // system
+    Till().Flags[2] = 1; // tax
+    path.RefuseAt = 1;
+    bool started = false;
+    Visit(&started);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(Till().Flags[5], 2);
+    EXPECT_EQ(Till().Flags[7], 2);
+    RunJobs();
+    for (int k : {5, 7, 2})
+        EXPECT_EQ(Till().Flags[k], 1) << k;
+    QStringList lines = TakeLines();
+    EXPECT_EQ(CountContaining(lines, QStringLiteral("Fail:Location update to Bar-1")), 1);
+    EXPECT_EQ(CountContaining(lines, QStringLiteral("Fail")), 1);
+
+    // Refused again: no second line. Then it goes through and the kinds wait for delivery.
+    path.RefuseAt = int(path.Bytes().size()) + 1;
+    Visit();
+    RunJobs();
+    EXPECT_EQ(CountContaining(TakeLines(), QStringLiteral("Fail")), 0);
+    path.RefuseAt = 0;
+    Visit();
+    RunJobs();
+    for (int k : {5, 7, 2})
+        EXPECT_EQ(Till().Flags[k], 2) << k;
+
+    // No delivery report within the time-out: back to 1 with one line each.
+    clock += Driver().DeliveryTimeoutMs + 1;
+    Till().Flags[5] = 0; // the location's 'R' was delivered meanwhile
+    bool again = false;
+    Visit(&again);
+    EXPECT_EQ(Till().Flags[7], 2); // sent again at once
+    EXPECT_EQ(CountContaining(TakeLines(), QStringLiteral("No delivery report")), 2);
+}
+
+TEST_F(FileModeDriver, AllFlagEndsItsPassAsTwoAndRefusedResetsWait)
+{
+    Driver().NoResetTills = [] { return true; };
+    Till().Flags[21] = 1;
+    Till().Flags[22] = 1;
+    Visit();
+    EXPECT_EQ(Till().Flags[21], 2);
+    EXPECT_EQ(Till().Flags[22], 1); // no reset sent: still pending
+    EXPECT_TRUE(path.Bytes().isEmpty());
+    Driver().NoResetTills = [] { return false; };
+    Visit();
+    EXPECT_EQ(Till().Flags[22], 0);
+    EXPECT_EQ(path.Bytes(), QList<QByteArray>{QByteArray("z\xA5\xA5\x04")} /* four levels */);
+    for (int k : {5, 9, 10, 11, 12})
+        EXPECT_EQ(Till().Flags[k], k == 5 || k == 11 || k == 12 ? 2 : 1) << k;
+}
+
+TEST_F(FileModeDriver, NothingToSendClearsTheMemberKindAndItsList)
+{
+    Till().Flags[11] = 1;
+    SetPendingAll(Till().PendingMembers);
+    Visit();
+    RunJobs();
+    EXPECT_EQ(Till().Flags[11], 0);
+    qint32 first = 1;
+    std::memcpy(&first, Till().PendingMembers, 4);
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(path.Bytes().isEmpty());
+}
+
+TEST_F(FileModeDriver, SelectedAndPendingSelectedUpdates)
+{
+    TillStruct t{};
+    t.Flags[4] = 1;
+    EXPECT_FALSE(TFileModeDriver::HasSelectedUpdates(t, 0xFF));
+    EXPECT_TRUE(TFileModeDriver::HasPendingSelectedUpdates(t, 0xFF));
+    t.Flags[6] = 2;
+    EXPECT_TRUE(TFileModeDriver::HasSelectedUpdates(t, 0x02));
+    EXPECT_FALSE(TFileModeDriver::HasSelectedUpdates(t, 0x10));
+    EXPECT_FALSE(TFileModeDriver::HasPendingSelectedUpdates(t, 0x02));
+    EXPECT_TRUE(IsUpdateMinute(-1, QTime(3, 4)));
+    EXPECT_TRUE(IsUpdateMinute(540, QTime(9, 0, 59)));
+    EXPECT_FALSE(IsUpdateMinute(540, QTime(9, 1)));
+}
+
+} // namespace
