@@ -5,7 +5,11 @@
 
 #include "core/list_struct.h"
 #include "core/record_defaults.h"
+#include "core/master_tables.h"
+#include "core/settings_record.h"
+#include "downloads/downloads.h"
 #include "downloads/downloads_worker.h"
+#include "downloads/people_downloads.h"
 #include "downloads/location_settings.h"
 #include "ecm_sim_module.h"
 #include "links/ecm_record.h"
@@ -179,5 +183,196 @@ void BM_LocationDownloadBareSend(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * records.size() * qint64(site.routes.size()));
 }
 BENCHMARK(BM_LocationDownloadBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- The file-mode update driver and the member download ----
+
+constexpr int kMembers = 10000;
+constexpr int kMemberTills = 50;
+
+struct NullPath : bv::ISendPath {
+    bool Send(qint32, qint32& c, qint32, quint16, const bv::KDMStruct&, const QByteArray&, quint16, qint32) override
+    {
+        ++c;
+        return true;
+    }
+    bool Push(qint32, qint32, qint32, quint16, const QByteArray&, const bv::KDMStruct&, qint32, quint16) override
+    {
+        return true;
+    }
+};
+
+// 100 terminals in the live table, each with a full update pending (or none).
+struct DriverSite {
+    explicit DriverSite(bool pending)
+    {
+        bv::ResetSystemSettings(bv::SystemSettings());
+        bv::Tables().Terminals = new bv::ListStruct(2000, sizeof(bv::TillStruct), 0, false, bv::ListKey{0, 2});
+        const QDate today = QDate::currentDate();
+        for (quint16 n = 1; n <= 100; ++n) {
+            bv::TillStruct t{};
+            t.Number = n;
+            t.Type = 1;
+            t.Version = 600;
+            t.LocationID = 0;
+            t.Flags[18] = pending ? 1 : 0;
+            t.LocationID = 3;
+            t.TimeSyncDate[0] = quint16(today.day());
+            t.TimeSyncDate[1] = quint16(today.month());
+            t.TimeSyncDate[2] = quint16(today.year());
+            bv::Tables().Terminals->AddRecord(&t);
+        }
+    }
+    ~DriverSite()
+    {
+        delete bv::Tables().Terminals;
+        bv::Tables().Terminals = nullptr;
+    }
+    // One tick's visits: every terminal once.
+    qint64 Tick(bv::TDownloads& downloads)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        bv::KDMStruct entry;
+        for (quint16 n = 1; n <= 100; ++n) {
+            entry.TillNum = n;
+            bool started = false;
+            downloads.SendCheckedFlags(entry, n, n, started);
+        }
+        return timer.nsecsElapsed();
+    }
+};
+
+void DriverTick(benchmark::State& state, bool pending)
+{
+    NullPath path;
+    std::unique_ptr<DriverSite> site;
+    std::unique_ptr<bv::TDownloads> downloads;
+    for (auto _ : state) {
+        state.PauseTiming();
+        downloads.reset();
+        site.reset();
+        site = std::make_unique<DriverSite>(pending);
+        downloads = std::make_unique<bv::TDownloads>(path); // worker not started: the jobs wait
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(site->Tick(*downloads));
+    }
+    downloads.reset();
+    site.reset();
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+void BM_Timer1TickFullUpdate100Tills(benchmark::State& state) { DriverTick(state, true); }
+void BM_Timer1TickIdle100Tills(benchmark::State& state) { DriverTick(state, false); }
+BENCHMARK(BM_Timer1TickFullUpdate100Tills)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_Timer1TickIdle100Tills)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+bv::TMemberInput MemberInput()
+{
+    bv::TMemberInput in;
+    in.Record.Type = 1;
+    in.Record.Version = 600;
+    in.Record.Flags[21] = 1;
+    bv::InitLocationRecord(in.Location);
+    in.Location.Accounts = 1;
+    in.PriceLevels = bv::LocationPriceLevels(&in.Location);
+    for (int i = 1; i <= kMembers; ++i) {
+        bv::CustomerStruct c{};
+        c.ID = quint16(i);
+        c.MemberID = quint32(100000 + i);
+        std::strcpy(c.Name, "Member");
+        c.MemberActive = 1;
+        c.MemberType = 1;
+        c.AccountActive = 1;
+        in.Customers.push_back(c);
+    }
+    return in;
+}
+
+QList<QByteArray> PrebuiltMembers(const bv::TMemberInput& in)
+{
+    struct Keep : bv::ISendPath {
+        bool Send(qint32, qint32& c, qint32, quint16, const bv::KDMStruct&, const QByteArray& r, quint16, qint32) override
+        {
+            ++c;
+            Records << r;
+            return true;
+        }
+        bool Push(qint32, qint32, qint32, quint16, const QByteArray& r, const bv::KDMStruct&, qint32, quint16) override
+        {
+            Records << r;
+            return true;
+        }
+        QList<QByteArray> Records;
+    } keep;
+    bv::TRecordSender out(keep, 1, {});
+    bv::SendMemberUpdate(out, in);
+    return keep.Records;
+}
+
+void BM_MemberDownload50TillsWorker(benchmark::State& state)
+{
+    Site site;
+    if (!site.ok) {
+        state.SkipWithError("modules not connected");
+        return;
+    }
+    const bv::TMemberInput in = MemberInput();
+    const qint64 perTill = PrebuiltMembers(in).size();
+    bv::TDownloadsWorker worker;
+    worker.QueuedForTill = [&](const bv::KDMStruct& r) { return site.sends.QueuedForTerminal(r); };
+    worker.HighWaterMark = 500;
+    worker.Start();
+    for (auto _ : state) {
+        const qint64 target = site.received + perTill * kMemberTills;
+        for (int t = 0; t < kMemberTills; ++t) {
+            const bv::KDMStruct& route = site.routes[size_t(t * 4)];
+            bv::TDownloadJob job;
+            job.Till = route.TillNum;
+            job.Route = route;
+            job.Flag = 1;
+            bv::TDownloadStep step;
+            step.Kind = 11;
+            step.Build = [&in](bv::TRecordSender& out, bv::TJobResult&) {
+                return bv::SendMemberUpdate(out, in) == bv::TPeopleResult::Sent;
+            };
+            job.Steps.push_back(std::move(step));
+            worker.Submit(std::move(job));
+        }
+        if (!SpinUntil([&] { return site.received >= target; }, 300000)) {
+            state.SkipWithError("records missing");
+            return;
+        }
+    }
+    worker.Stop();
+    state.SetItemsProcessed(state.iterations() * perTill * kMemberTills);
+    state.counters["records_per_till"] = double(perTill);
+}
+BENCHMARK(BM_MemberDownload50TillsWorker)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MemberDownload50TillsBareSend(benchmark::State& state)
+{
+    Site site;
+    if (!site.ok) {
+        state.SkipWithError("modules not connected");
+        return;
+    }
+    const QList<QByteArray> records = PrebuiltMembers(MemberInput());
+    for (auto _ : state) {
+        const qint64 target = site.received + records.size() * qint64(kMemberTills);
+        for (int t = 0; t < kMemberTills; ++t) {
+            const bv::KDMStruct& route = site.routes[size_t(t * 4)];
+            qint32 counter = 0;
+            for (int i = 0; i + 1 < records.size(); ++i)
+                bv::SendToTill(11, &counter, 0, route.TillNum, &route, int(records[i].size()),
+                               reinterpret_cast<const quint8*>(records[i].constData()), 1, 0);
+            bv::PushMsgToQueue(11, 0, 0, route.TillNum, 1, reinterpret_cast<const quint8*>("R"), &route, 0, 1);
+        }
+        if (!SpinUntil([&] { return site.received >= target; }, 300000)) {
+            state.SkipWithError("records missing");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * records.size() * qint64(kMemberTills));
+}
+BENCHMARK(BM_MemberDownload50TillsBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -334,6 +335,83 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
                              "Prompt update to Bar-1(#7)", "System update to Bar-1(#7)", "Tax update to Bar-1(#7)",
                              "Clerk update to Bar-1(#7)", "Time synchronisation, Bar-1(#7)"})
         EXPECT_TRUE(program.Output().contains(QLatin1String(line))) << line;
+}
+
+// A till that stops acknowledging in the middle of its system download: the links' error
+// line, the rest dropped, the system kind pending again; once the acknowledgements come
+// back the whole download goes again from its first record.
+TEST(DownloadsProgram, SystemDownloadWithoutAcknowledgementsGoesAgainWhole)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
+        reg.WriteInteger(QStringLiteral("SystemECMAckInterval"), 300);
+        ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
+        AreaStruct a{};
+        InitLocationRecord(a);
+        a.ID = 3;
+        std::strcpy(a.Name, "Main Bar");
+        areas.AddRecord(&a);
+        areas.SaveToFile();
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        TillStruct till{};
+        till.Number = 7;
+        std::strcpy(till.Name, "Bar-1");
+        till.Type = 1;
+        till.Version = 600;
+        till.LocationID = 3;
+        till.ScheduledPriceLevel = -1;
+        till.Flags[7] = 1;
+        const QDate today = QDate::currentDate();
+        till.TimeSyncDate[0] = quint16(today.day());
+        till.TimeSyncDate[1] = quint16(today.month());
+        till.TimeSyncDate[2] = quint16(today.year());
+        terminals.AddRecord(&till);
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    bool silenced = false;
+    module.OnFrame = [&](const bv::sim::SimFrame& f) {
+        if (!silenced && f.Payload == B({'p', 62, 0})) {
+            silenced = true;
+            module.AutoAck = false;
+        }
+    };
+    const auto before = module.Frames.size();
+    module.DeviceUp(7);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return program.Output().contains(QRegularExpression(QStringLiteral("Error .*Terminal:Bar-1\\(#7\\) Type:#7-System"))); },
+        std::chrono::seconds(15)))
+        << program.Output().toStdString();
+    // The kind went back to pending: the driver starts the download again from its first record.
+    auto payloads = [&] {
+        QList<QByteArray> all;
+        for (auto i = before; i < module.Frames.size(); ++i)
+            all << module.Frames[i].Payload;
+        return all;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return payloads().lastIndexOf(B({'I', 0, 0, 0})) > payloads().indexOf(B({'p', 62, 0})); },
+                                std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    module.AutoAck = true;
+    module.SendMessage(7, QByteArray(1, char(74))); // the acknowledgement of the frame left waiting
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[7] == 0; }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    const QList<QByteArray> all = payloads();
+    const qsizetype start = all.lastIndexOf(B({'I', 0, 0, 0}));
+    const QList<QByteArray> whole = all.mid(start, all.indexOf(QByteArray("R"), start) + 1 - start);
+    ASSERT_GE(whole.size(), 18); // the time may go ahead of the preamble
+    for (const QByteArray& r : {B({'p', 8, 1}), B({'p', 60, 0}), B({'p', 62, 0}), B({'p', 25, 1, 1})})
+        EXPECT_TRUE(whole.contains(r));
+    EXPECT_EQ(whole.last(), "R");
+    EXPECT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("System update to Bar-1(#7)")); },
+                                std::chrono::seconds(5)));
 }
 
 TEST(DownloadsProgram, DatabaseModeLocationChangeBuildsTheRecordsFromTheObjects)

@@ -4,6 +4,7 @@
 
 #include "core/list_struct.h"
 #include "core/record_layouts.h"
+#include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "platform/registry.h"
 #include "support/program_ports.h"
@@ -123,6 +124,16 @@ TEST(LinksProgram, TillBootsThroughARelayIsStoredInTheTerminalTableAndKnownAfter
 {
     TempHome home;
     const quint16 sitePort = ConfigurePorts();
+    {
+        // Updates off (selection mask 0): the update flags the boot leaves stay as they are,
+        // and the relay sees only the answers.
+        SystemSettingsStruct settings;
+        ResetSystemSettings(settings);
+        settings.UpdateSwitch = 0;
+        QFile file(home.File(QStringLiteral("Brenvault.sys")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(&settings), sizeof settings);
+    }
     // No journal-location file: file mode still keeps the day's journal.
     const QByteArray infoRequest = ToSeven("13000000", "00", "R");
     const QByteArray versionRequest = ToSeven("00000000", "00", "R");
