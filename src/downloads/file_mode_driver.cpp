@@ -302,6 +302,9 @@ bool TFileModeDriver::SendCheckedFlags(const KDMStruct& entry, quint16 cursor, q
     bool go = true;
     const QTime time = now.time();
     auto selected = [&](int kind) {
+        const auto retry = retryAt_.find({till, kind});
+        if (retry != retryAt_.end() && clock < retry->second)
+            return false;
         return (mask & GroupOf(kind)) && go && t.Flags[kind] == 1 && IsUpdateMinute(MinuteWordOf(kind, settings), time);
     };
     // 5. Full update.
@@ -607,6 +610,7 @@ void TFileModeDriver::JobFinished(const TJobResult& result)
     const qint64 due = ClockNow() + DeliveryTimeoutMs;
     for (qint32 kind : result.Done) {
         failLogged_.erase({till, kind});
+        retryAt_.erase({till, kind});
         if (std::find(result.NothingSent.begin(), result.NothingSent.end(), kind) != result.NothingSent.end()) {
             if (t->Flags[kind] >= 2)
                 t->Flags[kind] = 0;
@@ -620,6 +624,7 @@ void TFileModeDriver::JobFinished(const TJobResult& result)
     for (qint32 kind : kinds) {
         if (kind == result.FailedKind) {
             after = true;
+            retryAt_[{till, kind}] = ClockNow() + RetryDelayMs;
             if (failLogged_.insert({till, kind}).second)
                 LogActivity(QString::fromLatin1(kind == 0 || kind == 7 ? "Fail: %1 %2" : "Fail:%1 %2")
                                 .arg(KindText(kind), RecordName(*t)),

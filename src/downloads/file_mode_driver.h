@@ -45,6 +45,8 @@ public:
     std::function<QDateTime()> Now;
     // A kind whose 'R' is neither delivered nor refused within this time is sent again.
     qint64 DeliveryTimeoutMs = 300000;
+    // A kind whose step failed is tried again after this time; the kinds after it at once.
+    qint64 RetryDelayMs = 60000;
 
     bool Busy(quint16 till) const { return busy_.count(till) != 0; }
 
@@ -59,6 +61,7 @@ private:
     std::set<quint16> busy_;
     std::set<std::pair<quint16, qint32>> failLogged_, unhandledLogged_;
     std::map<std::pair<quint16, qint32>, qint64> deliveryDue_;
+    std::map<std::pair<quint16, qint32>, qint64> retryAt_; // a failed kind waits a minute
     std::map<quint16, std::vector<qint32>> jobKinds_; // the kinds of each till's job, in order
     bool marksSet_ = false;
     qint64 logMark_ = 0, boxMark_ = 0, locationMark_ = 0;

@@ -138,6 +138,7 @@ TEST_F(FileModeDriver, SelectionMaskAndMinuteGates)
         EXPECT_EQ(started, c.sends) << c.mask << " " << c.at.toString().toStdString();
         EXPECT_EQ(Till().Flags[2], c.sends ? 2 : 1);
         Driver().JobFinished(TJobResult{.Till = 7, .Source = kDriverJob, .FailedKind = 2});
+        clock += 60001; // past the failed kind's minute
     }
 }
 
@@ -214,16 +215,25 @@ TEST_F(FileModeDriver, FailedStepLeavesItAndTheLaterKindsForALaterVisit)
     EXPECT_EQ(CountContaining(lines, QStringLiteral("Fail:Location update to Bar-1")), 1);
     EXPECT_EQ(CountContaining(lines, QStringLiteral("Fail")), 1);
 
-    // Refused again: no second line. Then it goes through and the kinds wait for delivery.
-    path.RefuseAt = int(path.Bytes().size()) + 1;
-    Visit();
-    RunJobs();
-    EXPECT_EQ(CountContaining(TakeLines(), QStringLiteral("Fail")), 0);
+    // At once the later kinds go; the failed one waits a minute.
     path.RefuseAt = 0;
     Visit();
     RunJobs();
-    for (int k : {5, 7, 2})
-        EXPECT_EQ(Till().Flags[k], 2) << k;
+    EXPECT_EQ(Till().Flags[5], 1);
+    EXPECT_EQ(Till().Flags[7], 2);
+    EXPECT_EQ(Till().Flags[2], 2);
+    // Refused again a minute later: no second line; then it goes through.
+    clock += 60001;
+    path.RefuseAt = int(path.Bytes().size()) + 2; // the next record, counting the one refused before
+    Visit();
+    RunJobs();
+    EXPECT_EQ(Till().Flags[5], 1);
+    EXPECT_EQ(CountContaining(TakeLines(), QStringLiteral("Fail")), 0);
+    clock += 60001;
+    path.RefuseAt = 0;
+    Visit();
+    RunJobs();
+    EXPECT_EQ(Till().Flags[5], 2);
 
     // No delivery report within the time-out: back to 1 with one line each.
     clock += Driver().DeliveryTimeoutMs + 1;
