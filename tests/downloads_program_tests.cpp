@@ -8,6 +8,7 @@
 #include "core/record_layouts.h"
 #include "core/settings_layout.h"
 #include "ecm_sim_module.h"
+#include "site_relay_sim.h"
 #include "support/database_mode.h"
 #include "platform/registry.h"
 #include "support/free_ports.h"
@@ -412,6 +413,65 @@ TEST(DownloadsProgram, SystemDownloadWithoutAcknowledgementsGoesAgainWhole)
     EXPECT_EQ(whole.last(), "R");
     EXPECT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("System update to Bar-1(#7)")); },
                                 std::chrono::seconds(5)));
+}
+
+// A relay that passes the records on and never reports them delivered: after the delivery
+// time-out the system kind is pending again with one line, and goes again; once the relay
+// reports, the kind is done.
+TEST(DownloadsProgram, UnreportedDeliveryGoesAgainAfterTheTimeOut)
+{
+    test::TempHome home;
+    quint16 sitePort = 0;
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
+        reg.WriteInteger(QStringLiteral("DownloadDeliveryTimeout"), 2);
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        TillStruct till{};
+        till.Number = 7;
+        std::strcpy(till.Name, "Bar-1");
+        till.Type = 1;
+        till.Version = 600;
+        till.LocationID = 3;
+        till.ScheduledPriceLevel = -1;
+        till.Flags[7] = 1;
+        const QDate today = QDate::currentDate();
+        till.TimeSyncDate[0] = quint16(today.day());
+        till.TimeSyncDate[1] = quint16(today.month());
+        till.TimeSyncDate[2] = quint16(today.year());
+        terminals.AddRecord(&till);
+        terminals.SaveToFile();
+        ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
+        AreaStruct a{};
+        InitLocationRecord(a);
+        a.ID = 3;
+        areas.AddRecord(&a);
+        areas.SaveToFile();
+    }
+    Program program(home);
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), false);
+        sitePort = quint16(reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    bv::sim::SiteRelaySim relay;
+    relay.ReportDelivery = false;
+    ASSERT_TRUE(relay.Connect(sitePort)) << program.Output().toStdString();
+    relay.DeviceUp(7, 0);
+    auto systems = [&] {
+        int n = 0;
+        for (const auto& f : relay.Frames)
+            n += f.Payload == B({'I', 0, 0, 0}) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return systems() >= 2; }, std::chrono::seconds(15)))
+        << program.Output().toStdString();
+    EXPECT_EQ(program.Output().count(QLatin1String("No delivery report of System update to Bar-1(#7)")), 1)
+        << program.Output().toStdString();
+    relay.ReportDelivery = true;
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[7] == 0; }, std::chrono::seconds(15)))
+        << program.Output().toStdString();
 }
 
 TEST(DownloadsProgram, DatabaseModeLocationChangeBuildsTheRecordsFromTheObjects)
