@@ -274,6 +274,7 @@ bv::TMemberInput MemberInput()
     bv::InitLocationRecord(in.Location);
     in.Location.Accounts = 1;
     in.PriceLevels = bv::LocationPriceLevels(&in.Location);
+    auto customers = std::make_shared<bv::TCustomerSnapshot>();
     for (int i = 1; i <= kMembers; ++i) {
         bv::CustomerStruct c{};
         c.ID = quint16(i);
@@ -282,8 +283,9 @@ bv::TMemberInput MemberInput()
         c.MemberActive = 1;
         c.MemberType = 1;
         c.AccountActive = 1;
-        in.Customers.push_back(c);
+        customers->push_back(c);
     }
+    in.Customers = customers;
     return in;
 }
 

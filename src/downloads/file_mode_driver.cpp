@@ -529,7 +529,8 @@ bool TFileModeDriver::SendCheckedFlags(const KDMStruct& entry, quint16 cursor, q
         if (selected(kind))
             LogUnhandled(till, kind);
     if (selected(4)) {
-        TBlackListInput in{owner_.LocalStore, FileCustomerNumbers(), port};
+        customers_ = FileCustomers(customers_);
+        TBlackListInput in{owner_.LocalStore, customers_, port};
         job.Steps.push_back(step(4, "wristband", [in = std::move(in), people](TRecordSender& o, TJobResult& r) {
             TBlackListInput copy = in;
             copy.LocalStore = ThreadStoreConnection(in.LocalStore);
@@ -566,7 +567,8 @@ bool TFileModeDriver::SendCheckedFlags(const KDMStruct& entry, quint16 cursor, q
         in.Location = location;
         in.PriceLevels = levels;
         in.SettingsMemberMode = settings.MemberDataMode;
-        in.Customers = FileCustomers();
+        customers_ = FileCustomers(customers_);
+        in.Customers = customers_;
         in.NoResetTills = noResets;
         in.Port = port;
         job.Steps.push_back(step(11, "member", [in = std::move(in), people](TRecordSender& o, TJobResult& r) {

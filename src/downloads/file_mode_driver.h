@@ -9,6 +9,7 @@
 #include "core/record_layouts.h"
 #include "core/till_map.h"
 #include "downloads/downloads_worker.h"
+#include "downloads/people_downloads.h"
 
 #include <QDateTime>
 #include <functional>
@@ -63,6 +64,7 @@ private:
     std::map<std::pair<quint16, qint32>, qint64> deliveryDue_;
     std::map<std::pair<quint16, qint32>, qint64> retryAt_; // a failed kind waits a minute
     std::map<quint16, std::vector<qint32>> jobKinds_; // the kinds of each till's job, in order
+    std::shared_ptr<const TCustomerSnapshot> customers_; // shared by the jobs while unchanged
     bool marksSet_ = false;
     qint64 logMark_ = 0, boxMark_ = 0, locationMark_ = 0;
     int firstLogged_ = -1;

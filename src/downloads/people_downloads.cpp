@@ -256,7 +256,9 @@ TPeopleResult SendMemberUpdate(TRecordSender& out, const TMemberInput& in)
         sent = true;
         return Flush(out, kMembers, b, counter, 0, subtype);
     };
-    for (const CustomerStruct& c : in.Customers) {
+    if (!in.Customers)
+        return TPeopleResult::NothingToSend;
+    for (const CustomerStruct& c : *in.Customers) {
         if (c.ID == 0)
             continue;
         if (!all && !IsIdListed(qint32(c.MemberID), t.PendingMembers)) {
@@ -291,26 +293,35 @@ TPeopleResult SendMemberUpdate(TRecordSender& out, const TMemberInput& in)
     return out.Closing(kMembers, 0, QByteArray("R"), 0) ? TPeopleResult::Sent : TPeopleResult::Failed;
 }
 
-std::vector<CustomerStruct> FileCustomers()
+std::shared_ptr<const TCustomerSnapshot> FileCustomers(std::shared_ptr<const TCustomerSnapshot> previous)
 {
-    std::vector<CustomerStruct> out;
-    if (const ListStruct* table = Tables().Customers)
+    const ListStruct* table = Tables().Customers;
+    if (!table)
+        return std::make_shared<const TCustomerSnapshot>();
+    // Compared in place first: an unchanged table costs a walk, no copy.
+    if (previous) {
+        size_t n = 0;
+        bool same = true;
         for (quint32 cursor = 0; const char* r = table->GetNextPtr(cursor);) {
-            CustomerStruct c;
-            std::memcpy(&c, r, sizeof c);
-            if (c.ID != 0)
-                out.push_back(c);
+            if (reinterpret_cast<const CustomerStruct*>(r)->ID == 0)
+                continue;
+            if (n >= previous->size() || std::memcmp(&(*previous)[n], r, sizeof(CustomerStruct)) != 0) {
+                same = false;
+                break;
+            }
+            ++n;
         }
+        if (same && n == previous->size())
+            return previous;
+    }
+    auto out = std::make_shared<TCustomerSnapshot>();
+    for (quint32 cursor = 0; const char* r = table->GetNextPtr(cursor);) {
+        CustomerStruct c;
+        std::memcpy(&c, r, sizeof c);
+        if (c.ID != 0)
+            out->push_back(c);
+    }
     return out;
-}
-
-std::unordered_set<quint32> FileCustomerNumbers()
-{
-    std::unordered_set<quint32> numbers;
-    for (const CustomerStruct& c : FileCustomers())
-        if (c.MemberID != 0)
-            numbers.insert(c.MemberID);
-    return numbers;
 }
 
 quint32 TagBandNumber(const QString& description)
@@ -370,7 +381,12 @@ TPeopleResult SendTagBandBlackList(TRecordSender& out, const TBlackListInput& in
     }
     while (q.next())
         descriptions << q.value(0).toString();
-    return SendTagBandBlackList(out, descriptions, in.CustomerNumbers, in.Port);
+    std::unordered_set<quint32> numbers;
+    if (in.Customers)
+        for (const CustomerStruct& c : *in.Customers)
+            if (c.MemberID != 0)
+                numbers.insert(c.MemberID);
+    return SendTagBandBlackList(out, descriptions, numbers, in.Port);
 }
 
 } // namespace bv

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -67,23 +68,26 @@ void PackMemberEntryByType(TEntryBuffer& buffer, const CustomerStruct& customer,
 QByteArray MemberPriceKey(const CustomerStruct& customer, bool classKey, quint16 version, int terminalType,
                           const PriceLevelList& levels, const AreaStruct& location, bool memberType);
 
+using TCustomerSnapshot = std::vector<CustomerStruct>;
+
 struct TMemberInput {
     TillStruct Record{};
     AreaStruct Location{};
     PriceLevelList PriceLevels{};
     quint8 SettingsMemberMode = 0; // settings byte 3848
-    std::vector<CustomerStruct> Customers; // table order, id not 0
+    std::shared_ptr<const TCustomerSnapshot> Customers; // table order, id not 0
     bool NoResetTills = false;
     bool Database = false;
     TPortLimit Port;
 };
 TPeopleResult SendMemberUpdate(TRecordSender& out, const TMemberInput& in);
-// File mode: the customer records in table order.
-std::vector<CustomerStruct> FileCustomers();
+// File mode: the customer table's records in use, in table order. The previous snapshot is
+// given back while the table still holds the same records, so jobs share one copy.
+std::shared_ptr<const TCustomerSnapshot> FileCustomers(std::shared_ptr<const TCustomerSnapshot> previous = {});
 
 struct TBlackListInput {
     QString LocalStore;
-    std::unordered_set<quint32> CustomerNumbers; // card numbers of customer records in use
+    std::shared_ptr<const TCustomerSnapshot> Customers; // their card numbers are not tag numbers
     TPortLimit Port;
 };
 // The tag number of a tag description: its last 8 characters as hexadecimal, modulo 10^9.
@@ -92,6 +96,5 @@ quint32 TagBandNumber(const QString& description);
 TPeopleResult SendTagBandBlackList(TRecordSender& out, const QStringList& descriptions,
                                    const std::unordered_set<quint32>& customers, const TPortLimit& port);
 TPeopleResult SendTagBandBlackList(TRecordSender& out, const TBlackListInput& in, QStringList& log);
-std::unordered_set<quint32> FileCustomerNumbers();
 
 } // namespace bv

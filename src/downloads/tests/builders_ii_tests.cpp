@@ -500,12 +500,14 @@ TEST(MemberDownload, AccountsThenLoyaltyAndNothingToSend)
     std::memset(in.Location.MemberTypes, 0, 32);
     SetFlagBit(1, in.Location.MemberTypes);
     in.Location.Accounts = 1;
+    auto customers = std::make_shared<TCustomerSnapshot>();
     for (quint16 i = 1; i <= 12; ++i) {
         CustomerStruct c = Member(i, 100 + i);
         c.AccountActive = i <= 2;
         c.Limit = -5000;
-        in.Customers.push_back(c);
+        customers->push_back(c);
     }
+    in.Customers = customers;
     TRecordingPath path;
     TRecordSender out(path, 5, KDMStruct{}, 0, 1);
     EXPECT_EQ(SendMemberUpdate(out, in), TPeopleResult::Sent);

@@ -9,6 +9,7 @@
 #include "core/terminal_records.h"
 #include "downloads/downloads.h"
 #include "downloads/file_mode_driver.h"
+#include "downloads/people_downloads.h"
 #include "recording_path.h"
 
 #include <QCoreApplication>
@@ -287,6 +288,27 @@ TEST_F(FileModeDriver, SelectedAndPendingSelectedUpdates)
     EXPECT_TRUE(IsUpdateMinute(-1, QTime(3, 4)));
     EXPECT_TRUE(IsUpdateMinute(540, QTime(9, 0, 59)));
     EXPECT_FALSE(IsUpdateMinute(540, QTime(9, 1)));
+}
+
+TEST_F(FileModeDriver, CustomerSnapshotIsSharedWhileTheTableIsUnchanged)
+{
+    Tables().Customers = MemoryTable(&MasterTables::Customers);
+    CustomerStruct c{};
+    c.ID = 1;
+    c.MemberID = 5;
+    Tables().Customers->AddRecord(&c);
+    const auto first = FileCustomers();
+    const auto again = FileCustomers(first);
+    EXPECT_EQ(first.get(), again.get());
+    c.Balance = 7;
+    Tables().Customers->AddRecord(&c);
+    const auto changed = FileCustomers(again);
+    EXPECT_NE(changed.get(), again.get());
+    ASSERT_EQ(changed->size(), 1u);
+    EXPECT_EQ((*changed)[0].Balance, 7);
+    EXPECT_EQ((*first)[0].Balance, 0); // a job holding the old copy keeps it
+    delete Tables().Customers;
+    Tables().Customers = nullptr;
 }
 
 } // namespace
