@@ -9,6 +9,7 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
+#include "downloads/downloads.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
 #include "framework/db_settings.h"
@@ -48,6 +49,7 @@
 #include "shell/sale_import_tag_bands.h"
 #include "shell/till_services.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -286,6 +288,17 @@ public:
         opening_->FtpSwitch = [] { return SystemSettings().FTPSwitch != 0; };
         serial_ = std::make_unique<TSerialLinks>(*host_, *opening_); // local, RF and modem ports
         ConnectStatusBar(window);
+        // Downloads: the update driver reads the window's "No RAM Updates" and "No Terminal Resets".
+        if (auto* downloads = dynamic_cast<TDownloads*>(host_->Services().Downloads)) {
+            auto checked = [&window](const char* item) {
+                return [&window, item] {
+                    const QAction* a = window.MenuItem(QLatin1String(item));
+                    return a && a->isChecked();
+                };
+            };
+            downloads->Driver().NoRAMUpdates = checked("NoRAMUpdates1");
+            downloads->Driver().NoResetTills = checked("NoResetTills1");
+        }
         opening_->OpenCommunications(PortBlocks(), EcmSettings::Read());
     }
 
