@@ -1632,18 +1632,46 @@ QString TOvcCustomTable1::HeadingText(int col, int width) const
 
 void TOvcCustomTable1::GenericHeadMouseMove(const QPoint& headerPos)
 {
-    const int col = horizontalHeader()->logicalIndexAt(headerPos);
+    HeadHintAt(horizontalHeader()->logicalIndexAt(headerPos), horizontalHeader()->mapToGlobal(headerPos));
+}
+
+bool TOvcCustomTable1::ValidHintRegion(const QPoint& cellsPos, int& row, int& col) const
+{
+    row = rowAt(cellsPos.y());
+    col = columnAt(cellsPos.x());
+    return col >= 0 && col < ColumnCount() && columns_[std::size_t(col)]->Type == ksLockedCol;
+}
+
+void TOvcCustomTable1::HeadHintAt(int col, const QPoint& screen)
+{
     if (col < 0 || col >= ColumnCount() || Column(col).Heading.isEmpty()) {
         StopHeadHint();
         return;
     }
-    const QPoint screen = horizontalHeader()->mapToGlobal(headerPos);
     if (col == hintColumn_) {
         hint_->MoveHint(screen.x(), screen.y());
         return;
     }
     hintColumn_ = col;
     hint_->StartHint(Column(col).Heading, screen.x(), screen.y());
+}
+
+void TOvcCustomTable1::mouseMoveEvent(QMouseEvent* event)
+{
+    // Resting on a locked column (the drag handle) hints its heading as the heading row does.
+    int row = -1, col = -1;
+    const QPoint at = event->position().toPoint();
+    if (ValidHintRegion(at, row, col))
+        HeadHintAt(col, viewport()->mapToGlobal(at));
+    else
+        StopHeadHint();
+    QTableView::mouseMoveEvent(event);
+}
+
+void TOvcCustomTable1::leaveEvent(QEvent* event)
+{
+    StopHeadHint();
+    QTableView::leaveEvent(event);
 }
 
 void TOvcCustomTable1::StopHeadHint()

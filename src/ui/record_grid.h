@@ -242,6 +242,8 @@ public:
     QString HeadingText(int col, int width) const;
     void GenericHeadMouseMove(const QPoint& headerPos);
     void StopHeadHint();
+    // The cell under a point of the cells area, and whether it lies in a locked column.
+    bool ValidHintRegion(const QPoint& cellsPos, int& row, int& col) const;
 
     // Amount texts typed into a cell, as the cell's exit shows them.
     static QString AmountExitText(MyCell_Type kind, const QString& typed);
@@ -249,11 +251,14 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void HeadHintAt(int col, const QPoint& screen);
     friend class TRecordGridModel;
     friend class TCellDelegate;
     bool IsDataCell(int row, int col) const;

@@ -284,10 +284,4 @@ void TGridHeader::mouseMoveEvent(QMouseEvent* event)
     QHeaderView::mouseMoveEvent(event);
 }
 
-void TGridHeader::leaveEvent(QEvent* event)
-{
-    grid_.StopHeadHint();
-    QHeaderView::leaveEvent(event);
-}
-
 } // namespace bv

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QVBoxLayout>
 #include <clocale>
 #include <cstring>
@@ -385,6 +386,102 @@ TEST_F(RecordGrid, HeadingsAreLowerCaseShortenedAndHintedInFull)
     EXPECT_EQ(hint->Window()->text(), QStringLiteral("Number text"));
     hint->TimerTick(); // 2 s later
     EXPECT_FALSE(hint->Shown());
+}
+
+TEST_F(RecordGrid, TheMouseOnAHeadingOrTheDragHandleHintsTheHeadingUntilItLeavesTheGrid)
+{
+    GridForm form({Make(1, "a"), Make(2, "b")});
+    form.grid->LockedCol = true;
+    form.Load();
+    form.host.resize(900, 200);
+    form.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.host));
+    QHeaderView* head = form.grid->horizontalHeader();
+    THeadHintWindow* hint = form.grid->HeadHint();
+    auto heading = [&](int col) {
+        return QPoint(head->sectionViewportPosition(col) + head->sectionSize(col) / 2, head->height() / 2);
+    };
+
+    const QPoint onName = heading(form.Col(QStringLiteral("Number text")));
+    QTest::mouseMove(head, onName);
+    EXPECT_EQ(hint->Text(), QStringLiteral("Number text")); // as declared, not as drawn
+    EXPECT_FALSE(hint->Shown());
+    hint->TimerTick(); // 1 s at rest
+    ASSERT_TRUE(hint->Shown());
+    EXPECT_EQ(hint->Window()->pos(), head->mapToGlobal(onName) + QPoint(0, 20));
+    // Moving within the same heading keeps the hint where it is.
+    QTest::mouseMove(head, onName + QPoint(3, 0));
+    EXPECT_TRUE(hint->Shown());
+    EXPECT_EQ(hint->Window()->pos(), head->mapToGlobal(onName) + QPoint(0, 20));
+
+    // The filler's empty heading hides it; an ordinary cell hints nothing.
+    QTest::mouseMove(head, heading(form.grid->ColumnCount() - 1));
+    EXPECT_FALSE(hint->Shown());
+    const QRect cell = form.grid->visualRect(form.grid->model()->index(0, form.Col(QStringLiteral("Name"))));
+    QTest::mouseMove(head, onName);
+    hint->TimerTick();
+    ASSERT_TRUE(hint->Shown());
+    QTest::mouseMove(form.grid->viewport(), cell.center());
+    EXPECT_FALSE(hint->Shown());
+
+    // The drag handle is a locked column: resting on it hints its heading.
+    const QRect handle = form.grid->visualRect(form.grid->model()->index(1, 0));
+    QTest::mouseMove(form.grid->viewport(), handle.center());
+    EXPECT_EQ(hint->Text(), QStringLiteral("Drag to change order"));
+    hint->TimerTick();
+    EXPECT_TRUE(hint->Shown());
+    hint->TimerTick(); // 2 s later
+    EXPECT_FALSE(hint->Shown());
+
+    QTest::mouseMove(form.grid->viewport(), handle.center() + QPoint(0, 2));
+    hint->TimerTick();
+    EXPECT_TRUE(hint->Shown());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form.grid, &leave);
+    EXPECT_FALSE(hint->Shown());
+    EXPECT_TRUE(hint->Window()->isHidden());
+}
+
+TEST_F(RecordGrid, AComboCellsListIsAsWideAsItsLongestItem)
+{
+    GridForm form({Make(1, "a")});
+    const auto define = form.grid->OnDefineColumns;
+    const QString longest = QStringLiteral("A rather long name for a bar at the back");
+    form.grid->OnDefineColumns = [&](TOvcCustomTable1& g) {
+        define(g);
+        const Rec r{};
+        TGridData d;
+        d.Heading = QStringLiteral("Blank combo");
+        d.Type = ksCombobox;
+        d.Offset = TOvcCustomTable1::GridDataOffset(r, r.Combo);
+        const int blank = g.AddCellComponent(std::move(d));
+        g.AddOnToCellComponent(blank, 0, QString());
+        g.AddOnToCellComponent(blank, 1, QString());
+        for (int c = 0; c < g.ColumnCount(); ++c)
+            if (g.Column(c).Heading == QStringLiteral("Byte combo"))
+                g.AddOnToCellComponent(c, 3, longest);
+    };
+    form.Load();
+    form.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.host));
+    auto open = [&](const QString& heading) {
+        form.grid->setCurrentIndex(form.grid->model()->index(0, form.Col(heading)));
+        form.grid->edit(form.grid->currentIndex());
+        auto* combo = form.grid->viewport()->findChild<QComboBox*>();
+        return combo;
+    };
+    QComboBox* combo = open(QStringLiteral("Byte combo"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->view()->minimumWidth(), QFontMetrics(combo->font()).horizontalAdvance(longest) + 20);
+    const int plain = QComboBox().view()->minimumWidth();
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(form.grid->viewport()->findChild<QComboBox*>(), nullptr);
+
+    combo = open(QStringLiteral("Blank combo"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->view()->minimumWidth(), plain);
 }
 
 TEST_F(RecordGrid, NumberTextsReadTheSameUnderEveryLocale)
