@@ -109,7 +109,7 @@ QAction* TfrmMain::Command(QMenu* menu, const QString& name, const QString& text
         connect(a, &QAction::triggered, this, [this, name, handler] {
             // A command reached another way than an enabled item still needs the back office.
             if (!backOffice_) {
-                LogActivity(QStringLiteral("No clerk logged on: %1 refused").arg(name), 0, 0, 1, 0);
+                LogActivity(QStringLiteral("No clerk logged on: %1 refused").arg(name), {.Show = true});
                 return;
             }
             handler();
@@ -643,7 +643,8 @@ void TfrmMain::BuildToolbarButtons()
 void TfrmMain::ToolbarButtonClick(int id)
 {
     if (!backOffice_ || !Granted(id)) {
-        LogActivity(QStringLiteral("Toolbar button %1 refused: no clerk with the right is logged on").arg(id), 0, 0, 1, 0);
+        LogActivity(QStringLiteral("Toolbar button %1 refused: no clerk with the right is logged on").arg(id),
+                    {.Show = true});
         return;
     }
     launcher_->Context.Owner = quintptr(winId());
