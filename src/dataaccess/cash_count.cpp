@@ -267,7 +267,7 @@ QStringList CashCountReceipt(TCashroom& count, const TClerk& clerk, const TLocat
     TOrganization organization;
     organization.ID = department.OrganizationID;
     lines << rule << S::PadCut(QStringLiteral("TOTAL"), 16) + S::PadLeft(TCommonConvert::FloatToCurrencyString(total), 16)
-          << rule << GetPrinterExcapeCharacterText(organization.GetSystemOptionByID_Query(504), tillLogicalID);
+          << rule << GetPrinterExcapeCharacterText(organization.GetSystemOptionByID_Query(SystemOptionID::CashCountEscapeCodes), tillLogicalID);
     return lines;
 }
 
