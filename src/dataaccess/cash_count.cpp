@@ -208,24 +208,15 @@ void TSarnveldInterface::CashCountAddClerk(int clerk)
     LoadByLogicalID(*currentClerk_, QStringLiteral("tblClerk"), clerk);
 }
 
-int TSarnveldInterface::CashCountClose()
+namespace {
+
+// The count to store: the open one's fields and media lines, with its clerk and time now.
+void CopyOpenCount(TCashroom& open, const TClerk& clerk, TCashroom& count)
 {
-    SetResult(QStringLiteral("CashCountClose OK."), 0);
-    if (!cashCountIsOpen_) {
-        SetResult(QStringLiteral("CashCountClose Failed - no cashcount open."), kCloseNotOpen);
-        return ResultID();
-    }
-    if (!cashCountHasMedia_) {
-        SetResult(QStringLiteral("CashCountClose Failed - no cashcount added."), kNoMedia);
-        return ResultID();
-    }
-    TCashroom& open = *currentCashCount_;
-    TCashroom count;
     count.Created = QDateTime::currentDateTime();
     count.EventID = open.EventID;
     count.TillID = open.TillID;
     count.LocationID = open.LocationID;
-    TClerk& clerk = ValidatedCurrentClerk();
     count.ClerkID = clerk.ID;
     count.CashierID = clerk.ID;
     count.DropStart = open.DropStart;
@@ -248,6 +239,69 @@ int TSarnveldInterface::CashCountClose()
     count.GetMedia().SetChanged();
     count.GetTillMedia().SetChanged();
     count.SetChanged();
+}
+
+// The "Cashup Count" receipt: a line per media with its quantity and amount, the total and
+// the organisation's printer text for the till.
+QStringList CashCountReceipt(TCashroom& count, const TClerk& clerk, const TLocation& location,
+                             const TDepartment& department, int tillLogicalID)
+{
+    using S = TStringCollection;
+    const QString rule(32, QLatin1Char('='));
+    QStringList lines{rule, QStringLiteral("Cashup Count"), rule,
+                      QStringLiteral("DATE    : ") + QLocale::c().toString(count.Created, QStringLiteral("dd MMM yyyy hh:mm")),
+                      QStringLiteral("CLERK   : ") + S::PadCut(clerk.DisplayString(), 21),
+                      QStringLiteral("LOCATION: ") + S::PadCut(location.DisplayString(), 21), rule,
+                      QStringLiteral("                    QTY    TOTAL")};
+    double total = 0;
+    const auto line = [&](const TCashMedia& media, double quantity) {
+        const double amount = quantity * media.DenominationAmount;
+        total += amount;
+        lines << S::PadCut(media.DisplayString(), 16) + S::PadLeft(QuantityText(quantity), 7) +
+                     S::PadLeft(TCommonConvert::FloatToCurrencyString(amount), 9);
+    };
+    for (int i = 0; i < count.Media->GetCount(); ++i)
+        line(*count.Media->GetItem(i)->CashMedia, count.Media->GetItem(i)->LooseQuantity);
+    for (int i = 0; i < count.TillMedia->GetCount(); ++i)
+        line(*count.TillMedia->GetItem(i)->CashMedia, count.TillMedia->GetItem(i)->Quantity);
+    TOrganization organization;
+    organization.ID = department.OrganizationID;
+    lines << rule << S::PadCut(QStringLiteral("TOTAL"), 16) + S::PadLeft(TCommonConvert::FloatToCurrencyString(total), 16)
+          << rule << GetPrinterExcapeCharacterText(organization.GetSystemOptionByID_Query(SystemOptionID::CashCountEscapeCodes), tillLogicalID);
+    return lines;
+}
+
+// Queues the receipt for the till's printer in the open transaction; throws when it is not
+// queued, so a row the database refused never leaves the count saved without its receipt.
+void QueueCashCountReceipt(TDatabaseDirector& d, TTill& till, const QStringList& lines)
+{
+    const auto receiptRows = [&] {
+        auto q = BoExecuteOn(d, QStringLiteral("CashCountReceipt"),
+                             BoSql{QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 26")});
+        return q->Field(0).AsInteger();
+    };
+    const int before = receiptRows();
+    if (!TillUpdateSendReceipt(&till, lines.join(QStringLiteral("\r\n")), true, true, 0) || !d.InTransaction() ||
+        receiptRows() <= before)
+        throw Exception(QStringLiteral("the receipt was not queued"));
+}
+
+} // namespace
+
+int TSarnveldInterface::CashCountClose()
+{
+    SetResult(QStringLiteral("CashCountClose OK."), 0);
+    if (!cashCountIsOpen_) {
+        SetResult(QStringLiteral("CashCountClose Failed - no cashcount open."), kCloseNotOpen);
+        return ResultID();
+    }
+    if (!cashCountHasMedia_) {
+        SetResult(QStringLiteral("CashCountClose Failed - no cashcount added."), kNoMedia);
+        return ResultID();
+    }
+    TCashroom count;
+    TClerk& clerk = ValidatedCurrentClerk();
+    CopyOpenCount(*currentCashCount_, clerk, count);
 
     TDepartment department;
     department.ID = currentLocation_ ? currentLocation_->DepartmentID : 0;
@@ -271,39 +325,8 @@ int TSarnveldInterface::CashCountClose()
             throw Exception(QStringLiteral("the count was not saved"));
         if (print) {
             failure = kReceiptFailed;
-            using S = TStringCollection;
-            const QString rule(32, QLatin1Char('='));
-            QStringList lines{rule, QStringLiteral("Cashup Count"), rule,
-                              QStringLiteral("DATE    : ") + QLocale::c().toString(count.Created, QStringLiteral("dd MMM yyyy hh:mm")),
-                              QStringLiteral("CLERK   : ") + S::PadCut(clerk.DisplayString(), 21),
-                              QStringLiteral("LOCATION: ") + S::PadCut(currentLocation_->DisplayString(), 21), rule,
-                              QStringLiteral("                    QTY    TOTAL")};
-            double total = 0;
-            const auto line = [&](const TCashMedia& media, double quantity) {
-                const double amount = quantity * media.DenominationAmount;
-                total += amount;
-                lines << S::PadCut(media.DisplayString(), 16) + S::PadLeft(QuantityText(quantity), 7) +
-                             S::PadLeft(TCommonConvert::FloatToCurrencyString(amount), 9);
-            };
-            for (int i = 0; i < count.Media->GetCount(); ++i)
-                line(*count.Media->GetItem(i)->CashMedia, count.Media->GetItem(i)->LooseQuantity);
-            for (int i = 0; i < count.TillMedia->GetCount(); ++i)
-                line(*count.TillMedia->GetItem(i)->CashMedia, count.TillMedia->GetItem(i)->Quantity);
-            TOrganization organization;
-            organization.ID = department.OrganizationID;
-            lines << rule << S::PadCut(QStringLiteral("TOTAL"), 16) + S::PadLeft(TCommonConvert::FloatToCurrencyString(total), 16)
-                  << rule
-                  << GetPrinterExcapeCharacterText(organization.GetSystemOptionByID_Query(504), currentTill_->LogicalID);
-            // A row the database refused must not leave the count saved without its receipt.
-            const auto receiptRows = [&] {
-                auto q = BoExecuteOn(d, QStringLiteral("CashCountReceipt"),
-                                     BoSql{QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 26")});
-                return q->Field(0).AsInteger();
-            };
-            const int before = receiptRows();
-            if (!TillUpdateSendReceipt(currentTill_.get(), lines.join(QStringLiteral("\r\n")), true, true, 0) ||
-                !d.InTransaction() || receiptRows() <= before)
-                throw Exception(QStringLiteral("the receipt was not queued"));
+            QueueCashCountReceipt(d, *currentTill_,
+                                  CashCountReceipt(count, clerk, *currentLocation_, department, currentTill_->LogicalID));
         }
         if (!d.Commit())
             throw Exception(QStringLiteral("the count was not committed"));

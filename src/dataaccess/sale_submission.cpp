@@ -22,6 +22,7 @@
 #include "objects/sales/tag_band.h"
 #include "objects/venue/location.h"
 #include "objects/venue/organization.h"
+#include "objects/venue/system_option.h"
 #include "objects/venue/till.h"
 #include "platform/exception.h"
 
@@ -205,8 +206,8 @@ TSalePlace PlaceOf(TDatabaseDirector& d, const TSaleToSubmit& sale)
     if (place.OrganizationID != 0) {
         TOrganization organization;
         organization.ID = place.OrganizationID;
-        place.LoyaltyOption = organization.GetSystemOptionByID_Query(184);
-        place.ReceiptOption = organization.GetSystemOptionByID_Query(171);
+        place.LoyaltyOption = organization.GetSystemOptionByID_Query(SystemOptionID::LoyaltyOption);
+        place.ReceiptOption = organization.GetSystemOptionByID_Query(SystemOptionID::ReceiptOption);
     }
     SalePlaces().insert(key, place);
     return place;

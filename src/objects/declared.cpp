@@ -62,7 +62,8 @@ QString DecryptColumnText(const QString& table, const QString& column, const QSt
     if (key)
         plain = key->DecryptText(QByteArray::fromBase64(stored.toLatin1()), Authenticator(table, column));
     if (!plain) {
-        LogActivity(table + QLatin1Char('.') + column + QStringLiteral(" could not be decrypted; read as empty"), 0, 1, 1, 0);
+        LogActivity(table + QLatin1Char('.') + column + QStringLiteral(" could not be decrypted; read as empty"),
+                    {.ReplaceLast = true, .Show = true});
         return {};
     }
     return *plain;

@@ -642,7 +642,8 @@ void TfrmMain::LaunchDialogCommand(int command, int flag)
             return;
         }
         if (!backOffice_) {
-            LogActivity(QStringLiteral("No clerk logged on: back-office command %1 refused").arg(command), 0, 0, 1, 0);
+            LogActivity(QStringLiteral("No clerk logged on: back-office command %1 refused").arg(command),
+                        {.Show = true});
             return;
         }
         ISetupDialogs* dialogs = seam_(seams_.SetupDialogs, "the back-office dialogs");
@@ -680,8 +681,7 @@ void TfrmMain::WMLaunchDialog(int wParam, int lParam)
         return;
     }
     LogActivity(QStringLiteral("Invalid Launch Dialog Command, ") + QString::number(wParam) + QStringLiteral(" ,") +
-                    QString::number(lParam),
-                0, 0, 1, 0);
+                    QString::number(lParam), {.Show = true});
 }
 
 QString TfrmMain::LaunchSocketName() const

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 #include <deque>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -146,6 +147,10 @@ protected:
 private:
     void BuildWindow();
     void BuildMenus();
+    struct MenuRow; // one row of the menus' table (frm_main_views.cpp)
+    static const MenuRow kMenuRows[];
+    void AddMenuRow(const MenuRow& row, std::map<QString, QMenu*>& menus);
+    void UpdateSwitchClicked(int bit); // the popup's update switches: 0 all, else one selective bit
     QAction* Command(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& handler,
                      bool checkable = false);
     QAction* ViewItem(QMenu* menu, const QString& name, int view, bool selfChecking);

@@ -33,6 +33,7 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <map>
 
 namespace bv {
 
@@ -108,7 +109,7 @@ QAction* TfrmMain::Command(QMenu* menu, const QString& name, const QString& text
         connect(a, &QAction::triggered, this, [this, name, handler] {
             // A command reached another way than an enabled item still needs the back office.
             if (!backOffice_) {
-                LogActivity(QStringLiteral("No clerk logged on: %1 refused").arg(name), 0, 0, 1, 0);
+                LogActivity(QStringLiteral("No clerk logged on: %1 refused").arg(name), {.Show = true});
                 return;
             }
             handler();
@@ -129,218 +130,245 @@ QAction* TfrmMain::ViewItem(QMenu* menu, const QString& name, int view, bool sel
     return a;
 }
 
-void TfrmMain::BuildMenus()
+// One row of the menus, built in order like the toolbar's table. `in` names the menu the row
+// goes in; a Menu row makes one (in the bar, a popup of the window when `in` is empty, or a
+// submenu) that later rows name by `name` (its object name unless kUnnamed).
+struct TfrmMain::MenuRow {
+    enum Kind : quint8 {
+        Menu,
+        Command,   // a back-office command: refused while nobody is logged on
+        Plain,     // runs whoever is logged on (exit, help)
+        View,      // one of the four view switches; `view` says which
+        Separator,
+    };
+    Kind kind;
+    const char* in;
+    const char* name;
+    const char* caption;
+    void (*run)(TfrmMain&) = nullptr;
+    quint8 flags = 0;
+    const char* shortcut = nullptr;
+    int view = 0;
+};
+
+namespace {
+enum : quint8 {
+    kCheckable = 1,
+    kChecked = 2,
+    kHidden = 4,
+    kOff = 8,           // a command that stays disabled (its "bvEnabled" is false)
+    kDisabled = 16,     // a plain item that stays disabled
+    kSelfChecking = 32, // a view switch that checks itself
+    kUnnamed = 64,      // a menu without an object name; `name` is only its key here
+    kInBar = 128,       // a menu of the menu bar
+};
+} // namespace
+
+void TfrmMain::UpdateSwitchClicked(int bit)
 {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("mnuMain"));
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mngFile"));
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("Exit12"));
-    exit->setShortcut(QKeySequence(QStringLiteral("Alt+X")));
-    connect(exit, &QAction::triggered, this, [this] { Exit12Click(); });
+    quint16& mask = SystemSettings().UpdateSwitch;
+    const char* names[] = {nullptr, "smuKeypad", "smuPLU", "smuMember", "smuOther"};
+    if (bit == 0)
+        mask = MenuItem(QStringLiteral("Update1"))->isChecked() ? 0xFF : 0;
+    else if (MenuItem(QLatin1String(names[bit]))->isChecked())
+        mask |= quint16(1u << bit);
+    else
+        mask &= quint16(~(1u << bit));
+    SyncSelectiveUpdateMenu();
+    if (IsDatabaseMode())
+        CallUpdateState(mask != 0, 0);
+    WriteSettingsBack();
+}
 
-    const bool database = IsDatabaseMode();
-    mnuEdit_ = bar->addMenu(QStringLiteral("&Edit"));
-    mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEdit_->addSeparator()->setObjectName(QStringLiteral("N1")); // toolbar items go in above it
-    Command(mnuEdit_, QStringLiteral("ToolBarConfiguration12"), QStringLiteral("Toolbar configuration"),
-            [this] { ToolBarConfiguration12Click(); });
-    mnuEdit_->addSeparator();
-    QAction* audit = Command(mnuEdit_, QStringLiteral("mniAuditLog1"), QStringLiteral("Audit Log"), [this] {
-        if (IsDatabaseMode())
-            OpenModuleDialog(QStringLiteral("DialogInvokeHandleClerkModeDate"), QStringLiteral("Fendrake.dll"));
-    });
-    audit->setProperty("bvEnabled", database && SiteType() == 1);
-    audit->setVisible(false);
-    Command(mnuEdit_, QStringLiteral("mitCommunications2"), QStringLiteral("Communications"),
-            [this] { OpenForm(QStringLiteral("TfrmCommunications")); });
-    Command(mnuEdit_, QStringLiteral("CashUp12"), QStringLiteral("Credit card maintenance"), [this] { CashUp12Click(); });
-    Command(mnuEdit_, QStringLiteral("CreditData2"), QStringLiteral("Credit cards"), [this] { CreditData2Click(); });
-    Command(mnuEdit_, QStringLiteral("LoyaltyData12"), QStringLiteral("Member data"),
-            [this] { OpenForm(QStringLiteral("TfrmOLoyalty")); });
-    Command(mnuEdit_, QStringLiteral("Languagesetup12"), QStringLiteral("Language setup"), [this] {
-        OpenModuleDialog(QStringLiteral("DialogInvokeHandleClerkModeDate"),
-                         IsDatabaseMode() ? QStringLiteral("Sorvelline.dll") : QStringLiteral("Tindravel.dll"));
-    });
-    Command(mnuEdit_, QStringLiteral("PreparationInstructions12"), QStringLiteral("PLU notes"),
-            [this] { OpenForm(QStringLiteral("TfrmPLUNotes")); })
-        ->setProperty("bvEnabled", !database);
-    Command(mnuEdit_, QStringLiteral("Reportperiods12"), QStringLiteral("Report periods"),
-            [this] { OpenForm(QStringLiteral("TfrmReportPeriods")); })
-        ->setVisible(false);
-    Command(mnuEdit_, QStringLiteral("ResetTillReportData12"), QStringLiteral("Reset terminal report data"), [this] {
-        if (ShowMessageBox(Tr(QStringLiteral("Are you sure you wish to reset the terminal report data?")),
-                           Tr(QStringLiteral("Confirm")), MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return;
-        FlagTillsForSalesUpdate(Tables().Terminals);
-        if (IsDatabaseMode())
-            RequestPendingTillUpdates();
-        if (ResetSaleStats)
-            ResetSaleStats();
-    });
-    QMenu* sbOptions = mnuEdit_->addMenu(QStringLiteral("Statusbar options"));
-    sbOptions->menuAction()->setProperty("bvEnabled", true);
-    Command(sbOptions, QStringLiteral("ResetStatusbarTotals1"), QStringLiteral("Clear sale totals"),
-            [this] { ResetStatusbarTotals1Click(); });
-    Command(sbOptions, QStringLiteral("Autoreset1"), QStringLiteral("Auto reset"), [this] { Autoreset1Click(); });
-    Command(mnuEdit_, QStringLiteral("DozuridoData12"), QStringLiteral("Dozurido Data"),
-            [this] { OpenForm(QStringLiteral("TfrmODozurido")); });
-    QAction* traffic = Command(mnuEdit_, QStringLiteral("TillTraffic12"), QStringLiteral("Terminal traffic"),
-                               [this] { OpenForm(QStringLiteral("TfrmTraffic")); });
-    traffic->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    traffic->setProperty("bvEnabled", false);
-    traffic->setVisible(false);
-    Command(mnuEdit_, QStringLiteral("TableManager12"), QStringLiteral("Table manager"),
-            [this] { OpenForm(QStringLiteral("TfrmTableManager")); })
-        ->setProperty("bvEnabled", false);
-    Command(mnuEdit_, QStringLiteral("TableRestore12"), QStringLiteral("Table restore"),
-            [this] { OpenForm(QStringLiteral("TfrmTableRestore")); });
-    Command(mnuEdit_, QStringLiteral("TillTest12"), QStringLiteral("Terminal test"),
-            [this] { OpenForm(QStringLiteral("TfrmTillTest")); });
-    Command(mnuEdit_, QStringLiteral("UpdateManager12"), QStringLiteral("Terminal manager"),
-            [this] { OpenForm(QStringLiteral("TfrmUpdate"), true); });
+const TfrmMain::MenuRow TfrmMain::kMenuRows[] = {
+    {MenuRow::Menu, "", "mngFile", "&File", nullptr, kInBar},
+    {MenuRow::Plain, "mngFile", "Exit12", "E&xit", [](TfrmMain& f) { f.Exit12Click(); }, 0, "Alt+X"},
 
-    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
-    window->setObjectName(QStringLiteral("Window1"));
-    ViewItem(window, QStringLiteral("ShowMain12"), 0, true);
-    ViewItem(window, QStringLiteral("ShowActivity12"), 1, true);
-    ViewItem(window, QStringLiteral("ShowStatusBar1"), 2, true);
-    ViewItem(window, QStringLiteral("ShowToolbar12"), 3, true);
+    {MenuRow::Menu, "", "mnuEdit", "&Edit", nullptr, kInBar},
+    {MenuRow::Separator, "mnuEdit", "N1", nullptr}, // toolbar items go in above it
+    {MenuRow::Command, "mnuEdit", "ToolBarConfiguration12", "Toolbar configuration",
+     [](TfrmMain& f) { f.ToolBarConfiguration12Click(); }},
+    {MenuRow::Separator, "mnuEdit", "", nullptr},
+    {MenuRow::Command, "mnuEdit", "mniAuditLog1", "Audit Log",
+     [](TfrmMain& f) {
+         if (IsDatabaseMode())
+             f.OpenModuleDialog(QStringLiteral("DialogInvokeHandleClerkModeDate"), QStringLiteral("Fendrake.dll"));
+     },
+     kHidden},
+    {MenuRow::Command, "mnuEdit", "mitCommunications2", "Communications",
+     [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmCommunications")); }},
+    {MenuRow::Command, "mnuEdit", "CashUp12", "Credit card maintenance", [](TfrmMain& f) { f.CashUp12Click(); }},
+    {MenuRow::Command, "mnuEdit", "CreditData2", "Credit cards", [](TfrmMain& f) { f.CreditData2Click(); }},
+    {MenuRow::Command, "mnuEdit", "LoyaltyData12", "Member data", [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmOLoyalty")); }},
+    {MenuRow::Command, "mnuEdit", "Languagesetup12", "Language setup",
+     [](TfrmMain& f) {
+         f.OpenModuleDialog(QStringLiteral("DialogInvokeHandleClerkModeDate"),
+                            IsDatabaseMode() ? QStringLiteral("Sorvelline.dll") : QStringLiteral("Tindravel.dll"));
+     }},
+    {MenuRow::Command, "mnuEdit", "PreparationInstructions12", "PLU notes",
+     [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmPLUNotes")); }},
+    {MenuRow::Command, "mnuEdit", "Reportperiods12", "Report periods",
+     [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmReportPeriods")); }, kHidden},
+    {MenuRow::Command, "mnuEdit", "ResetTillReportData12", "Reset terminal report data",
+     [](TfrmMain& f) {
+         if (ShowMessageBox(Tr(QStringLiteral("Are you sure you wish to reset the terminal report data?")),
+                            Tr(QStringLiteral("Confirm")), MB_YESNO | MB_ICONQUESTION) != IDYES)
+             return;
+         FlagTillsForSalesUpdate(Tables().Terminals);
+         if (IsDatabaseMode())
+             RequestPendingTillUpdates();
+         if (f.ResetSaleStats)
+             f.ResetSaleStats();
+     }},
+    {MenuRow::Menu, "mnuEdit", "sbOptions", "Statusbar options", nullptr, kUnnamed},
+    {MenuRow::Command, "sbOptions", "ResetStatusbarTotals1", "Clear sale totals",
+     [](TfrmMain& f) { f.ResetStatusbarTotals1Click(); }},
+    {MenuRow::Command, "sbOptions", "Autoreset1", "Auto reset", [](TfrmMain& f) { f.Autoreset1Click(); }},
+    {MenuRow::Command, "mnuEdit", "DozuridoData12", "Dozurido Data", [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmODozurido")); }},
+    {MenuRow::Command, "mnuEdit", "TillTraffic12", "Terminal traffic", [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmTraffic")); },
+     kOff | kHidden, "Ctrl+Z"},
+    {MenuRow::Command, "mnuEdit", "TableManager12", "Table manager",
+     [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmTableManager")); }, kOff},
+    {MenuRow::Command, "mnuEdit", "TableRestore12", "Table restore",
+     [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmTableRestore")); }},
+    {MenuRow::Command, "mnuEdit", "TillTest12", "Terminal test", [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmTillTest")); }},
+    {MenuRow::Command, "mnuEdit", "UpdateManager12", "Terminal manager",
+     [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmUpdate"), true); }},
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help1"));
-    QAction* contents = help->addAction(QStringLiteral("&Contents"));
-    contents->setObjectName(QStringLiteral("Contents12"));
-    connect(contents, &QAction::triggered, this, [this] { seam_.ReportMissing(QStringLiteral("the help file")); });
-    help->addAction(QStringLiteral("&Search for help on..."))->setVisible(false);
-    QAction* howTo = help->addAction(QStringLiteral("&How to use help"));
-    howTo->setVisible(false);
-    howTo->setEnabled(false);
-    QAction* about = help->addAction(QStringLiteral("&About..."));
-    about->setObjectName(QStringLiteral("About12"));
-    connect(about, &QAction::triggered, this, [this] { OpenForm(QStringLiteral("TfrmAbout"), true); });
+    {MenuRow::Menu, "", "Window1", "&Window", nullptr, kInBar},
+    {MenuRow::View, "Window1", "ShowMain12", nullptr, nullptr, kSelfChecking, nullptr, 0},
+    {MenuRow::View, "Window1", "ShowActivity12", nullptr, nullptr, kSelfChecking, nullptr, 1},
+    {MenuRow::View, "Window1", "ShowStatusBar1", nullptr, nullptr, kSelfChecking, nullptr, 2},
+    {MenuRow::View, "Window1", "ShowToolbar12", nullptr, nullptr, kSelfChecking, nullptr, 3},
+
+    {MenuRow::Menu, "", "Help1", "&Help", nullptr, kInBar},
+    {MenuRow::Plain, "Help1", "Contents12", "&Contents",
+     [](TfrmMain& f) { f.seam_.ReportMissing(QStringLiteral("the help file")); }},
+    {MenuRow::Plain, "Help1", "", "&Search for help on...", nullptr, kHidden},
+    {MenuRow::Plain, "Help1", "", "&How to use help", nullptr, kHidden | kDisabled},
+    {MenuRow::Plain, "Help1", "About12", "&About...", [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmAbout"), true); }},
 
     // The activity window's popup.
-    pmuZAD_ = new QMenu(this);
-    pmuZAD_->setObjectName(QStringLiteral("pmuZAD"));
-    QMenu* views = pmuZAD_->addMenu(QStringLiteral("Views"));
-    views->setObjectName(QStringLiteral("Views1"));
-    views->menuAction()->setProperty("bvView", true);
-    ViewItem(views, QStringLiteral("ShowMain2"), 0, false);
-    ViewItem(views, QStringLiteral("ShowActivity2"), 1, false);
-    ViewItem(views, QStringLiteral("ShowStatusBar2"), 2, false);
-    ViewItem(views, QStringLiteral("ShowToolbar2"), 3, false);
-    auto updateMask = [this](int bit) {
-        return [this, bit] {
-            quint16& mask = SystemSettings().UpdateSwitch;
-            const char* names[] = {nullptr, "smuKeypad", "smuPLU", "smuMember", "smuOther"};
-            if (bit == 0)
-                mask = MenuItem(QStringLiteral("Update1"))->isChecked() ? 0xFF : 0;
-            else if (MenuItem(QLatin1String(names[bit]))->isChecked())
-                mask |= quint16(1u << bit);
-            else
-                mask &= quint16(~(1u << bit));
-            SyncSelectiveUpdateMenu();
-            if (IsDatabaseMode())
-                CallUpdateState(mask != 0, 0);
-            WriteSettingsBack();
-        };
-    };
-    Command(pmuZAD_, QStringLiteral("Update1"), QStringLiteral("&Update"), updateMask(0), true)->setVisible(false);
-    Command(pmuZAD_, QStringLiteral("RequestUpdates1"), QStringLiteral("Request Updates"),
-            [] { RequestPendingTillUpdates(); })
-        ->setVisible(database);
-    Command(pmuZAD_, QStringLiteral("NoResetTills1"), QStringLiteral("No Terminal Resets"), {}, true)->setVisible(false);
-    Command(pmuZAD_, QStringLiteral("NoRAMUpdates1"), QStringLiteral("No RAM Updates"), {}, true)->setVisible(false);
-    QMenu* selective = pmuZAD_->addMenu(QStringLiteral("Selective U&pdate"));
-    selective->setObjectName(QStringLiteral("smuSelectiveUpdate"));
-    selective->menuAction()->setProperty("bvEnabled", true);
-    selective->menuAction()->setVisible(false);
-    Command(selective, QStringLiteral("smuKeypad"), QStringLiteral("&Keypad"), updateMask(1), true);
-    Command(selective, QStringLiteral("smuPLU"), QStringLiteral("&PLU"), updateMask(2), true);
-    Command(selective, QStringLiteral("smuMember"), QStringLiteral("&Member"), updateMask(3), true);
-    Command(selective, QStringLiteral("smuOther"), QStringLiteral("&Other"), updateMask(4), true);
-    Command(pmuZAD_, QStringLiteral("Sales2"), QStringLiteral("&Sales"), [this] {
-        const quint8 on = MenuItem(QStringLiteral("Sales2"))->isChecked() ? 1 : 0;
-        if (on != SystemSettings().SalesIntake) {
-            SystemSettings().SalesIntake = on;
-            WriteSettingsBack();
-        }
-    }, true)->setVisible(false);
-    Command(pmuZAD_, QStringLiteral("ForceUpdateToAll1"), QStringLiteral("Force Update"), [] {
-        for (int kind : {2, 3, 5, 6, 7, 8, 21})
-            CallSetTillUpdate(0, kind, QString());
-        RequestPendingTillUpdates();
-    })->setVisible(false);
-    Command(pmuZAD_, QStringLiteral("RequestExchangeSales1"), QStringLiteral("Request Exchange Sales"), [] {
-        if (auto f = GetDataAccessProcAs<void (*)()>(QStringLiteral("RequestVemraSQLExchangeSalesProcess")))
-            f();
-    })->setVisible(false);
-    Command(pmuZAD_, QStringLiteral("CashSales1"), QStringLiteral("Cash Sales"), [this] {
-        if (IShellLinks* links = seam_(seams_.Links, "the till links"))
-            links->SendCashSales();
-    })->setVisible(false);
-    QMenu* zad = pmuZAD_->addMenu(QStringLiteral("ZAD Settings"));
-    zad->menuAction()->setProperty("bvEnabled", true);
-    Command(zad, QStringLiteral("Detail1"), QStringLiteral("&Detail"), [this] {
-        const quint8 on = MenuItem(QStringLiteral("Detail1"))->isChecked() ? 1 : 0;
-        if (on == SystemSettings().ActivityDetail)
-            return;
-        SystemSettings().ActivityDetail = on;
-        if (IsDatabaseMode())
-            CallSetReceiptDetailed(on != 0);
-        WriteSettingsBack();
-    }, true);
-    QAction* split = Command(zad, QStringLiteral("SplitZAD1"), QStringLiteral("Split ZAD"), [this] {
-        const bool on = MenuItem(QStringLiteral("SplitZAD1"))->isChecked();
-        if (!on)
-            SavePanelSettings();
-        WriteMachineInt(QStringLiteral("SplitZAD"), on ? 1 : 0);
-    }, true);
-    connect(split, &QAction::toggled, this, [this] {
+    {MenuRow::Menu, "", "pmuZAD", nullptr},
+    {MenuRow::Menu, "pmuZAD", "Views1", "Views"},
+    {MenuRow::View, "Views1", "ShowMain2", nullptr, nullptr, 0, nullptr, 0},
+    {MenuRow::View, "Views1", "ShowActivity2", nullptr, nullptr, 0, nullptr, 1},
+    {MenuRow::View, "Views1", "ShowStatusBar2", nullptr, nullptr, 0, nullptr, 2},
+    {MenuRow::View, "Views1", "ShowToolbar2", nullptr, nullptr, 0, nullptr, 3},
+    {MenuRow::Command, "pmuZAD", "Update1", "&Update", [](TfrmMain& f) { f.UpdateSwitchClicked(0); }, kCheckable | kHidden},
+    {MenuRow::Command, "pmuZAD", "RequestUpdates1", "Request Updates", [](TfrmMain&) { RequestPendingTillUpdates(); }},
+    {MenuRow::Command, "pmuZAD", "NoResetTills1", "No Terminal Resets", nullptr, kCheckable | kHidden},
+    {MenuRow::Command, "pmuZAD", "NoRAMUpdates1", "No RAM Updates", nullptr, kCheckable | kHidden},
+    {MenuRow::Menu, "pmuZAD", "smuSelectiveUpdate", "Selective U&pdate", nullptr, kHidden},
+    {MenuRow::Command, "smuSelectiveUpdate", "smuKeypad", "&Keypad", [](TfrmMain& f) { f.UpdateSwitchClicked(1); }, kCheckable},
+    {MenuRow::Command, "smuSelectiveUpdate", "smuPLU", "&PLU", [](TfrmMain& f) { f.UpdateSwitchClicked(2); }, kCheckable},
+    {MenuRow::Command, "smuSelectiveUpdate", "smuMember", "&Member", [](TfrmMain& f) { f.UpdateSwitchClicked(3); }, kCheckable},
+    {MenuRow::Command, "smuSelectiveUpdate", "smuOther", "&Other", [](TfrmMain& f) { f.UpdateSwitchClicked(4); }, kCheckable},
+    {MenuRow::Command, "pmuZAD", "Sales2", "&Sales",
+     [](TfrmMain& f) {
+         const quint8 on = f.MenuItem(QStringLiteral("Sales2"))->isChecked() ? 1 : 0;
+         if (on != SystemSettings().SalesIntake) {
+             SystemSettings().SalesIntake = on;
+             WriteSettingsBack();
+         }
+     },
+     kCheckable | kHidden},
+    {MenuRow::Command, "pmuZAD", "ForceUpdateToAll1", "Force Update",
+     [](TfrmMain&) {
+         for (int kind : {2, 3, 5, 6, 7, 8, 21})
+             CallSetTillUpdate(0, kind, QString());
+         RequestPendingTillUpdates();
+     },
+     kHidden},
+    {MenuRow::Command, "pmuZAD", "RequestExchangeSales1", "Request Exchange Sales",
+     [](TfrmMain&) {
+         if (auto run = GetDataAccessProcAs<void (*)()>(QStringLiteral("RequestVemraSQLExchangeSalesProcess")))
+             run();
+     },
+     kHidden},
+    {MenuRow::Command, "pmuZAD", "CashSales1", "Cash Sales",
+     [](TfrmMain& f) {
+         if (IShellLinks* links = f.seam_(f.seams_.Links, "the till links"))
+             links->SendCashSales();
+     },
+     kHidden},
+    {MenuRow::Menu, "pmuZAD", "zadSettings", "ZAD Settings", nullptr, kUnnamed},
+    {MenuRow::Command, "zadSettings", "Detail1", "&Detail",
+     [](TfrmMain& f) {
+         const quint8 on = f.MenuItem(QStringLiteral("Detail1"))->isChecked() ? 1 : 0;
+         if (on == SystemSettings().ActivityDetail)
+             return;
+         SystemSettings().ActivityDetail = on;
+         if (IsDatabaseMode())
+             CallSetReceiptDetailed(on != 0);
+         WriteSettingsBack();
+     },
+     kCheckable},
+    {MenuRow::Command, "zadSettings", "SplitZAD1", "Split ZAD",
+     [](TfrmMain& f) {
+         const bool on = f.MenuItem(QStringLiteral("SplitZAD1"))->isChecked();
+         if (!on)
+             f.SavePanelSettings();
+         WriteMachineInt(QStringLiteral("SplitZAD"), on ? 1 : 0);
+     },
+     kCheckable},
+    {MenuRow::Command, "pmuZAD", "UpdateManager1", "Terminal Manager",
+     [](TfrmMain& f) { f.OpenForm(QStringLiteral("TfrmUpdate"), true); }},
+    {MenuRow::Command, "pmuZAD", "miForceDeviceOnline", "Force Device Online",
+     [](TfrmMain& f) {
+         WriteMachineInt(QStringLiteral("ForceDeviceOnline"),
+                         f.MenuItem(QStringLiteral("miForceDeviceOnline"))->isChecked() ? 1 : 0);
+     },
+     kCheckable | kHidden},
+
+    // The status bar's popup.
+    {MenuRow::Menu, "", "pmuViews", nullptr},
+    {MenuRow::View, "pmuViews", "ShowMain3", nullptr, nullptr, 0, nullptr, 0},
+    {MenuRow::View, "pmuViews", "ShowActivity3", nullptr, nullptr, 0, nullptr, 1},
+    {MenuRow::View, "pmuViews", "ShowStatusBar3", nullptr, nullptr, 0, nullptr, 2},
+    {MenuRow::View, "pmuViews", "ShowToolbar3", nullptr, nullptr, 0, nullptr, 3},
+    {MenuRow::Command, "pmuViews", "Displaytextbelow1", "Display text below", [](TfrmMain& f) { f.Displaytextbelow1Click(); },
+     kCheckable | kChecked},
+    {MenuRow::Menu, "pmuViews", "sbOptions2", "Statusbar Options", nullptr, kUnnamed},
+    {MenuRow::Command, "sbOptions2", "ResetStatusbarTotals2", "Clear sale totals",
+     [](TfrmMain& f) { f.ResetStatusbarTotals1Click(); }},
+    {MenuRow::Command, "sbOptions2", "Autoreset2", "Auto reset", [](TfrmMain& f) { f.Autoreset1Click(); }},
+
+    // The tray icon's menu: toolbar commands go in above the marker.
+    {MenuRow::Menu, "", "PopupMenu2", nullptr},
+    {MenuRow::Separator, "PopupMenu2", "MySeperator", nullptr, nullptr, kHidden},
+    {MenuRow::Plain, "PopupMenu2", "Exit2", "Exit", [](TfrmMain& f) { f.Exit2Click(); }},
+};
+
+void TfrmMain::BuildMenus()
+{
+    std::map<QString, QMenu*> menus;
+    for (const MenuRow& row : kMenuRows)
+        AddMenuRow(row, menus);
+    menuBar()->setObjectName(QStringLiteral("mnuMain"));
+    mnuEdit_ = menus.at(QStringLiteral("mnuEdit"));
+    pmuZAD_ = menus.at(QStringLiteral("pmuZAD"));
+    pmuViews_ = menus.at(QStringLiteral("pmuViews"));
+    trayMenu_ = menus.at(QStringLiteral("PopupMenu2"));
+    mySeparator_ = MenuItem(QStringLiteral("MySeperator"));
+
+    // What depends on the data mode and the site.
+    const bool database = IsDatabaseMode();
+    MenuItem(QStringLiteral("mniAuditLog1"))->setProperty("bvEnabled", database && SiteType() == 1);
+    MenuItem(QStringLiteral("PreparationInstructions12"))->setProperty("bvEnabled", !database);
+    MenuItem(QStringLiteral("RequestUpdates1"))->setVisible(database);
+
+    connect(MenuItem(QStringLiteral("SplitZAD1")), &QAction::toggled, this, [this] {
         if (pnlZADHost_->isVisibleTo(this))
             ArrangeActivityPanels();
     });
-    Command(pmuZAD_, QStringLiteral("UpdateManager1"), QStringLiteral("Terminal Manager"),
-            [this] { OpenForm(QStringLiteral("TfrmUpdate"), true); });
-    Command(pmuZAD_, QStringLiteral("miForceDeviceOnline"), QStringLiteral("Force Device Online"), [this] {
-        WriteMachineInt(QStringLiteral("ForceDeviceOnline"), MenuItem(QStringLiteral("miForceDeviceOnline"))->isChecked() ? 1 : 0);
-    }, true)->setVisible(false);
-    connect(pmuZAD_, &QMenu::aboutToShow, this, &TfrmMain::UpdateViewMenus);
-    pnlZADHost_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pnlZADHost_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { pmuZAD_->popup(pnlZADHost_->mapToGlobal(p)); });
+    for (auto [popup, panel] : {std::pair{pmuZAD_, pnlZADHost_}, std::pair{pmuViews_, static_cast<QWidget*>(pnlStatus_)}}) {
+        connect(popup, &QMenu::aboutToShow, this, &TfrmMain::UpdateViewMenus);
+        panel->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(panel, &QWidget::customContextMenuRequested, this,
+                [popup, panel](const QPoint& p) { popup->popup(panel->mapToGlobal(p)); });
+    }
 
-    // The status bar's popup.
-    pmuViews_ = new QMenu(this);
-    pmuViews_->setObjectName(QStringLiteral("pmuViews"));
-    ViewItem(pmuViews_, QStringLiteral("ShowMain3"), 0, false);
-    ViewItem(pmuViews_, QStringLiteral("ShowActivity3"), 1, false);
-    ViewItem(pmuViews_, QStringLiteral("ShowStatusBar3"), 2, false);
-    ViewItem(pmuViews_, QStringLiteral("ShowToolbar3"), 3, false);
-    Command(pmuViews_, QStringLiteral("Displaytextbelow1"), QStringLiteral("Display text below"),
-            [this] { Displaytextbelow1Click(); }, true)
-        ->setChecked(true);
-    QMenu* sbOptions2 = pmuViews_->addMenu(QStringLiteral("Statusbar Options"));
-    sbOptions2->menuAction()->setProperty("bvEnabled", true);
-    Command(sbOptions2, QStringLiteral("ResetStatusbarTotals2"), QStringLiteral("Clear sale totals"),
-            [this] { ResetStatusbarTotals1Click(); });
-    Command(sbOptions2, QStringLiteral("Autoreset2"), QStringLiteral("Auto reset"), [this] { Autoreset1Click(); });
-    connect(pmuViews_, &QMenu::aboutToShow, this, &TfrmMain::UpdateViewMenus);
-    pnlStatus_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pnlStatus_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { pmuViews_->popup(pnlStatus_->mapToGlobal(p)); });
-
-    // The tray icon's menu: toolbar commands go in above the marker.
-    trayMenu_ = new QMenu(this);
-    trayMenu_->setObjectName(QStringLiteral("PopupMenu2"));
-    mySeparator_ = trayMenu_->addSeparator();
-    mySeparator_->setObjectName(QStringLiteral("MySeperator"));
-    mySeparator_->setVisible(false);
-    QAction* trayExit = trayMenu_->addAction(QStringLiteral("Exit"));
-    trayExit->setObjectName(QStringLiteral("Exit2"));
-    connect(trayExit, &QAction::triggered, this, [this] { Exit2Click(); });
     tiVemra_ = new QSystemTrayIcon(this);
     tiVemra_->setObjectName(QStringLiteral("tiVemra"));
     tiVemra_->setContextMenu(trayMenu_);
@@ -349,6 +377,61 @@ void TfrmMain::BuildMenus()
         if (reason == QSystemTrayIcon::DoubleClick)
             tiVemraClick();
     });
+}
+
+void TfrmMain::AddMenuRow(const MenuRow& row, std::map<QString, QMenu*>& menus)
+{
+    const QString name = QLatin1String(row.name);
+    QMenu* in = *row.in ? menus.at(QLatin1String(row.in)) : nullptr;
+    QAction* a = nullptr;
+    switch (row.kind) {
+    case MenuRow::Menu: {
+        QMenu* menu = row.flags & kInBar ? menuBar()->addMenu(QLatin1String(row.caption))
+                      : in             ? in->addMenu(QLatin1String(row.caption))
+                                       : new QMenu(this);
+        if (!(row.flags & kUnnamed))
+            menu->setObjectName(name);
+        if (in) {
+            // "Views" is a view switch; the other submenus follow the back office.
+            a = menu->menuAction();
+            a->setProperty(name == QLatin1String("Views1") ? "bvView" : "bvEnabled", true);
+        }
+        menus[name] = menu;
+        break;
+    }
+    case MenuRow::Command: {
+        std::function<void()> handler;
+        if (const auto run = row.run)
+            handler = [this, run] { run(*this); };
+        a = Command(in, name, QLatin1String(row.caption), handler, row.flags & kCheckable);
+        break;
+    }
+    case MenuRow::Plain:
+        a = in->addAction(QLatin1String(row.caption));
+        a->setObjectName(name);
+        if (const auto run = row.run)
+            connect(a, &QAction::triggered, this, [this, run] { run(*this); });
+        break;
+    case MenuRow::View:
+        a = ViewItem(in, name, row.view, row.flags & kSelfChecking);
+        break;
+    case MenuRow::Separator:
+        a = in->addSeparator();
+        a->setObjectName(name);
+        break;
+    }
+    if (!a)
+        return; // a menu of the bar or a popup
+    if (row.shortcut)
+        a->setShortcut(QKeySequence(QLatin1String(row.shortcut)));
+    if (row.flags & kOff)
+        a->setProperty("bvEnabled", false);
+    if (row.flags & kChecked)
+        a->setChecked(true);
+    if (row.flags & kDisabled)
+        a->setEnabled(false);
+    if (row.flags & kHidden)
+        a->setVisible(false);
 }
 
 void TfrmMain::OpenForm(const QString& form, bool modeless)
@@ -560,7 +643,8 @@ void TfrmMain::BuildToolbarButtons()
 void TfrmMain::ToolbarButtonClick(int id)
 {
     if (!backOffice_ || !Granted(id)) {
-        LogActivity(QStringLiteral("Toolbar button %1 refused: no clerk with the right is logged on").arg(id), 0, 0, 1, 0);
+        LogActivity(QStringLiteral("Toolbar button %1 refused: no clerk with the right is logged on").arg(id),
+                    {.Show = true});
         return;
     }
     launcher_->Context.Owner = quintptr(winId());

@@ -471,8 +471,8 @@ void TfrmTransfer::cmbOKClick()
     try {
         SaveTransfer(db, r, lines_, changed, stateChanged);
     } catch (const Exception& e) {
-        LogActivity(QStringLiteral("Unable to save stock movement ") + code + QStringLiteral(": ") + e.Message(), 0, 1,
-                    1, 0);
+        LogActivity(QStringLiteral("Unable to save stock movement ") + code + QStringLiteral(": ") + e.Message(),
+                    {.ReplaceLast = true, .Show = true});
         ShowMessageBox(T("The stock movement could not be saved.") + '\n' + e.Message(), T("Error"), MB_ICONWARNING);
         return;
     }

@@ -334,8 +334,7 @@ TLocalStoreReport UpgradeLocalStore(QSqlDatabase& db, const QString& folder)
         report.NewerStore = true;
         LogActivity(QStringLiteral("The local store is at step %1, newer than this program's %2; left as it is")
                         .arg(current)
-                        .arg(latest),
-                    0, 1, 1, 0);
+                        .arg(latest), {.ReplaceLast = true, .Show = true});
         return report;
     }
     const TTargetStore target(steps);
@@ -354,7 +353,7 @@ TLocalStoreReport UpgradeLocalStore(QSqlDatabase& db, const QString& folder)
                 q.exec(QStringLiteral("RELEASE bvTable"));
                 report.Failed << want.Name;
                 LogActivity(QStringLiteral("Exception in FormCreate ") + want.Name + QStringLiteral(": ") + e.Message(),
-                            0, 1, 1, 0);
+                            {.ReplaceLast = true, .Show = true});
             }
         }
         // A step counts as applied once every table is in its shape.
@@ -375,7 +374,8 @@ TLocalStoreReport UpgradeLocalStore(QSqlDatabase& db, const QString& folder)
         throw;
     }
     for (const QString& name : report.Upgraded)
-        LogActivity(QStringLiteral("Local store table ") + name + QStringLiteral(" upgraded"), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Local store table ") + name + QStringLiteral(" upgraded"),
+                    {.ReplaceLast = true, .Show = true});
     return report;
 }
 
@@ -383,7 +383,8 @@ void TLocalStore::BuildLocalStore()
 {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.isOpen()) {
-        LogActivity(QStringLiteral("The local store is not open; its tables are not checked"), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("The local store is not open; its tables are not checked"),
+                    {.ReplaceLast = true, .Show = true});
         return;
     }
     QSqlQuery q(db);
@@ -392,7 +393,7 @@ void TLocalStore::BuildLocalStore()
     try {
         UpgradeLocalStore(db);
     } catch (const Exception& e) {
-        LogActivity(QStringLiteral("Exception in FormCreate ") + e.Message(), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Exception in FormCreate ") + e.Message(), {.ReplaceLast = true, .Show = true});
     }
 }
 

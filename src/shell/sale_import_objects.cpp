@@ -68,7 +68,7 @@ qint32 TSaleImportObjects::DepartmentClerk(quint16 terminal, quint32& rawClerk, 
     rawClerk = clerk;
     // Sites whose clerks are numbered per department (system option 311) prefix the number
     // with the department of the till's location.
-    if (clerk % 1000 == 0 || SystemOptionValueByID(311) != QLatin1String("Y"))
+    if (clerk % 1000 == 0 || SystemOptionValueByID(SystemOptionID::ClerksByDepartment) != QLatin1String("Y"))
         return clerk;
     TTill till;
     if (!LoadTillObject(terminal, till))

@@ -71,7 +71,7 @@ void StartNewerLayer()
                     TLogFlags{.Show = true});
     TApplicationManager& app = CreateAppMgr();
     if (!app.Run())
-        LogActivity(QStringLiteral("Unable to start the database layer"), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Unable to start the database layer"), {.ReplaceLast = true, .Show = true});
 }
 
 // Database mode: a priority message's routing entry is the program's priority message of

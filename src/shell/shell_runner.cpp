@@ -111,9 +111,9 @@ void TShellRunner::FormCreate()
         window_.OpenLaunchServer();
         timer1_->start();
     } catch (const std::exception& e) {
-        LogActivity(QStringLiteral("Start-up stopped: ") + ErrorText(e), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Start-up stopped: ") + ErrorText(e), {.ReplaceLast = true, .Show = true});
     } catch (...) {
-        LogActivity(QStringLiteral("Start-up stopped by an unknown error"), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Start-up stopped by an unknown error"), {.ReplaceLast = true, .Show = true});
     }
 }
 
@@ -128,7 +128,8 @@ void TShellRunner::OpenLocalStore()
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), localStoreConnection_);
     db.setDatabaseName(folder + QStringLiteral("/KestrumDB.sqlite"));
     if (!db.open()) {
-        LogActivity(QStringLiteral("Unable to open the local store: ") + db.lastError().text(), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Unable to open the local store: ") + db.lastError().text(),
+                    {.ReplaceLast = true, .Show = true});
         return;
     }
     if (ILocalStore* store = seam_(seams_.LocalStore, "the local store's tables"))
@@ -186,7 +187,8 @@ void TShellRunner::StartServices()
             links->OpenCommunications(window_);
         } catch (const std::exception& e) {
             // The program stays usable without its links; the failure is in the journal.
-            LogActivity(QStringLiteral("Unable to open the till links: ") + ErrorText(e), 0, 1, 1, 0);
+            LogActivity(QStringLiteral("Unable to open the till links: ") + ErrorText(e),
+                        {.ReplaceLast = true, .Show = true});
         }
     }
     window_.ShowSaleStats(*saleStats_);
@@ -217,7 +219,7 @@ void TShellRunner::Timer1Timer()
                 updates->PollRPLDropFile();
             }
         } catch (const std::exception&) {
-            LogActivity(QStringLiteral("Exception while processing timer1 event"), 0, 1, 1, 0);
+            LogActivity(QStringLiteral("Exception while processing timer1 event"), {.ReplaceLast = true, .Show = true});
         }
     }
 

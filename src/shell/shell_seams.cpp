@@ -27,7 +27,7 @@ void TSeamCheck::ReportMissing(const QString& name)
     if (reported_.contains(name))
         return;
     reported_.insert(name);
-    LogActivity(QStringLiteral("No handler for ") + name, 0, 1, 1, 0);
+    LogActivity(QStringLiteral("No handler for ") + name, {.ReplaceLast = true, .Show = true});
 }
 
 } // namespace bv

@@ -141,7 +141,7 @@ bool RecordTillReportReset(const SaleImportState& s)
     drop.TillID = till.TillID;
     drop.LocationID = s.LocationId != 0 ? LocationRowId(s.LocationId) : till.LocationID;
     drop.EventID = DropEventId(drop.LocationID, s.SaleDateTime);
-    drop.DropStart = GetLastDropByLocationTill(drop.LocationID, drop.TillID, SystemOptionValueByID(106),
+    drop.DropStart = GetLastDropByLocationTill(drop.LocationID, drop.TillID, SystemOptionValueByID(SystemOptionID::DayStartTime),
                                                QDate::currentDate());
     drop.DropEnd = s.SaleDateTime;
     drop.Created = QDateTime::currentDateTime();

@@ -347,7 +347,7 @@ bool KitchenMonitorAvailable()
 
 bool OrganisationOption()
 {
-    return AppMgr && SystemOptionValueByID(300) == QLatin1String("Y");
+    return AppMgr && SystemOptionValueByID(SystemOptionID::OrganisationButton) == QLatin1String("Y");
 }
 
 bool WriteSettingsBack()

@@ -151,8 +151,8 @@ bool TCapturedSaleNew::Save()
             BoExecuteOn(*director, QStringLiteral("Captured sale delete"), BoSql{sql}.Bind(ID));
     } catch (const std::exception& e) {
         director->Rollback();
-        LogActivity(QStringLiteral("Captured sale %1 not deleted: %2").arg(SaleNumber).arg(QString::fromUtf8(e.what())), 0, 1,
-                    1, 0);
+        LogActivity(QStringLiteral("Captured sale %1 not deleted: %2").arg(SaleNumber).arg(QString::fromUtf8(e.what())),
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
     if (!director->Commit()) {

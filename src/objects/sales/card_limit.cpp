@@ -96,7 +96,7 @@ void TCreditCardConfig::Clear()
 void TCreditCardConfig::LoadAsDefault()
 {
     Clear();
-    const QString option = SystemOptionValueByID(92);
+    const QString option = SystemOptionValueByID(SystemOptionID::CreditCardConfig);
     if (option.trimmed().isEmpty())
         return;
     ID = IntegerOrZero(option);

@@ -298,7 +298,8 @@ int TCashroom::GenerateDropNumber()
                                  .Bind(TillID));
         number = q->FieldByName(QStringLiteral("LastNumber")).AsInteger();
     } catch (const std::exception& e) {
-        LogActivity(QStringLiteral("Drop number not taken: %1").arg(QString::fromUtf8(e.what())), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Drop number not taken: %1").arg(QString::fromUtf8(e.what())),
+                    {.ReplaceLast = true, .Show = true});
         director->Rollback();
         return 0;
     }

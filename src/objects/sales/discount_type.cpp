@@ -1,5 +1,6 @@
 #include "objects/sales/discount_type.h"
 
+#include "core/till_update_kinds.h"
 #include "framework/bo_sql.h"
 #include "objects/venue/till_update.h"
 
@@ -38,7 +39,7 @@ bool TDiscountType::Save()
 {
     const bool saved = TDeclaredObject::Save();
     if (TillUpdate)
-        PostTillUpdate(7, OrganizationID, {});
+        PostTillUpdate(TillUpdateKind::System, OrganizationID, {});
     TillUpdate = false;
     return saved;
 }

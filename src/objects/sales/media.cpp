@@ -1,5 +1,6 @@
 #include "objects/sales/media.h"
 
+#include "core/till_update_kinds.h"
 #include "objects/venue/till_update.h"
 
 namespace bv {
@@ -79,7 +80,7 @@ bool TMedia::Save()
 {
     const bool saved = TDeclaredObject::Save();
     if (TillUpdate)
-        PostTillUpdate(7, 0, {});
+        PostTillUpdate(TillUpdateKind::System, 0, {});
     TillUpdate = false;
     return saved;
 }

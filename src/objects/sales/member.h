@@ -6,6 +6,7 @@
 // of its organisation for their member lists again (till-update kind 11). Passwords are kept
 // as salted hashes. Price levels are held by their IDs.
 
+#include "core/till_update_kinds.h"
 #include "objects/sales/loyalty_condition.h"
 
 namespace bv {
@@ -14,7 +15,7 @@ class TMemberType;
 class TMember;
 
 // Till-update kind of the member lists.
-constexpr int TillUpdateMembers = 11;
+constexpr int TillUpdateMembers = TillUpdateKind::Members;
 
 class TMemberTypeLoyaltyCondition : public TDeclaredObject<TMemberTypeLoyaltyCondition> {
 public:

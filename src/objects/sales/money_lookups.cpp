@@ -1,5 +1,6 @@
 #include "objects/sales/money_lookups.h"
 
+#include "core/till_update_kinds.h"
 #include "objects/venue/till_update.h"
 
 namespace bv {
@@ -132,7 +133,7 @@ bool TExchangeRate::Save()
 {
     const bool saved = TDeclaredObject::Save();
     if (TillUpdate)
-        PostTillUpdate(6, 0, {});
+        PostTillUpdate(TillUpdateKind::Keypad, 0, {});
     TillUpdate = false;
     return saved;
 }

@@ -43,8 +43,7 @@ bool TGroup::Save()
             updates->PostGroupFamilies(id);
         else
             LogActivity(QStringLiteral("StockFamilyAddTillUpdate_ByGroup is not handled: the stock families are not available (group ")
-                            + QString::number(id) + QLatin1Char(')'),
-                        0, 1, 1, 0);
+                            + QString::number(id) + QLatin1Char(')'), {.ReplaceLast = true, .Show = true});
     }
     return saved;
 }

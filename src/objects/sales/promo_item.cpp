@@ -105,7 +105,8 @@ void TmgrPromoItemCategory::AddCategoryStubByID(int logicalID)
     sql.Append(FormatWhere(BoSql{}.Add(QStringLiteral("(LogicalID = ?)"), logicalID)));
     const QVariant id = BoScalar(QStringLiteral("tblCategory"), sql, QStringLiteral("ID"));
     if (!id.isValid()) {
-        LogActivity(QStringLiteral("Promotion item: no stock category numbered ") + QString::number(logicalID), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Promotion item: no stock category numbered ") + QString::number(logicalID),
+                    {.ReplaceLast = true, .Show = true});
         return;
     }
     TPromoItemCategory* link = Add();

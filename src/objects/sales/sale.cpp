@@ -53,7 +53,7 @@ void StoreCardCipher(const QString& table, int rowID, int saleNumber, const QStr
         return;
     TClerkSecurityHandler security;
     if (!security.SaveCreditCard(table, CipherColumn, number, rowID, saleNumber))
-        LogActivity(failure.arg(saleNumber).arg(rowID), 0, 1, 1, 0);
+        LogActivity(failure.arg(saleNumber).arg(rowID), {.ReplaceLast = true, .Show = true});
 }
 
 QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QString& number)
@@ -374,7 +374,8 @@ TSaleTransaction* AddLine(TSale& sale, int mediaNumber, qint64 cents)
     t->Media->LoadByKey = true;
     t->Media->Load();
     if (t->Media->ID == 0)
-        LogActivity(QStringLiteral("Sale %1: no media %2 for its line").arg(sale.SaleNumber).arg(mediaNumber), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Sale %1: no media %2 for its line").arg(sale.SaleNumber).arg(mediaNumber),
+                    {.ReplaceLast = true, .Show = true});
     t->Media->LogicalID = mediaNumber;
     t->Amount = cents / 100.0;
     return t;
@@ -473,8 +474,8 @@ int TSale::GenerateSaleNumber()
                              BoSql{QStringLiteral("select LastNumber from tblSaleNumber where TillID = ?")}.Bind(TillID));
         number = q->FieldByName(QStringLiteral("LastNumber")).AsInteger();
     } catch (const std::exception& e) {
-        LogActivity(QStringLiteral("Sale number of till %1 not taken: %2").arg(TillID).arg(QString::fromUtf8(e.what())), 0, 1,
-                    1, 0);
+        LogActivity(QStringLiteral("Sale number of till %1 not taken: %2").arg(TillID).arg(QString::fromUtf8(e.what())),
+                    {.ReplaceLast = true, .Show = true});
         director->Rollback();
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "objects/sales/service_charge.h"
 #include "objects/venue/event_type.h"
 #include "objects/venue/suite_pantry.h"
+#include "objects/venue/system_option.h"
 #include "objects/venue/till.h"
 #include "objects/venue/till_update.h"
 #include "platform/service_registry.h"
@@ -606,8 +607,8 @@ void TSuiteOrderDynamic::GetPantryPrint(std::vector<TPantryPrinter>& jobs, int w
 
     TPantryTicketForm form;
     form.Width = width;
-    form.ShowCode = hasPantries && TCommonConvert::StringToBoolean(familyOrganization.GetSystemOptionByID_Query(3000));
-    form.Trailer = hasPantries ? familyOrganization.GetSystemOptionByID_Query(3002) : QString();
+    form.ShowCode = hasPantries && TCommonConvert::StringToBoolean(familyOrganization.GetSystemOptionByID_Query(SystemOptionID::PantryShowCode));
+    form.Trailer = hasPantries ? familyOrganization.GetSystemOptionByID_Query(SystemOptionID::PantryTrailer) : QString();
     form.Master = master.ID != 0 && master.DB()->IsLoaded() ? &master : nullptr;
     for (int i = 0; edo.Items && i < edo.Items->GetCount(); ++i)
         if (!form.Categories.contains(edo.Items->GetItem(i)->StockCategoryID))
@@ -731,7 +732,8 @@ bool PrintSuiteCustomerWithoutEDOReceipt(QStringList& lines, int tillID)
                           .toInt();
     LoadIf(organization);
     const bool loaded = organization.ID != 0 && organization.DB()->IsLoaded();
-    const bool suiteFirst = loaded && TCommonConvert::StringToBoolean(organization.GetSystemOptionByID_Query(169));
+    const bool suiteFirst = loaded && TCommonConvert::StringToBoolean(
+                                          organization.GetSystemOptionByID_Query(SystemOptionID::CustomerBeforeSuite));
     // Deleted orders are no event-day orders.
     BoSql sql{QStringLiteral("select S.Code as SuiteDesc, C.Code as CustDesc from tblCustomerSuite SC"),
               QStringLiteral(" left outer join tblSuite S on (S.ID = SC.SuiteID)"),
@@ -752,7 +754,8 @@ bool PrintSuiteCustomerWithoutEDOReceipt(QStringList& lines, int tillID)
     if (rows == 0)
         report << (suiteFirst ? QStringLiteral("All customer/suite combos with EDO's") : QStringLiteral("All suite/customer combos with EDO's"));
     report << RuleText;
-    const QString footer = loaded ? organization.GetSystemOptionByID_Query(3010) : QString();
+    const QString footer =
+        loaded ? organization.GetSystemOptionByID_Query(SystemOptionID::SuiteOrderFooter) : QString();
     if (!footer.isEmpty())
         report << footer.split(QLatin1Char('\n'));
     lines << report;

@@ -7,6 +7,7 @@
 #include "objects/sales/service_charge.h"
 #include "objects/sales/tax_level.h"
 #include "objects/venue/organization.h"
+#include "objects/venue/system_option.h"
 
 #include <QSet>
 
@@ -469,8 +470,10 @@ void QSuiteOrderSummary::LoadOrganizationOptions(int organizationID)
     if (organizationID != 0)
         organization.Load();
     const bool loaded = organizationID != 0 && organization.DB()->IsLoaded();
-    AdvanceDayOrder->PriceLevelID = loaded ? organization.GetSystemOptionByID_QueryAsInteger(77) : 0;
-    EventDayOrder->PriceLevelID = loaded ? organization.GetSystemOptionByID_QueryAsInteger(78) : 0;
+    AdvanceDayOrder->PriceLevelID =
+        loaded ? organization.GetSystemOptionByID_QueryAsInteger(SystemOptionID::AdvanceDayOrderPriceLevel) : 0;
+    EventDayOrder->PriceLevelID =
+        loaded ? organization.GetSystemOptionByID_QueryAsInteger(SystemOptionID::EventDayOrderPriceLevel) : 0;
 }
 
 std::array<QSuiteOrderSummary::TLevel, 4> QSuiteOrderSummary::TaxLevels() const

@@ -270,7 +270,8 @@ bool TTag::ApplyIncrement()
 {
     Stored stored;
     if (!LockStored(stored)) {
-        LogActivity(QStringLiteral("Tag %1: its balance cannot be changed, the tag is not stored").arg(LogicalID), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Tag %1: its balance cannot be changed, the tag is not stored").arg(LogicalID),
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
     const double after = Money(stored.Balance + IncrementAmount);
@@ -279,8 +280,7 @@ bool TTag::ApplyIncrement()
                         .arg(LogicalID)
                         .arg(-IncrementAmount, 0, 'f', 2)
                         .arg(stored.Balance, 0, 'f', 2)
-                        .arg(stored.CreditLimit, 0, 'f', 2),
-                    0, 1, 1, 0);
+                        .arg(stored.CreditLimit, 0, 'f', 2), {.ReplaceLast = true, .Show = true});
         return false;
     }
     BoExecuteOn(*BoDirector(), kTag,
@@ -319,7 +319,8 @@ bool TTag::Save()
     try {
         saved = SaveInTransaction();
     } catch (const std::exception& e) {
-        LogActivity(QStringLiteral("Tag %1 not saved: %2").arg(LogicalID).arg(QString::fromUtf8(e.what())), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Tag %1 not saved: %2").arg(LogicalID).arg(QString::fromUtf8(e.what())),
+                    {.ReplaceLast = true, .Show = true});
     }
     if (saved && director->Commit()) {
         IncrementPending = false;
@@ -525,8 +526,7 @@ int TagClerkOff(const TTagHolder& clerk, int eventID, const std::function<bool(i
     if (first->Balance < 0) {
         if (!chargeClerk) {
             LogActivity(QStringLiteral("TagClerkOff is not handled: no clerk takes the debt of tag %1; the tag stays issued")
-                            .arg(first->LogicalID),
-                        0, 1, 1, 0);
+                            .arg(first->LogicalID), {.ReplaceLast = true, .Show = true});
             return 0;
         }
         if (!chargeClerk(first->ClerkID, first->Balance))
@@ -568,7 +568,8 @@ int TagMemberOff(const TTagHolder& member, int eventID, const std::function<void
     if (saveMember)
         saveMember(tags.GetItem(0)->MemberID);
     else
-        LogActivity(QStringLiteral("TagMemberOff: the member's save is not handled (member %1)").arg(member.ID), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("TagMemberOff: the member's save is not handled (member %1)").arg(member.ID),
+                    {.ReplaceLast = true, .Show = true});
     RetireAll(tags);
     return 0;
 }

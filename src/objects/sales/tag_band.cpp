@@ -1,5 +1,6 @@
 #include "objects/sales/tag_band.h"
 
+#include "core/till_update_kinds.h"
 #include "framework/db_director.h"
 #include "objects/sales/reference.h"
 #include "objects/venue/till_update.h"
@@ -87,7 +88,7 @@ bool TTagBandBlackList::Save()
             History = false;
         }
         if (TillUpdate && saved) {
-            PostTillUpdate(39, 0, QString::number(ID));
+            PostTillUpdate(TillUpdateKind::Wristbands, 0, QString::number(ID));
             TillUpdate = false;
         }
         return saved;

@@ -1,5 +1,6 @@
 #include "objects/sales/tax_level.h"
 
+#include "core/till_update_kinds.h"
 #include "framework/common_math.h"
 #include "objects/venue/till_update.h"
 
@@ -198,7 +199,7 @@ bool TTaxLevel::Save()
 {
     const bool saved = TDeclaredObject::Save();
     if (TillUpdate)
-        PostTillUpdate(2, OrganizationID, {});
+        PostTillUpdate(TillUpdateKind::Tax, OrganizationID, {});
     TillUpdate = false;
     return saved;
 }

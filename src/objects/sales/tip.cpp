@@ -247,8 +247,7 @@ bool AddTipObject2(const TTipEntry& e)
     if (!till.DB()->IsLoaded() || locationID == 0) {
         LogActivity(QStringLiteral("Tip not stored: till %1 or its location not found (reference %2)")
                         .arg(e.TillLogicalID)
-                        .arg(e.RefID),
-                    0, 1, 1, 0);
+                        .arg(e.RefID), {.ReplaceLast = true, .Show = true});
         return false;
     }
     TTip tip;

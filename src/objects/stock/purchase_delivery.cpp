@@ -25,6 +25,7 @@
 #include "objects/stock/supplier.h"
 #include "objects/venue/event.h"
 #include "objects/venue/organization.h"
+#include "objects/venue/system_option.h"
 #include "platform/exception.h"
 
 namespace bv {
@@ -525,7 +526,8 @@ void TPurchaseDelivery::CopyDataFromOrder_Main()
         TOrganization organization;
         organization.ID = OrganizationID;
         bool ok = false;
-        const double level = organization.GetSystemOptionByID_Query(93).trimmed().toDouble(&ok);
+        const double level =
+            organization.GetSystemOptionByID_Query(SystemOptionID::PurchaseTaxLevel).trimmed().toDouble(&ok);
         TaxLevel = ok ? level : 0;
     }
 }

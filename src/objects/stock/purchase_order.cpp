@@ -324,7 +324,8 @@ bool TPurchaseOrder::Save()
     if (IsNotRemoved() && !Ref.isEmpty() && Ref != heldRef_) {
         // Claimed first, then looked for: of two writers typing the same number one claims it.
         if (!ClaimOrderRef(Ref) || PurchaseOrderRefExists(ID, Ref)) {
-            LogActivity(QStringLiteral("Purchase order ") + Ref + QStringLiteral(": the number is already used; not saved"), 0, 1, 1, 0);
+            LogActivity(QStringLiteral("Purchase order ") + Ref + QStringLiteral(": the number is already used; not saved"),
+                        {.ReplaceLast = true, .Show = true});
             return false;
         }
         heldRef_ = Ref;

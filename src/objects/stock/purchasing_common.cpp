@@ -32,7 +32,8 @@ bool RunInTransaction(const QString& label, const std::function<void()>& body, c
         return false;
     const bool nested = director->InTransaction();
     if (!director->BeginTransaction()) {
-        LogActivity(label + QStringLiteral(": no database transaction, nothing stored"), 0, 1, 1, 0);
+        LogActivity(label + QStringLiteral(": no database transaction, nothing stored"),
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
     try {
@@ -45,14 +46,16 @@ bool RunInTransaction(const QString& label, const std::function<void()>& body, c
             throw;
         }
         director->Rollback();
-        LogActivity(label + QStringLiteral(": nothing stored: ") + QString::fromUtf8(e.what()), 0, 1, 1, 0);
+        LogActivity(label + QStringLiteral(": nothing stored: ") + QString::fromUtf8(e.what()),
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
     if (!director->Commit()) {
         if (undo)
             undo();
         director->Rollback();
-        LogActivity(label + QStringLiteral(": the transaction did not commit, nothing stored"), 0, 1, 1, 0);
+        LogActivity(label + QStringLiteral(": the transaction did not commit, nothing stored"),
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
     return true;

@@ -543,7 +543,7 @@ void TStock::ReconcileRecipeFamilies(QList<int>& done)
     if (!IsRecipe() || (ID != 0 && done.contains(ID)))
         return;
     done << ID;
-    if (SystemOptionValueByID(256) == QLatin1String("Y"))
+    if (SystemOptionValueByID(SystemOptionID::RecipeFamiliesOff) == QLatin1String("Y"))
         return;
     TmgrStockStockFamily& own = CreateFamilies();
     if (own.CountActual() == 0)

@@ -557,7 +557,7 @@ bool TStockTake::LoadLastPendingStockTakeWithLocation(int locationID) { return L
 
 bool TStockTake::LoadCurrentStockTakeWithLocation(int locationID, const QDateTime& date)
 {
-    const QDateTime start(date.date(), TCommonConvert::TimeFromStringSpecial(SystemOptionValueByID(106)));
+    const QDateTime start(date.date(), TCommonConvert::TimeFromStringSpecial(SystemOptionValueByID(SystemOptionID::DayStartTime)));
     return LoadWithLocation(locationID, start, start.addDays(1));
 }
 

@@ -50,7 +50,7 @@ QSuiteOrderItem* AddStockWithComponents(QSuiteOrder& order, int stockID, double 
     QList<int> path;
     if (const int again = CycleFrom(stockID, path)) {
         const QString text = QStringLiteral("Product %1 is not added: its components lead back to product %2.").arg(stockID).arg(again);
-        LogActivity(text, 0, 1, 1, 0);
+        LogActivity(text, {.ReplaceLast = true, .Show = true});
         if (message)
             *message = text;
         return nullptr;

@@ -20,7 +20,7 @@ void CardLog(const QString& line) { TApplicationManager::LogStringAndClose(logFi
 
 TCardPaymentResult Refuse(TCardPaymentResult result, const QString& text, QString* message)
 {
-    LogActivity(text, 0, 1, 1, 0);
+    LogActivity(text, {.ReplaceLast = true, .Show = true});
     if (message)
         *message = text;
     return result;

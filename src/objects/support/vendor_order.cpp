@@ -432,7 +432,8 @@ bool TVendorEventOrder::WriteOrder()
                 GenerateUniqueOrderNumber();
                 continue;
             }
-            LogActivity(QStringLiteral("Vendor order %1 not saved: another order has that number.").arg(OrderNumber), 0, 1, 1, 0);
+            LogActivity(QStringLiteral("Vendor order %1 not saved: another order has that number.").arg(OrderNumber),
+                        {.ReplaceLast = true, .Show = true});
             return false;
         }
         const int id = ID;
@@ -447,7 +448,7 @@ bool TVendorEventOrder::WriteOrder()
             GenerateUniqueOrderNumber();
             continue;
         }
-        LogActivity(QStringLiteral("Vendor order %1 not saved.").arg(OrderNumber), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Vendor order %1 not saved.").arg(OrderNumber), {.ReplaceLast = true, .Show = true});
         return false;
     }
 }
@@ -468,7 +469,8 @@ bool TVendorEventOrder::SaveClosing()
         return false;
     const bool own = !director->InTransaction();
     if (own && !director->BeginTransaction()) {
-        LogActivity(QStringLiteral("Vendor order %1 not closed: no transaction could be begun.").arg(OrderNumber), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Vendor order %1 not closed: no transaction could be begun.").arg(OrderNumber),
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
     // What the rolled-back writes gave out is taken back, so the next save writes it all again.
@@ -515,7 +517,8 @@ bool TVendorEventOrder::SaveClosing()
         }
         Items->SetChanged();
         Transactions->SetChanged();
-        LogActivity(QStringLiteral("Vendor order %1 not closed: %2").arg(OrderNumber, QString::fromUtf8(e.what())), 0, 1, 1, 0);
+        LogActivity(QStringLiteral("Vendor order %1 not closed: %2").arg(OrderNumber, QString::fromUtf8(e.what())),
+                    {.ReplaceLast = true, .Show = true});
         return false;
     }
     StateAsRead = OrderState.Value;

@@ -1,5 +1,6 @@
 #include "objects/venue/department.h"
 
+#include "core/till_update_kinds.h"
 #include "objects/password_hash.h"
 
 #include "objects/venue/till_update.h"
@@ -120,7 +121,7 @@ bool TDepartment::Save()
         if (!TDeclaredObject::Save())
             return false;
         if (TaxLevelsChanged && !removing && ID != 0) {
-            PostTillUpdateDepartment(2, ID, QString());
+            PostTillUpdateDepartment(TillUpdateKind::Tax, ID, QString());
             TaxLevelsChanged = false;
         }
         return true;

@@ -179,7 +179,7 @@ bool TEvent::LoadFirstPendingEventAtLocation(int locationID)
     return false;
 }
 
-bool IsAutoCreateEventMode() { return IntegerOrZero(SystemOptionValueByID(125)) != 0; }
+bool IsAutoCreateEventMode() { return IntegerOrZero(SystemOptionValueByID(SystemOptionID::AutoCreateEvents)) != 0; }
 
 // ---- Run periods
 

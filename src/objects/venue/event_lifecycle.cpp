@@ -1,5 +1,6 @@
 // The event's life cycle: start and stop, each one transaction with the event's own save.
 
+#include "core/till_update_kinds.h"
 #include "objects/venue/event.h"
 
 #include "core/activity_log.h"
@@ -28,7 +29,7 @@ void CallProcedure(const QString& name, const QVariantList& args)
 
 void NotHandled(const QString& what, const QString& why)
 {
-    LogActivity(what + QStringLiteral(" is not handled: ") + why, 0, 0, 1, 0);
+    LogActivity(what + QStringLiteral(" is not handled: ") + why, {.Show = true});
 }
 
 // Runs one step; a failure shows the step's own message and is raised again with it.
@@ -187,7 +188,7 @@ void TEvent::PerformEventStart_WriteTagStartBalance()
 void TEvent::PerformEventStart_ADO()
 {
     // Only exactly "Y" closes the suite advance-day orders.
-    if (SystemOptionValueByID(109) == QLatin1String("Y"))
+    if (SystemOptionValueByID(SystemOptionID::CloseAdvanceOrdersAtEventStart) == QLatin1String("Y"))
         DB_SetSuiteADOClosed(true);
 }
 
@@ -204,7 +205,7 @@ void TEvent::PerformEventStart_PriceLevelProfile()
     CallProcedure(QStringLiteral("sp_tblEvent_StartPriceLevelProfile"), {ID});
     // Kind 13 for the tills of every event location, removed ones included.
     for (int i = 0; i < Locations->GetCount(); ++i)
-        PostTillUpdateLocation(Locations->GetItem(i)->Location->ID, 13, QString());
+        PostTillUpdateLocation(Locations->GetItem(i)->Location->ID, TillUpdateKind::PriceLevelChange, QString());
 }
 
 void TEvent::PerformEventStart_TaxLevels()
@@ -305,7 +306,7 @@ void TEvent::PerformEventStop_PriceLevelProfile()
     // The tills leave the profile as they entered it.
     ActivateSubjects(true, false);
     for (int i = 0; i < Locations->GetCount(); ++i)
-        PostTillUpdateLocation(Locations->GetItem(i)->Location->ID, 13, QString());
+        PostTillUpdateLocation(Locations->GetItem(i)->Location->ID, TillUpdateKind::PriceLevelChange, QString());
 }
 
 bool TEvent::PerformStandsheetsClose()

@@ -2,6 +2,7 @@
 
 #include "framework/common_convert.h"
 #include "framework/common_math.h"
+#include "objects/venue/system_option.h"
 
 #include <QRegularExpression>
 
@@ -114,7 +115,7 @@ double TExternalOrderDiscount::CalculateExternalOrder(IExternalOrder& order)
     if (!DB()->IsLoaded()) {
         amount = order.GetTotalOrderDiscountAmount();
     } else {
-        const bool excludingTax = Organization->ID != 0 && Organization->GetSystemOptionByID_Query(6015) == QLatin1String("Y");
+        const bool excludingTax = Organization->ID != 0 && Organization->GetSystemOptionByID_Query(SystemOptionID::OrderDiscountExcludingTax) == QLatin1String("Y");
         double base = 0;
         for (const auto& line : order.Lines())
             if (!line.Removed && line.Discountable)

@@ -1,5 +1,6 @@
 #include "objects/venue/keypad_graphic.h"
 
+#include "core/till_update_kinds.h"
 #include "objects/venue/till.h"
 #include "objects/venue/till_update.h"
 
@@ -124,7 +125,7 @@ bool TKeypadGraphic::Save()
     tills.Flt()->KeypadGraphicID = ID;
     tills.Load();
     for (int i = 0; i < tills.GetCount(); ++i)
-        PostTillUpdateTill(tills.GetItem(i)->ID, 28, QString::number(ID));
+        PostTillUpdateTill(tills.GetItem(i)->ID, TillUpdateKind::KeypadGraphics, QString::number(ID));
     return true;
 }
 

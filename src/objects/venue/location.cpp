@@ -1,6 +1,7 @@
 #include "objects/venue/location.h"
 
 #include "core/activity_log.h"
+#include "core/till_update_kinds.h"
 #include "framework/application_manager.h"
 #include "framework/db_director.h"
 #include "objects/venue/location_type.h"
@@ -399,9 +400,12 @@ bool TLocation::Save_TillUpdate()
         return false; // nothing stored to post for: the flags wait for a save that stores it
     try {
         if (UpdateKind21) {
-            PostTillUpdateLocation(ID, 21, {});
+            PostTillUpdateLocation(ID, TillUpdateKind::SiteDataChanged, {});
         } else {
-            const std::pair<bool, int> kinds[] = {{UpdateKind11, 11}, {UpdateKind5, 5}, {UpdateKind12, 12}, {UpdateKind10, 10}};
+            const std::pair<bool, int> kinds[] = {{UpdateKind11, TillUpdateKind::Members},
+                                                   {UpdateKind5, TillUpdateKind::Location},
+                                                   {UpdateKind12, TillUpdateKind::Clerks},
+                                                   {UpdateKind10, TillUpdateKind::Categories}};
             for (auto [asked, kind] : kinds)
                 if (asked)
                     PostTillUpdateLocation(ID, kind, {});
@@ -552,7 +556,8 @@ bool EventsBuilt(const char* what)
 {
     if (VenueTableExists(QStringLiteral("tblEvent")) && VenueTableExists(QStringLiteral("tblEventLocation")))
         return true;
-    LogActivity(QString::fromLatin1(what) + QStringLiteral(" is not handled: the events are not built yet"), 0, 1, 1, 0);
+    LogActivity(QString::fromLatin1(what) + QStringLiteral(" is not handled: the events are not built yet"),
+                {.ReplaceLast = true, .Show = true});
     return false;
 }
 
@@ -843,14 +848,14 @@ bool PostLocationSeatAssignmentUpdate(const TSeatAssignment* scheme)
     locations.Load();
     for (int i = 0; i < locations.GetCount(); ++i)
         if (TLocation* l = locations.GetItem(i); l->SeatAssignment->ID == scheme->ID) {
-            PostTillUpdateLocation(l->ID, 8, {});
+            PostTillUpdateLocation(l->ID, TillUpdateKind::Terminal, {});
             posted = true;
         }
     TmgrTill tills;
     tills.Load();
     for (int i = 0; i < tills.GetCount(); ++i)
         if (TTill* t = tills.GetItem(i); t->SeatAssignmentID == scheme->ID) {
-            PostTillUpdateTill(t->ID, 8, {});
+            PostTillUpdateTill(t->ID, TillUpdateKind::Terminal, {});
             posted = true;
         }
     return posted;

@@ -43,8 +43,7 @@ void SetTerminalUpdate(int a, int kind, int c, int d)
     const QString name = QStringLiteral("ban_tblBanquetUpdate_AddUpdate");
     if (!Procedures().Contains(name) || !BoDirector()) {
         LogActivity(name + QStringLiteral(" is not handled: the banquet update queue is not built (kind ")
-                        + QString::number(kind) + QLatin1Char(')'),
-                    0, 1, 1, 0);
+                        + QString::number(kind) + QLatin1Char(')'), {.ReplaceLast = true, .Show = true});
         return;
     }
     // The procedure takes the thing's number first and the terminal third.

@@ -1,5 +1,6 @@
 #include "objects/venue/organization.h"
 
+#include "core/till_update_kinds.h"
 #include "framework/bo_sql.h"
 #include "framework/language.h"
 #include "framework/procedure_registry.h"
@@ -162,7 +163,7 @@ const TDeclaration<TOrganizationTillPrompt>& TOrganizationTillPrompt::Declaratio
 bool TOrganizationTillPrompt::Save()
 {
     if (!DB()->IsLoaded())
-        PostTillUpdate(3, Organization ? Organization->ID : 0, {});
+        PostTillUpdate(TillUpdateKind::Prompts, Organization ? Organization->ID : 0, {});
     return TDeclaredObject::Save();
 }
 

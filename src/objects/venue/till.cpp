@@ -1,6 +1,7 @@
 #include "objects/venue/till.h"
 
 #include "core/activity_log.h"
+#include "core/till_update_kinds.h"
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
 #include "objects/venue/location.h"
@@ -216,9 +217,9 @@ bool TTillPort::Save()
     redirecting.Load();
     for (int i = 0; i < redirecting.GetCount(); ++i) {
         const int tillID = redirecting.GetItem(i)->TillID;
-        PostTillUpdateTill(tillID, 8, {});
+        PostTillUpdateTill(tillID, TillUpdateKind::Terminal, {});
         if (plus)
-            PostTillUpdateTill(tillID, 9, {});
+            PostTillUpdateTill(tillID, TillUpdateKind::Products, {});
     }
     return saved;
 }
@@ -382,24 +383,26 @@ void TTill::Save_TillUpdate()
     }
     if (UpdateKind1) {
         if (UpdateAllTills)
-            PostTillUpdateAll(1, {});
+            PostTillUpdateAll(TillUpdateKind::CodeUpgrade, {});
         else
-            PostTillUpdateTill(ID, 1, {});
+            PostTillUpdateTill(ID, TillUpdateKind::CodeUpgrade, {});
     } else {
         if (UpdateKind23)
-            PostTillUpdateTillPriority(ID, 23, Wexmoor ? QStringLiteral("1") : QStringLiteral("0"), 150);
+            PostTillUpdateTillPriority(ID, TillUpdateKind::Snoop, Wexmoor ? QStringLiteral("1") : QStringLiteral("0"), 150);
         if (UpdateKind21)
-            PostTillUpdateTill(ID, 21, {});
+            PostTillUpdateTill(ID, TillUpdateKind::SiteDataChanged, {});
         if (UpdateKind6)
-            PostTillUpdateTill(ID, 6, {});
+            PostTillUpdateTill(ID, TillUpdateKind::Keypad, {});
         if (UpdateKind8)
-            PostTillUpdateTill(ID, 8, {});
+            PostTillUpdateTill(ID, TillUpdateKind::Terminal, {});
         if (UpdateKind18)
-            UpdateAllTills ? PostTillUpdateAll(18, {}) : PostTillUpdateTill(ID, 18, {});
+            UpdateAllTills ? PostTillUpdateAll(TillUpdateKind::FlagFullUpdate, {})
+                           : PostTillUpdateTill(ID, TillUpdateKind::FlagFullUpdate, {});
         if (UpdateKind19)
-            PostTillUpdateTill(ID, 19, {});
+            PostTillUpdateTill(ID, TillUpdateKind::Parameters, {});
         if (UpdateKind14)
-            UpdateAllTills ? PostTillUpdateAll(14, {}) : PostTillUpdateTill(ID, 14, {});
+            UpdateAllTills ? PostTillUpdateAll(TillUpdateKind::CodeReset, {})
+                           : PostTillUpdateTill(ID, TillUpdateKind::CodeReset, {});
     }
     // Reached only when every row was posted (a failure throws past this).
     UpdateAllTills = UpdateRAMFile = UpdateKind1 = UpdateKind23 = UpdateKind21 = UpdateKind6 = UpdateKind8 =
@@ -694,7 +697,7 @@ int SwapTill(int logicalIDA, int logicalIDB)
         director->Rollback();
         LogActivity(QStringLiteral("SwapTill ") + QString::number(logicalIDA) + QStringLiteral(" / ")
                         + QString::number(logicalIDB) + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()),
-                    0, 1, 1, 0);
+                    {.ReplaceLast = true, .Show = true});
         return strFailedTillLogicalID;
     }
     BoMarkTableChanged(QStringLiteral("tblTill"));
