@@ -145,8 +145,9 @@ TEST(DownloadsProgram, LocationChangeSendsTheLocationSettingsOverTheRealLink)
     ASSERT_TRUE(test::WaitUntil([&] { return module.Frames.size() >= before + want.size(); }, std::chrono::seconds(10)))
         << module.Frames.size() - before << "\n"
         << program.Output().toStdString();
+    // The update driver may follow with the till's own downloads on the next Timer1.
     QList<QByteArray> got;
-    for (auto i = before; i < module.Frames.size(); ++i)
+    for (auto i = before; i < before + want.size(); ++i)
         got << module.Frames[i].Payload;
     EXPECT_EQ(got, want);
     EXPECT_TRUE(test::WaitUntil(

@@ -5,6 +5,7 @@
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/record_layouts.h"
+#include "core/settings_record.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
 #include "support/free_ports.h"
@@ -68,6 +69,13 @@ TEST(TillRequestsProgram, FunctionRequestsTipsAndTableBackupsOverTheRealLink)
         till.LocationID = 5;
         terminals.AddRecord(&till);
         terminals.SaveToFile();
+        // Updates off (selection mask 0): the till's own downloads would mix with the replies.
+        SystemSettingsStruct settings;
+        ResetSystemSettings(settings);
+        settings.UpdateSwitch = 0;
+        QFile file(home.File(QStringLiteral("Brenvault.sys")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(&settings), sizeof settings);
     }
 
     QProcess program;
