@@ -115,6 +115,33 @@ QList<QByteArray> Prebuilt(quint16 till)
     return keep.Records;
 }
 
+// The builder alone, records kept in memory: what one till's download costs the worker.
+void BM_LocationSettingsBuild(benchmark::State& state)
+{
+    struct Count : bv::ISendPath {
+        bool Send(qint32, qint32& c, qint32, quint16, const bv::KDMStruct&, const QByteArray&, quint16, qint32) override
+        {
+            ++c;
+            ++Records;
+            return true;
+        }
+        bool Push(qint32, qint32, qint32, quint16, const QByteArray&, const bv::KDMStruct&, qint32, quint16) override
+        {
+            ++Records;
+            return true;
+        }
+        qint64 Records = 0;
+    } count;
+    const bv::TLocationSettingsInput in = Input(1);
+    for (auto _ : state) {
+        bv::TRecordSender out(count, 1, {});
+        benchmark::DoNotOptimize(bv::SendLocationSettings(out, in).Ok);
+    }
+    state.SetItemsProcessed(count.Records);
+    state.counters["records_per_till"] = double(count.Records) / double(state.iterations());
+}
+BENCHMARK(BM_LocationSettingsBuild);
+
 void BM_LocationDownloadWorker(benchmark::State& state)
 {
     Site site;

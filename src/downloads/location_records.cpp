@@ -3,8 +3,11 @@
 #include "core/bits.h"
 #include "core/field_readers.h"
 #include "core/record_defaults.h"
+#include "downloads/record_helpers.h"
 #include "downloads/site_options.h"
 #include "framework/bo_sql.h"
+#include "objects/sales/member.h"
+#include "objects/sales/tag.h"
 #include "objects/venue/department.h"
 #include "objects/venue/location.h"
 #include "objects/venue/location_links.h"
@@ -18,18 +21,6 @@
 namespace bv {
 
 namespace {
-
-int LogicalIDOf(const char* table, int id)
-{
-    if (id == 0)
-        return 0;
-    const QVariant v = BoScalar(QStringLiteral("Download ") + QLatin1String(table),
-                                BoSql{QStringLiteral("select LogicalID from ") + QLatin1String(table) +
-                                      QStringLiteral(" where ID = ?")}
-                                    .Bind(id),
-                                QStringLiteral("LogicalID"));
-    return v.isValid() ? v.toInt() : 0;
-}
 
 QString MessageText(TTextMessage* message)
 {
@@ -47,6 +38,18 @@ void Text(char (&field)[N], const QString& text)
 }
 
 } // namespace
+
+int LogicalIDOfRow(const char* table, int id)
+{
+    if (id == 0)
+        return 0;
+    const QVariant v = BoScalar(QStringLiteral("Download ") + QLatin1String(table),
+                                BoSql{QStringLiteral("select LogicalID from ") + QLatin1String(table) +
+                                      QStringLiteral(" where ID = ?")}
+                                    .Bind(id),
+                                QStringLiteral("LogicalID"));
+    return v.isValid() ? v.toInt() : 0;
+}
 
 void FillLocationRecord(TLocation& location, AreaStruct& r, int overrideID)
 {
@@ -118,11 +121,11 @@ void FillLocationRecord(TLocation& location, AreaStruct& r, int overrideID)
     r.TipMode = quint8(l.EnableTip);
     r.CompulsoryLevel = l.CompulsoryPriceLevels;
     r.Family = 0;
-    r.PLUPromoID = quint16(LogicalIDOf("tblPromoItem", l.PromoItemID));
+    r.PLUPromoID = quint16(LogicalIDOfRow("tblPromoItem", l.PromoItemID));
     r.Word2710 = quint16(l.ManagerTillLogicalID);
     r.Word2712 = quint16(l.RetailPriceLevelID);
     r.StockFamily = l.StockFamilyID;
-    r.Byte2720 = quint8(LogicalIDOf("tblMerchant", l.MerchantID));
+    r.Byte2720 = quint8(LogicalIDOfRow("tblMerchant", l.MerchantID));
     r.Byte2721 = l.Covers;
     r.Byte2722 = quint8(l.TipWarning);
     r.Byte2723 = l.TableLocking;
@@ -199,6 +202,22 @@ TTerminalLocation LoadTillAndLocation(quint16 number)
         }
     }
     return t;
+}
+
+void FillMemberRecord(TTag& tag, CustomerStruct& record)
+{
+    WriteField(record.Name, tag.Name, FieldEnd::Terminated);
+    record.MemberID = tag.DB()->IsLoaded() ? quint32(tag.LogicalID) : 0;
+    record.Limit = AmountToCents(tag.CreditLimit);
+    const int type = tag.TagType->ID;
+    record.Balance = type == 65531 || type == 65530 ? 0 : AmountToCents(tag.Balance);
+    if (tag.MemberID == 0)
+        return;
+    TMember member;
+    member.ID = tag.MemberID;
+    member.Load();
+    if (member.DB()->IsLoaded())
+        record.Points = member.PointsObtained;
 }
 
 } // namespace bv

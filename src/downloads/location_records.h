@@ -13,13 +13,21 @@
 namespace bv {
 
 class TLocation;
+class TTag;
 class TTill;
+
+// The LogicalID of a row of `table` (a fixed name) by its database id; 0 for none.
+int LogicalIDOfRow(const char* table, int id);
 
 // Fills the fields of a location record from a loaded location; an override location's
 // database id (0 none) supplies every field but the id. Other bytes keep their values.
 void FillLocationRecord(TLocation& location, AreaStruct& record, int overrideID);
 // Loads the location numbered `logicalID` (not deleted) and fills the record; false when none.
 bool LoadLocationRecord(quint16 logicalID, AreaStruct& record);
+
+// The member fields of a member record from a tag: name, number, limit and balance in cents
+// (no balance for tag types 65530 and 65531), and its member's points. Other bytes keep theirs.
+void FillMemberRecord(TTag& tag, CustomerStruct& record);
 
 // A terminal with its location and its organisation's options.
 struct TTerminalLocation {
