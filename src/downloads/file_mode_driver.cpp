@@ -227,154 +227,246 @@ void TFileModeDriver::CheckDeliveries(TillStruct& t, bool& changed)
     }
 }
 
+// What the steps of one visit to a till share.
+struct TFileModeDriver::TVisit {
+    TVisit(TillStruct& record, const KDMStruct& route, quint16 number, quint16 at, ISendPath& path)
+        : t(record), entry(route), till(number), cursor(at), settings(SystemSettings()), mask(settings.UpdateSwitch),
+          out(path, number, route, 0, record.Type)
+    {
+    }
+    TillStruct& t;
+    const KDMStruct& entry;
+    const quint16 till;
+    const quint16 cursor;
+    const SystemSettingsStruct& settings;
+    const quint16 mask;
+    TRecordSender out;
+    qint64 clock = 0;
+    QDateTime now;
+    QString display;
+    AreaStruct location{};
+    PriceLevelList levels;
+    bool changed = false; // the terminal record is written back at the end
+    bool go = true;       // cleared by a code upgrade: nothing else this visit
+    bool noResets = false;
+};
+
+namespace {
+
+TDownloadStep Step(qint32 kind, const char* name, std::function<bool(TRecordSender&, TJobResult&)> build)
+{
+    TDownloadStep s;
+    s.Kind = kind;
+    s.Name = QLatin1String(name);
+    s.Build = std::move(build);
+    return s;
+}
+
+// A people download that had nothing to send clears its kind; only a failure fails the step.
+bool PeopleSent(qint32 kind, TPeopleResult r, TJobResult& result)
+{
+    if (r == TPeopleResult::NothingToSend)
+        result.NothingSent.push_back(kind);
+    return r != TPeopleResult::Failed;
+}
+
+} // namespace
+
 bool TFileModeDriver::SendCheckedFlags(const KDMStruct& entry, quint16 cursor, quint16 till, bool& started)
 {
     started = false;
     TillStruct* stored = ExistingTerminalRecord(till);
     if (!stored || busy_.count(till))
         return false;
-    TillStruct& t = *stored;
     // 1. Eligibility.
-    if (!(entry.PortNum >= 0 && entry.PortNum < 12) && t.Type != 253)
+    if (!(entry.PortNum >= 0 && entry.PortNum < 12) && stored->Type != 253)
         return false;
-    const SystemSettingsStruct& settings = SystemSettings();
-    const quint16 mask = settings.UpdateSwitch;
-    const qint64 clock = ClockNow();
+    TVisit v(*stored, entry, till, cursor, path_);
+    v.clock = ClockNow();
     if (!marksSet_) {
         marksSet_ = true;
-        logMark_ = boxMark_ = locationMark_ = clock;
+        logMark_ = boxMark_ = locationMark_ = v.clock;
     }
-    bool changed = false;
-    CheckDeliveries(t, changed);
-    const QDateTime now = Now ? Now() : QDateTime::currentDateTime();
-    const QString display = TillDisplayName(&t, till);
-    TRecordSender out(path_, till, entry, 0, t.Type);
+    CheckDeliveries(v.t, v.changed);
+    v.now = Now ? Now() : QDateTime::currentDateTime();
+    v.display = TillDisplayName(&v.t, till);
+    ReadLocation(v);
+    const bool again = Visit(v, started);
+    if (v.changed)
+        Store(v.t);
+    return again;
+}
 
-    const AreaStruct* stored_area =
+void TFileModeDriver::ReadLocation(TVisit& v)
+{
+    const TillStruct& t = v.t;
+    const AreaStruct* stored =
         t.LocationID > 0 && Tables().Areas ? reinterpret_cast<const AreaStruct*>(GetListRecord(quint32(t.LocationID), Tables().Areas))
                                            : nullptr;
-    AreaStruct location{};
-    InitLocationRecord(location);
-    if (stored_area && stored_area->ID != 0)
-        std::memcpy(&location, stored_area, sizeof location);
+    InitLocationRecord(v.location);
+    if (stored && stored->ID != 0)
+        std::memcpy(&v.location, stored, sizeof v.location);
     else
-        location.ID = 0;
-    const PriceLevelList levels = LocationPriceLevels(location.ID != 0 ? &location : nullptr);
+        v.location.ID = 0;
+    v.levels = LocationPriceLevels(v.location.ID != 0 ? &v.location : nullptr);
+}
 
-    auto finish = [&](bool again) {
-        if (changed)
-            Store(t);
-        return again;
-    };
-
-    // 2. Time synchronisation; a refused message keeps the stored date, so it goes again.
-    const QDate today = now.date();
-    if (t.Type != 253 && (t.TimeSyncDate[0] != today.day() || t.TimeSyncDate[1] != today.month() ||
-                          t.TimeSyncDate[2] != today.year())) {
-        if (SendTimeSync(out, now, location.TimeOffset)) {
-            t.TimeSyncDate[0] = quint16(today.day());
-            t.TimeSyncDate[1] = quint16(today.month());
-            t.TimeSyncDate[2] = quint16(today.year());
-            changed = true;
-            LogActivity(QStringLiteral("Time synchronisation, %1").arg(display), 0, 0, 1, 1);
-        }
-    }
-    // 3. Exclusive hold.
-    const bool held = ExclusiveUpdatesOn()
-                          ? AnyTerminalExclusive() && t.Flags[kWordExclusiveUpdate] == 0
-                          : settings.ExclusiveUpdateTerminal != 0 && settings.ExclusiveUpdateTerminal != till;
-    if (held) {
-        if (HasPendingSelectedUpdates(t, mask)) {
-            if (clock >= logMark_) {
-                LogActivity(QStringLiteral("Active Terminal(s) pending updates!"), 0, 0, 1, 1);
-                logMark_ = clock + 900000;
-            }
-            if (clock >= boxMark_) {
-                boxMark_ = clock + 28800000;
-                // Never a modal box from the timer.
-                LogActivity(TranslateText(QStringLiteral("Active Terminal(s) pending updates")), 1, 0, 1, 0);
-            }
-        }
-        return finish(false);
-    }
+bool TFileModeDriver::Visit(TVisit& v, bool& started)
+{
+    SyncTime(v);
+    if (HeldExclusive(v))
+        return false;
     // 4. Type normalisation.
-    changed |= Normalise(t);
-    bool go = true;
-    const QTime time = now.time();
-    auto selected = [&](int kind) {
-        const auto retry = retryAt_.find({till, kind});
-        if (retry != retryAt_.end() && clock < retry->second)
-            return false;
-        return (mask & GroupOf(kind)) && go && t.Flags[kind] == 1 && IsUpdateMinute(MinuteWordOf(kind, settings), time);
-    };
-    // 5. Full update.
-    if (t.Flags[kWordForceUpdate] != 0) {
-        t.Flags[kWordForceUpdate] = 0;
-        for (int k : {12, 10, 9, 8, 7, 6, 5, 21, 11, 4, 3, 2, 0})
-            t.Flags[k] = 1;
-        AllIds(t.PendingPLUs);
-        AllIds(t.PendingMembers);
-        AllIds(t.PendingClerks);
-        changed = true;
-    }
+    v.changed |= Normalise(v.t);
+    ForceFullUpdate(v);
     // 6. The keypad of a terminal without a location.
-    if (t.LocationID == 0 && selected(6))
-        LogUnhandled(till, 6);
-    // 7. Location hold.
-    if (t.LocationID == 0 && t.Type != 2 && t.Type != 8 && t.Type != 253) {
-        if (HasPendingSelectedUpdates(t, mask) && clock >= locationMark_) {
-            if (int(cursor) == firstLogged_) {
-                locationMark_ = clock + 60000;
-                firstLogged_ = -1;
-                return finish(false);
-            }
-            if (firstLogged_ < 0)
-                firstLogged_ = cursor;
-            LogActivity(QStringLiteral("%1 pending updates. Location not assigned!").arg(RecordName(t)), 0, 0, 1, 1);
+    if (v.t.LocationID == 0 && Selected(v, 6))
+        LogUnhandled(v.till, 6);
+    if (HeldForLocation(v))
+        return false;
+    if (const std::optional<bool> end = CodeAndSales(v))
+        return *end;
+    ResetFlags(v);
+    // 12-25. The due downloads, in order, as one job.
+    TDownloadJob job;
+    job.Till = v.till;
+    job.Route = v.entry;
+    job.Flag = v.t.Type;
+    AddSettingsSteps(v, job);
+    AddPeopleSteps(v, job);
+    StartJob(v, std::move(job), started);
+    return false;
+}
+
+bool TFileModeDriver::Selected(const TVisit& v, int kind) const
+{
+    const auto retry = retryAt_.find({v.till, kind});
+    if (retry != retryAt_.end() && v.clock < retry->second)
+        return false;
+    return (v.mask & GroupOf(kind)) && v.go && v.t.Flags[kind] == 1 &&
+           IsUpdateMinute(MinuteWordOf(kind, v.settings), v.now.time());
+}
+
+// 2. Time synchronisation; a refused message keeps the stored date, so it goes again.
+void TFileModeDriver::SyncTime(TVisit& v)
+{
+    TillStruct& t = v.t;
+    const QDate today = v.now.date();
+    if (t.Type == 253 ||
+        (t.TimeSyncDate[0] == today.day() && t.TimeSyncDate[1] == today.month() && t.TimeSyncDate[2] == today.year()))
+        return;
+    if (!SendTimeSync(v.out, v.now, v.location.TimeOffset))
+        return;
+    t.TimeSyncDate[0] = quint16(today.day());
+    t.TimeSyncDate[1] = quint16(today.month());
+    t.TimeSyncDate[2] = quint16(today.year());
+    v.changed = true;
+    LogActivity(QStringLiteral("Time synchronisation, %1").arg(v.display), 0, 0, 1, 1);
+}
+
+// 3. Exclusive hold: another terminal has the updates to itself.
+bool TFileModeDriver::HeldExclusive(TVisit& v)
+{
+    const bool held = ExclusiveUpdatesOn()
+                          ? AnyTerminalExclusive() && v.t.Flags[kWordExclusiveUpdate] == 0
+                          : v.settings.ExclusiveUpdateTerminal != 0 && v.settings.ExclusiveUpdateTerminal != v.till;
+    if (!held)
+        return false;
+    if (HasPendingSelectedUpdates(v.t, v.mask)) {
+        if (v.clock >= logMark_) {
+            LogActivity(QStringLiteral("Active Terminal(s) pending updates!"), 0, 0, 1, 1);
+            logMark_ = v.clock + 900000;
         }
-        return finish(false);
+        if (v.clock >= boxMark_) {
+            boxMark_ = v.clock + 28800000;
+            // Never a modal box from the timer.
+            LogActivity(TranslateText(QStringLiteral("Active Terminal(s) pending updates")), 1, 0, 1, 0);
+        }
     }
+    return true;
+}
+
+// 5. Full update.
+void TFileModeDriver::ForceFullUpdate(TVisit& v)
+{
+    TillStruct& t = v.t;
+    if (t.Flags[kWordForceUpdate] == 0)
+        return;
+    t.Flags[kWordForceUpdate] = 0;
+    for (int k : {12, 10, 9, 8, 7, 6, 5, 21, 11, 4, 3, 2, 0})
+        t.Flags[k] = 1;
+    AllIds(t.PendingPLUs);
+    AllIds(t.PendingMembers);
+    AllIds(t.PendingClerks);
+    v.changed = true;
+}
+
+// 7. Location hold: a till without a location gets nothing more.
+bool TFileModeDriver::HeldForLocation(TVisit& v)
+{
+    const TillStruct& t = v.t;
+    if (t.LocationID != 0 || t.Type == 2 || t.Type == 8 || t.Type == 253)
+        return false;
+    if (HasPendingSelectedUpdates(t, v.mask) && v.clock >= locationMark_) {
+        if (int(v.cursor) == firstLogged_) {
+            locationMark_ = v.clock + 60000;
+            firstLogged_ = -1;
+            return true;
+        }
+        if (firstLogged_ < 0)
+            firstLogged_ = v.cursor;
+        LogActivity(QStringLiteral("%1 pending updates. Location not assigned!").arg(RecordName(t)), 0, 0, 1, 1);
+    }
+    return true;
+}
+
+// 8-10. Code reset, code upgrade and sales: one message each. A value ends the visit
+// (true: visit the terminal again at once).
+std::optional<bool> TFileModeDriver::CodeAndSales(TVisit& v)
+{
+    TillStruct& t = v.t;
+    const quint16 till = v.till;
     // 8. Code reset.
     if (t.Flags[14] == 1) {
         if (NoRAMUpdates && NoRAMUpdates()) {
             LogActivity(QStringLiteral("No RAM Reset Msg to terminal %1, No RAM Updates is active").arg(till), 0, 0, 1, 1);
             t.Flags[14] = 0;
-            changed = true;
-            return finish(true);
+            v.changed = true;
+            return true;
         }
         t.Version = 0;
         t.Revision = 0;
-        changed = true;
-        if (SendCodeReset(out)) {
+        v.changed = true;
+        if (SendCodeReset(v.out)) {
             t.Flags[14] = 2;
-            return finish(true);
+            return true;
         }
-        return finish(false);
+        return false;
     }
     // 9. Code upgrade.
-    if (selected(1)) {
+    if (Selected(v, 1)) {
         if (!HasKeypadType(t.Type)) {
             t.Flags[1] = 0;
-            changed = true;
+            v.changed = true;
         } else if (NoRAMUpdates && NoRAMUpdates()) {
             LogActivity(QStringLiteral("ERROR: No Code upgrade to %1, allow RAM code upgrades is disabled").arg(till),
                         0, 0, 1, 1);
             t.Flags[1] = 0;
-            changed = true;
-            return finish(true);
+            v.changed = true;
+            return true;
         } else {
             if (TSendQueue* queue = SendQueue())
-                queue->DeviceDeQueue(entry.PortNum, entry, 1);
+                queue->DeviceDeQueue(v.entry.PortNum, v.entry, 1);
             for (int k = 0; k <= 24; ++k)
                 if (k != 1)
                     t.Flags[k] = 0;
-            changed = true;
-            go = false;
-            if (SendCodeUpgradeStart(out, 1)) {
+            v.changed = true;
+            v.go = false;
+            if (SendCodeUpgradeStart(v.out, 1)) {
                 t.CodeDownloadRequest = 1;
                 t.Flags[1] = 2;
                 t.ButtonCounter = 0;
-                return finish(true);
+                return true;
             }
             t.Flags[1] = 0;
             LogActivity(QStringLiteral("ERROR: No Code upgrade to %1").arg(RecordName(t)), 0, 0, 1, 1);
@@ -382,24 +474,30 @@ bool TFileModeDriver::SendCheckedFlags(const KDMStruct& entry, quint16 cursor, q
     }
     // 10. Sales.
     if (t.Flags[15] != 0) {
-        SendResetTerminalData(out);
+        SendResetTerminalData(v.out);
         t.Flags[15] = 0;
-        changed = true;
-        return finish(true);
+        v.changed = true;
+        return true;
     }
-    // 11. Reset flags.
+    return std::nullopt;
+}
+
+// 11. Reset flags: the till drops its products and gets them all again.
+void TFileModeDriver::ResetFlags(TVisit& v)
+{
+    TillStruct& t = v.t;
     const bool allWasSet = t.Flags[kWordAllProducts] == 1;
     bool reset = false;
-    const bool noResets = NoResetTills && NoResetTills();
+    v.noResets = NoResetTills && NoResetTills();
     auto resetFlags = [&] {
-        if (noResets || !SendResetFlags(out, levels[0]))
+        if (v.noResets || !SendResetFlags(v.out, v.levels[0]))
             return false;
         if (IsPrinterTillType(t.Type)) {
             std::memset(t.GraphicList, 0, sizeof t.GraphicList);
             t.NextGraphicSlot = 1;
             t.Flags[6] = 1;
         }
-        LogActivity(QStringLiteral("Reset PLU, PLV %1, Terminal %2").arg(levels[0]).arg(till));
+        LogActivity(QStringLiteral("Reset PLU, PLV %1, Terminal %2").arg(v.levels[0]).arg(v.till));
         return true;
     };
     if (t.Flags[kWordProductReset] != 0) {
@@ -416,65 +514,49 @@ bool TFileModeDriver::SendCheckedFlags(const KDMStruct& entry, quint16 cursor, q
             reset = true;
         }
     }
-    if (reset) {
-        for (int k : {5, 4, 3, 10, 6, 9, 12, 11})
-            t.Flags[k] = 1;
-        AllIds(t.PendingPLUs);
-        AllIds(t.PendingClerks);
-        AllIds(t.PendingMembers);
-        changed = true;
-    }
-    // 12-25. The due downloads, in order, as one job.
-    TDownloadJob job;
-    job.Till = till;
-    job.Route = entry;
-    job.Flag = t.Type;
-    const TPortLimit port = PortLimitOf(entry);
-    const bool all = t.Flags[kWordAllProducts] == 1;
-    auto dropTagged = [&](qint32 tag) {
-        if (all)
-            if (TSendQueue* queue = SendQueue())
-                queue->DeviceTagDeQueue(entry.PortNum, tag, entry, 1);
-    };
-    auto step = [](qint32 kind, const char* name, std::function<bool(TRecordSender&, TJobResult&)> build) {
-        TDownloadStep s;
-        s.Kind = kind;
-        s.Name = QLatin1String(name);
-        s.Build = std::move(build);
-        return s;
-    };
-    auto people = [](qint32 kind, TPeopleResult r, TJobResult& result) {
-        if (r == TPeopleResult::NothingToSend)
-            result.NothingSent.push_back(kind);
-        return r != TPeopleResult::Failed;
-    };
+    if (!reset)
+        return;
+    for (int k : {5, 4, 3, 10, 6, 9, 12, 11})
+        t.Flags[k] = 1;
+    AllIds(t.PendingPLUs);
+    AllIds(t.PendingClerks);
+    AllIds(t.PendingMembers);
+    v.changed = true;
+}
+
+// Terminal, price level, location, prompts and system.
+void TFileModeDriver::AddSettingsSteps(TVisit& v, TDownloadJob& job)
+{
+    TillStruct& t = v.t;
+    const quint16 till = v.till;
+    const AreaStruct& location = v.location;
     // Terminal: the continue flag is not looked at.
-    if ((mask & kOtherGroup) && t.Flags[8] == 1 && IsUpdateMinute(settings.OtherUpdateMinute, time)) {
+    if ((v.mask & kOtherGroup) && t.Flags[8] == 1 && IsUpdateMinute(v.settings.OtherUpdateMinute, v.now.time())) {
         if (t.Type == 253 || t.Type == 13) {
             if (KMSendTills && KMSendTills(till))
-                LogActivity(QStringLiteral("Terminal update to %1").arg(display), 0, 0, 1, 1);
+                LogActivity(QStringLiteral("Terminal update to %1").arg(v.display), 0, 0, 1, 1);
             else if (!KMSendTills)
                 LogActivity(QStringLiteral("No handler for the kitchen-monitor terminal list, Terminal %1").arg(till));
             t.Flags[8] = 0;
-            changed = true;
+            v.changed = true;
         } else {
             TTerminalInput in;
             in.Record = t;
             if (location.ID != 0)
                 in.Location = location;
             in.Targets = FileTargetPorts(t);
-            job.Steps.push_back(step(8, "terminal", [in = std::move(in)](TRecordSender& o, TJobResult& r) {
+            job.Steps.push_back(Step(8, "terminal", [in = std::move(in)](TRecordSender& o, TJobResult& r) {
                 return SendTerminalUpdate(o, in, r.Log);
             }));
         }
     }
-    if (selected(13)) {
+    if (Selected(v, 13)) {
         const qint32 level = t.ScheduledPriceLevel;
         if (!IsPriceLevelAllowed(location.ID != 0 ? &location : nullptr, level)) {
             t.Flags[13] = 0;
-            changed = true;
+            v.changed = true;
         } else {
-            job.Steps.push_back(step(13, "price level", [level, levels, till](TRecordSender& o, TJobResult& r) {
+            job.Steps.push_back(Step(13, "price level", [level, levels = v.levels, till](TRecordSender& o, TJobResult& r) {
                 if (!SendPriceLevelChange(o, level, levels))
                     return false;
                 r.Apply.push_back([till, level] {
@@ -487,13 +569,13 @@ bool TFileModeDriver::SendCheckedFlags(const KDMStruct& entry, quint16 cursor, q
             }));
         }
     }
-    if (selected(5)) {
+    if (Selected(v, 5)) {
         TLocationSettingsInput in;
         if (!owner_.MakeFileLocationInput(till, quint16(t.LocationID), in)) {
             in.Terminal = till;
             in.Location = location;
-            in.PriceLevels = levels;
-            in.Options = TSiteOptions::FileMode(settings);
+            in.PriceLevels = v.levels;
+            in.Options = TSiteOptions::FileMode(v.settings);
             in.Facts = FileTerminalFacts(till);
         }
         in.TerminalType = t.Type;
@@ -501,103 +583,120 @@ bool TFileModeDriver::SendCheckedFlags(const KDMStruct& entry, quint16 cursor, q
         in.Version = t.Version;
         job.Steps.push_back(owner_.LocationSettingsStep(std::move(in)));
     }
-    if (selected(0)) {
+    if (Selected(v, 0)) {
         TPromptInput in;
         in.TerminalType = t.Type;
         in.Location = location;
-        in.Port = port;
+        in.Port = PortLimitOf(v.entry);
         in.Table = ReadTerminalTextTable();
         in.HasLocation = location.ID != 0;
         job.Steps.push_back(TDownloads::PromptStep(std::move(in)));
     }
-    if (selected(7)) {
+    if (Selected(v, 7)) {
         TSystemInput in;
-        in.Options = TSiteOptions::FileMode(settings);
+        in.Options = TSiteOptions::FileMode(v.settings);
         in.Location = location;
         in.Version = t.Version;
         in.TerminalType = t.Type;
-        in.PriceLevels = levels;
+        in.PriceLevels = v.levels;
         in.Discounts = FileDiscounts();
         in.Fonts = FileTerminalFonts();
         in.ExtraMessages = FileExtraMessages();
-        in.Now = now;
-        job.Steps.push_back(step(7, "system", [in = std::move(in)](TRecordSender& o, TJobResult&) {
+        in.Now = v.now;
+        job.Steps.push_back(Step(7, "system", [in = std::move(in)](TRecordSender& o, TJobResult&) {
             return SendSystemUpdate(o, in);
         }));
     }
     for (int kind : {9, 10})
-        if (selected(kind))
+        if (Selected(v, kind))
             LogUnhandled(till, kind);
-    if (selected(4)) {
+}
+
+// Wristbands, tax, clerks and members.
+void TFileModeDriver::AddPeopleSteps(TVisit& v, TDownloadJob& job)
+{
+    TillStruct& t = v.t;
+    const TPortLimit port = PortLimitOf(v.entry);
+    const bool all = t.Flags[kWordAllProducts] == 1;
+    auto dropTagged = [&](qint32 tag) {
+        if (all)
+            if (TSendQueue* queue = SendQueue())
+                queue->DeviceTagDeQueue(v.entry.PortNum, tag, v.entry, 1);
+    };
+    if (Selected(v, 4)) {
         customers_ = FileCustomers(customers_);
         TBlackListInput in{owner_.LocalStore, customers_, port};
-        job.Steps.push_back(step(4, "wristband", [in = std::move(in), people](TRecordSender& o, TJobResult& r) {
+        job.Steps.push_back(Step(4, "wristband", [in = std::move(in)](TRecordSender& o, TJobResult& r) {
             TBlackListInput copy = in;
             copy.LocalStore = ThreadStoreConnection(in.LocalStore);
-            return people(4, SendTagBandBlackList(o, copy, r.Log), r);
+            return PeopleSent(4, SendTagBandBlackList(o, copy, r.Log), r);
         }));
     }
     if (t.Flags[3] != 0) {
         t.Flags[3] = 0;
-        changed = true;
+        v.changed = true;
     }
-    if (selected(2)) {
-        TTaxInput in{FileTaxes(), t.Version, levels};
-        job.Steps.push_back(step(2, "tax", [in](TRecordSender& o, TJobResult&) { return SendTaxUpdate(o, in); }));
+    if (Selected(v, 2)) {
+        TTaxInput in{FileTaxes(), t.Version, v.levels};
+        job.Steps.push_back(Step(2, "tax", [in](TRecordSender& o, TJobResult&) { return SendTaxUpdate(o, in); }));
     }
-    if (selected(12)) {
+    if (Selected(v, 12)) {
         dropTagged(12);
         TClerkInput in;
         in.Record = t;
-        in.Location = location;
+        in.Location = v.location;
         in.TypeValues = FileClerkTypeValues();
-        in.NoResetTills = noResets;
+        in.NoResetTills = v.noResets;
         in.Port = port;
         in.LocalStore = owner_.LocalStore;
-        job.Steps.push_back(step(12, "clerk", [in = std::move(in), people](TRecordSender& o, TJobResult& r) {
+        job.Steps.push_back(Step(12, "clerk", [in = std::move(in)](TRecordSender& o, TJobResult& r) {
             TClerkInput copy = in;
             copy.LocalStore = ThreadStoreConnection(in.LocalStore);
-            return people(12, SendClerkUpdate(o, std::move(copy), r.Log), r);
+            return PeopleSent(12, SendClerkUpdate(o, std::move(copy), r.Log), r);
         }));
     }
-    if (selected(11)) {
+    if (Selected(v, 11)) {
         dropTagged(11);
         TMemberInput in;
         in.Record = t;
-        in.Location = location;
-        in.PriceLevels = levels;
-        in.SettingsMemberMode = settings.MemberDataMode;
+        in.Location = v.location;
+        in.PriceLevels = v.levels;
+        in.SettingsMemberMode = v.settings.MemberDataMode;
         customers_ = FileCustomers(customers_);
         in.Customers = customers_;
-        in.NoResetTills = noResets;
+        in.NoResetTills = v.noResets;
         in.Port = port;
-        job.Steps.push_back(step(11, "member", [in = std::move(in), people](TRecordSender& o, TJobResult& r) {
-            return people(11, SendMemberUpdate(o, in), r);
+        job.Steps.push_back(Step(11, "member", [in = std::move(in)](TRecordSender& o, TJobResult& r) {
+            return PeopleSent(11, SendMemberUpdate(o, in), r);
         }));
     }
     for (int kind : {16, 6})
-        if (selected(kind) && !(kind == 6 && t.LocationID == 0))
-            LogUnhandled(till, kind);
-    // 26. The final block.
+        if (Selected(v, kind) && !(kind == 6 && t.LocationID == 0))
+            LogUnhandled(v.till, kind);
+}
+
+// 26. The final block: the job goes to the worker with its kinds at 2.
+void TFileModeDriver::StartJob(TVisit& v, TDownloadJob job, bool& started)
+{
+    TillStruct& t = v.t;
     if (t.Flags[kWordAllProducts] == 1) {
-        LogActivity(QStringLiteral("Increment all_f flag, Terminal %1").arg(till));
+        LogActivity(QStringLiteral("Increment all_f flag, Terminal %1").arg(v.till));
         t.Flags[kWordAllProducts] = 2;
-        changed = true;
+        v.changed = true;
     }
-    if (!job.Steps.empty()) {
-        std::vector<qint32> kinds;
-        for (const TDownloadStep& s : job.Steps) {
-            kinds.push_back(s.Kind);
-            t.Flags[s.Kind] = 2;
-        }
-        changed = true;
-        busy_.insert(till);
-        jobKinds_[till] = kinds;
-        started = true;
-        job.Source = kDriverJob;
-        owner_.Worker().Submit(std::move(job));
+    if (job.Steps.empty())
+        return;
+    std::vector<qint32> kinds;
+    for (const TDownloadStep& s : job.Steps) {
+        kinds.push_back(s.Kind);
+        t.Flags[s.Kind] = 2;
     }
-    return finish(false);
+    v.changed = true;
+    busy_.insert(v.till);
+    jobKinds_[v.till] = kinds;
+    started = true;
+    job.Source = kDriverJob;
+    owner_.Worker().Submit(std::move(job));
 }
 
 void TFileModeDriver::JobFinished(const TJobResult& result)

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace bv {
@@ -52,6 +53,20 @@ public:
     bool Busy(quint16 till) const { return busy_.count(till) != 0; }
 
 private:
+    struct TVisit;
+    void ReadLocation(TVisit& v);
+    bool Visit(TVisit& v, bool& started);
+    bool Selected(const TVisit& v, int kind) const;
+    void SyncTime(TVisit& v);
+    bool HeldExclusive(TVisit& v);
+    void ForceFullUpdate(TVisit& v);
+    bool HeldForLocation(TVisit& v);
+    std::optional<bool> CodeAndSales(TVisit& v);
+    void ResetFlags(TVisit& v);
+    void AddSettingsSteps(TVisit& v, TDownloadJob& job);
+    void AddPeopleSteps(TVisit& v, TDownloadJob& job);
+    void StartJob(TVisit& v, TDownloadJob job, bool& started);
+
     qint64 ClockNow() const;
     void CheckDeliveries(TillStruct& t, bool& changed);
     bool Normalise(TillStruct& t);
