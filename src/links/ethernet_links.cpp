@@ -2,6 +2,7 @@
 
 #include "core/activity_log.h"
 #include "core/registry_helpers.h"
+#include "core/settings_record.h"
 #include "links/ecm_record.h"
 #include "links/ecm_server.h"
 #include "links/link_log.h"
@@ -152,8 +153,8 @@ int TEthernetLinks::OpenPortSlots(const TLinkPortBlocks& ports)
 // False when the port could not be opened (its slot is cleared).
 bool TEthernetLinks::OpenPortSlot(int n, int portNumber, const TLinkPortBlock& block)
 {
-    if (SetPortSlotIndex)
-        SetPortSlotIndex(portNumber, n);
+    if (portNumber >= 1 && portNumber <= 12)
+        SystemSettings().Ports[portNumber - 1].SlotIndex = n;
     TBVemraNet2* slot = host_.Sends().Slot(n);
     if (!slot || slot->IsEthernet())
         slot = host_.Sends().SetSlot(n, std::make_unique<TBVemraNet2>());
@@ -221,9 +222,8 @@ void TEthernetLinks::BuildStatusPanels(int n)
 {
     AddPanel(QStringLiteral("zpnlEthernet"), QStringLiteral("zlblEthernet"), QStringLiteral("Ethernet connections"), 90,
              10, n);
-    if (SetEthernetSlotNumber)
-        SetEthernetSlotNumber(n + 1);
-    if (FtpSwitch && FtpSwitch())
+    SystemSettings().EthernetSlot = n + 1;
+    if (SystemSettings().FTPSwitch != 0) // the status picture is shown
         StatusPanels.append({QString(), QString(), QString(), 23, 23, -1});
     AddPanel(QStringLiteral("zpnlTillsOnline"), QStringLiteral("stxtTillsOnline"), QStringLiteral("Terminal(s) online"),
              110, 10, -1);

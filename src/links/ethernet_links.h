@@ -60,14 +60,11 @@ public:
     std::function<void(int slot, int portNumber, const TLinkPortBlock& block)> PreparePortSlot;
     std::function<bool(int slot, int portNumber, const TLinkPortBlock& block)> OpenSerialPort;
     std::function<void(int slot)> CloseSerialPort;
-    std::function<void(int portNumber, int slot)> SetPortSlotIndex;   // the port block's slot index
-    std::function<void(int number)> SetEthernetSlotNumber;            // the settings record's, index + 1
     std::function<void(quint16 port)> OpenPinpadListener;             // "CC_GLOBAL_PORT"; throws on failure
     std::function<void(quint16 port)> OpenMirrorListener;             // "CC_WEXMOOR_PORT"; throws on failure
     std::function<void()> ClosePinpadListener;
     std::function<void()> CloseMirrorListener;
     std::function<void()> DialRemoteTerminals;                        // arms answering on free modem lines
-    std::function<bool()> FtpSwitch;                                  // the status picture is shown
 
     // Closes everything, then opens the port slots and the listeners again.
     void OpenCommunications(const TLinkPortBlocks& ports, const EcmSettings& settings);

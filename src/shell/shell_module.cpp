@@ -280,12 +280,6 @@ public:
         serial_.reset();
         modules_ = std::make_unique<TEthernetModuleTable>();
         opening_ = std::make_unique<TEthernetLinks>(*host_, *modules_);
-        opening_->SetEthernetSlotNumber = [](int n) { SystemSettings().EthernetSlot = n; };
-        opening_->SetPortSlotIndex = [](int port, int slot) {
-            if (port >= 1 && port <= 12)
-                SystemSettings().Ports[port - 1].SlotIndex = slot;
-        };
-        opening_->FtpSwitch = [] { return SystemSettings().FTPSwitch != 0; };
         serial_ = std::make_unique<TSerialLinks>(*host_, *opening_); // local, RF and modem ports
         ConnectStatusBar(window);
         // Downloads: the update driver reads the window's "No RAM Updates" and "No Terminal Resets".

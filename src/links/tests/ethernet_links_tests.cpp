@@ -10,6 +10,7 @@
 #include "core/list_struct.h"
 #include "links/ecm_server.h"
 #include "links/ethernet_links.h"
+#include "core/settings_record.h"
 #include "links/links_host.h"
 #include "links/site_link_server.h"
 #include "links/udp_discovery.h"
@@ -80,11 +81,9 @@ protected:
 
 TEST_F(EthernetLinksTest, OpeningWithoutPortsPutsTheEthernetSlotFirst)
 {
-    int slotNumber = 0;
-    eth->SetEthernetSlotNumber = [&](int n) { slotNumber = n; };
     eth->OpenCommunications({}, settings);
     EXPECT_EQ(host.Sends().EthernetSlotIndex(), 0);
-    EXPECT_EQ(slotNumber, 1);
+    EXPECT_EQ(SystemSettings().EthernetSlot, 1);
     EXPECT_EQ(PanelNames(*eth), (QStringList{"zpnlEthernet", "zpnlTillsOnline", "zpnlSales", "zpnlTransactions",
                                              "zpnlTransactionsPSec"}));
     EXPECT_TRUE(eth->WECMServer->IsListening());
@@ -109,12 +108,11 @@ TEST_F(EthernetLinksTest, PortSlotsFollowConfiguredPortsAndFailedPortsGiveWay)
     ports[0].Type = 1; // no serial layer answers for port 1: it fails
     ports[2].Type = 2; // remote: not opened here
     ports[3].Type = 5;
-    std::map<int, int> slotOfPort;
-    eth->SetPortSlotIndex = [&](int port, int slot) { slotOfPort[port] = slot; };
     eth->OpenSerialPort = [](int, int port, const TLinkPortBlock&) { return port != 1; };
-    int slotNumber = 0;
-    eth->SetEthernetSlotNumber = [&](int n) { slotNumber = n; };
     eth->OpenCommunications(ports, settings);
+    std::map<int, int> slotOfPort;
+    for (int port : {1, 3, 4})
+        slotOfPort[port] = SystemSettings().Ports[port - 1].SlotIndex;
 
     EXPECT_TRUE(Logged(QStringLiteral("Error: Unable to open port#1")));
     EXPECT_EQ(slotOfPort, (std::map<int, int>{{1, 0}, {3, 0}, {4, 1}}));
@@ -122,7 +120,7 @@ TEST_F(EthernetLinksTest, PortSlotsFollowConfiguredPortsAndFailedPortsGiveWay)
     EXPECT_EQ(host.Sends().Slot(0)->ComPort, 3);
     EXPECT_EQ(host.Sends().Slot(1)->ComPort, 4);
     EXPECT_EQ(host.Sends().EthernetSlotIndex(), 2);
-    EXPECT_EQ(slotNumber, 3);
+    EXPECT_EQ(SystemSettings().EthernetSlot, 3);
     EXPECT_EQ(PanelNames(*eth).mid(0, 4), (QStringList{"zpnlCom1", "zpnlCom3", "zpnlCom4", "zpnlEthernet"}));
     EXPECT_EQ(eth->StatusPanels[1].Width, 5);  // a port panel has no minimum
     EXPECT_EQ(eth->StatusPanels[3].Width, 10); // the Ethernet panel does

@@ -51,7 +51,6 @@ protected:
         const QString path = pty.Path();
         SetSerialLineFactory([path](int port) { return MakeQtSerialLine(path, port); });
         eth = std::make_unique<TEthernetLinks>(host, table);
-        eth->SetPortSlotIndex = [](int port, int slot) { SystemSettings().Ports[port - 1].SlotIndex = slot; };
         serial = std::make_unique<TSerialLinks>(host, *eth);
         serial->ConfigureModem = [](TModemLine& m) {
             m.EscapeGuardMs = 50;
