@@ -1,11 +1,13 @@
 #include "core/settings_record.h"
 
 #include "core/activity_log.h"
+#include "core/database_startup.h"
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/program_context.h"
 #include "core/message_box.h"
+#include "platform/service_registry.h"
 #include "platform/text8.h"
 
 #include <QFile>
@@ -259,32 +261,24 @@ bool ClerkLogonRequired()
     return SystemSettings().ClerkLogon != 0;
 }
 
-StartupSettingsHooks& StartupHooks()
-{
-    static StartupSettingsHooks hooks;
-    return hooks;
-}
-
 void ApplyStartupSettings(const SystemSettingsStruct& settings)
 {
     const bool databaseMode = settings.DataMode != 0;
     if (databaseMode) {
         SetAllMasterTablesMemoryOnly(true);
-        if (StartupHooks().StartDatabaseMode)
-            StartupHooks().StartDatabaseMode();
+        if (IDatabaseStartup* startup = Services().Need<IDatabaseStartup>(QStringLiteral("the database layer's start")))
+            startup->StartDatabaseMode();
         CallSetUpdateInformation();
         SaveSettingsFile(); // passes the update state first
     }
-    if (StartupHooks().ApplyMenus)
-        StartupHooks().ApplyMenus(databaseMode, settings.SiteType);
 }
 
 QString GetLanguageName()
 {
     if (!IsDatabaseMode())
         return ReadField(SystemSettings().LanguageName);
-    if (StartupHooks().DatabaseLanguageName) {
-        const QString name = StartupHooks().DatabaseLanguageName().trimmed();
+    if (IDatabaseStartup* startup = Services().Get<IDatabaseStartup>()) {
+        const QString name = startup->DatabaseLanguageName().trimmed();
         if (!name.isEmpty())
             return name;
     }

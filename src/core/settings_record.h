@@ -47,17 +47,6 @@ bool IsDatabaseMode();
 quint8 SiteType();
 bool ClerkLogonRequired();
 
-// What the start-up settings routine hands to the higher layers in database mode.
-struct StartupSettingsHooks {
-    // Registers the till-update procedure and starts the newer layer's data access.
-    std::function<void()> StartDatabaseMode;
-    // Enables the menu items that depend on the data mode and site type.
-    std::function<void(bool databaseMode, quint8 siteType)> ApplyMenus;
-    // System option 145 (language) when the data-access layer is up; empty otherwise.
-    std::function<QString()> DatabaseLanguageName;
-};
-StartupSettingsHooks& StartupHooks();
-
 // The start-up settings routine: in database mode marks every master table memory-only,
 // starts the data access (hook), passes the update information and state to the
 // data-access module and saves the settings file; the menus follow the data mode in

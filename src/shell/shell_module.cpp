@@ -2,6 +2,7 @@
 #include "platform/service_registry.h"
 
 #include "core/active_tills.h"
+#include "core/database_startup.h"
 #include "core/activity_log.h"
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
@@ -90,6 +91,13 @@ std::optional<TPriorityEntry> PriorityEntryOfProgram(quint16 logicalId)
     e.Message = ToWin1252(m->Message);
     return e;
 }
+
+// Database mode: the start-up settings routine starts the newer layer and reads its language.
+class TProgramDatabaseStart final : public IDatabaseStartup {
+public:
+    void StartDatabaseMode() override { StartNewerLayer(); }
+    QString DatabaseLanguageName() override { return AppMgr ? SystemOptionValueByID(145) : QString(); }
+};
 
 class TProgramDataAccess final : public IDataAccess {
 public:
@@ -413,8 +421,7 @@ public:
         r.Provide<IModuleLibraries>(links_.get());
         r.Provide<ITillUpdates>(links_.get());
         r.Provide<ITillsOnline>(links_.get());
-        StartupHooks().StartDatabaseMode = [] { StartNewerLayer(); };
-        StartupHooks().DatabaseLanguageName = [] { return AppMgr ? SystemOptionValueByID(145) : QString(); };
+        r.Provide<IDatabaseStartup>(&databaseStart_);
         r.Provide<IDataAccess>(&dataAccess_);
         r.Provide<ILocalStore>(&localStore_);
         r.Provide<ICardLogon>(&clerkLogon_);
@@ -437,8 +444,6 @@ public:
     void Stop() override
     {
         links_.reset();
-        StartupHooks().StartDatabaseMode = {};
-        StartupHooks().DatabaseLanguageName = {};
     }
 
 private:
@@ -446,6 +451,7 @@ private:
     // links' tills on line until then.
     std::unique_ptr<TProgramLinks> links_ = std::make_unique<TProgramLinks>();
     TProgramDataAccess dataAccess_;
+    TProgramDatabaseStart databaseStart_;
     TLocalStore localStore_;
     TProgramClerkLogon clerkLogon_;
     TProgramClerkClocking clocking_;

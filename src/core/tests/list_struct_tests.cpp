@@ -1,6 +1,8 @@
 // Master tables: in memory, on disk, damaged files, working copies; the customer hash.
 
 #include "core/activity_log.h"
+#include "core/database_startup.h"
+#include "platform/service_registry.h"
 #include "core/data_files.h"
 #include "core/list_struct.h"
 #include "list_struct_test_records.h"
@@ -437,11 +439,16 @@ TEST_F(MasterTablesTest, DatabaseModeKeepsEveryTableInMemory)
 {
     OpenMasterTables();
     SystemSettings().DataMode = 1;
-    bool started = false;
-    StartupHooks().StartDatabaseMode = [&] { started = true; };
-    ApplyStartupSettings(SystemSettings());
-    StartupHooks() = {};
-    EXPECT_TRUE(started);
+    struct TStart final : IDatabaseStartup {
+        void StartDatabaseMode() override { started = true; }
+        QString DatabaseLanguageName() override { return {}; }
+        bool started = false;
+    } start;
+    {
+        TProvided<IDatabaseStartup> provided(&start);
+        ApplyStartupSettings(SystemSettings());
+    }
+    EXPECT_TRUE(start.started);
     int count = 0;
     const MasterTableInfo* catalog = MasterTableCatalog(count);
     for (int n = 0; n < count; ++n) {

@@ -1,6 +1,8 @@
 // The settings record on disk: created, read, upgraded from shorter files, written back whole.
 
 #include "core/activity_log.h"
+#include "core/database_startup.h"
+#include "platform/service_registry.h"
 #include "core/program_context.h"
 #include "core/settings_record.h"
 #include "platform/text8.h"
@@ -172,9 +174,12 @@ TEST_F(SettingsRecordTest, LanguageNameByMode)
     EXPECT_EQ(GetLanguageName(), QStringLiteral("Deutsch"));
     SystemSettings().DataMode = 1;
     EXPECT_EQ(GetLanguageName(), QStringLiteral("English"));
-    StartupHooks().DatabaseLanguageName = [] { return QStringLiteral("  Français "); };
+    struct TLanguage final : IDatabaseStartup {
+        void StartDatabaseMode() override {}
+        QString DatabaseLanguageName() override { return QStringLiteral("  Français "); }
+    } language;
+    TProvided<IDatabaseStartup> provided(&language);
     EXPECT_EQ(GetLanguageName(), QStringLiteral("Français"));
-    StartupHooks() = {};
 }
 
 // Fuzz: a settings file of any length and content is read, upgraded or cut, and always
