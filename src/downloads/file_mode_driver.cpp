@@ -21,6 +21,7 @@
 #include "downloads/terminal_download.h"
 #include "links/send_fail.h"
 #include "links/send_queue.h"
+#include "platform/service_registry.h"
 #include "platform/text8.h"
 
 #include <QElapsedTimer>
@@ -94,6 +95,18 @@ bool IsUpdateMinute(qint16 minuteWord, const QTime& now)
 }
 
 TFileModeDriver::TFileModeDriver(TDownloads& owner, ISendPath& path) : owner_(owner), path_(path) {}
+
+bool TFileModeDriver::NoRAMUpdates()
+{
+    const IUpdateSwitches* switches = Services().Get<IUpdateSwitches>();
+    return switches && switches->NoRAMUpdates();
+}
+
+bool TFileModeDriver::NoResetTills()
+{
+    const IUpdateSwitches* switches = Services().Get<IUpdateSwitches>();
+    return switches && switches->NoTerminalResets();
+}
 
 qint64 TFileModeDriver::ClockNow() const
 {
@@ -428,7 +441,7 @@ std::optional<bool> TFileModeDriver::CodeAndSales(TVisit& v)
     const quint16 till = v.till;
     // 8. Code reset.
     if (t.Flags[14] == 1) {
-        if (NoRAMUpdates && NoRAMUpdates()) {
+        if (NoRAMUpdates()) {
             LogActivity(QStringLiteral("No RAM Reset Msg to terminal %1, No RAM Updates is active").arg(till), 0, 0, 1, 1);
             t.Flags[14] = 0;
             v.changed = true;
@@ -448,7 +461,7 @@ std::optional<bool> TFileModeDriver::CodeAndSales(TVisit& v)
         if (!HasKeypadType(t.Type)) {
             t.Flags[1] = 0;
             v.changed = true;
-        } else if (NoRAMUpdates && NoRAMUpdates()) {
+        } else if (NoRAMUpdates()) {
             LogActivity(QStringLiteral("ERROR: No Code upgrade to %1, allow RAM code upgrades is disabled").arg(till),
                         0, 0, 1, 1);
             t.Flags[1] = 0;
@@ -488,7 +501,7 @@ void TFileModeDriver::ResetFlags(TVisit& v)
     TillStruct& t = v.t;
     const bool allWasSet = t.Flags[kWordAllProducts] == 1;
     bool reset = false;
-    v.noResets = NoResetTills && NoResetTills();
+    v.noResets = NoResetTills();
     auto resetFlags = [&] {
         if (v.noResets || !SendResetFlags(v.out, v.levels[0]))
             return false;

@@ -22,6 +22,15 @@ namespace bv {
 class TDownloads;
 class ISendPath;
 
+// The window's "No RAM Updates" and "No Terminal Resets" (service registry; the shell
+// provides them). Without a provider both read as off.
+class IUpdateSwitches {
+public:
+    virtual ~IUpdateSwitches() = default;
+    virtual bool NoRAMUpdates() const = 0;
+    virtual bool NoTerminalResets() const = 0;
+};
+
 // Whether a minute word lets its kinds out now: negative, or the minute of the day.
 bool IsUpdateMinute(qint16 minuteWord, const QTime& now);
 
@@ -40,8 +49,7 @@ public:
     static bool HasPendingSelectedUpdates(const TillStruct& record, quint16 mask);
     static bool AnyTerminalExclusive();
 
-    // Program state the driver reads; unset hooks read as off.
-    std::function<bool()> NoRAMUpdates, NoResetTills;
+    // The kitchen-monitor library's terminal list; unset, those terminals log "No handler".
     std::function<bool(quint16 till)> KMSendTills;
     std::function<qint64()> Clock; // milliseconds of the program run
     std::function<QDateTime()> Now;
@@ -68,6 +76,8 @@ private:
     void StartJob(TVisit& v, TDownloadJob job, bool& started);
 
     qint64 ClockNow() const;
+    static bool NoRAMUpdates();
+    static bool NoResetTills();
     void CheckDeliveries(TillStruct& t, bool& changed);
     bool Normalise(TillStruct& t);
     void LogUnhandled(quint16 till, qint32 kind);

@@ -10,7 +10,7 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
-#include "downloads/downloads.h"
+#include "downloads/file_mode_driver.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
 #include "framework/db_settings.h"
@@ -53,6 +53,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
 
@@ -232,8 +233,16 @@ int32_t ModuleSend(int32_t till, const uint8_t* payload, uint16_t length, int32_
 
 // The links host (process queue, send queue, site link, Timer2, tills on line), the opening
 // of the port slots and listeners, and the module libraries started with their send callback.
-class TProgramLinks final : public IShellLinks, public IModuleLibraries, public ITillUpdates, public ITillsOnline {
+class TProgramLinks final : public IShellLinks,
+                            public IModuleLibraries,
+                            public ITillUpdates,
+                            public ITillsOnline,
+                            public IUpdateSwitches {
 public:
+    // The update driver reads the window's "No RAM Updates" and "No Terminal Resets".
+    bool NoRAMUpdates() const override { return Checked("NoRAMUpdates1"); }
+    bool NoTerminalResets() const override { return Checked("NoResetTills1"); }
+
     ~TProgramLinks() override
     {
         if (storeWorker_)
@@ -290,17 +299,7 @@ public:
         opening_ = std::make_unique<TEthernetLinks>(*host_, *modules_);
         serial_ = std::make_unique<TSerialLinks>(*host_, *opening_); // local, RF and modem ports
         ConnectStatusBar(window);
-        // Downloads: the update driver reads the window's "No RAM Updates" and "No Terminal Resets".
-        if (auto* downloads = dynamic_cast<TDownloads*>(host_->Services().Downloads)) {
-            auto checked = [&window](const char* item) {
-                return [&window, item] {
-                    const QAction* a = window.MenuItem(QLatin1String(item));
-                    return a && a->isChecked();
-                };
-            };
-            downloads->Driver().NoRAMUpdates = checked("NoRAMUpdates1");
-            downloads->Driver().NoResetTills = checked("NoResetTills1");
-        }
+        window_ = &window;
         opening_->OpenCommunications(PortBlocks(), EcmSettings::Read());
     }
 
@@ -355,6 +354,12 @@ private:
         host_->SetUpdateRequests(r.Get<IUpdateRequests>());
     }
 
+    bool Checked(const char* item) const
+    {
+        const QAction* a = window_ ? window_->MenuItem(QLatin1String(item)) : nullptr;
+        return a && a->isChecked();
+    }
+
     // The window shows the panels of each opening and what the links report into them.
     void ConnectStatusBar(TfrmMain& window)
     {
@@ -407,6 +412,7 @@ private:
     std::unique_ptr<TEthernetModuleTable> modules_;
     std::unique_ptr<TEthernetLinks> opening_;
     std::unique_ptr<TSerialLinks> serial_;
+    QPointer<TfrmMain> window_;
 };
 
 // The program's own adapters between the folders it assembles: the shell's seams, the links
@@ -421,6 +427,7 @@ public:
         r.Provide<IModuleLibraries>(links_.get());
         r.Provide<ITillUpdates>(links_.get());
         r.Provide<ITillsOnline>(links_.get());
+        r.Provide<IUpdateSwitches>(links_.get());
         r.Provide<IDatabaseStartup>(&databaseStart_);
         r.Provide<IDataAccess>(&dataAccess_);
         r.Provide<ILocalStore>(&localStore_);

@@ -8,6 +8,7 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "downloads/downloads.h"
+#include "platform/service_registry.h"
 #include "downloads/file_mode_driver.h"
 #include "downloads/people_downloads.h"
 #include "recording_path.h"
@@ -171,15 +172,24 @@ TEST_F(FileModeDriver, ExclusiveHoldLogsOncePerQuarterHour)
     EXPECT_EQ(Till().Flags[7], 1);
 }
 
+// The window's two switches as the shell provides them.
+struct TSwitches final : IUpdateSwitches {
+    bool NoRAMUpdates() const override { return noRam; }
+    bool NoTerminalResets() const override { return noResets; }
+    bool noRam = false, noResets = false;
+};
+
 TEST_F(FileModeDriver, NoRAMUpdatesDropsACodeReset)
 {
-    Driver().NoRAMUpdates = [] { return true; };
+    TSwitches switches;
+    TProvided<IUpdateSwitches> provided(&switches);
+    switches.noRam = true;
     Till().Flags[14] = 1;
     EXPECT_TRUE(Visit());
     EXPECT_EQ(Till().Flags[14], 0);
     EXPECT_EQ(CountContaining(TakeLines(), QStringLiteral("No RAM Reset Msg to terminal 7, No RAM Updates is active")), 1);
     EXPECT_TRUE(path.Bytes().isEmpty());
-    Driver().NoRAMUpdates = [] { return false; };
+    switches.noRam = false;
     Till().Flags[14] = 1;
     EXPECT_TRUE(Visit());
     EXPECT_EQ(Till().Flags[14], 2);
@@ -247,14 +257,16 @@ TEST_F(FileModeDriver, FailedStepLeavesItAndTheLaterKindsForALaterVisit)
 
 TEST_F(FileModeDriver, AllFlagEndsItsPassAsTwoAndRefusedResetsWait)
 {
-    Driver().NoResetTills = [] { return true; };
+    TSwitches switches;
+    TProvided<IUpdateSwitches> provided(&switches);
+    switches.noResets = true;
     Till().Flags[21] = 1;
     Till().Flags[22] = 1;
     Visit();
     EXPECT_EQ(Till().Flags[21], 2);
     EXPECT_EQ(Till().Flags[22], 1); // no reset sent: still pending
     EXPECT_TRUE(path.Bytes().isEmpty());
-    Driver().NoResetTills = [] { return false; };
+    switches.noResets = false;
     Visit();
     EXPECT_EQ(Till().Flags[22], 0);
     EXPECT_EQ(path.Bytes(), QList<QByteArray>{QByteArray("z\xA5\xA5\x04")} /* four levels */);
