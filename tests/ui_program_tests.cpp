@@ -17,6 +17,7 @@
 #include "app/ui_seams.h"
 
 #include "core/record_layouts.h"
+#include "ui/clerk_logon.h"
 #include "ui/frm_logon.h"
 #include "ui/logged_on_clerk.h"
 
@@ -313,6 +314,15 @@ TEST_F(FileModeLogon, ClerksLogOnByIdOrNameAndGetTheirTypesRights)
     QApplication::processEvents();
     start->window.LaunchDialogCommand(1, 0);
     EXPECT_FALSE(Journal().contains(QStringLiteral("No clerk logged on")));
+    // Card data in file mode: the logon form again; only a type that opens the System area
+    // reaches level 4, and the clerk logged on stays Ann.
+    Sql(QStringLiteral("INSERT INTO Clerks (ID, Name, Type, Password) VALUES (10, 'Sys', 0, 42)"));
+    WriteLocalClerkCode(QStringLiteral("Kestrum32DB"), 10, QStringLiteral("42"));
+    Drive({{"7", "", "1234"}});
+    EXPECT_EQ(RequestCardDataLogon(&start->window, "Credit cards", "Cancel"), ltFailed);
+    Drive({{"10", "", "42"}});
+    EXPECT_EQ(RequestCardDataLogon(&start->window, "Credit cards", "Cancel"), ltCCAdminAccess);
+    EXPECT_EQ(LoggedOnClerk().ClerkID, 7);
     start->runner.FormDestroy();
     start.reset();
     EXPECT_EQ(LoggedOnClerk().ClerkID, 0) << "the window's end logs the clerk off";

@@ -54,9 +54,14 @@ public:
         r.Provide<IBackOfficeForms>(&forms_);
         r.Provide<ISetupDialogs>(&forms_);
         r.Provide<IUserInterface>(&forms_);
-        r.Provide<IClerkLogon>(&logon_);
-        r.Provide<ICardLogon>(&logon_);
+        // Headless nobody can answer a logon form: the window keeps the back office closed.
+        if (!Headless) {
+            r.Provide<IClerkLogon>(&logon_);
+            r.Provide<ICardLogon>(&logon_);
+        }
     }
+
+    static inline bool Headless = false;
 
 private:
     TUserInterfaceSeams forms_;

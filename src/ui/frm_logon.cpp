@@ -493,7 +493,6 @@ void TfrmPasswordWizard::JvWizard1FinishButtonClick()
         return;
     }
     VemraMessages().ShowModal(QStringLiteral("Password has already been used in last 4 passwords setup."));
-    btnFinish->setEnabled(false);
     edtNewPassword->clear();
     edtConfirmPassword->clear();
     btnFinish->setEnabled(false);

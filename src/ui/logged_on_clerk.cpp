@@ -6,10 +6,9 @@ namespace bv {
 
 TLoggedOnClerk& LoggedOnClerk()
 {
-    // At start-up: all rights cleared, then the state of nobody logged on.
+    // At start-up: the state of nobody logged on.
     static TLoggedOnClerk state = [] {
         TLoggedOnClerk s;
-        s.Rights.fill(0);
         s.Rights.fill(1);
         s.Rights[0] = 0;
         return s;

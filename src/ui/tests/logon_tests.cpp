@@ -196,6 +196,7 @@ TEST_P(UiLogon, ClerkWithoutTheRightGetsASecondLogon)
             if (!f)
                 return false;
             EXPECT_EQ(f->btnShutdown->text(), "Close");
+            Grab(f, "logon");
             if (!c.id.isEmpty()) {
                 f->chkName->setChecked(false);
                 Type(f->edtClerkID, c.id);
