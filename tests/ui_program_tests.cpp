@@ -295,6 +295,7 @@ TEST_F(FileModeLogon, ClerksLogOnByIdOrNameAndGetTheirTypesRights)
             EXPECT_EQ(start->window.findChild<QWidget*>(QStringLiteral("pnlLogoff"))->toolTip(), QStringLiteral("Logoff ") + name);
             EXPECT_EQ(AreaAccess(4), aaViewOnly);
             EXPECT_EQ(AreaAccess(6), aaNone);
+            EXPECT_FALSE(start->window.MenuItem(QStringLiteral("UpdateManager12"))->isVisible()) << "area 12 is closed";
         }
     }
     // The store holds hashes now, and no code typed above in clear anywhere but the tills' column.
