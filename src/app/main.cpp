@@ -11,5 +11,8 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<bv::TModule>> joining;
     joining.push_back(bv::UserInterfaceModule());
     bv::TProgram program(std::move(joining));
-    return bv::ProgramMain(argc, argv, [&program](bool headless) { return program.Run(headless); });
+    return bv::ProgramMain(argc, argv, [&program](bool headless) {
+        bv::TUserInterfaceModule::Headless = headless;
+        return program.Run(headless);
+    });
 }

@@ -1,14 +1,18 @@
 #pragma once
 // The older layer's forms (src/ui) behind the shell's seams: the menus' forms, the numbered
-// back-office commands and the hook the window calls after each logon and log-off. The
-// program's own module, since the shell and the forms do not reach each other.
+// back-office commands, the clerk logon and the card-data logon, and the hook the window
+// calls after each logon and log-off. The program's own module, since the shell and the
+// forms do not reach each other.
 
 #include "core/settings_record.h"
 #include "platform/service_registry.h"
 #include "shell/frm_main.h"
 #include "shell/shell_seams.h"
 #include "ui/forms_registry.h"
+#include "ui/frm_logon.h"
+#include "ui/logged_on_clerk.h"
 
+#include <QApplication>
 #include <memory>
 
 namespace bv {
@@ -17,10 +21,28 @@ class TUserInterfaceSeams final : public IBackOfficeForms, public ISetupDialogs,
 public:
     QDialog* CreateForm(const QString& form, QWidget* parent) override { return Forms().CreateForm(form, parent); }
     QDialog* CreateDialog(int command, QWidget* parent) override { return Forms().CreateDialog(command, parent); }
-    // Rights are in force only where the site asks for a clerk logon.
-    void LogonChanged(TfrmMain& window) override
+    // The rights the dialogs check are the logged-on clerk's; this translates the window.
+    void LogonChanged(TfrmMain& window) override { Forms().LogonChanged(&window); }
+};
+
+// The logon forms of src/ui as the window's clerk logon and card-data logon, in both modes.
+class TClerkLogonSeams final : public IClerkLogon, public ICardLogon {
+public:
+    TClerkLogonSeams() { InstallLogonForms(); }
+    ~TClerkLogonSeams() override
     {
-        Forms().LogonChanged(&window, ClerkLogonRequired() ? window.ActiveRights() : nullptr);
+        RemoveLogonForms();
+        ResetLogonClerk();
+    }
+    bool RequestClerkLogon() override { return RequestBackOfficeLogon(QApplication::activeWindow()); }
+    int ClerkID() const override { return LoggedOnClerk().ClerkID; }
+    TClerkRights Rights() const override { return LoggedOnClerk().Rights; }
+    int RightsIndex(int accessCode) const override { return MapAccessArea(accessCode); }
+    QString LogoffHint() const override { return QStringLiteral("Logoff ") + LoggedOnClerk().Name; }
+    void ClerkLoggedOff() override { ResetLogonClerk(); }
+    int RequestCardLogon(const QString& caption, const QString& cancelCaption) override
+    {
+        return RequestCardDataLogon(QApplication::activeWindow(), caption, cancelCaption);
     }
 };
 
@@ -32,10 +54,18 @@ public:
         r.Provide<IBackOfficeForms>(&forms_);
         r.Provide<ISetupDialogs>(&forms_);
         r.Provide<IUserInterface>(&forms_);
+        // Headless nobody can answer a logon form: the window keeps the back office closed.
+        if (!Headless) {
+            r.Provide<IClerkLogon>(&logon_);
+            r.Provide<ICardLogon>(&logon_);
+        }
     }
+
+    static inline bool Headless = false;
 
 private:
     TUserInterfaceSeams forms_;
+    TClerkLogonSeams logon_;
 };
 
 inline std::unique_ptr<TModule> UserInterfaceModule()

@@ -69,6 +69,14 @@ QString DecryptColumnText(const QString& table, const QString& column, const QSt
     return *plain;
 }
 
+std::optional<QString> TryDecryptColumnText(const QString& table, const QString& column, const QString& stored)
+{
+    auto key = ColumnKey();
+    if (!key || stored.isEmpty())
+        return std::nullopt;
+    return key->DecryptText(QByteArray::fromBase64(stored.toLatin1()), Authenticator(table, column));
+}
+
 void IDListCondition(BoSql& sql, const QString& column, const QString& list)
 {
     const QList<int> ids = ParseIDList(list);

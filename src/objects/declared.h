@@ -53,6 +53,8 @@ struct TColumn {
 // does not open gives the empty text and a logged line.
 QString EncryptColumnText(const QString& table, const QString& column, const QString& plain);
 QString DecryptColumnText(const QString& table, const QString& column, const QString& stored);
+// Nothing, without a log line, when the key does not open the value (or does not open).
+std::optional<QString> TryDecryptColumnText(const QString& table, const QString& column, const QString& stored);
 // Opens (on first use, creates) the key outside any transaction, so that a rolled-back
 // transaction never takes with it the key that values were encrypted with.
 bool OpenColumnKey();

@@ -49,4 +49,32 @@ bool VerifySecurityPassword(const QString& password, const QString& stored)
     return actual.size() == expected.size() && CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(actual.size())) == 0;
 }
 
+QString ClerkCodeText(const QString& code)
+{
+    const QString text = code.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("0");
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    return ok ? QString::number(number) : text;
+}
+
+QString HashClerkCode(const QString& code)
+{
+    return HashSecurityPassword(ClerkCodeText(code));
+}
+
+bool VerifyClerkCode(const QString& entry, const QString& stored)
+{
+    return VerifySecurityPassword(ClerkCodeText(entry), stored);
+}
+
+bool RefreshClerkCodeHash(const QString& code, QString& hash)
+{
+    if (!hash.isEmpty() && VerifyClerkCode(code, hash))
+        return false;
+    hash = HashClerkCode(code);
+    return true;
+}
+
 } // namespace bv

@@ -11,4 +11,13 @@ QString HashSecurityPassword(const QString& password);
 // Compares in constant time; false for a stored text of another form.
 bool VerifySecurityPassword(const QString& password, const QString& stored);
 
+// A clerk's till code as the logon compares it: a whole number (trimmed, leading zeros
+// dropped, empty as 0); a code that is not a number stays its trimmed text.
+QString ClerkCodeText(const QString& code);
+QString HashClerkCode(const QString& code);
+bool VerifyClerkCode(const QString& entry, const QString& stored);
+// Keeps `hash` in step with `code`: a new hash when the stored one does not fit the code.
+// True when it changed.
+bool RefreshClerkCodeHash(const QString& code, QString& hash);
+
 } // namespace bv

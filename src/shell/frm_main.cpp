@@ -123,6 +123,8 @@ TfrmMain::TfrmMain(const TShellSeams& seams, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    if (seams_.ClerkLogon)
+        seams_.ClerkLogon->ClerkLoggedOff();
     RemoveLanguageHooks(this);
 }
 
@@ -254,6 +256,7 @@ void TfrmMain::LogonClerk()
 {
     const bool required = ClerkLogonRequired();
     pnlLogoff_->setVisible(required);
+    pnlLogoff_->setToolTip(Tr(QStringLiteral("Logoff")));
     clerkID_ = 0;
     rightsActive_ = false;
     rights_ = kFullRights;
@@ -272,6 +275,7 @@ void TfrmMain::LogonClerk()
         }
         clerkID_ = logon->ClerkID();
         rights_ = logon->Rights();
+        pnlLogoff_->setToolTip(logon->LogoffHint());
         rightsActive_ = true;
         SetBackOffice(true);
         ShowWindowForLogon();
@@ -284,8 +288,12 @@ void TfrmMain::LogonClerk()
     BuildToolbarButtons();
     const bool trayInterfaceOff = ReadInt(QStringLiteral("SystemTrayUserInterfaceDisabled"), 0) != 0;
     MenuItem(QStringLiteral("Exit2"))->setVisible(trayInterfaceOff);
-    // The terminal manager needs right 12 of a clerk who logged on.
-    const bool terminalManager = !(required && rightsActive_ && rights_[12] == 1);
+    // The terminal manager needs the right of area 12 (its index in the mode) of a clerk who logged on.
+    int managerRight = 12;
+    if (IClerkLogon* logon = seams_.ClerkLogon)
+        managerRight = logon->RightsIndex(12);
+    const bool terminalManager = !(required && rightsActive_ && managerRight >= 0 && managerRight < int(rights_.size())
+                                   && rights_[std::size_t(managerRight)] == 1);
     MenuItem(QStringLiteral("UpdateManager12"))->setVisible(terminalManager && backOffice_);
     MenuItem(QStringLiteral("UpdateManager1"))->setVisible(terminalManager && backOffice_);
     if (IUserInterface* ui = seam_(seams_.UserInterface, QStringLiteral("the interface after a logon")))

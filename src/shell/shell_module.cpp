@@ -30,8 +30,6 @@
 #include "links/terminal_requests.h"
 #include "links/update_step.h"
 #include "objects/sales/clerk_clock.h"
-#include "objects/sales/clerk_security.h"
-#include "objects/sales/clerk_type.h"
 #include "objects/stock/stand_sheet_units.h"
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_procedures.h"
@@ -109,53 +107,6 @@ public:
     }
     void DayChange() override { CallSetTillUpdate(0, 22, {}); }
     void Finalise() override { FreeAppMgr(); }
-};
-
-// Database mode: the main window's clerk logon is the clerk security logon, where the till
-// password suffices.
-class TProgramClerkLogon final : public IClerkLogon, public ICardLogon {
-public:
-    bool RequestClerkLogon() override
-    {
-        TClerkSecurityHandler handler;
-        if (handler.RequestLogon(QStringLiteral("Brenvault"), true, QStringLiteral("Close"), false) == ltFailed)
-            return false;
-        TClerk& clerk = handler.Clerk();
-        clerkID_ = clerk.LogicalID;
-        rights_ = ClerkRightsOf(clerk);
-        return true;
-    }
-    int ClerkID() const override { return clerkID_; }
-    TClerkRights Rights() const override { return rights_; }
-
-    // Card data: the security logon in either mode; without the database's key or a logon
-    // form it refuses.
-    int RequestCardLogon(const QString& caption, const QString& cancelCaption) override
-    {
-        TClerkSecurityHandler handler;
-        return handler.RequestLogon(caption, true, cancelCaption, false);
-    }
-
-private:
-    // Entry 0 allowed, the rest denied, then the access areas of the clerk's type; a clerk
-    // without a type has every right.
-    static TClerkRights ClerkRightsOf(TClerk& clerk)
-    {
-        TClerkType* type = clerk.GetClerkType();
-        if (!type || type->ID == 0)
-            return kFullRights;
-        TClerkRights rights;
-        rights.fill(1);
-        rights[0] = 0;
-        for (int i = 0; i < type->AccessAreas->GetCount(); ++i) {
-            const auto* area = static_cast<const TClerkTypeAccessArea*>(type->AccessAreas->GetItem(i));
-            if (area->AccessAreaID >= 0 && area->AccessAreaID < int(rights.size()))
-                rights[std::size_t(area->AccessAreaID)] = 0;
-        }
-        return rights;
-    }
-    int clerkID_ = 0;
-    TClerkRights rights_ = kFullRights;
 };
 
 // Database mode: the clock events of the tills' sales run the people objects' clocking.
@@ -431,14 +382,8 @@ public:
         r.Provide<IDatabaseStartup>(&databaseStart_);
         r.Provide<IDataAccess>(&dataAccess_);
         r.Provide<ILocalStore>(&localStore_);
-        r.Provide<ICardLogon>(&clerkLogon_);
         if (!IsDatabaseMode())
             return;
-        // File mode's clerk logon belongs to the older layer's clerk records. Without its forms
-        // the security handler can only refuse, which would end a server that is serving tills;
-        // the window then runs without the back office, as with no logon service.
-        if (SecurityLogonForms())
-            r.Provide<IClerkLogon>(&clerkLogon_);
         r.Provide<IClerkClocking>(&clocking_);
         r.Provide<ISaleImportObjects>(&saleImport_);
         r.Provide<ITagBandCommands>(&tagBands_);
@@ -460,7 +405,6 @@ private:
     TProgramDataAccess dataAccess_;
     TProgramDatabaseStart databaseStart_;
     TLocalStore localStore_;
-    TProgramClerkLogon clerkLogon_;
     TProgramClerkClocking clocking_;
     TSaleImportObjects saleImport_;
     TTagBandCommandRows tagBands_;

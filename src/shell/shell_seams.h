@@ -87,6 +87,12 @@ public:
     // The clerk of the last accepted logon: the LogicalID and the rights of the clerk type.
     virtual int ClerkID() const = 0;
     virtual TClerkRights Rights() const = 0;
+    // The index in the rights of an older access-area code (the mode's mapping).
+    virtual int RightsIndex(int accessCode) const { return accessCode; }
+    // The log-off button's hint for the clerk logged on.
+    virtual QString LogoffHint() const { return QStringLiteral("Logoff"); }
+    // The window goes: nobody is logged on any more.
+    virtual void ClerkLoggedOff() {}
 };
 
 // The logon that guards card data: the level it reached (3 or 4 open card data).

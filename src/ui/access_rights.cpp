@@ -1,27 +1,16 @@
 #include "ui/access_rights.h"
 
 #include "core/settings_record.h"
+#include "ui/logged_on_clerk.h"
 
 namespace bv {
 
-namespace {
-
-std::optional<TAccessRights>& Rights()
-{
-    static std::optional<TAccessRights> rights;
-    return rights;
-}
-
-} // namespace
-
 void SetLogonRights(std::optional<TAccessRights> rights)
 {
-    Rights() = rights;
-}
-
-const std::optional<TAccessRights>& LogonRights()
-{
-    return Rights();
+    TLoggedOnClerk& state = LoggedOnClerk();
+    state.RightsInForce = rights.has_value();
+    if (rights)
+        state.Rights = *rights;
 }
 
 int MapAccessArea(int code)
@@ -44,11 +33,20 @@ int MapAccessArea(int code)
     }
 }
 
-bool IsControlTagRestricted(int tag)
+TAreaAccess AreaAccess(int code)
 {
-    const auto& rights = Rights();
-    if (!rights)
-        return false;
+    const TLoggedOnClerk& state = LoggedOnClerk();
+    if (!state.RightsInForce)
+        return ClerkLogonRequired() ? aaNone : aaFull;
+    const int area = MapAccessArea(code);
+    if (area < 0 || area >= int(state.Rights.size()))
+        return aaNone;
+    const quint8 value = state.Rights[std::size_t(area)];
+    return value == aaFull ? aaFull : value == aaViewOnly ? aaViewOnly : aaNone;
+}
+
+TAreaAccess ControlTagAccess(int tag)
+{
     int code = 0;
     switch (tag) {
     case 59: code = 2; break;
@@ -59,10 +57,14 @@ bool IsControlTagRestricted(int tag)
     case 216: code = 7; break;
     case 519: code = 5; break;
     case 579: code = 12; break;
-    default: return false;
+    default: return aaFull;
     }
-    const int area = MapAccessArea(code);
-    return area >= 0 && area < int(rights->size()) && (*rights)[std::size_t(area)] == 2;
+    return AreaAccess(code);
+}
+
+bool IsControlTagRestricted(int tag)
+{
+    return ControlTagAccess(tag) != aaFull;
 }
 
 } // namespace bv

@@ -39,9 +39,8 @@ QDialog* TFormsRegistry::CreateDialog(int command, QWidget* parent)
     return nullptr;
 }
 
-void TFormsRegistry::LogonChanged(QWidget* window, const TAccessRights* rights)
+void TFormsRegistry::LogonChanged(QWidget* window)
 {
-    SetLogonRights(rights ? std::optional<TAccessRights>(*rights) : std::nullopt);
     TranslateControls(window, true);
 }
 

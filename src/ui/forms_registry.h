@@ -29,7 +29,7 @@ public:
     QDialog* CreateDialog(int command, QWidget* parent);
     // After each logon and log-off: the clerk's rights for the dialogs (null: none in force),
     // and the window's texts in the site's language.
-    void LogonChanged(QWidget* window, const TAccessRights* rights);
+    void LogonChanged(QWidget* window);
 
     static QString CommandForm(int command);
 

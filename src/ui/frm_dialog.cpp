@@ -1,10 +1,12 @@
 #include "ui/frm_dialog.h"
 
+#include "core/activity_log.h"
 #include "core/message_box.h"
 #include "core/program_context.h"
 #include "platform/registry.h"
 #include "ui/access_rights.h"
 #include "ui/attached_data.h"
+#include "ui/logged_on_clerk.h"
 #include "ui/translate.h"
 
 #include <QApplication>
@@ -89,11 +91,38 @@ void TfrmDialog::Loaded()
     if (Tag != 0)
         setWindowTitle(TranslateText(windowTitle()));
     TranslateControls(this, !LoadLanguageToPageControl);
-    const bool restricted = IsControlTagRestricted(Tag);
+    const TAreaAccess access = ControlTagAccess(Tag);
+    refused_ = access == aaNone;
+    const bool restricted = access != aaFull;
     cmbOK->setEnabled(!restricted);
     // An Apply the dialog disabled itself stays disabled.
     if (cmbApply->isEnabled())
         cmbApply->setEnabled(!restricted);
+}
+
+bool TfrmDialog::Refuse()
+{
+    Loaded();
+    if (!refused_)
+        return false;
+    LogActivity(QStringLiteral("Access denied: the dialog ") + windowTitle() + QStringLiteral(" is closed to clerk %1").arg(LoggedOnClerk().ClerkID),
+                {.Show = true});
+    setResult(QDialog::Rejected);
+    return true;
+}
+
+int TfrmDialog::exec()
+{
+    if (Refuse())
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+void TfrmDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible() && Refuse())
+        return;
+    QDialog::setVisible(visible);
 }
 
 void TfrmDialog::RestorePlacement()

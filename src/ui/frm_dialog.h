@@ -40,6 +40,11 @@ public:
     // The user-hive key the placements live under.
     static QString FormsKey();
 
+    // A clerk with no access to the dialog's area never sees it: refused and journaled.
+    int exec() override;
+    void setVisible(bool visible) override;
+    bool Refused() const { return refused_; }
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -48,7 +53,10 @@ private:
     void RestorePlacement();
     void SavePlacement();
 
+    bool Refuse();
+
     bool loaded_ = false;
+    bool refused_ = false;
     QString placementName_;
 };
 

@@ -5,6 +5,7 @@
 #include "framework/db_director.h"
 #include "framework/gateway.h"
 #include "framework/message_manager.h"
+#include "objects/password_hash.h"
 #include "platform/registry.h"
 
 #include <atomic>
@@ -69,6 +70,7 @@ const TDeclaration<TClerk>& TClerk::Declaration()
             .Text("TerminalDescription", &TClerk::TerminalDescription)
             .Object("ClerkTypeID", &TClerk::ClerkType)
             .Text("Password", &TClerk::Password, cfEncrypted)
+            .Text("PasswordHash", &TClerk::PasswordHash)
             .Lines("Address", &TClerk::Address)
             .Text("PhoneHome", &TClerk::PhoneHome)
             .Text("PhoneOther", &TClerk::PhoneOther)
@@ -102,6 +104,9 @@ void TClerk::Clear()
 
 bool TClerk::Save()
 {
+    // The code is only trustworthy here when the key opens (else it read as empty).
+    if (OpenColumnKey())
+        RefreshClerkCodeHash(Password, PasswordHash);
     const bool saved = TDeclaredObject::Save();
     StoredLogicalID = LogicalID;
     return saved;
@@ -371,6 +376,15 @@ bool CheckAccess(const TClerk& clerk, int accessAreaID)
     return CheckAccess_ByLogicalID(clerk.LogicalID, accessAreaID);
 }
 
+namespace {
+std::function<std::optional<int>()> g_logonAgain;
+} // namespace
+
+void SetClerkLogonAgain(std::function<std::optional<int>()> logon)
+{
+    g_logonAgain = std::move(logon);
+}
+
 bool ClerkHasRights(const QString& resource, int accessAreaID, const TClerk& clerk,
                     const std::function<std::optional<int>()>& logonAgain)
 {
@@ -378,7 +392,8 @@ bool ClerkHasRights(const QString& resource, int accessAreaID, const TClerk& cle
     if (allowed || resource.isEmpty())
         return allowed;
     VemraMessages().ShowModal(QStringLiteral("You do not have access rights to ") + resource);
-    const std::optional<int> other = logonAgain ? logonAgain() : std::nullopt;
+    const auto& again = logonAgain ? logonAgain : g_logonAgain;
+    const std::optional<int> other = again ? again() : std::nullopt;
     if (!other)
         return false;
     allowed = CheckAccess_ByLogicalID(*other, accessAreaID);

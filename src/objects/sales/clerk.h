@@ -75,6 +75,7 @@ public:
     QString TerminalDescription;
     std::unique_ptr<TClerkType> ClerkType = std::make_unique<TClerkType>();
     QString Password; // the till password, in clear only in memory
+    QString PasswordHash; // salted hash of the till password, what the logons compare with
     QStringList Address;
     QString PhoneHome;
     QString PhoneOther;
@@ -141,7 +142,9 @@ void SetClerkAccessSetupMode(std::optional<bool> on); // nullopt: back to the se
 bool CheckAccess(const TClerk& clerk, int accessAreaID);
 bool CheckAccess_ByLogicalID(int logicalID, int accessAreaID);
 // CheckAccess; when it fails and `resource` is not empty, the message and a second logon
-// through `logonAgain` (which answers the clerk number that logged on, or nothing).
+// through `logonAgain` (which answers the clerk number that logged on, or nothing); without
+// one, the logon registered with SetClerkLogonAgain.
+void SetClerkLogonAgain(std::function<std::optional<int>()> logon);
 bool ClerkHasRights(const QString& resource, int accessAreaID, const TClerk& clerk,
                     const std::function<std::optional<int>()>& logonAgain = nullptr);
 

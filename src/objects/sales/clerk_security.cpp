@@ -199,6 +199,12 @@ TLoginType TClerkSecurityHandler::RequestLogon(const QString& resource, bool all
     return result;
 }
 
+// The till code is compared through its hash only; a clerk without one has no till code to match.
+bool TClerkSecurityHandler::TillCodeMatches(const QString& password) const
+{
+    return !clerk_->Password.trimmed().isEmpty() && VerifyClerkCode(password, clerk_->PasswordHash);
+}
+
 TLoginType TClerkSecurityHandler::ValidateLogon(int clerkLogicalID, const QString& password, bool allowSimple,
                                                 bool changePassword, bool requiresCC)
 {
@@ -222,7 +228,7 @@ TLoginType TClerkSecurityHandler::ValidateLogon(int clerkLogicalID, const QStrin
                    QStringLiteral(" (simple password blank password)"));
             return ltFailed;
         }
-        if (!clerk_->Password.isEmpty() && password == clerk_->Password) {
+        if (TillCodeMatches(password)) {
             LogAccess(QStringLiteral("L"), resource_ + QStringLiteral(" (simple password)"), true);
             return ltSimple;
         }
@@ -246,7 +252,7 @@ TLoginType TClerkSecurityHandler::ValidateLogon(int clerkLogicalID, const QStrin
             failedCount_ = 0;
             UpdateRecord();
             LogAccess(QStringLiteral("L"), resource_ + QStringLiteral(" : %1 tries, account locked").arg(tries), false);
-        } else if (!allowSimple && !clerk_->Password.isEmpty() && password == clerk_->Password) {
+        } else if (!allowSimple && TillCodeMatches(password)) {
             Refuse(QStringLiteral("Your security password is required for this feature."),
                    QStringLiteral(" Enter security password, not simple"));
         }

@@ -84,6 +84,7 @@ public:
 private:
     QDateTime Now() const { return Clock ? Clock() : QDateTime::currentDateTime(); }
     void Refuse(const QString& message, const QString& suffix);
+    bool TillCodeMatches(const QString& password) const;
     bool WriteRow(const QString& passwordHash);
     void ClearSecurityData();
 

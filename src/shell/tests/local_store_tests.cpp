@@ -56,7 +56,7 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_TRUE(first.Failed.isEmpty());
     EXPECT_EQ(Tables(), kTables);
     QSqlDatabase d = Db();
-    EXPECT_EQ(LocalStoreVersion(d), 3);
+    EXPECT_EQ(LocalStoreVersion(d), 4);
 
     // The keys: numbered by the store, or kept by number.
     EXPECT_TRUE(Rows("SELECT sql FROM sqlite_master WHERE name = 'tblTips'").first().contains("AUTOINCREMENT"));
@@ -86,7 +86,8 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_TRUE(second.Upgraded.isEmpty());
     EXPECT_EQ(Schema(), before);
     EXPECT_EQ(Rows("SELECT count(*) FROM tblSeatConfigItems"), QStringList{"3"});
-    EXPECT_EQ(Rows("SELECT Version, Script FROM tblLocalStoreVersion"), (QStringList{"1|0001_local_store.sql", "2|0002_sale_copy.sql", "3|0003_master_mirror.sql"}));
+    EXPECT_EQ(Rows("SELECT Version, Script FROM tblLocalStoreVersion"), (QStringList{"1|0001_local_store.sql", "2|0002_sale_copy.sql", "3|0003_master_mirror.sql",
+                                                                                "4|0004_clerk_logon.sql"}));
 }
 
 TEST_F(LocalStore, AStoreOfAnOlderShapeIsUpgradedWithItsValuesKept)
@@ -165,7 +166,7 @@ TEST_F(LocalStore, ATableThatCannotBeBroughtUpIsLoggedAndTheRestGoOn)
 
     Exec({"DELETE FROM tblQOH WHERE QOH = 6"});
     EXPECT_TRUE(Upgrade().Failed.isEmpty());
-    EXPECT_EQ(LocalStoreVersion(d), 3);
+    EXPECT_EQ(LocalStoreVersion(d), 4);
     EXPECT_EQ(IndexedColumns("tblQOH"), QStringList{"LocationID,IngredientID"});
 }
 

@@ -1,7 +1,9 @@
 #include "ui/frm_dialog.h"
 
 #include "platform/registry.h"
+#include "objects/sales/clerk.h"
 #include "ui/frm_about.h"
+#include "ui/logged_on_clerk.h"
 #include "ui/translate.h"
 #include "ui_fixture.h"
 
@@ -118,9 +120,16 @@ TEST_F(FrmDialog, ViewOnlyAreaDisablesOkAndApplyButNotCancel)
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_FALSE(dialog.isVisible());
     }
-    rights[4] = 1; // no access is not view only: the dialog is not reachable, OK stays
+    rights[4] = 1; // no access: the dialog is refused, shown neither modal nor modeless
     SetLogonRights(rights);
-    EXPECT_TRUE(TfrmTest().cmbOK->isEnabled());
+    {
+        TfrmTest refused;
+        EXPECT_TRUE(refused.Refused());
+        EXPECT_FALSE(refused.cmbOK->isEnabled());
+        EXPECT_EQ(refused.exec(), QDialog::Rejected);
+        refused.show();
+        EXPECT_FALSE(refused.isVisible());
+    }
 
     // Full rights: OK on, an Apply the dialog switched off stays off.
     SetLogonRights(TAccessRights{});
@@ -134,6 +143,51 @@ TEST_F(FrmDialog, ViewOnlyAreaDisablesOkAndApplyButNotCancel)
     TfrmTest open;
     EXPECT_TRUE(open.cmbOK->isEnabled());
     EXPECT_TRUE(open.cmbApply->isEnabled());
+
+    // A logon required and nobody logged on: no rights at all; dialogs of no area still open.
+    SystemSettings().ClerkLogon = 1;
+    EXPECT_TRUE(TfrmTest().Refused());
+    EXPECT_EQ(ControlTagAccess(313), aaFull);
+    SystemSettings().ClerkLogon = 0;
+}
+
+TEST_F(FrmDialog, LoggedOnClerkFromStartToResetHoldsItsClerkOnce)
+{
+    ResetLogonClerk(); // what the start-up leaves
+    TAccessRights nobody;
+    nobody.fill(1);
+    nobody[0] = 0;
+    EXPECT_EQ(LoggedOnClerk().ClerkID, 0);
+    EXPECT_FALSE(LoggedOnClerk().Clerk);
+    EXPECT_EQ(LoggedOnClerk().Rights, nobody);
+    EXPECT_FALSE(LoggedOnClerk().RightsInForce);
+
+    static int freed = 0;
+    struct TCountedClerk : TClerk {
+        ~TCountedClerk() override { ++freed; }
+    };
+    TAccessRights rights{};
+    rights[5] = 2;
+    SetLogonClerk(std::make_unique<TCountedClerk>(), 12, QStringLiteral("Ann"), rights);
+    EXPECT_EQ(LoggedOnClerk().ClerkID, 12);
+    EXPECT_TRUE(LoggedOnClerk().RightsInForce);
+    ResetLogonClerk();
+    EXPECT_EQ(freed, 1);
+    ResetLogonClerk();
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(LoggedOnClerk().Rights, nobody);
+}
+
+TEST_F(FrmDialog, AccessAreaCodesMapToTheirIndexByMode)
+{
+    const int database[] = {0, 1, 6, 7, 5, 9, 12, 11, 8, 4, 17, 11, 21, 13, 14};
+    for (int code = 0; code <= 14; ++code) {
+        SystemSettings().DataMode = 0;
+        EXPECT_EQ(MapAccessArea(code), code) << code;
+        SystemSettings().DataMode = 1;
+        EXPECT_EQ(MapAccessArea(code), database[code]) << code;
+    }
+    SystemSettings().DataMode = 0;
 }
 
 TEST_F(FrmDialog, DatabaseModeMapsTheLocationAreaToIndexFive)
