@@ -230,6 +230,14 @@ const TDeclaration<TOrganization>& TOrganization::Declaration()
         for (auto [name, member] : texts)
             d.Text(QString::fromLatin1(name), member);
         d.Integer("LogicalID", &O::LogicalID).Integer("CountryID", &O::CountryID);
+        d.ListsWaitForRow = true;
+        const auto org = [](auto& x, O& o) { x.Organization = &o; };
+        d.List(&O::PriceLevels, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::Options, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::Periods, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::MediaList, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::TillPrompts, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::StockCategories, {.Link = org, .LinkItem = org, .New = TListNew::List});
         return d;
     }();
     return d;
@@ -269,74 +277,6 @@ void TOrganization::Clear()
     ForEachList([](auto& list) {
         if (list)
             list->Clear();
-    });
-}
-
-void TOrganization::CreateSubjects()
-{
-    ForEachList([this](auto& list) {
-        list = std::make_unique<typename std::decay_t<decltype(list)>::element_type>();
-        list->Organization = this;
-    });
-    TBASEObject::CreateSubjects();
-}
-
-void TOrganization::DestroySubjects()
-{
-    ForEachList([](auto& list) { list.reset(); });
-    TBASEObject::DestroySubjects();
-}
-
-void TOrganization::LoadSubjects()
-{
-    if (ID == 0)
-        return; // nothing stored yet: the lists stay created, and the load of the row fills them
-    ForEachList([](auto& list) {
-        if (list)
-            list->Reload();
-    });
-    TBASEObject::LoadSubjects();
-}
-
-void TOrganization::SaveSubjects()
-{
-    ForEachList([this](auto& list) {
-        if (!list)
-            return;
-        for (int i = 0; i < list->GetCount(); ++i)
-            list->GetItem(i)->Organization = this;
-        list->Save();
-    });
-}
-
-void TOrganization::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TOrganization*>(source);
-    if (o) {
-        if (PriceLevels && o->PriceLevels) PriceLevels->Assign(o->PriceLevels.get());
-        if (Options && o->Options) Options->Assign(o->Options.get());
-        if (Periods && o->Periods) Periods->Assign(o->Periods.get());
-        if (MediaList && o->MediaList) MediaList->Assign(o->MediaList.get());
-        if (TillPrompts && o->TillPrompts) TillPrompts->Assign(o->TillPrompts.get());
-        if (StockCategories && o->StockCategories) StockCategories->Assign(o->StockCategories.get());
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TOrganization::SetSubjectsNew()
-{
-    ForEachList([](auto& list) {
-        if (list)
-            list->SetNew();
-    });
-    TBASEObject::SetSubjectsNew();
-}
-
-void TOrganization::SetSubjectsRemoved()
-{
-    ForEachList([](auto& list) {
-        if (list)
-            list->SetAllRemoved();
     });
 }
 
