@@ -78,7 +78,7 @@ const TDeclaration<TOrganizationPeriod>& TOrganizationPeriod::Declaration()
         using P = TOrganizationPeriod;
         TDeclaration<P> d("tblOrganizationPeriod");
         d.Owner("OrganizationID", &P::Organization)
-            .Integer("LogicalID", &P::LogicalID)
+            .Integer("LogicalID", &P::LogicalID, cfUnique)
             .Text("Description", &P::Description)
             .DateTime("StartDate", &P::StartDate)
             .DateTime("EndDate", &P::EndDate)
@@ -123,8 +123,8 @@ bool TmgrOrganizationPeriod::PeriodInRange(const QDateTime& start, const QDateTi
 
 bool OrganizationPeriodLogicalIDExists(int id, int logicalID, int organizationID)
 {
-    return DeclaredValueExists("tblOrganizationPeriod", "LogicalID", logicalID, id,
-                               BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
+    return Exists<TOrganizationPeriod>(id, QStringLiteral("LogicalID"), logicalID,
+                                       BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
 }
 
 // ---- Media
@@ -229,6 +229,7 @@ const TDeclaration<TOrganization>& TOrganization::Declaration()
             {"InvoiceState", &O::InvoiceState}, {"InvoicePostCode", &O::InvoicePostCode}};
         for (auto [name, member] : texts)
             d.Text(QString::fromLatin1(name), member);
+        d.Columns.front().Flags |= cfUnique; // Description
         d.Integer("LogicalID", &O::LogicalID).Integer("CountryID", &O::CountryID);
         d.ListsWaitForRow = true;
         const auto org = [](auto& x, O& o) { x.Organization = &o; };
@@ -344,7 +345,7 @@ TOrganization* TmgrOrganization::ObjectByDescription(const QString& description)
 
 bool OrganizationDescriptionExists(int id, const QString& description)
 {
-    return DeclaredValueExists("tblOrganization", "Description", description, id);
+    return Exists<TOrganization>(id, QStringLiteral("Description"), description);
 }
 
 } // namespace bv

@@ -186,7 +186,7 @@ const TDeclaration<TTill>& TTill::Declaration()
         d.AuditKind = TDeleteKind::IsDeleted;
         d.Reference = true;
         d.Order = {QStringLiteral("  ORDER BY LogicalID")};
-        d.Integer("LogicalID", &T::LogicalID, cfKey)
+        d.Integer("LogicalID", &T::LogicalID, cfKey | cfUnique)
             .Integer("LocationID", &T::LocationID)
             .Text("Description", &T::Description, cfTrim | cfUnique)
             .Integer("DefaultPriceLevelID", &T::DefaultPriceLevelID)
@@ -510,7 +510,7 @@ bool TillNameExists(int id, const QString& description)
     return Exists<TTill>(id, QStringLiteral("Description"), description);
 }
 
-bool TillLogicalIDExists(int id, int logicalID) { return DeclaredValueExists("tblTill", "LogicalID", logicalID, id); }
+bool TillLogicalIDExists(int id, int logicalID) { return Exists<TTill>(id, QStringLiteral("LogicalID"), logicalID); }
 
 QString TillDescriptionByLogicalID(int logicalID)
 {
