@@ -122,6 +122,11 @@ bool DeclaredValueExists(const QString& table, const QString& column, const QVar
     return DataInstancesWhereSQL(*director, table, conditions.Lines(), conditions.Values()) > 0;
 }
 
+void NotUniqueColumn(const QString& table, const QString& column)
+{
+    LogActivity(table + QLatin1Char('.') + column + QStringLiteral(" is not declared unique; no existence check made"), 0, 1, 1, 0);
+}
+
 int IntegerOrZero(const QString& text)
 {
     bool ok = false;

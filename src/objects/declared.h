@@ -15,7 +15,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace bv {
@@ -28,7 +31,9 @@ enum TColumnFlag : unsigned {
     cfSelectOnly = 16, // read, never inserted or updated
     cfKey = 32,        // part of the alternate key a load by key selects on
     cfValidate = 64,   // part of the duplicate check before an insert
-    cfInsertOnly = 128 // written by the row's insert, left out of every update
+    cfInsertOnly = 128, // written by the row's insert, left out of every update
+    cfUnique = 256,     // no two rows hold the same value: Exists<T> checks it
+    cfCardCipher = 512  // a card number: the full one is also kept as cipher text after each write (Stored)
 };
 
 // What the logical delete writes when the mapper's audit-delete flag is set.
@@ -46,6 +51,46 @@ struct TColumn {
     std::function<void(T&, const TBASEField&)> Read;
     std::function<void(T&)> Clear;
     std::function<void(T&, const T&)> Copy;
+    std::function<void(const T&)> Stored; // run after the row is written (a cfCardCipher column's cipher text)
+};
+
+// How a child list takes SetSubjectsNew: its items marked new (a copy inserts them), the list
+// marked unloaded (the next load reads it again), or both.
+enum class TListNew { Items, List, Both };
+
+// An owned child list as its owner declares it (`TDeclaration::List`). Every part has a default:
+// the list's and each item's `Owner` pointed at the owner (when they have one), loaded once the row
+// is stored, items pointed at the owner before each save, copied with the list's Assign, items
+// marked new and removed with the owner.
+template <class T, class M>
+struct TListOptions {
+    using Item = std::remove_pointer_t<decltype(std::declval<const M&>().GetItem(0))>;
+    std::function<void(M&, T&)> Link;            // points the list (or its filter) at the owner
+    std::function<void(Item&, T&)> LinkItem;     // points an item at the owner (after load and copy, before save)
+    std::function<bool(const T&)> LoadWhen;      // default: the row is stored
+    std::function<void(M&, T&)> Load;            // default: Reload
+    std::function<void(M&, T&)> Save;            // default: Save, after the items are linked
+    std::function<void(M&, T&, const M&)> Assign; // default: the list's Assign
+    TListNew New = TListNew::Items;
+    bool Removed = true; // false: the owner's delete takes the rows, nothing is marked
+    bool Saved = true;   // false: a list the owner reads but others write
+};
+
+// A list's Assign item by item through its typed Add, which points each item at the list's
+// owner and marks the list changed (so that the copy's items are saved with it).
+template <class T, class M>
+void CopyItems(M& mine, T&, const M& theirs)
+{
+    mine.Clear();
+    for (int i = 0; i < theirs.GetCount(); ++i)
+        mine.Add()->Assign(theirs.GetItem(i));
+}
+
+// The type-free form the object walks in its subject operations.
+template <class T>
+struct TOwnedList {
+    std::function<void(T&)> Create, Destroy, Load, Save, New, Removed;
+    std::function<void(T&, const T&)> Assign;
 };
 
 // Values of encrypted columns: base64 of the database key's cipher text bound to table and
@@ -83,6 +128,14 @@ public:
     // when it is set (not 0, not empty), each later one when it is set too.
     std::function<void(const T&, BoSql&)> KeyWhere;
     std::vector<TColumn<T>> Columns;
+    std::vector<TOwnedList<T>> Lists;
+    // The lists load only once the row is stored: until then the subjects stay created, not
+    // activated, so that the first activation after the row's load fills them.
+    bool ListsWaitForRow = false;
+    // The columns ObjectMatch compares (empty: the ID).
+    QStringList MatchBy;
+    // Added to every Exists check (e.g. "and IsDeleted = 'N'").
+    BoSql UniqueWhere;
 
     TDeclaration& Column(TColumn<T> column)
     {
@@ -187,6 +240,94 @@ public:
                            if (!(o.*m))
                                o.*m = s.*m;
                        }});
+    }
+
+    // An owned child list held in `m`; see TListOptions for what each part does by default.
+    template <class M>
+    TDeclaration& List(std::unique_ptr<M> T::*m, TListOptions<T, M> opt = {})
+    {
+        using Item = typename TListOptions<T, M>::Item;
+        auto link = [m, f = opt.Link](T& o) {
+            if (f)
+                f(*(o.*m), o);
+            else if constexpr (requires(M& l, T* p) { l.Owner = p; })
+                (o.*m)->Owner = &o;
+        };
+        auto linkItems = [m, f = opt.LinkItem](T& o) {
+            M& l = *(o.*m);
+            for (int i = 0; i < l.GetCount(); ++i) {
+                Item& item = *l.GetItem(i);
+                if (f)
+                    f(item, o);
+                else if constexpr (requires(Item& it, T* p) { it.Owner = p; })
+                    item.Owner = &o;
+            }
+        };
+        TOwnedList<T> l;
+        l.Create = [m, link](T& o) {
+            o.*m = std::make_unique<M>();
+            link(o);
+        };
+        l.Destroy = [m](T& o) { (o.*m).reset(); };
+        l.Load = [m, link, linkItems, when = opt.LoadWhen, load = opt.Load](T& o) {
+            if (!(o.*m))
+                return;
+            link(o);
+            if (when ? when(o) : o.ID != 0) {
+                if (load)
+                    load(*(o.*m), o);
+                else
+                    (o.*m)->Reload();
+            }
+            linkItems(o);
+        };
+        l.Save = [m, link, linkItems, save = opt.Save, saved = opt.Saved](T& o) {
+            if (!saved || !(o.*m))
+                return;
+            link(o);
+            linkItems(o);
+            if (save)
+                save(*(o.*m), o);
+            else
+                (o.*m)->Save();
+        };
+        l.Assign = [m, link, linkItems, assign = opt.Assign](T& o, const T& s) {
+            if (!(o.*m) || !(s.*m))
+                return;
+            if (assign)
+                assign(*(o.*m), o, *(s.*m));
+            else
+                (o.*m)->Assign((s.*m).get());
+            link(o);
+            linkItems(o);
+        };
+        l.New = [m, mode = opt.New](T& o) {
+            if (!(o.*m))
+                return;
+            if (mode != TListNew::Items)
+                (o.*m)->SetNew();
+            if (mode != TListNew::List)
+                (o.*m)->SetAllNew();
+        };
+        l.Removed = [m, removed = opt.Removed](T& o) {
+            if (removed && o.*m)
+                (o.*m)->SetAllRemoved();
+        };
+        Lists.push_back(std::move(l));
+        return *this;
+    }
+    // ObjectMatch compares these columns.
+    TDeclaration& Match(QStringList columns)
+    {
+        MatchBy = std::move(columns);
+        return *this;
+    }
+    const TColumn<T>* Find(const QString& name) const
+    {
+        for (const auto& c : Columns)
+            if (c.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
     }
 
     // The mapper's parts.
@@ -472,7 +613,78 @@ public:
             T::Declaration().CopyAll(Self(), *o);
         TBASEObject::Assign(source);
     }
+    // After a write, the columns that keep something beside the row (a card number's cipher text).
+    bool Save() override
+    {
+        const bool writes = IsNew() || IsChanged();
+        const bool saved = TBASEObject::Save();
+        if (saved && writes && !IsRemoved() && ID != 0)
+            for (const auto& c : T::Declaration().Columns)
+                if (c.Stored)
+                    c.Stored(Self());
+        return saved;
+    }
     M* Mapper() const { return static_cast<M*>(TBASEObject::DB()); }
+
+    // The declared child lists, each in its turn.
+    void CreateSubjects() override
+    {
+        for (const auto& l : T::Declaration().Lists)
+            l.Create(Self());
+        TBASEObject::CreateSubjects();
+    }
+    void DestroySubjects() override
+    {
+        for (const auto& l : T::Declaration().Lists)
+            l.Destroy(Self());
+        TBASEObject::DestroySubjects();
+    }
+    void LoadSubjects() override
+    {
+        const auto& d = T::Declaration();
+        if (d.ListsWaitForRow && ID == 0)
+            return;
+        for (const auto& l : d.Lists)
+            l.Load(Self());
+        TBASEObject::LoadSubjects();
+    }
+    void SaveSubjects() override
+    {
+        for (const auto& l : T::Declaration().Lists)
+            l.Save(Self());
+    }
+    void AssignSubjects(const TBASEObject* source) override
+    {
+        if (auto* s = dynamic_cast<const T*>(source); s && s != this)
+            for (const auto& l : T::Declaration().Lists)
+                l.Assign(Self(), *s);
+        TBASEObject::AssignSubjects(source);
+    }
+    void SetSubjectsNew() override
+    {
+        for (const auto& l : T::Declaration().Lists)
+            l.New(Self());
+        TBASEObject::SetSubjectsNew();
+    }
+    void SetSubjectsRemoved() override
+    {
+        for (const auto& l : T::Declaration().Lists)
+            l.Removed(Self());
+    }
+    // Equal in the declared match columns (the ID when none are declared).
+    bool ObjectMatch(const TBASEObject* other, const QString& key) const override
+    {
+        const auto& d = T::Declaration();
+        auto* o = dynamic_cast<const T*>(other);
+        if (d.MatchBy.isEmpty() || !o)
+            return TBASEObject::ObjectMatch(other, key);
+        for (const QString& name : d.MatchBy) {
+            const TColumn<T>* c = d.Find(name);
+            if (!c || c->Get(static_cast<const T&>(*this)) != c->Get(*o))
+                return false;
+        }
+        return true;
+    }
 
 protected:
     T& Self() { return static_cast<T&>(*this); }
@@ -524,9 +736,28 @@ public:
     }
 };
 
-// <X>NameExists and kin: a row other than `id` with the column equal to the value.
+// A row other than `id` with the column equal to the value.
 bool DeclaredValueExists(const QString& table, const QString& column, const QVariant& value, int id,
                          const BoSql& extra = {});
+// A column Exists was asked about that its declaration does not flag cfUnique: logged.
+void NotUniqueColumn(const QString& table, const QString& column);
+
+// Whether a row other than `id` holds `value` in `column`, a column T declares cfUnique; the
+// declaration's UniqueWhere and `extra` narrow the rows compared. A column not flagged answers
+// false and logs the mistake.
+template <class T>
+bool Exists(int id, const QString& column, const QVariant& value, const BoSql& extra = {})
+{
+    const auto& d = T::Declaration();
+    const TColumn<T>* c = d.Find(column);
+    if (!c || !(c->Flags & cfUnique)) {
+        NotUniqueColumn(d.Table, column);
+        return false;
+    }
+    BoSql where = d.UniqueWhere;
+    where.Append(extra);
+    return DeclaredValueExists(d.Table, column, value, id, where);
+}
 
 // The number of a text, 0 when it is not one.
 int IntegerOrZero(const QString& text);

@@ -28,13 +28,11 @@ const TDeclaration<TAccessLevel>& TAccessLevel::Declaration()
     static const auto d = [] {
         TDeclaration<TAccessLevel> d("tblAccessLevel");
         d.Reference = true;
-        d.Integer("LogicalID", &TAccessLevel::LogicalID).Text("Description", &TAccessLevel::Description);
+        d.Integer("LogicalID", &TAccessLevel::LogicalID, cfUnique).Text("Description", &TAccessLevel::Description, cfUnique);
         return d;
     }();
     return d;
 }
-
-bool TAccessLevel::ObjectMatch(const TBASEObject* other, const QString&) const { return SameCode(*this, other); }
 
 void TAccessLevel::Clear()
 {
@@ -68,13 +66,11 @@ const TDeclaration<TAccessArea>& TAccessArea::Declaration()
     static const auto d = [] {
         TDeclaration<TAccessArea> d("tblAccessArea");
         d.Reference = true;
-        d.Text("Description", &TAccessArea::Description);
+        d.Text("Description", &TAccessArea::Description, cfUnique);
         return d;
     }();
     return d;
 }
-
-bool TAccessArea::ObjectMatch(const TBASEObject* other, const QString&) const { return SameCode(*this, other); }
 
 void TAccessArea::Clear()
 {
@@ -108,7 +104,7 @@ const TDeclaration<TAccessAreaOnline>& TAccessAreaOnline::Declaration()
     static const auto d = [] {
         TDeclaration<TAccessAreaOnline> d("tblAccessAreaOnline");
         d.Reference = true;
-        d.Text("Description", &TAccessAreaOnline::Description).Integer("ParentID", &TAccessAreaOnline::ParentID);
+        d.Text("Description", &TAccessAreaOnline::Description, cfUnique).Integer("ParentID", &TAccessAreaOnline::ParentID);
         return d;
     }();
     return d;
@@ -128,22 +124,22 @@ const TFilterDeclaration<TfltAccessAreaOnline, TAccessAreaOnline>& TfltAccessAre
 
 bool AccessLevelNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblAccessLevel"), QStringLiteral("Description"), description, id);
+    return Exists<TAccessLevel>(id, QStringLiteral("Description"), description);
 }
 
 bool AccessLevelLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblAccessLevel"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TAccessLevel>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 bool AccessAreaNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblAccessArea"), QStringLiteral("Description"), description, id);
+    return Exists<TAccessArea>(id, QStringLiteral("Description"), description);
 }
 
 bool AccessAreaOnlineNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblAccessAreaOnline"), QStringLiteral("Description"), description, id);
+    return Exists<TAccessAreaOnline>(id, QStringLiteral("Description"), description);
 }
 
 } // namespace bv

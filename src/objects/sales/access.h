@@ -1,7 +1,7 @@
 #pragma once
 // Access levels (tblAccessLevel, numbered rights), access areas (tblAccessArea) and online
 // access areas (tblAccessAreaOnline, a tree by ParentID). Levels and areas also hold a code
-// that is never stored: callers set it, and only ObjectMatch and ObjectByCode read it.
+// that is never stored: callers set it, and only ObjectByCode reads it.
 
 #include "objects/declared.h"
 
@@ -11,7 +11,6 @@ class TAccessLevel : public TDeclaredObject<TAccessLevel> {
 public:
     static const TDeclaration<TAccessLevel>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
@@ -38,7 +37,6 @@ class TAccessArea : public TDeclaredObject<TAccessArea> {
 public:
     static const TDeclaration<TAccessArea>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     QString Description;
@@ -63,7 +61,6 @@ class TAccessAreaOnline : public TDeclaredObject<TAccessAreaOnline> {
 public:
     static const TDeclaration<TAccessAreaOnline>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     QString Description;
     int ParentID = 0; // 0 at the top of the tree
 };

@@ -7,6 +7,9 @@
 
 namespace bv {
 
+// A copy of the owner starts with empty lines of its own: they are never copied with it.
+constexpr auto KeepOwnLines = [](auto&, auto&, const auto&) {};
+
 namespace {
 
 const QString CapturedTransactionTable = QStringLiteral("tblCapturedSaleNewTransaction");
@@ -77,23 +80,15 @@ const TDeclaration<TCapturedSaleNewTransaction>& TCapturedSaleNewTransaction::De
             .Real("Amount", &T::Amount)
             .Integer("TagLogicalID", &T::TagLogicalID)
             .Integer("MemberLogicalID", &T::MemberLogicalID)
-            .Column(MaskedCardNumberColumn<T>())
+            .Column(MaskedCardNumberColumn<T>(
+                CapturedTransactionTable, [](const T& o) { return o.Owner && o.Owner->ID != 0 ? o.Owner->SaleNumber : -1; },
+                QStringLiteral("Captured sale %1: card number of payment %2 not stored")))
             .Text("CardExpiry", &T::CardExpiry)
             .Text("CardAuth", &T::CardAuth)
             .Real("TipAmount", &T::TipAmount);
         return d;
     }();
     return d;
-}
-
-bool TCapturedSaleNewTransaction::Save()
-{
-    const bool writes = IsNew() || IsChanged();
-    const bool saved = TDeclaredObject::Save();
-    if (saved && writes && !IsRemoved() && Owner && Owner->ID != 0 && ID != 0)
-        StoreCardCipher(CapturedTransactionTable, ID, Owner->SaleNumber, CardNumber,
-                        QStringLiteral("Captured sale %1: card number of payment %2 not stored"));
-    return saved;
 }
 
 void TCapturedSaleNewTransaction::UpdateCardNumber()
@@ -130,6 +125,14 @@ const TDeclaration<TCapturedSaleNew>& TCapturedSaleNew::Declaration()
             .Integer("ClerkLogicalID", &T::ClerkLogicalID)
             .Integer("AccountLogicalID", &T::AccountLogicalID)
             .Integer("ErrorCode", &T::ErrorCode);
+        // The delete takes the children with the row; a removed sale writes none.
+        const auto unlessRemoved = [](auto& l, TCapturedSaleNew& s) {
+            if (!s.IsRemoved())
+                l.Save();
+        };
+        d.List(&TCapturedSaleNew::Items, {.Save = unlessRemoved, .Assign = KeepOwnLines, .New = TListNew::List, .Removed = false})
+            .List(&TCapturedSaleNew::Transactions,
+                  {.Save = unlessRemoved, .Assign = KeepOwnLines, .New = TListNew::List, .Removed = false});
         return d;
     }();
     return d;
@@ -163,50 +166,6 @@ bool TCapturedSaleNew::Save()
     SetNew();
     return true;
 }
-
-void TCapturedSaleNew::CreateSubjects()
-{
-    Items = std::make_unique<TmgrCapturedSaleNewItem>();
-    Items->Owner = this;
-    Transactions = std::make_unique<TmgrCapturedSaleNewTransaction>();
-    Transactions->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TCapturedSaleNew::DestroySubjects()
-{
-    Items.reset();
-    Transactions.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TCapturedSaleNew::LoadSubjects()
-{
-    if (ID != 0 && Items) {
-        Items->ReloadOwned();
-        Transactions->ReloadOwned();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TCapturedSaleNew::SaveSubjects()
-{
-    if (Items && !IsRemoved()) {
-        Items->SaveOwned();
-        Transactions->SaveOwned();
-    }
-}
-
-void TCapturedSaleNew::SetSubjectsNew()
-{
-    if (Items) {
-        Items->SetNew();
-        Transactions->SetNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TCapturedSaleNew::SetSubjectsRemoved() {} // the delete takes the children with the row
 
 TmgrCapturedSaleNewItem& TCapturedSaleNew::GetItems()
 {

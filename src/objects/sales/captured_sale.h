@@ -20,7 +20,6 @@ public:
     static const TDeclaration<TCapturedSaleNewItem>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("CapturedSaleNewID"); }
     QString DisplayString() const override { return QString::number(StockPLU); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TCapturedSaleNew* Owner = nullptr;
     int StockPLU = 0;
     int PriceLevelID = 0;
@@ -37,9 +36,6 @@ public:
     static const TDeclaration<TCapturedSaleNewTransaction>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("CapturedSaleNewID"); }
     QString DisplayString() const override { return QString::number(MediaLogicalID); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
-    // The row with the card number masked; a full number kept only as cipher text.
-    bool Save() override;
     void UpdateCardNumber();
     QString CardNumberDecryted();
     TCapturedSaleNew* Owner = nullptr;
@@ -68,20 +64,9 @@ class TCapturedSaleNew : public TDeclaredObject<TCapturedSaleNew> {
 public:
     static const TDeclaration<TCapturedSaleNew>& Declaration();
     QString DisplayString() const override { return QString::number(SaleNumber); }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override
-    {
-        auto* o = dynamic_cast<const TCapturedSaleNew*>(other);
-        return o && o->SaleNumber == SaleNumber;
-    }
     // A removal deletes the row with its items and payments in one transaction.
     bool Save() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     TmgrCapturedSaleNewItem& GetItems();
     TmgrCapturedSaleNewTransaction& GetTransactions();
 

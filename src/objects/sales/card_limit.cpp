@@ -71,7 +71,7 @@ const TDeclaration<TCreditCardConfig>& TCreditCardConfig::Declaration()
                 sql.Add(QStringLiteral("  (Code = ?)"), c.Code);
         };
         d.Integer("Code", &C::Code)
-            .Text("Description", &C::Description)
+            .Text("Description", &C::Description, cfUnique)
             .Text("Mask", &C::Mask)
             .Text("Path", &C::Path)
             .Text("Directory", &C::Directory)
@@ -129,7 +129,7 @@ TCreditCardConfig* TmgrCreditCardConfig::ObjectByDescription(const QString& desc
 
 bool CreditCardConfigNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists("tblCreditCardConfig", "Description", name, id);
+    return Exists<TCreditCardConfig>(id, QStringLiteral("Description"), name);
 }
 
 bool CreditCardConfigIDExists(int id, int otherID) { return DeclaredValueExists("tblCreditCardConfig", "ID", otherID, id); }

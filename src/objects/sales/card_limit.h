@@ -12,7 +12,6 @@ class TCreditcardTypeLimit : public TDeclaredObject<TCreditcardTypeLimit> {
 public:
     static const TDeclaration<TCreditcardTypeLimit>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     QString Description;
     QString ProtobaseDescription;
     double Limit = 0; // currency units; the card handling compares Limit × 100 cents

@@ -15,7 +15,7 @@ const TDeclaration<TCashMedia>& TCashMedia::Declaration()
         TDeclaration<T> d(QStringLiteral("tblCashMedia"));
         d.Reference = true;
         d.Integer("LogicalID", &T::LogicalID)
-            .Text("Description", &T::Description)
+            .Text("Description", &T::Description, cfUnique)
             .Boolean("Denomination", &T::Denomination)
             .Real("DenominationAmount", &T::DenominationAmount)
             .Boolean("Rolled", &T::Rolled)
@@ -68,7 +68,7 @@ void TmgrCashMedia::SortByOrdering()
 
 bool CashMediaNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblCashMedia"), QStringLiteral("Description"), name, id);
+    return Exists<TCashMedia>(id, QStringLiteral("Description"), name);
 }
 
 // ---- Counts of a drop
@@ -158,6 +158,12 @@ const TDeclaration<TCashroom>& TCashroom::Declaration()
             .Real("TempFloat", &T::TempFloat)
             .Boolean("Committed", &T::Committed)
             .Boolean("Temporary", &T::Temporary);
+        d.List(&TCashroom::Media, {.Assign = CopyItems<TCashroom, TmgrCashroomMedia>, .New = TListNew::List})
+            .List(&TCashroom::TillMedia, {.Assign = [](TmgrCashroomTillMedia& mine, TCashroom&, const TmgrCashroomTillMedia& theirs) {
+                                              mine.Clear();
+                                              mine.AssignOverriding(theirs);
+                                          },
+                                          .New = TListNew::List});
         return d;
     }();
     return d;
@@ -192,68 +198,6 @@ QString TCashroom::InformationString() const
         + QStringLiteral(" Locn:") + DescriptionOf(QStringLiteral("tblLocation"), QStringLiteral("Description"), LocationID)
         + QStringLiteral(" Clerk:") + DescriptionOf(QStringLiteral("tblClerk"), clerk, ClerkID) + QStringLiteral(" Cashier:")
         + DescriptionOf(QStringLiteral("tblClerk"), clerk, CashierID);
-}
-
-void TCashroom::CreateSubjects()
-{
-    Media = std::make_unique<TmgrCashroomMedia>();
-    Media->Owner = this;
-    TillMedia = std::make_unique<TmgrCashroomTillMedia>();
-    TillMedia->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TCashroom::DestroySubjects()
-{
-    Media.reset();
-    TillMedia.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TCashroom::LoadSubjects()
-{
-    if (ID != 0 && Media) {
-        Media->ReloadOwned();
-        TillMedia->ReloadOwned();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TCashroom::SaveSubjects()
-{
-    if (Media) {
-        Media->SaveOwned();
-        TillMedia->SaveOwned();
-    }
-}
-
-void TCashroom::AssignSubjects(const TBASEObject* source)
-{
-    auto* s = dynamic_cast<const TCashroom*>(source);
-    if (!s || !s->Media)
-        return;
-    GetMedia().Clear();
-    GetTillMedia().Clear();
-    for (int i = 0; i < s->Media->GetCount(); ++i)
-        Media->Add()->Assign(s->Media->GetItem(i));
-    TillMedia->AssignOverriding(*s->TillMedia);
-}
-
-void TCashroom::SetSubjectsNew()
-{
-    if (Media) {
-        Media->SetNew();
-        TillMedia->SetNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TCashroom::SetSubjectsRemoved()
-{
-    if (Media) {
-        Media->SetAllRemoved();
-        TillMedia->SetAllRemoved();
-    }
 }
 
 TmgrCashroomMedia& TCashroom::GetMedia()

@@ -16,11 +16,6 @@ class TCashMedia : public TDeclaredObject<TCashMedia> {
 public:
     static const TDeclaration<TCashMedia>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override
-    {
-        auto* o = dynamic_cast<const TCashMedia*>(other);
-        return o && o->LogicalID == LogicalID;
-    }
     // The lowest number from 19000 to 20000 no row uses; false (number kept) when none is free.
     bool GenerateLogicalID();
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
@@ -59,7 +54,6 @@ public:
     static const TDeclaration<TCashroomMedia>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("CashroomID"); }
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TCashroom* Owner = nullptr;
     std::unique_ptr<TCashMedia> CashMedia = std::make_unique<TCashMedia>();
     double LooseQuantity = 0;
@@ -72,7 +66,6 @@ public:
     static const TDeclaration<TCashroomTillMedia>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("CashroomID"); }
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TCashroom* Owner = nullptr;
     std::unique_ptr<TCashMedia> CashMedia = std::make_unique<TCashMedia>();
     double Quantity = 0;
@@ -104,15 +97,7 @@ class TCashroom : public TDeclaredObject<TCashroom> {
 public:
     static const TDeclaration<TCashroom>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     TmgrCashroomMedia& GetMedia();
     TmgrCashroomTillMedia& GetTillMedia();
 

@@ -64,9 +64,9 @@ const TDeclaration<TClerk>& TClerk::Declaration()
         d.Reference = true;
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Integer("LogicalID", &TClerk::LogicalID)
+        d.Integer("LogicalID", &TClerk::LogicalID, cfUnique)
             .Text("Code", &TClerk::Code)
-            .Text("FullName", &TClerk::FullName)
+            .Text("FullName", &TClerk::FullName, cfUnique)
             .Text("TerminalDescription", &TClerk::TerminalDescription)
             .Object("ClerkTypeID", &TClerk::ClerkType)
             .Text("Password", &TClerk::Password, cfEncrypted)
@@ -83,15 +83,10 @@ const TDeclaration<TClerk>& TClerk::Declaration()
             .DateTime("DateCreated", &TClerk::DateCreated)
             .Real("MinHours", &TClerk::MinHours)
             .Integer("ClassificationID", &TClerk::ClassificationID);
+        d.List(&TClerk::Options, {.New = TListNew::List});
         return d;
     }();
     return d;
-}
-
-bool TClerk::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TClerk*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TClerk::Clear()
@@ -124,53 +119,6 @@ TJobCode* TClerk::GetJobCode()
     if (!JobCode->DB()->IsLoaded() && JobCode->ID != 0)
         JobCode->Load();
     return JobCode.get();
-}
-
-void TClerk::CreateSubjects()
-{
-    Options = std::make_unique<TmgrClerkOption>();
-    Options->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TClerk::DestroySubjects()
-{
-    Options.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TClerk::LoadSubjects()
-{
-    if (ID != 0 && Options)
-        Options->Reload();
-    TBASEObject::LoadSubjects();
-}
-
-void TClerk::SaveSubjects()
-{
-    if (Options)
-        Options->SaveOwned();
-}
-
-void TClerk::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TClerk*>(source);
-    if (o && Options && o->Options)
-        Options->Assign(o->Options.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TClerk::SetSubjectsNew()
-{
-    if (Options)
-        Options->SetNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TClerk::SetSubjectsRemoved()
-{
-    if (Options)
-        Options->SetAllRemoved();
 }
 
 QString TClerk::GetOptionByID(int number)
@@ -314,14 +262,14 @@ int ClerkCountRows()
 
 bool ClerkNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblClerk"), QStringLiteral("FullName"), name, id);
+    return Exists<TClerk>(id, QStringLiteral("FullName"), name);
 }
 
 bool ClerkLogicalIDExists(int id, int logicalID)
 {
     BoSql extra;
     extra.Add(QStringLiteral("and (COALESCE(IsDeleted,'N') <> 'Y')"));
-    return DeclaredValueExists(QStringLiteral("tblClerk"), QStringLiteral("LogicalID"), logicalID, id, extra);
+    return Exists<TClerk>(id, QStringLiteral("LogicalID"), logicalID, extra);
 }
 
 QString ClerkDescriptionByLogicalID(int logicalID)

@@ -44,17 +44,9 @@ class TClerk : public TDeclaredObject<TClerk, TClerkDB> {
 public:
     static const TDeclaration<TClerk>& Declaration();
     QString DisplayString() const override { return FullName; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     bool Save() override;
     void Clear() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     // Loaded on first use (an empty object when the clerk has none).
     TClerkType* GetClerkType();

@@ -11,6 +11,9 @@
 
 namespace bv {
 
+// A copy of the owner starts with empty lines of its own: they are never copied with it.
+constexpr auto KeepOwnLines = [](auto&, auto&, const auto&) {};
+
 namespace {
 
 int MinutesBetween(const QDateTime& a, const QDateTime& b) { return int(qAbs(a.secsTo(b)) / 60); }
@@ -154,6 +157,7 @@ const TDeclaration<TClerkClock>& TClerkClock::Declaration()
             .Object("JobCodeID", &TClerkClock::JobCode, cfEager)
             .Integer("PayRateID", &TClerkClock::PayRateID)
             .Boolean("IsForced", &TClerkClock::IsForced);
+        d.List(&TClerkClock::Breaks, {.Assign = KeepOwnLines, .New = TListNew::List});
         return d;
     }();
     return d;
@@ -180,45 +184,6 @@ void TClerkClock::SaveTag()
     if (!said.exchange(true))
         LogActivity(QStringLiteral("Tagging clerks on and off at the open event is not handled: events and tags are not built"),
                     {.Show = true});
-}
-
-void TClerkClock::CreateSubjects()
-{
-    Breaks = std::make_unique<TmgrClerkClockBreak>();
-    Breaks->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TClerkClock::DestroySubjects()
-{
-    Breaks.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TClerkClock::LoadSubjects()
-{
-    if (ID != 0 && Breaks)
-        Breaks->Reload();
-    TBASEObject::LoadSubjects();
-}
-
-void TClerkClock::SaveSubjects()
-{
-    if (Breaks)
-        Breaks->SaveOwned();
-}
-
-void TClerkClock::SetSubjectsNew()
-{
-    if (Breaks)
-        Breaks->SetNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TClerkClock::SetSubjectsRemoved()
-{
-    if (Breaks)
-        Breaks->SetAllRemoved();
 }
 
 int TClerkClock::TotalBreakMinutes()

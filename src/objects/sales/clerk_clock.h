@@ -47,17 +47,10 @@ class TClerkClock : public TDeclaredObject<TClerkClock> {
 public:
     static const TDeclaration<TClerkClock>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // The base save; then the clerk is tagged on or off at the event open at the location.
     bool Save() override;
     void SaveTag();
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool IsActive() const { return ClockOn.isValid() && !ClockOff.isValid(); }
     // Whole minutes of every break; an open break runs to now.

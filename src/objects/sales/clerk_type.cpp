@@ -225,8 +225,8 @@ const TDeclaration<TClerkType>& TClerkType::Declaration()
         d.Reference = true;
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Integer("LogicalID", &TClerkType::LogicalID)
-            .Text("Description", &TClerkType::Description)
+        d.Integer("LogicalID", &TClerkType::LogicalID, cfUnique)
+            .Text("Description", &TClerkType::Description, cfUnique)
             .Real("Allowance", &TClerkType::Allowance)
             .Real("CreditLimit", &TClerkType::CreditLimit)
             .Real("HourlyRate", &TClerkType::HourlyRate)
@@ -234,15 +234,18 @@ const TDeclaration<TClerkType>& TClerkType::Declaration()
             .Integer("OrganizationID", &TClerkType::OrganizationID)
             .Integer("JobCodeID", &TClerkType::JobCodeID)
             .Boolean("IsDeleted", &TClerkType::IsDeleted);
+        // The order the lists load and save in.
+        d.ListsWaitForRow = true;
+        d.List(&TClerkType::AccessLevels, {.New = TListNew::List})
+            .List(&TClerkType::AccessAreas, {.New = TListNew::List})
+            .List(&TClerkType::TagTypes, {.New = TListNew::List})
+            .List(&TClerkType::EventTypes, {.New = TListNew::List})
+            .List(&TClerkType::Departments, {.New = TListNew::List})
+            .List(&TClerkType::ReportAccess, {.New = TListNew::List})
+            .List(&TClerkType::Tabs, {.New = TListNew::List});
         return d;
     }();
     return d;
-}
-
-bool TClerkType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TClerkType*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 template <class F>
@@ -273,75 +276,6 @@ void TClerkType::Assign(const TBASEObject* source)
     TDeclaredObject::Assign(source);
     if (auto* o = dynamic_cast<const TClerkType*>(source); o && o != this)
         Code = o->Code;
-}
-
-void TClerkType::CreateSubjects()
-{
-    ForEachList([this](auto& list) {
-        list = std::make_unique<typename std::decay_t<decltype(list)>::element_type>();
-        list->Owner = this;
-    });
-    TBASEObject::CreateSubjects();
-}
-
-void TClerkType::DestroySubjects()
-{
-    ForEachList([](auto& list) { list.reset(); });
-    TBASEObject::DestroySubjects();
-}
-
-void TClerkType::LoadSubjects()
-{
-    if (ID == 0)
-        return;
-    ForEachList([](auto& list) {
-        if (list)
-            list->Reload();
-    });
-    TBASEObject::LoadSubjects();
-}
-
-void TClerkType::SaveSubjects()
-{
-    ForEachList([](auto& list) {
-        if (list)
-            list->SaveOwned();
-    });
-}
-
-void TClerkType::AssignSubjects(const TBASEObject* source)
-{
-    if (auto* o = dynamic_cast<const TClerkType*>(source)) {
-        auto copy = [](auto& mine, const auto& theirs) {
-            if (mine && theirs)
-                mine->Assign(theirs.get());
-        };
-        copy(AccessLevels, o->AccessLevels);
-        copy(AccessAreas, o->AccessAreas);
-        copy(TagTypes, o->TagTypes);
-        copy(Tabs, o->Tabs);
-        copy(EventTypes, o->EventTypes);
-        copy(Departments, o->Departments);
-        copy(ReportAccess, o->ReportAccess);
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TClerkType::SetSubjectsNew()
-{
-    ForEachList([](auto& list) {
-        if (list)
-            list->SetNew();
-    });
-    TBASEObject::SetSubjectsNew();
-}
-
-void TClerkType::SetSubjectsRemoved()
-{
-    ForEachList([](auto& list) {
-        if (list)
-            list->SetAllRemoved();
-    });
 }
 
 QString TClerkType::AccessLevelsAsString()
@@ -419,14 +353,14 @@ bool ClerkTypeNameExists(int id, const QString& name, int organizationID)
     BoSql extra;
     extra.Add(QStringLiteral("and (COALESCE(OrganizationID,0) = ?)"), organizationID)
         .Add(QStringLiteral("and (COALESCE(IsDeleted,'N') <> 'Y')"));
-    return DeclaredValueExists(QStringLiteral("tblClerkType"), QStringLiteral("Description"), name, id, extra);
+    return Exists<TClerkType>(id, QStringLiteral("Description"), name, extra);
 }
 
 bool ClerkTypeLogicalIDExists(int id, int logicalID)
 {
     BoSql extra;
     extra.Add(QStringLiteral("and (COALESCE(IsDeleted,'N') <> 'Y')"));
-    return DeclaredValueExists(QStringLiteral("tblClerkType"), QStringLiteral("LogicalID"), logicalID, id, extra);
+    return Exists<TClerkType>(id, QStringLiteral("LogicalID"), logicalID, extra);
 }
 
 // ---- Pay rows

@@ -14,7 +14,6 @@ class TClerkTypeAccessLevel : public TSelectableLink<TClerkTypeAccessLevel> {
 public:
     static const TDeclaration<TClerkTypeAccessLevel>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("ClerkTypeID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TClerkType* Owner = nullptr;
     int AccessLevelID = 0;
 };
@@ -31,7 +30,6 @@ class TClerkTypeAccessArea : public TSelectableLink<TClerkTypeAccessArea> {
 public:
     static const TDeclaration<TClerkTypeAccessArea>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("ClerkTypeID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TClerkType* Owner = nullptr;
     int AccessAreaID = 0;
 };
@@ -46,7 +44,6 @@ class TClerkTypeTagType : public TSelectableLink<TClerkTypeTagType> {
 public:
     static const TDeclaration<TClerkTypeTagType>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("ClerkTypeID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TClerkType* Owner = nullptr;
     int TagTypeID = 0;
 };
@@ -60,7 +57,6 @@ class TClerkTypeTab : public TDeclaredObject<TClerkTypeTab> {
 public:
     static const TDeclaration<TClerkTypeTab>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("ClerkTypeID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString DisplayString() const override { return BooleanText(Available); }
     TClerkType* Owner = nullptr;
     QString TabName;
@@ -78,7 +74,6 @@ class TClerkTypeEventType : public TDeclaredObject<TClerkTypeEventType> {
 public:
     static const TDeclaration<TClerkTypeEventType>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("ClerkTypeID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TClerkType* Owner = nullptr;
     int EventTypeID = 0;
     QDateTime StartTime;
@@ -93,7 +88,6 @@ class TClerkTypeDepartment : public TDeclaredObject<TClerkTypeDepartment> {
 public:
     static const TDeclaration<TClerkTypeDepartment>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("ClerkTypeID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TClerkType* Owner = nullptr;
     int DepartmentID = 0;
 };
@@ -107,7 +101,6 @@ class TClerkTypeReportAccess : public TDeclaredObject<TClerkTypeReportAccess> {
 public:
     static const TDeclaration<TClerkTypeReportAccess>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("ClerkTypeID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString DisplayString() const override { return QString::number(Data); }
     TClerkType* Owner = nullptr;
     int Data = 0;
@@ -129,17 +122,9 @@ class TClerkType : public TDeclaredObject<TClerkType> {
 public:
     static const TDeclaration<TClerkType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     QString AccessLevelsAsString();

@@ -13,12 +13,6 @@ const TDeclaration<TConfirmType>& TConfirmType::Declaration()
     return d;
 }
 
-bool TConfirmType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TConfirmType*>(other);
-    return o && o->LogicalID == LogicalID;
-}
-
 TConfirmType* TmgrConfirmType::ObjectByLogicalID(int logicalID)
 {
     Load();

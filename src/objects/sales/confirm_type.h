@@ -9,7 +9,6 @@ class TConfirmType : public TDeclaredObject<TConfirmType> {
 public:
     static const TDeclaration<TConfirmType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     int LogicalID = 0;
     QString Description;

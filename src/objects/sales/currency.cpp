@@ -9,16 +9,10 @@ const TDeclaration<TCurrencyFormat>& TCurrencyFormat::Declaration()
     static const auto d = [] {
         TDeclaration<TCurrencyFormat> d("tblCurrencyFormat");
         d.Reference = true;
-        d.Text("Format", &TCurrencyFormat::Format).Text("Description", &TCurrencyFormat::Description);
+        d.Text("Format", &TCurrencyFormat::Format).Text("Description", &TCurrencyFormat::Description, cfUnique);
         return d;
     }();
     return d;
-}
-
-bool TCurrencyFormat::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TCurrencyFormat*>(other);
-    return o && o->Code == Code;
 }
 
 void TCurrencyFormat::Clear()
@@ -46,8 +40,8 @@ const TDeclaration<TCurrency>& TCurrency::Declaration()
         using C = TCurrency;
         TDeclaration<C> d("tblCurrency");
         d.Reference = true;
-        d.Integer("LogicalID", &C::LogicalID)
-            .Text("Name", &C::Name)
+        d.Integer("LogicalID", &C::LogicalID, cfUnique)
+            .Text("Name", &C::Name, cfUnique)
             .Text("Symbol", &C::Symbol)
             .Object("FormatID", &C::Format, cfEager)
             .Text("InternationalSymbol", &C::InternationalSymbol)
@@ -56,12 +50,6 @@ const TDeclaration<TCurrency>& TCurrency::Declaration()
         return d;
     }();
     return d;
-}
-
-bool TCurrency::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TCurrency*>(other);
-    return o && o->Code == Code;
 }
 
 void TCurrency::Clear()
@@ -103,11 +91,11 @@ TCurrency* TmgrCurrency::ObjectByCode(const QString& code)
     return Find([&](const TCurrency& c) { return c.Code == code; });
 }
 
-bool CurrencyNameExists(int id, const QString& name) { return DeclaredValueExists("tblCurrency", "Name", name, id); }
-bool CurrencyLogicalIDExists(int id, int logicalID) { return DeclaredValueExists("tblCurrency", "LogicalID", logicalID, id); }
+bool CurrencyNameExists(int id, const QString& name) { return Exists<TCurrency>(id, QStringLiteral("Name"), name); }
+bool CurrencyLogicalIDExists(int id, int logicalID) { return Exists<TCurrency>(id, QStringLiteral("LogicalID"), logicalID); }
 bool CurrencyFormatNameExists(int id, const QString& text)
 {
-    return DeclaredValueExists("tblCurrencyFormat", "Description", text, id);
+    return Exists<TCurrencyFormat>(id, QStringLiteral("Description"), text);
 }
 
 } // namespace bv

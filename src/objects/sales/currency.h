@@ -10,7 +10,6 @@ class TCurrencyFormat : public TDeclaredObject<TCurrencyFormat> {
 public:
     static const TDeclaration<TCurrencyFormat>& Declaration();
     QString DisplayString() const override { return Format; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     QString Format;      // "#1.1", "# 1.1", "1.1#" or "1.1 #"
@@ -28,7 +27,6 @@ class TCurrency : public TDeclaredObject<TCurrency> {
 public:
     static const TDeclaration<TCurrency>& Declaration();
     QString DisplayString() const override { return Name; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
 

@@ -171,8 +171,8 @@ const TDeclaration<TCustomer>& TCustomer::Declaration()
         d.Reference = true;
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Integer("LogicalID", &C::LogicalID, cfKey)
-            .Text("Name", &C::Name)
+        d.Integer("LogicalID", &C::LogicalID, cfKey | cfUnique)
+            .Text("Name", &C::Name, cfUnique)
             .Text("MailAddress", &C::MailAddress)
             .Boolean("MailList", &C::MailList)
             .Text("ContactName", &C::ContactName)
@@ -230,15 +230,12 @@ const TDeclaration<TCustomer>& TCustomer::Declaration()
             .Integer("ServiceDescriptionID", &C::ServiceDescriptionID)
             .Integer("OrganizationID", &C::OrganizationID)
             .Boolean("DisAllowNextCustomer", &C::DisAllowNextCustomer);
+        d.List(&TCustomer::Suites, {.New = TListNew::List})
+            .List(&TCustomer::CreditCards, {.New = TListNew::List})
+            .List(&TCustomer::Questions, {.New = TListNew::List});
         return d;
     }();
     return d;
-}
-
-bool TCustomer::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TCustomer*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TCustomer::Clear()
@@ -260,44 +257,12 @@ void TCustomer::SetRemoved()
     TDeclaredObject::SetRemoved();
 }
 
-void TCustomer::CreateSubjects()
-{
-    Suites = std::make_unique<TmgrCustomerSuite>();
-    CreditCards = std::make_unique<TmgrCustomerCreditCard>();
-    Questions = std::make_unique<TmgrCustomerQuestion>();
-    Suites->Owner = this;
-    CreditCards->Owner = this;
-    Questions->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TCustomer::DestroySubjects()
-{
-    Suites.reset();
-    CreditCards.reset();
-    Questions.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TCustomer::LoadSubjects()
-{
-    if (ID != 0 && Suites) {
-        Suites->ReloadOwned();
-        CreditCards->ReloadOwned();
-        Questions->ReloadOwned();
-    }
-    TBASEObject::LoadSubjects();
-}
-
+// A customer saved without a default card takes its first stored one.
 void TCustomer::SaveSubjects()
 {
-    if (!Suites)
-        return;
-    Suites->SaveOwned();
     const int remembered = DefaultCreditCardID;
-    CreditCards->SaveOwned();
-    Questions->SaveOwned();
-    if (IsRemoved())
+    TDeclaredObject::SaveSubjects();
+    if (!CreditCards || IsRemoved())
         return;
     if (DefaultCreditCardID == 0) {
         for (int i = 0; i < CreditCards->GetCount(); ++i)
@@ -309,36 +274,6 @@ void TCustomer::SaveSubjects()
     if (remembered == 0 && DefaultCreditCardID != 0) {
         SetChanged();
         DB()->Save();
-    }
-}
-
-void TCustomer::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TCustomer*>(source);
-    if (o && Suites && o->Suites) {
-        Suites->Assign(o->Suites.get());
-        CreditCards->Assign(o->CreditCards.get());
-        Questions->Assign(o->Questions.get());
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TCustomer::SetSubjectsNew()
-{
-    if (Suites) {
-        Suites->SetNew();
-        CreditCards->SetNew();
-        Questions->SetNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TCustomer::SetSubjectsRemoved()
-{
-    if (Suites) {
-        Suites->SetAllRemoved();
-        CreditCards->SetAllRemoved();
-        Questions->SetAllRemoved();
     }
 }
 
@@ -470,12 +405,12 @@ bool TmgrCustomer::ExportExclusiveCustomers(const TmgrCustomer* other, TmgrCusto
 
 bool CustomerNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblCustomer"), QStringLiteral("Name"), name, id);
+    return Exists<TCustomer>(id, QStringLiteral("Name"), name);
 }
 
 bool CustomerLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblCustomer"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TCustomer>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

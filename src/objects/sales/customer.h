@@ -31,7 +31,6 @@ public:
     static const TDeclaration<TCustomerCreditCard>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("CustomerID"); }
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     // Refuses (false, nothing written) a full number when the database's key does not open.
     bool Save() override;
 
@@ -65,7 +64,6 @@ class TCustomerSuite : public TDeclaredObject<TCustomerSuite> {
 public:
     static const TDeclaration<TCustomerSuite>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("CustomerID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     TCustomer* Owner = nullptr;
     int SuiteID = 0;
     int StockQuantityFamilyID = 0;
@@ -87,7 +85,6 @@ class TCustomerQuestion : public TDeclaredObject<TCustomerQuestion> {
 public:
     static const TDeclaration<TCustomerQuestion>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("CustomerID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     TCustomer* Owner = nullptr;
     std::unique_ptr<TQuestion> Question = std::make_unique<TQuestion>();
 };
@@ -110,18 +107,11 @@ class TCustomer : public TDeclaredObject<TCustomer> {
 public:
     static const TDeclaration<TCustomer>& Declaration();
     QString DisplayString() const override { return Name; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // Also marks the customer's suites, cards and questions removed (deleted with its save).
     void SetRemoved() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
     void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     int GetPaymentTypeAsInteger() const { return ReturnPaymentTypeAsInteger(PaymentType); }

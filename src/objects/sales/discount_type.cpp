@@ -13,20 +13,14 @@ const TDeclaration<TDiscountType>& TDiscountType::Declaration()
         TDeclaration<D> d("tblDiscountType");
         d.Reference = true;
         d.KeyMode = itIncrementMax;
-        d.Integer("LogicalID", &D::LogicalID)
-            .Text("Description", &D::Description)
+        d.Integer("LogicalID", &D::LogicalID, cfUnique)
+            .Text("Description", &D::Description, cfUnique)
             .Integer("PriceLevelID", &D::PriceLevelID)
             .Real("Percentage", &D::Percentage)
             .Integer("OrganizationID", &D::OrganizationID);
         return d;
     }();
     return d;
-}
-
-bool TDiscountType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TDiscountType*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TDiscountType::Clear()
@@ -85,13 +79,13 @@ TDiscountType* TmgrDiscountType::ObjectByLogicalID(int logicalID)
 
 bool DiscountTypeNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists("tblDiscountType", "Description", name, id);
+    return Exists<TDiscountType>(id, QStringLiteral("Description"), name);
 }
 
 bool DiscountTypeLogicalIDExists(int id, int logicalID, int organizationID)
 {
-    return DeclaredValueExists("tblDiscountType", "LogicalID", logicalID, id,
-                               BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
+    return Exists<TDiscountType>(id, QStringLiteral("LogicalID"), logicalID,
+                                 BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
 }
 
 } // namespace bv

@@ -12,7 +12,6 @@ class TDiscountType : public TDeclaredObject<TDiscountType> {
 public:
     static const TDeclaration<TDiscountType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // The base save; then, with the till-update flag set, kind 7 to the organisation's tills.
     bool Save() override;

@@ -9,8 +9,8 @@ const TDeclaration<TJobCode>& TJobCode::Declaration()
     static const auto d = [] {
         TDeclaration<TJobCode> d("tblJobCode");
         d.Reference = true;
-        d.Integer("LogicalID", &TJobCode::LogicalID, cfKey)
-            .Text("Code", &TJobCode::Code)
+        d.Integer("LogicalID", &TJobCode::LogicalID, cfKey | cfUnique)
+            .Text("Code", &TJobCode::Code, cfUnique)
             .Text("Description", &TJobCode::Description)
             .Real("MaxHoursStart", &TJobCode::MaxHoursStart)
             .Integer("PayRateID", &TJobCode::PayRateID)
@@ -19,12 +19,6 @@ const TDeclaration<TJobCode>& TJobCode::Declaration()
         return d;
     }();
     return d;
-}
-
-bool TJobCode::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TJobCode*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 int TJobCode::GenerateLogicalID()
@@ -48,12 +42,12 @@ const TFilterDeclaration<TfltJobCode, TJobCode>& TfltJobCode::Criteria()
 
 bool JobCodeCodeExists(int id, const QString& code)
 {
-    return DeclaredValueExists(QStringLiteral("tblJobCode"), QStringLiteral("Code"), code, id);
+    return Exists<TJobCode>(id, QStringLiteral("Code"), code);
 }
 
 bool JobCodeLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblJobCode"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TJobCode>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

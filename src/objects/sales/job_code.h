@@ -10,7 +10,6 @@ class TJobCode : public TDeclaredObject<TJobCode> {
 public:
     static const TDeclaration<TJobCode>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // The first unused number from 1 to 155; 0 (and unchanged) when all are used.
     int GenerateLogicalID();
 

@@ -44,7 +44,7 @@ const TDeclaration<TLoyaltyCondition>& TLoyaltyCondition::Declaration()
     static const auto d = [] {
         TDeclaration<C> d("tblLoyaltyCondition");
         d.Reference = true;
-        d.Text("Description", &C::Description)
+        d.Text("Description", &C::Description, cfUnique)
             .Boolean("Enabled", &C::Enabled)
             .Integer("StartPeriod", &C::StartPeriod)
             .DateTime("StartTime", &C::StartTime)
@@ -63,6 +63,11 @@ const TDeclaration<TLoyaltyCondition>& TLoyaltyCondition::Declaration()
                                            ctCategory)
             .Integer("OrganizationID", &C::OrganizationID)
             .Boolean("IsDeleted", &C::IsDeleted);
+        using L = TLoyaltyCondition;
+        d.List(&L::Locations, {.New = TListNew::List})
+            .List(&L::Categories, {.New = TListNew::List})
+            .List(&L::Media, {.New = TListNew::List})
+            .List(&L::Departments, {.New = TListNew::List});
         return d;
     }();
     return d;
@@ -81,82 +86,6 @@ void TLoyaltyCondition::Clear()
 void TLoyaltyCondition::SetConditionTypeAsChar(const QString& text)
 {
     ConditionType = text.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0 ? ctMedia : ctCategory;
-}
-
-void TLoyaltyCondition::CreateSubjects()
-{
-    Locations = std::make_unique<TmgrLoyaltyConditionLocation>();
-    Categories = std::make_unique<TmgrLoyaltyConditionStockCategory>();
-    Media = std::make_unique<TmgrLoyaltyConditionMedia>();
-    Departments = std::make_unique<TmgrLoyaltyConditionDepartment>();
-    Locations->Owner = this;
-    Categories->Owner = this;
-    Media->Owner = this;
-    Departments->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TLoyaltyCondition::DestroySubjects()
-{
-    Locations.reset();
-    Categories.reset();
-    Media.reset();
-    Departments.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TLoyaltyCondition::LoadSubjects()
-{
-    if (ID != 0 && Locations) {
-        Locations->ReloadOwned();
-        Categories->ReloadOwned();
-        Media->ReloadOwned();
-        Departments->ReloadOwned();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TLoyaltyCondition::SaveSubjects()
-{
-    if (!Locations)
-        return;
-    Locations->SaveOwned();
-    Categories->SaveOwned();
-    Media->SaveOwned();
-    Departments->SaveOwned();
-}
-
-void TLoyaltyCondition::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TLoyaltyCondition*>(source);
-    if (o && Locations && o->Locations) {
-        Locations->Assign(o->Locations.get());
-        Categories->Assign(o->Categories.get());
-        Media->Assign(o->Media.get());
-        Departments->Assign(o->Departments.get());
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TLoyaltyCondition::SetSubjectsNew()
-{
-    if (Locations) {
-        Locations->SetNew();
-        Categories->SetNew();
-        Media->SetNew();
-        Departments->SetNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TLoyaltyCondition::SetSubjectsRemoved()
-{
-    if (Locations) {
-        Locations->SetAllRemoved();
-        Categories->SetAllRemoved();
-        Media->SetAllRemoved();
-        Departments->SetAllRemoved();
-    }
 }
 
 // ---- The window
@@ -235,7 +164,7 @@ void TmgrLoyaltyCondition::StripEmptyTypes()
 
 bool LoyaltyConditionNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblLoyaltyCondition"), QStringLiteral("Description"), description, id);
+    return Exists<TLoyaltyCondition>(id, QStringLiteral("Description"), description);
 }
 
 } // namespace bv

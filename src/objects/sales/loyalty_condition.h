@@ -26,7 +26,6 @@ public:
         return d;
     }
     static QString OwnerColumn() { return QStringLiteral("LoyaltyConditionID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TLoyaltyCondition* Owner = nullptr;
     int LinkedID = 0;
 };
@@ -100,16 +99,8 @@ class TLoyaltyCondition : public TDeclaredObject<TLoyaltyCondition> {
 public:
     static const TDeclaration<TLoyaltyCondition>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     void Clear() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     // The week days the condition is in force, "0,1,2,3,4,5,6" for every day. Days outside -1
     // to 6 count as every day.

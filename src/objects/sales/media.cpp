@@ -36,8 +36,8 @@ const TDeclaration<TMedia>& TMedia::Declaration()
             if (m.LogicalID != 0)
                 sql.Add(QStringLiteral("  (LogicalID = ?)"), m.LogicalID).Add(QStringLiteral("  COALESCE(IsDeleted, 'N') = 'N'"));
         };
-        d.Integer("LogicalID", &M::LogicalID)
-            .Text("Description", &M::Description)
+        d.Integer("LogicalID", &M::LogicalID, cfUnique)
+            .Text("Description", &M::Description, cfUnique)
             .Enum<TMediaCashType, QString>(
                 "CashTypeID", &M::CashType, [](TMediaCashType t) { return QString::number(int(t)); },
                 [](const TBASEField& f) {
@@ -54,12 +54,6 @@ const TDeclaration<TMedia>& TMedia::Declaration()
         return d;
     }();
     return d;
-}
-
-bool TMedia::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TMedia*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TMedia::Clear()
@@ -176,9 +170,9 @@ TMedia* TmgrMedia::ObjectByCashType(TMediaCashType type)
     return Find([&](const TMedia& m) { return m.CashType == type; });
 }
 
-bool MediaNameExists(int id, const QString& name) { return DeclaredValueExists("tblMedia", "Description", name, id); }
+bool MediaNameExists(int id, const QString& name) { return Exists<TMedia>(id, QStringLiteral("Description"), name); }
 
-bool MediaLogicalIDExists(int id, int logicalID) { return DeclaredValueExists("tblMedia", "LogicalID", logicalID, id); }
+bool MediaLogicalIDExists(int id, int logicalID) { return Exists<TMedia>(id, QStringLiteral("LogicalID"), logicalID); }
 
 QString MediaDescriptionByLogicalID(int logicalID)
 {

@@ -19,7 +19,6 @@ class TMedia : public TDeclaredObject<TMedia> {
 public:
     static const TDeclaration<TMedia>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // With the till-update flag set: kind 7 (the system record with its media) to every till.

@@ -32,20 +32,15 @@ const TDeclaration<TMemberType>& TMemberType::Declaration()
         d.Reference = true;
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Integer("LogicalID", &TMemberType::LogicalID)
-            .Text("Description", &TMemberType::Description)
+        d.Integer("LogicalID", &TMemberType::LogicalID, cfUnique)
+            .Text("Description", &TMemberType::Description, cfUnique)
             .Integer("OrganizationID", &TMemberType::OrganizationID)
             .Boolean("IsDeleted", &TMemberType::IsDeleted)
             .Real("RedemptionRate", &TMemberType::RedemptionRate);
+        d.List(&TMemberType::LoyaltyConditions, {.New = TListNew::List});
         return d;
     }();
     return d;
-}
-
-bool TMemberType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TMemberType*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TMemberType::Clear()
@@ -60,53 +55,6 @@ void TMemberType::SetRemoved()
     if (ID != 0)
         ActivateSubjects(true, false);
     TDeclaredObject::SetRemoved();
-}
-
-void TMemberType::CreateSubjects()
-{
-    LoyaltyConditions = std::make_unique<TmgrMemberTypeLoyaltyCondition>();
-    LoyaltyConditions->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TMemberType::DestroySubjects()
-{
-    LoyaltyConditions.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TMemberType::LoadSubjects()
-{
-    if (ID != 0 && LoyaltyConditions)
-        LoyaltyConditions->ReloadOwned();
-    TBASEObject::LoadSubjects();
-}
-
-void TMemberType::SaveSubjects()
-{
-    if (LoyaltyConditions)
-        LoyaltyConditions->SaveOwned();
-}
-
-void TMemberType::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TMemberType*>(source);
-    if (o && LoyaltyConditions && o->LoyaltyConditions)
-        LoyaltyConditions->Assign(o->LoyaltyConditions.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TMemberType::SetSubjectsNew()
-{
-    if (LoyaltyConditions)
-        LoyaltyConditions->SetNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TMemberType::SetSubjectsRemoved()
-{
-    if (LoyaltyConditions)
-        LoyaltyConditions->SetAllRemoved();
 }
 
 const TFilterDeclaration<TfltMemberType, TMemberType>& TfltMemberType::Criteria()
@@ -129,16 +77,10 @@ const TDeclaration<TInterestGroup>& TInterestGroup::Declaration()
     static const auto d = [] {
         TDeclaration<TInterestGroup> d("tblInterestGroup");
         d.Reference = true;
-        d.Integer("LogicalID", &TInterestGroup::LogicalID).Text("Description", &TInterestGroup::Description);
+        d.Integer("LogicalID", &TInterestGroup::LogicalID, cfUnique).Text("Description", &TInterestGroup::Description, cfUnique);
         return d;
     }();
     return d;
-}
-
-bool TInterestGroup::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TInterestGroup*>(other);
-    return o && o->Code == Code;
 }
 
 void TInterestGroup::Clear()
@@ -183,7 +125,7 @@ const TDeclaration<TMember>& TMember::Declaration()
         TDeclaration<M> d("tblMember");
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Integer("LogicalID", &M::LogicalID)
+        d.Integer("LogicalID", &M::LogicalID, cfUnique)
             .Text("NameSalutation", &M::NameSalutation)
             .Text("NameFirst", &M::NameFirst)
             .Text("NameInitials", &M::NameInitials)
@@ -210,8 +152,9 @@ const TDeclaration<TMember>& TMember::Declaration()
             .Boolean("NotAPerson", &M::NotAPerson)
             .Real("PointsObtained", &M::PointsObtained)
             .Text("Password", &M::PasswordHash)
-            .Text("Username", &M::Username)
+            .Text("Username", &M::Username, cfUnique)
             .Boolean("IsDeleted", &M::IsDeleted);
+        d.List(&TMember::InterestGroups, {.New = TListNew::List});
         return d;
     }();
     return d;
@@ -226,12 +169,6 @@ QString TMember::DisplayString() const
         if (!p.isEmpty())
             parts << p;
     return parts.join(QLatin1Char(' '));
-}
-
-bool TMember::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TMember*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TMember::Clear()
@@ -292,53 +229,6 @@ bool TMember::Save()
     return true;
 }
 
-void TMember::CreateSubjects()
-{
-    InterestGroups = std::make_unique<TmgrMemberInterestGroup>();
-    InterestGroups->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TMember::DestroySubjects()
-{
-    InterestGroups.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TMember::LoadSubjects()
-{
-    if (ID != 0 && InterestGroups)
-        InterestGroups->ReloadOwned();
-    TBASEObject::LoadSubjects();
-}
-
-void TMember::SaveSubjects()
-{
-    if (InterestGroups)
-        InterestGroups->SaveOwned();
-}
-
-void TMember::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TMember*>(source);
-    if (o && InterestGroups && o->InterestGroups)
-        InterestGroups->Assign(o->InterestGroups.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TMember::SetSubjectsNew()
-{
-    if (InterestGroups)
-        InterestGroups->SetNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TMember::SetSubjectsRemoved()
-{
-    if (InterestGroups)
-        InterestGroups->SetAllRemoved();
-}
-
 const TFilterDeclaration<TfltMember, TMember>& TfltMember::Criteria()
 {
     using F = TfltMember;
@@ -385,34 +275,34 @@ bool MemberLogicalIDExists(int id, int logicalID)
 {
     BoSql extra;
     extra.Add(QStringLiteral("and") + kNotDeleted);
-    return DeclaredValueExists(QStringLiteral("tblMember"), QStringLiteral("LogicalID"), logicalID, id, extra);
+    return Exists<TMember>(id, QStringLiteral("LogicalID"), logicalID, extra);
 }
 
 bool MemberUsernameExists(int id, const QString& username)
 {
     BoSql extra;
     extra.Add(QStringLiteral("and") + kNotDeleted);
-    return DeclaredValueExists(QStringLiteral("tblMember"), QStringLiteral("Username"), username, id, extra);
+    return Exists<TMember>(id, QStringLiteral("Username"), username, extra);
 }
 
 bool MemberTypeNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblMemberType"), QStringLiteral("Description"), description, id);
+    return Exists<TMemberType>(id, QStringLiteral("Description"), description);
 }
 
 bool MemberTypeLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblMemberType"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TMemberType>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 bool InterestGroupNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblInterestGroup"), QStringLiteral("Description"), description, id);
+    return Exists<TInterestGroup>(id, QStringLiteral("Description"), description);
 }
 
 bool InterestGroupLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblInterestGroup"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TInterestGroup>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

@@ -22,7 +22,6 @@ public:
     static const TDeclaration<TMemberTypeLoyaltyCondition>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("MemberTypeID"); }
     QString DisplayString() const override { return LoyaltyCondition->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TMemberType* Owner = nullptr;
     std::unique_ptr<TLoyaltyCondition> LoyaltyCondition = std::make_unique<TLoyaltyCondition>();
 };
@@ -40,18 +39,10 @@ class TMemberType : public TDeclaredObject<TMemberType> {
 public:
     static const TDeclaration<TMemberType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // Also marks its condition entries removed (the conditions themselves stay).
     void SetRemoved() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
 
     int LogicalID = 0;
@@ -76,7 +67,6 @@ class TInterestGroup : public TDeclaredObject<TInterestGroup> {
 public:
     static const TDeclaration<TInterestGroup>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     int LogicalID = 0;
     QString Code; // held in memory only
@@ -97,7 +87,6 @@ class TMemberInterestGroup : public TSelectableLink<TMemberInterestGroup> {
 public:
     static const TDeclaration<TMemberInterestGroup>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("MemberID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TMember* Owner = nullptr;
     std::unique_ptr<TInterestGroup> InterestGroup = std::make_unique<TInterestGroup>();
 };
@@ -126,19 +115,11 @@ class TMember : public TDeclaredObject<TMember, TMemberDB> {
 public:
     static const TDeclaration<TMember>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // Writes the points history (unless SkipHistory), the row, then asks the tills of the
     // member's organisation for their member lists.
     bool Save() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     QString NameFull() const;

@@ -6,16 +6,10 @@ const TDeclaration<TMerchant>& TMerchant::Declaration()
 {
     static const auto d = [] {
         TDeclaration<TMerchant> d("tblMerchant");
-        d.Integer("LogicalID", &TMerchant::LogicalID, cfKey).Text("Description", &TMerchant::Description);
+        d.Integer("LogicalID", &TMerchant::LogicalID, cfKey | cfUnique).Text("Description", &TMerchant::Description);
         return d;
     }();
     return d;
-}
-
-bool TMerchant::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TMerchant*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 bool TMerchant::GenerateLogicalID()
@@ -46,7 +40,7 @@ const TFilterDeclaration<TfltMerchant, TMerchant>& TfltMerchant::Criteria()
 
 bool MerchantLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblMerchant"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TMerchant>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

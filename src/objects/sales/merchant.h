@@ -9,7 +9,6 @@ class TMerchant : public TDeclaredObject<TMerchant> {
 public:
     static const TDeclaration<TMerchant>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // The lowest unused number from 1 to 99999999; false (number unchanged) when none is found.
     bool GenerateLogicalID();
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }

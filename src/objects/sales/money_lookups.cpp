@@ -53,8 +53,6 @@ const TDeclaration<TExpense>& TExpense::Declaration()
     return d;
 }
 
-bool TExpense::ObjectMatch(const TBASEObject* other, const QString&) const { return SameDescription(*this, other); }
-
 const TFilterDeclaration<TfltExpense, TExpense>& TfltExpense::Criteria()
 {
     static const auto d = [] {
@@ -82,8 +80,6 @@ const TDeclaration<TFranchiseFee>& TFranchiseFee::Declaration()
     }();
     return d;
 }
-
-bool TFranchiseFee::ObjectMatch(const TBASEObject* other, const QString&) const { return SameDescription(*this, other); }
 
 const TFilterDeclaration<TfltFranchiseFee, TFranchiseFee>& TfltFranchiseFee::Criteria()
 {
@@ -115,12 +111,6 @@ const TDeclaration<TExchangeRate>& TExchangeRate::Declaration()
         return d;
     }();
     return d;
-}
-
-bool TExchangeRate::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TExchangeRate*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TExchangeRate::Clear()
@@ -179,7 +169,7 @@ const TDeclaration<TGLCode>& TGLCode::Declaration()
         using G = TGLCode;
         TDeclaration<G> d("tblGLCode");
         d.Reference = true;
-        d.Text("Code", &G::Code)
+        d.Text("Code", &G::Code, cfUnique)
             .Text("Description", &G::Description)
             .Boolean("SubContractor", &G::SubContractor)
             .Boolean("NoAdjustments", &G::NoAdjustments)
@@ -188,12 +178,6 @@ const TDeclaration<TGLCode>& TGLCode::Declaration()
         return d;
     }();
     return d;
-}
-
-bool TGLCode::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TGLCode*>(other);
-    return o && o->Code == Code;
 }
 
 const TFilterDeclaration<TfltGLCode, TGLCode>& TfltGLCode::Criteria()
@@ -244,6 +228,6 @@ bool ExchangeRateLogicalIDExists(int id, int logicalID)
     return DeclaredValueExists("tblExchangeRate", "LogicalID", logicalID, id, NotDeletedLine());
 }
 
-bool GLCodeNameExists(int id, const QString& code) { return DeclaredValueExists("tblGLCode", "Code", code, id); }
+bool GLCodeNameExists(int id, const QString& code) { return Exists<TGLCode>(id, QStringLiteral("Code"), code); }
 
 } // namespace bv

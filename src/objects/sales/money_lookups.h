@@ -12,7 +12,6 @@ class TExpense : public TDeclaredObject<TExpense> {
 public:
     static const TDeclaration<TExpense>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     QString Description;
     bool IsDeleted = false;
     double Rate = 0;
@@ -32,7 +31,6 @@ class TFranchiseFee : public TDeclaredObject<TFranchiseFee> {
 public:
     static const TDeclaration<TFranchiseFee>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     QString Description;
     bool IsDeleted = false;
 };
@@ -54,7 +52,6 @@ class TExchangeRate : public TDeclaredObject<TExchangeRate> {
 public:
     static const TDeclaration<TExchangeRate>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // The base save; then, with the till-update flag set, kind 6 to every till.
     bool Save() override;
@@ -89,7 +86,6 @@ class TGLCode : public TDeclaredObject<TGLCode> {
 public:
     static const TDeclaration<TGLCode>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     QString Code;
     QString Description;
     bool SubContractor = false;

@@ -16,23 +16,6 @@ namespace {
 
 // The range list of a pay rate or group: created pointing at its owner, loaded by it, every
 // range pointed at it before saving.
-template <class O, class M>
-void CreateRanges(O* owner, std::unique_ptr<M>& ranges)
-{
-    ranges = std::make_unique<M>();
-    ranges->Flt()->Parent = owner;
-}
-
-template <class O, class M>
-void SaveRanges(O* owner, M* ranges)
-{
-    if (!ranges)
-        return;
-    for (int i = 0; i < ranges->GetCount(); ++i)
-        ranges->GetItem(i)->Parent = owner;
-    ranges->Save();
-}
-
 template <class M>
 bool ExportDescriptions(const M& list, QStringList* strings)
 {
@@ -70,8 +53,8 @@ const TDeclaration<TPayRate>& TPayRate::Declaration()
         using P = TPayRate;
         TDeclaration<P> d("tblPayRate");
         d.Reference = true;
-        d.Integer("LogicalID", &P::LogicalID)
-            .Text("Description", &P::Description)
+        d.Integer("LogicalID", &P::LogicalID, cfUnique)
+            .Text("Description", &P::Description, cfUnique)
             .Enum<TPayRateType, int>(
                 "RateType", &P::RateType, [](TPayRateType t) { return int(t); },
                 [](const TBASEField& f) {
@@ -81,6 +64,7 @@ const TDeclaration<TPayRate>& TPayRate::Declaration()
                 rtFlat)
             .Real("FlatRate", &P::FlatRate)
             .Object("OrganizationID", &P::Organization, cfEager);
+        d.List(&TPayRate::Ranges, {.Link = [](auto& l, TPayRate& o) { l.Flt()->Parent = &o; }, .LinkItem = [](auto& r, TPayRate& o) { r.Parent = &o; }});
         return d;
     }();
     return d;
@@ -106,48 +90,6 @@ double TPayRate::RateFor(double amount)
     return r ? r->RangeRate : 0;
 }
 
-void TPayRate::CreateSubjects()
-{
-    CreateRanges(this, Ranges);
-    TDeclaredObject::CreateSubjects();
-}
-
-void TPayRate::DestroySubjects()
-{
-    Ranges.reset();
-    TDeclaredObject::DestroySubjects();
-}
-
-void TPayRate::LoadSubjects()
-{
-    if (ID != 0 && Ranges)
-        Ranges->Reload();
-    TDeclaredObject::LoadSubjects();
-}
-
-void TPayRate::SaveSubjects() { SaveRanges(this, Ranges.get()); }
-
-void TPayRate::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TPayRate*>(source);
-    if (o && Ranges && o->Ranges)
-        Ranges->Assign(o->Ranges.get());
-    TDeclaredObject::AssignSubjects(source);
-}
-
-void TPayRate::SetSubjectsNew()
-{
-    if (Ranges)
-        Ranges->SetAllNew();
-    TDeclaredObject::SetSubjectsNew();
-}
-
-void TPayRate::SetSubjectsRemoved()
-{
-    if (Ranges)
-        Ranges->SetAllRemoved();
-}
-
 const TFilterDeclaration<TfltPayRate, TPayRate>& TfltPayRate::Criteria()
 {
     static const auto d = [] {
@@ -170,12 +112,12 @@ bool TmgrPayRate::ExportDescriptionsToStrings(QStringList* strings) const { retu
 
 bool PayRateDescriptionExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblPayRate"), QStringLiteral("Description"), description, id);
+    return Exists<TPayRate>(id, QStringLiteral("Description"), description);
 }
 
 bool PayRateLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblPayRate"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TPayRate>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 // ---- Commission groups
@@ -211,7 +153,8 @@ const TDeclaration<TCommissionGroup>& TCommissionGroup::Declaration()
         using G = TCommissionGroup;
         TDeclaration<G> d("tblCommissionGroup");
         d.Reference = true;
-        d.Text("Description", &G::Description).Boolean("IsFixedRate", &G::IsFixedRate).Boolean("IsDollarRange", &G::IsDollarRange);
+        d.Text("Description", &G::Description, cfUnique).Boolean("IsFixedRate", &G::IsFixedRate).Boolean("IsDollarRange", &G::IsDollarRange);
+        d.List(&TCommissionGroup::Ranges, {.Link = [](auto& l, TCommissionGroup& o) { l.Flt()->Parent = &o; }, .LinkItem = [](auto& r, TCommissionGroup& o) { r.Parent = &o; }});
         return d;
     }();
     return d;
@@ -222,48 +165,6 @@ void TCommissionGroup::Clear()
     TDeclaredObject::Clear();
     if (Ranges)
         Ranges->Clear();
-}
-
-void TCommissionGroup::CreateSubjects()
-{
-    CreateRanges(this, Ranges);
-    TDeclaredObject::CreateSubjects();
-}
-
-void TCommissionGroup::DestroySubjects()
-{
-    Ranges.reset();
-    TDeclaredObject::DestroySubjects();
-}
-
-void TCommissionGroup::LoadSubjects()
-{
-    if (ID != 0 && Ranges)
-        Ranges->Reload();
-    TDeclaredObject::LoadSubjects();
-}
-
-void TCommissionGroup::SaveSubjects() { SaveRanges(this, Ranges.get()); }
-
-void TCommissionGroup::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TCommissionGroup*>(source);
-    if (o && Ranges && o->Ranges)
-        Ranges->Assign(o->Ranges.get());
-    TDeclaredObject::AssignSubjects(source);
-}
-
-void TCommissionGroup::SetSubjectsNew()
-{
-    if (Ranges)
-        Ranges->SetAllNew();
-    TDeclaredObject::SetSubjectsNew();
-}
-
-void TCommissionGroup::SetSubjectsRemoved()
-{
-    if (Ranges)
-        Ranges->SetAllRemoved();
 }
 
 const TFilterDeclaration<TfltCommissionGroup, TCommissionGroup>& TfltCommissionGroup::Criteria()
@@ -286,7 +187,7 @@ bool TmgrCommissionGroup::ExportDescriptionsToStrings(QStringList* strings) cons
 
 bool CommissionGroupNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblCommissionGroup"), QStringLiteral("Description"), description, id);
+    return Exists<TCommissionGroup>(id, QStringLiteral("Description"), description);
 }
 
 } // namespace bv

@@ -186,7 +186,6 @@ public:
     static const TDeclaration<TPayRateRange>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("PayRateID"); }
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     bool IsRangeEndInfinite() const { return RangeEnd == -1; }
     QString RangeEndDisplayString() const { return RangeEndText(RangeStart, RangeEnd); }
@@ -214,20 +213,12 @@ class TPayRate : public TDeclaredObject<TPayRate> {
 public:
     static const TDeclaration<TPayRate>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     // The first unused number from 1 to 99999999, kept in LogicalID.
     int GenerateLogicalID();
     // The rate of the range the amount falls in; 0 when none.
     double RateFor(double amount);
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     int LogicalID = 0;
     QString Description;
@@ -269,7 +260,6 @@ public:
     static const TDeclaration<TCommissionGroupRange>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("CommissionGroupID"); }
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     bool IsRangeEndQtyInfinite() const { return RangeEndQty == -1; }
     bool IsRangeEndInfinite() const { return IsRangeEndQtyInfinite(); }
@@ -311,16 +301,8 @@ public:
     static const TDeclaration<TCommissionGroup>& Declaration();
     TCommissionGroup();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     QString Description;
     bool IsFixedRate = false;

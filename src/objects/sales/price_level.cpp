@@ -24,7 +24,7 @@ const TDeclaration<TPriceLevelProfile>& TPriceLevelProfile::Declaration()
     static const auto d = [] {
         TDeclaration<TPriceLevelProfile> d("tblPriceLevelProfile");
         d.Reference = true;
-        d.Text("Description", &TPriceLevelProfile::Description);
+        d.Text("Description", &TPriceLevelProfile::Description, cfUnique);
         return d;
     }();
     return d;
@@ -53,7 +53,7 @@ TPriceLevelProfile* TmgrPriceLevelProfile::ObjectByDescription(const QString& te
 
 bool PriceLevelProfileNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblPriceLevelProfile"), QStringLiteral("Description"), name, id);
+    return Exists<TPriceLevelProfile>(id, QStringLiteral("Description"), name);
 }
 
 } // namespace bv

@@ -11,7 +11,6 @@ class TPriceLevel : public TDeclaredObject<TPriceLevel> {
 public:
     static const TDeclaration<TPriceLevel>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString Description;
 };
 
@@ -27,7 +26,6 @@ class TPriceLevelProfile : public TDeclaredObject<TPriceLevelProfile> {
 public:
     static const TDeclaration<TPriceLevelProfile>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     QString Description;
 };
 

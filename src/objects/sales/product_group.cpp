@@ -13,21 +13,14 @@ const TDeclaration<TGroup>& TGroup::Declaration()
         d.Reference = true;
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Integer("LogicalID", &TGroup::LogicalID)
-            .Text("Description", &TGroup::Description)
+        d.Integer("LogicalID", &TGroup::LogicalID, cfUnique)
+            .Text("Description", &TGroup::Description, cfUnique)
             .Boolean("IsDeleted", &TGroup::IsDeleted)
             .Object("OrganizationID", &TGroup::Organization, cfEager);
         return d;
     }();
     return d;
 }
-
-bool TGroup::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TGroup*>(other);
-    return o && o->LogicalID == LogicalID;
-}
-
 
 bool TGroup::Save()
 {
@@ -105,13 +98,13 @@ bool GroupNameExists(int id, const QString& description, int organizationID)
 {
     BoSql extra;
     extra.Add(QStringLiteral("and (COALESCE(IsDeleted, 'N') = 'N')")).Add(QStringLiteral("and (OrganizationID = ?)"), organizationID);
-    return DeclaredValueExists(QStringLiteral("tblGroup"), QStringLiteral("Description"), description, id, extra);
+    return Exists<TGroup>(id, QStringLiteral("Description"), description, extra);
 }
 
 bool GroupLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblGroup"), QStringLiteral("LogicalID"), logicalID, id,
-                               BoSql{QStringLiteral("and (COALESCE(IsDeleted, 'N') = 'N')")});
+    return Exists<TGroup>(id, QStringLiteral("LogicalID"), logicalID,
+                          BoSql{QStringLiteral("and (COALESCE(IsDeleted, 'N') = 'N')")});
 }
 
 } // namespace bv

@@ -12,7 +12,6 @@ class TGroup : public TDeclaredObject<TGroup> {
 public:
     static const TDeclaration<TGroup>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // A removal that reached the database queues the till updates of the group's families.
     bool Save() override;
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }

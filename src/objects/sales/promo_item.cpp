@@ -122,17 +122,13 @@ const TDeclaration<TPromoItem>& TPromoItem::Declaration()
         using P = TPromoItem;
         TDeclaration<P> d("tblPromoItem");
         d.Reference = true;
-        d.Integer("LogicalID", &P::LogicalID).Text("Description", &P::Description).Integer("StockID", &P::StockID).Real("Amount", &P::Amount);
+        d.Integer("LogicalID", &P::LogicalID, cfUnique).Text("Description", &P::Description, cfUnique).Integer("StockID", &P::StockID).Real("Amount", &P::Amount);
         TwoDecimals(d);
+        d.List(&TPromoItem::Categories, {.Link = [](TmgrPromoItemCategory& l, TPromoItem& p) { l.Flt()->PromoItem = &p; },
+                                          .LinkItem = [](TPromoItemCategory& c, TPromoItem& p) { c.PromoItem = &p; }});
         return d;
     }();
     return d;
-}
-
-bool TPromoItem::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TPromoItem*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TPromoItem::Clear()
@@ -140,56 +136,6 @@ void TPromoItem::Clear()
     TDeclaredObject::Clear();
     if (Categories)
         Categories->Clear();
-}
-
-void TPromoItem::CreateSubjects()
-{
-    Categories = std::make_unique<TmgrPromoItemCategory>();
-    Categories->Flt()->PromoItem = this;
-    TDeclaredObject::CreateSubjects();
-}
-
-void TPromoItem::DestroySubjects()
-{
-    Categories.reset();
-    TDeclaredObject::DestroySubjects();
-}
-
-void TPromoItem::LoadSubjects()
-{
-    if (ID != 0 && Categories)
-        Categories->Reload();
-    TDeclaredObject::LoadSubjects();
-}
-
-void TPromoItem::SaveSubjects()
-{
-    if (!Categories)
-        return;
-    for (int i = 0; i < Categories->GetCount(); ++i)
-        Categories->GetItem(i)->PromoItem = this;
-    Categories->Save();
-}
-
-void TPromoItem::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TPromoItem*>(source);
-    if (o && Categories && o->Categories)
-        Categories->Assign(o->Categories.get());
-    TDeclaredObject::AssignSubjects(source);
-}
-
-void TPromoItem::SetSubjectsNew()
-{
-    if (Categories)
-        Categories->SetAllNew();
-    TDeclaredObject::SetSubjectsNew();
-}
-
-void TPromoItem::SetSubjectsRemoved()
-{
-    if (Categories)
-        Categories->SetAllRemoved();
 }
 
 const TFilterDeclaration<TfltPromoItem, TPromoItem>& TfltPromoItem::Criteria()
@@ -231,12 +177,12 @@ int TmgrPromoItem::DescriptionCompare(const TBASEObject* a, const TBASEObject* b
 
 bool PromoItemNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblPromoItem"), QStringLiteral("Description"), description, id);
+    return Exists<TPromoItem>(id, QStringLiteral("Description"), description);
 }
 
 bool PromoItemLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblPromoItem"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TPromoItem>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

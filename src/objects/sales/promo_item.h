@@ -13,7 +13,6 @@ class TPromoItemCategory : public TDeclaredObject<TPromoItemCategory> {
 public:
     static const TDeclaration<TPromoItemCategory>& Declaration();
     QString DisplayString() const override { return QString::number(CategoryLogicalID); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TPromoItem* PromoItem = nullptr; // written as PromoItemID, never read back
     int CategoryID = 0;
     int CategoryLogicalID = 0; // not stored: the category's number, when known
@@ -47,17 +46,9 @@ class TPromoItem : public TDeclaredObject<TPromoItem> {
 public:
     static const TDeclaration<TPromoItem>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     int LogicalID = 0;
     QString Description;

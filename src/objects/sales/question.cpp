@@ -11,7 +11,7 @@ const TDeclaration<TQuestion>& TQuestion::Declaration()
     static const auto d = [] {
         TDeclaration<TQuestion> d("tblQuestion");
         d.Reference = true;
-        d.Text("Description", &TQuestion::Description)
+        d.Text("Description", &TQuestion::Description, cfUnique)
             .Integer("OrganizationID", &TQuestion::OrganizationID)
             .Enum<TQuestionType, int>("QuestionType", &TQuestion::QuestionType, ReturnQuestionTypeAsInteger,
                                       [](const TBASEField& f) { return ReturnIntegerAsQuestionType(f.AsInteger()); }, qtYesNo);
@@ -32,7 +32,7 @@ const TFilterDeclaration<TfltQuestion, TQuestion>& TfltQuestion::Criteria()
 
 bool QuestionNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblQuestion"), QStringLiteral("Description"), description, id);
+    return Exists<TQuestion>(id, QStringLiteral("Description"), description);
 }
 
 } // namespace bv

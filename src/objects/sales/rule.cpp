@@ -40,8 +40,8 @@ const TDeclaration<TRule>& TRule::Declaration()
         using T = TRule;
         TDeclaration<T> d(QStringLiteral("tblRule"));
         d.Reference = true;
-        d.Text("Description", &T::Description)
-            .Integer("LogicalID", &T::LogicalID, cfKey)
+        d.Text("Description", &T::Description, cfUnique)
+            .Integer("LogicalID", &T::LogicalID, cfKey | cfUnique)
             .Integer("RuleTypeID", &T::RuleTypeID)
             .Integer("OrganizationID", &T::OrganizationID)
             .Integer("StockID", &T::StockID)
@@ -49,63 +49,14 @@ const TDeclaration<TRule>& TRule::Declaration()
             .Integer("SpecialStockID", &T::SpecialStockID)
             .Integer("Quantity", &T::Quantity)
             .Real("Rate", &T::Rate);
+        d.List(&TRule::Items, {.Save = [](TmgrRuleItem& items, TRule&) {
+                                   items.SetChanged();
+                                   items.Save();
+                               },
+                               .Assign = CopyItems<TRule, TmgrRuleItem>, .New = TListNew::List});
         return d;
     }();
     return d;
-}
-
-void TRule::CreateSubjects()
-{
-    Items = std::make_unique<TmgrRuleItem>();
-    Items->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TRule::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TRule::LoadSubjects()
-{
-    if (ID != 0 && Items)
-        Items->ReloadOwned();
-    TBASEObject::LoadSubjects();
-}
-
-void TRule::SaveSubjects()
-{
-    if (Items) {
-        Items->SetChanged();
-        Items->SaveOwned();
-    }
-}
-
-void TRule::AssignSubjects(const TBASEObject* source)
-{
-    auto* s = dynamic_cast<const TRule*>(source);
-    if (!s || !s->Items)
-        return;
-    GetItems().Clear();
-    for (int i = 0; i < s->Items->GetCount(); ++i) {
-        TRuleItem* item = Items->Add();
-        item->Assign(s->Items->GetItem(i));
-        item->Owner = this;
-    }
-}
-
-void TRule::SetSubjectsNew()
-{
-    if (Items)
-        Items->SetNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TRule::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 TmgrRuleItem& TRule::GetItems()
@@ -147,14 +98,14 @@ void TfltRule::Clear()
 
 bool RuleDescriptionExists(int id, const QString& description, int organizationID)
 {
-    return DeclaredValueExists(QStringLiteral("tblRule"), QStringLiteral("Description"), description, id,
-                               BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
+    return Exists<TRule>(id, QStringLiteral("Description"), description,
+                         BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
 }
 
 bool RuleLogicalIDExists(int id, int logicalID, int organizationID)
 {
-    return DeclaredValueExists(QStringLiteral("tblRule"), QStringLiteral("LogicalID"), logicalID, id,
-                               BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
+    return Exists<TRule>(id, QStringLiteral("LogicalID"), logicalID,
+                         BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
 }
 
 } // namespace bv

@@ -16,7 +16,6 @@ public:
     static const TDeclaration<TRuleItem>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("RuleID"); }
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TRule* Owner = nullptr;
     double Quantity = 0;
     int CategoryID = 0;
@@ -34,18 +33,6 @@ class TRule : public TDeclaredObject<TRule> {
 public:
     static const TDeclaration<TRule>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override
-    {
-        auto* o = dynamic_cast<const TRule*>(other);
-        return o && o->LogicalID == LogicalID;
-    }
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     TmgrRuleItem& GetItems();
 
     // The lowest number from 1 to 255 no rule of the organisation uses; 0 (number kept) when none.

@@ -175,23 +175,15 @@ const TDeclaration<TSaleTransaction>& TSaleTransaction::Declaration()
             .Real("Amount", &T::Amount)
             .Boolean("Adjusted", &T::Adjusted)
             .Column(Written<T>("MediaLogicalID", 'i', [](const T& o) { return QVariant(o.Media->LogicalID); }))
-            .Column(MaskedCardNumberColumn<T>())
+            .Column(MaskedCardNumberColumn<T>(
+                SaleTransactionTable, [](const T& o) { return o.Owner && o.Owner->ID != 0 ? o.Owner->SaleNumber : -1; },
+                QStringLiteral("Sale %1: card number of transaction %2 not stored")))
             .Text("CardExpiry", &T::CardExpiry)
             .Text("CardAuth", &T::CardAuth)
             .Real("TipAmount", &T::TipAmount);
         return d;
     }();
     return d;
-}
-
-bool TSaleTransaction::Save()
-{
-    const bool writes = IsNew() || IsChanged();
-    const bool saved = TDeclaredObject::Save();
-    if (saved && writes && !IsRemoved() && Owner && Owner->ID != 0 && ID != 0)
-        StoreCardCipher(SaleTransactionTable, ID, Owner->SaleNumber, CardNumber,
-                        QStringLiteral("Sale %1: card number of transaction %2 not stored"));
-    return saved;
 }
 
 void TSaleTransaction::SetAdjusted() { MarkAdjusted(SaleTransactionTable, ID); }
@@ -235,7 +227,7 @@ const TDeclaration<TSale>& TSale::Declaration()
     static const auto d = [] {
         using T = TSale;
         TDeclaration<T> d(QStringLiteral("tblSale"));
-        d.Integer("LogicalID", &T::LogicalID)
+        d.Integer("LogicalID", &T::LogicalID, cfUnique)
             .Integer("SaleNumber", &T::SaleNumber)
             .DateTime("SaleDate", &T::SaleDate)
             .Integer("EventID", &T::EventID)
@@ -247,6 +239,13 @@ const TDeclaration<TSale>& TSale::Declaration()
             .Lines("Notes", &T::Notes)
             .Integer("AccountID", &T::AccountID)
             .Text("CreditCard", &T::CreditCard);
+        d.List(&TSale::Items, {.Load = [](TmgrSaleItem& items, TSale&) {
+                                    items.Reload();
+                                    for (int i = 0; i < items.GetCount(); ++i)
+                                        items.GetItem(i)->LoadStock();
+                                },
+                                .Assign = CopyItems<TSale, TmgrSaleItem>, .New = TListNew::List})
+            .List(&TSale::Transactions, {.Assign = CopyItems<TSale, TmgrSaleTransaction>, .New = TListNew::List});
         return d;
     }();
     return d;
@@ -269,77 +268,6 @@ void TSale::Assign(const TBASEObject* source)
     if (auto* s = dynamic_cast<const TSale*>(source); s && s != this) {
         DetailedReceipt = s->DetailedReceipt;
         TaxLabels = s->TaxLabels;
-    }
-}
-
-void TSale::CreateSubjects()
-{
-    Items = std::make_unique<TmgrSaleItem>();
-    Items->Owner = this;
-    Transactions = std::make_unique<TmgrSaleTransaction>();
-    Transactions->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TSale::DestroySubjects()
-{
-    Items.reset();
-    Transactions.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TSale::LoadSubjects()
-{
-    if (ID != 0 && Items) {
-        Items->ReloadOwned();
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->LoadStock();
-        Transactions->ReloadOwned();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TSale::SaveSubjects()
-{
-    if (Items)
-        Items->SaveOwned();
-    if (Transactions)
-        Transactions->SaveOwned();
-}
-
-void TSale::AssignSubjects(const TBASEObject* source)
-{
-    auto* s = dynamic_cast<const TSale*>(source);
-    if (!s || !s->Items)
-        return;
-    GetItems().Clear();
-    GetTransactions().Clear();
-    for (int i = 0; i < s->Items->GetCount(); ++i) {
-        TSaleItem* item = Items->Add();
-        item->Assign(s->Items->GetItem(i));
-        item->Owner = this;
-    }
-    for (int i = 0; i < s->Transactions->GetCount(); ++i) {
-        TSaleTransaction* t = Transactions->Add();
-        t->Assign(s->Transactions->GetItem(i));
-        t->Owner = this;
-    }
-}
-
-void TSale::SetSubjectsNew()
-{
-    if (Items) {
-        Items->SetNew();
-        Transactions->SetNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TSale::SetSubjectsRemoved()
-{
-    if (Items) {
-        Items->SetAllRemoved();
-        Transactions->SetAllRemoved();
     }
 }
 
@@ -599,7 +527,7 @@ void TmgrSale::SortBySaleDate()
 
 bool SaleLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblSale"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TSale>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 int SaleIDByTillAndNumber(int tillID, int saleNumber)

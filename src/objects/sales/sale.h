@@ -35,7 +35,6 @@ public:
     static const TDeclaration<TSaleItem>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SaleID"); }
     QString DisplayString() const override { return StockDescription; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
 
     // Marks the stored row adjusted without touching the object.
@@ -71,19 +70,26 @@ public:
     QString StockShortDescription;
     int StockCategoryID = 0;
 };
-// A money line's card number: the row holds it masked, and a full number is kept as cipher
-// text in "CardNumberEncrypted", bound to the row and its sale number.
-template <class T>
-TColumn<T> MaskedCardNumberColumn()
-{
-    return {QStringLiteral("CardNumber"), 0, 't', [](const T& o) { return QVariant(o.CardNumber); },
-            [](const T& o) { return QVariant(ReturnCreditCardMasked(o.CardNumber)); },
-            [](T& o, const TBASEField& f) { o.CardNumber = f.AsString(); }, [](T& o) { o.CardNumber.clear(); },
-            [](T& o, const T& s) { o.CardNumber = s.CardNumber; }};
-}
+
 // Keeps a full number's cipher text for a stored row; `failure` ("... %1 ... %2": sale number,
 // row) is logged when it cannot. A masked or empty number keeps what is stored.
 void StoreCardCipher(const QString& table, int rowID, int saleNumber, const QString& number, const QString& failure);
+
+// A money line's card number (cfCardCipher): the row holds it masked; after each write a full
+// number is kept as cipher text in "CardNumberEncrypted", bound to the row and the number
+// `binding` gives (none while it gives a negative one).
+template <class T>
+TColumn<T> MaskedCardNumberColumn(const QString& table, std::function<int(const T&)> binding, const QString& failure)
+{
+    return {QStringLiteral("CardNumber"), cfCardCipher, 't', [](const T& o) { return QVariant(o.CardNumber); },
+            [](const T& o) { return QVariant(ReturnCreditCardMasked(o.CardNumber)); },
+            [](T& o, const TBASEField& f) { o.CardNumber = f.AsString(); }, [](T& o) { o.CardNumber.clear(); },
+            [](T& o, const T& s) { o.CardNumber = s.CardNumber; },
+            [table, binding, failure](const T& o) {
+                if (const int number = binding(o); number >= 0)
+                    StoreCardCipher(table, o.ID, number, o.CardNumber, failure);
+            }};
+}
 // The full number behind a masked one, or the number as it is.
 QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QString& number);
 
@@ -92,10 +98,6 @@ public:
     static const TDeclaration<TSaleTransaction>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SaleID"); }
     QString DisplayString() const override { return Media->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
-    // The row with the card number masked; then a full number is kept as cipher text bound to
-    // the row and the sale number (only while the transaction has a stored sale).
-    bool Save() override;
 
     void SetAdjusted();
     // A masked number held is replaced by the full one from its cipher text.
@@ -150,17 +152,9 @@ class TSale : public TDeclaredObject<TSale> {
 public:
     static const TDeclaration<TSale>& Declaration();
     QString DisplayString() const override { return QString::number(SaleNumber); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     TmgrSaleItem& GetItems();
     TmgrSaleTransaction& GetTransactions();
 

@@ -10,7 +10,7 @@ const TDeclaration<TServiceDescription>& TServiceDescription::Declaration()
         using S = TServiceDescription;
         TDeclaration<S> d("tblServiceDescription");
         d.Reference = true;
-        d.Text("Description", &S::Description).Boolean("IsDefault", &S::IsDefault).Integer("OrganizationID", &S::OrganizationID);
+        d.Text("Description", &S::Description, cfUnique).Boolean("IsDefault", &S::IsDefault).Integer("OrganizationID", &S::OrganizationID);
         return d;
     }();
     return d;
@@ -70,7 +70,7 @@ const TDeclaration<TServiceCharge>& TServiceCharge::Declaration()
         using S = TServiceCharge;
         TDeclaration<S> d("tblServiceCharge");
         d.Reference = true;
-        d.Text("Description", &S::Description)
+        d.Text("Description", &S::Description, cfUnique)
             .Enum<TChargeType, QString>(
                 "ChargeType", &S::ChargeType, [](TChargeType t) { return t == ctFixed ? QStringLiteral("F") : QStringLiteral("P"); },
                 [](const TBASEField& f) { return f.AsString() == QLatin1String("F") ? ctFixed : ctPercent; }, ctPercent)
@@ -118,12 +118,12 @@ TServiceCharge* TmgrServiceCharge::ObjectByDescription(const QString& descriptio
 
 bool ServiceDescriptionNameExists(int id, const QString& text)
 {
-    return DeclaredValueExists("tblServiceDescription", "Description", text, id);
+    return Exists<TServiceDescription>(id, QStringLiteral("Description"), text);
 }
 
 bool ServiceChargeNameExists(int id, const QString& text)
 {
-    return DeclaredValueExists("tblServiceCharge", "Description", text, id);
+    return Exists<TServiceCharge>(id, QStringLiteral("Description"), text);
 }
 
 } // namespace bv

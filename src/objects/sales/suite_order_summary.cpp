@@ -13,20 +13,12 @@
 
 namespace bv {
 
+// A copy of the owner starts with empty lines of its own: they are never copied with it.
+constexpr auto KeepOwnLines = [](auto&, auto&, const auto&) {};
+
 namespace {
 
 const QString TransactionTable = QStringLiteral("tblSuiteOrderSummaryTransaction");
-
-template <class List>
-void MarkAll(List& list, bool removed)
-{
-    if (!list)
-        return;
-    if (removed)
-        list->SetAllRemoved();
-    else
-        list->SetAllNew();
-}
 
 } // namespace
 
@@ -110,54 +102,23 @@ const TDeclaration<QSuiteOrder>& QSuiteOrder::Declaration()
             .Integer("SuiteDiscountID", &O::SuiteDiscountID)
             .Real("DiscountAmount", &O::DiscountAmount)
             .Real("ServiceChargeAmount", &O::ServiceChargeAmount);
+        // Each line read is all printed: what is still to print is what changes from here.
+        d.List(&O::Items, {.LoadWhen = [](const O&) { return true; },
+                           .Load = [](QmgrSuiteOrderItem& items, O& o) {
+                               if (o.ID != 0)
+                                   items.Reload();
+                               for (int i = 0; i < items.GetCount(); ++i) {
+                                   QSuiteOrderItem* item = items.GetItem(i);
+                                   item->LoadStock();
+                                   item->LoadedQty = item->SellUnitQty;
+                                   item->LoadedReturnedQty = item->ReturnedSellUnitQty;
+                               }
+                           },
+                           .Assign = KeepOwnLines});
         return d;
     }();
     return d;
 }
-
-void QSuiteOrder::CreateSubjects()
-{
-    Items = std::make_unique<QmgrSuiteOrderItem>();
-    Items->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void QSuiteOrder::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void QSuiteOrder::LoadSubjects()
-{
-    if (Items) {
-        Items->Owner = this;
-        if (ID != 0)
-            Items->Reload();
-        for (int i = 0; i < Items->GetCount(); ++i) {
-            QSuiteOrderItem* item = Items->GetItem(i);
-            item->Owner = this;
-            item->LoadStock();
-            item->LoadedQty = item->SellUnitQty;
-            item->LoadedReturnedQty = item->ReturnedSellUnitQty;
-        }
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void QSuiteOrder::SaveSubjects()
-{
-    if (Items)
-        Items->SaveOwned();
-}
-
-void QSuiteOrder::SetSubjectsNew()
-{
-    MarkAll(Items, false);
-    TBASEObject::SetSubjectsNew();
-}
-
-void QSuiteOrder::SetSubjectsRemoved() { MarkAll(Items, true); }
 
 QSuiteOrderItem* QSuiteOrder::AddStock(int stockID, double ordered, double returned, double price, const QString& note,
                                        bool priceFromLevel, int linkStockID)
@@ -231,23 +192,13 @@ const TDeclaration<QSuiteOrderSummaryTransaction>& QSuiteOrderSummaryTransaction
                 sotNone)
             .Real("Amount", &T::Amount)
             .Real("TipAmount", &T::TipAmount)
-            .Column(MaskedCardNumberColumn<T>())
+            .Column(MaskedCardNumberColumn<T>(TransactionTable, [](const T& o) { return StoredOwnerID(o); },
+                                               QStringLiteral("Suite order %1: card number of payment %2 not stored")))
             .Text("CardAuth", &T::CardAuth)
             .Text("Notes", &T::Notes);
         return d;
     }();
     return d;
-}
-
-bool QSuiteOrderSummaryTransaction::Save()
-{
-    const bool writes = IsNew() || IsChanged();
-    const bool saved = TDeclaredObject::Save();
-    const int summary = StoredOwnerID(*this);
-    if (saved && writes && !IsRemoved() && ID != 0)
-        StoreCardCipher(TransactionTable, ID, summary, CardNumber,
-                        QStringLiteral("Suite order %1: card number of payment %2 not stored"));
-    return saved;
 }
 
 QString QSuiteOrderSummaryTransaction::CardNumberDecryted()
@@ -344,25 +295,20 @@ const TDeclaration<QSuiteOrderSummary>& QSuiteOrderSummary::Declaration()
             .Column(orderKey("SuiteOrderEDOID", &S::EventDayOrder))
             .Integer("CustomerInvoiceID", &S::CustomerInvoiceID)
             .Boolean("IsDeleted", &S::IsDeleted);
+        // A summary is deleted logically: its payments and answers stay with it.
+        d.List(&S::Transactions, {.LoadWhen = [](const S&) { return true; },
+                                    .Load = [](QmgrSuiteOrderSummaryTransaction& list, S& s) {
+                                        if (s.ID != 0)
+                                            list.Reload();
+                                        for (int i = 0; i < list.GetCount(); ++i)
+                                            list.GetItem(i)->LoadMedia();
+                                    },
+                                    .Assign = KeepOwnLines,
+                                    .Removed = false})
+            .List(&S::Questions, {.Assign = KeepOwnLines, .Removed = false});
         return d;
     }();
     return d;
-}
-
-void QSuiteOrderSummary::CreateSubjects()
-{
-    Transactions = std::make_unique<QmgrSuiteOrderSummaryTransaction>();
-    Transactions->Owner = this;
-    Questions = std::make_unique<QmgrSuiteOrderSummaryQuestion>();
-    Questions->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void QSuiteOrderSummary::DestroySubjects()
-{
-    Transactions.reset();
-    Questions.reset();
-    TBASEObject::DestroySubjects();
 }
 
 void QSuiteOrderSummary::LoadSubjects()
@@ -374,38 +320,8 @@ void QSuiteOrderSummary::LoadSubjects()
         order->OrderType = type;
         order->ActivateSubjects(true, true);
     }
-    if (Transactions) {
-        Transactions->Owner = this;
-        if (ID != 0)
-            Transactions->Reload();
-        for (int i = 0; i < Transactions->GetCount(); ++i)
-            Transactions->GetItem(i)->LoadMedia();
-    }
-    if (Questions) {
-        Questions->Owner = this;
-        if (ID != 0)
-            Questions->Reload();
-    }
-    TBASEObject::LoadSubjects();
+    TDeclaredObject::LoadSubjects();
 }
-
-void QSuiteOrderSummary::SaveSubjects()
-{
-    if (Transactions)
-        Transactions->SaveOwned();
-    if (Questions)
-        Questions->SaveOwned();
-}
-
-void QSuiteOrderSummary::SetSubjectsNew()
-{
-    MarkAll(Transactions, false);
-    MarkAll(Questions, false);
-    TBASEObject::SetSubjectsNew();
-}
-
-// A summary is deleted logically: its orders, payments and answers stay with it.
-void QSuiteOrderSummary::SetSubjectsRemoved() {}
 
 bool QSuiteOrderSummary::Save()
 {

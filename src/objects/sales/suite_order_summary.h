@@ -33,7 +33,6 @@ class QSuiteOrderItem : public TDeclaredObject<QSuiteOrderItem> {
 public:
     static const TDeclaration<QSuiteOrderItem>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SuiteOrderID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // A card line shows its number masked; else the free text, else the product's description.
     QString DisplayString() const override;
     QString ShortDisplayString() const;
@@ -68,13 +67,6 @@ class QmgrSuiteOrderItem : public TChildManager<QSuiteOrderItem, QSuiteOrder> {}
 class QSuiteOrder : public TDeclaredObject<QSuiteOrder> {
 public:
     static const TDeclaration<QSuiteOrder>& Declaration();
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
-    void CreateSubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void DestroySubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     // A line of `ordered` and `returned` selling units of the item at `price` (with
     // `priceFromLevel`, the item's price at the order's price level instead); null when the item
@@ -100,9 +92,7 @@ class QSuiteOrderSummaryTransaction : public TDeclaredObject<QSuiteOrderSummaryT
 public:
     static const TDeclaration<QSuiteOrderSummaryTransaction>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SuiteOrderSummaryID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // The row holds the number masked; a full number is kept as cipher text of this row.
-    bool Save() override;
     // The full number behind the masked one, or the number as held.
     QString CardNumberDecryted();
     // The media's credit-card flag, description and logical ID.
@@ -134,7 +124,6 @@ class QSuiteOrderSummaryQuestion : public TDeclaredObject<QSuiteOrderSummaryQues
 public:
     static const TDeclaration<QSuiteOrderSummaryQuestion>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SuiteOrderSummaryID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QSuiteOrderSummary* Owner = nullptr;
     int OwnerID = 0;
     int QuestionID = 0;
@@ -148,13 +137,7 @@ public:
     static const TDeclaration<QSuiteOrderSummary>& Declaration();
     QSuiteOrderSummary();
     QString DisplayString() const override { return OrderNumber; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
-    void CreateSubjects() override;
     void LoadSubjects() override;
-    void SaveSubjects() override;
-    void DestroySubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     // The orders, then the row with their keys, then the payments and answers: all or nothing.
     bool Save() override;
 

@@ -31,7 +31,7 @@ const TDeclaration<TTagType>& TTagType::Declaration()
         using T = TTagType;
         TDeclaration<T> d("tblTagType");
         d.Reference = true;
-        d.Text("Description", &T::Description)
+        d.Text("Description", &T::Description, cfUnique)
             .Boolean("HasCredit", &T::HasCredit)
             .Boolean("ResetBalance", &T::ResetBalance)
             .Real("ResetAmount", &T::ResetAmount)
@@ -78,7 +78,7 @@ const TDeclaration<TTagStatus>& TTagStatus::Declaration()
     static const auto d = [] {
         TDeclaration<TTagStatus> d("tblTagStatus");
         d.Reference = true;
-        d.Text("Description", &TTagStatus::Description).Boolean("IsActive", &TTagStatus::IsActive);
+        d.Text("Description", &TTagStatus::Description, cfUnique).Boolean("IsActive", &TTagStatus::IsActive);
         return d;
     }();
     return d;
@@ -102,12 +102,12 @@ const TFilterDeclaration<TfltTagStatus, TTagStatus>& TfltTagStatus::Criteria()
 
 bool TagTypeNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblTagType"), QStringLiteral("Description"), description, id);
+    return Exists<TTagType>(id, QStringLiteral("Description"), description);
 }
 
 bool TagStatusNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblTagStatus"), QStringLiteral("Description"), description, id);
+    return Exists<TTagStatus>(id, QStringLiteral("Description"), description);
 }
 
 // ---- The tag's columns
@@ -198,12 +198,6 @@ QString TTag::DisplayString() const
     if (DisplayType == tdtDescriptionOnly)
         return Name;
     return QString::number(LogicalID) + QStringLiteral(":  ") + Name;
-}
-
-bool TTag::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TTag*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TTag::Clear()

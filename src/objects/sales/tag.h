@@ -23,7 +23,6 @@ class TTagType : public TDeclaredObject<TTagType> {
 public:
     static const TDeclaration<TTagType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     QString Description;
     bool HasCredit = true;
@@ -49,7 +48,6 @@ class TTagStatus : public TDeclaredObject<TTagStatus> {
 public:
     static const TDeclaration<TTagStatus>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     QString Description;
     bool IsActive = true;
@@ -97,7 +95,6 @@ class TTag : public TDeclaredObject<TTag, TTagDB> {
 public:
     static const TDeclaration<TTag>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The increment, the row and the history rows in one transaction; false (nothing

@@ -30,7 +30,7 @@ const TDeclaration<TTagBandBlackList>& TTagBandBlackList::Declaration()
         TDeclaration<B> d("tblTagBandBlackList");
         d.Reference = true;
         d.KeyMode = itAutoNumberIdentity;
-        d.Text("TagDescription", &B::TagDescription)
+        d.Text("TagDescription", &B::TagDescription, cfUnique)
             .DateTime("DateAdded", &B::DateAdded)
             .Text("Handled", &B::Handled)
             .Real("Balance", &B::Balance)
@@ -231,7 +231,7 @@ bool TagBandHistoryCountExists(int blackListID, int count)
 
 bool TagBandBlackListTagDescriptionExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblTagBandBlackList"), QStringLiteral("TagDescription"), description, id);
+    return Exists<TTagBandBlackList>(id, QStringLiteral("TagDescription"), description);
 }
 
 } // namespace bv

@@ -14,7 +14,6 @@ public:
     static const TDeclaration<TTagBandBlackList>& Declaration();
     TTagBandBlackList();
     QString DisplayString() const override { return TagDescription; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     void Clear() override;
     bool Save() override;
     // AmountAfter of the entry's newest history row; 0 when it has none.
@@ -64,7 +63,6 @@ public:
     static const TDeclaration<TTagBandHistory>& Declaration();
     TTagBandHistory();
     QString DisplayString() const override { return BlackList->TagDescription; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     void Clear() override;
 
     int SaleID = 0;

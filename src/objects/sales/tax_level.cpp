@@ -13,16 +13,10 @@ const TDeclaration<TTaxStyle>& TTaxStyle::Declaration()
     static const auto d = [] {
         TDeclaration<TTaxStyle> d("tblTaxStyle");
         d.Reference = true;
-        d.Text("Description", &TTaxStyle::Description).Boolean("IncludedInItemPrice", &TTaxStyle::IncludedInItemPrice);
+        d.Text("Description", &TTaxStyle::Description, cfUnique).Boolean("IncludedInItemPrice", &TTaxStyle::IncludedInItemPrice);
         return d;
     }();
     return d;
-}
-
-bool TTaxStyle::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TTaxStyle*>(other);
-    return o && o->Description == Description;
 }
 
 const TFilterDeclaration<TfltTaxStyle, TTaxStyle>& TfltTaxStyle::Criteria()
@@ -41,7 +35,7 @@ TTaxStyle* TmgrTaxStyle::ObjectByDescription(const QString& description)
     return Find([&](const TTaxStyle& s) { return s.Description == description; });
 }
 
-bool TaxStyleNameExists(int id, const QString& name) { return DeclaredValueExists("tblTaxStyle", "Description", name, id); }
+bool TaxStyleNameExists(int id, const QString& name) { return Exists<TTaxStyle>(id, QStringLiteral("Description"), name); }
 
 // ---- Exception lists
 
@@ -151,8 +145,8 @@ const TDeclaration<TTaxLevel>& TTaxLevel::Declaration()
         d.Reference = true;
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Integer("LogicalID", &T::LogicalID, cfKey)
-            .Text("Description", &T::Description)
+        d.Integer("LogicalID", &T::LogicalID, cfKey | cfUnique)
+            .Text("Description", &T::Description, cfUnique)
             .Object("TaxStyleID", &T::TaxStyle, cfEager)
             .Real("Rate", &T::Rate)
             .Real("MinThreshold", &T::MinThreshold)
@@ -169,15 +163,13 @@ const TDeclaration<TTaxLevel>& TTaxLevel::Declaration()
                     return f.AsString().size() == 1 && i >= 0 ? TThresholdType(i + 1) : thtNone;
                 },
                 thtNone);
+        // Row first, so a new level's exceptions are written with its new ID.
+        const auto level = [](auto& x, TTaxLevel& t) { x.TaxLevel = &t; };
+        d.List(&TTaxLevel::CategoryExceptions, {.Link = level, .LinkItem = level})
+            .List(&TTaxLevel::PriceLevelExceptions, {.Link = level, .LinkItem = level});
         return d;
     }();
     return d;
-}
-
-bool TTaxLevel::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TTaxLevel*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TTaxLevel::Clear()
@@ -202,73 +194,6 @@ bool TTaxLevel::Save()
         PostTillUpdate(TillUpdateKind::Tax, OrganizationID, {});
     TillUpdate = false;
     return saved;
-}
-
-void TTaxLevel::CreateSubjects()
-{
-    CategoryExceptions = std::make_unique<TmgrTaxLevelCategoryEx>();
-    CategoryExceptions->TaxLevel = this;
-    PriceLevelExceptions = std::make_unique<TmgrTaxLevelPriceLevelEx>();
-    PriceLevelExceptions->TaxLevel = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TTaxLevel::DestroySubjects()
-{
-    CategoryExceptions.reset();
-    PriceLevelExceptions.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TTaxLevel::LoadSubjects()
-{
-    if (ID != 0) {
-        CategoryExceptions->Reload();
-        PriceLevelExceptions->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TTaxLevel::SaveSubjects()
-{
-    // Row first, so a new level's exceptions are written with its new ID.
-    auto save = [this](auto& list) {
-        if (!list)
-            return;
-        list->TaxLevel = this;
-        for (int i = 0; i < list->GetCount(); ++i)
-            list->GetItem(i)->TaxLevel = this;
-        list->Save();
-    };
-    save(CategoryExceptions);
-    save(PriceLevelExceptions);
-}
-
-void TTaxLevel::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TTaxLevel*>(source);
-    if (o && CategoryExceptions && o->CategoryExceptions)
-        CategoryExceptions->Assign(o->CategoryExceptions.get());
-    if (o && PriceLevelExceptions && o->PriceLevelExceptions)
-        PriceLevelExceptions->Assign(o->PriceLevelExceptions.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TTaxLevel::SetSubjectsNew()
-{
-    if (CategoryExceptions)
-        CategoryExceptions->SetAllNew();
-    if (PriceLevelExceptions)
-        PriceLevelExceptions->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TTaxLevel::SetSubjectsRemoved()
-{
-    if (CategoryExceptions)
-        CategoryExceptions->SetAllRemoved();
-    if (PriceLevelExceptions)
-        PriceLevelExceptions->SetAllRemoved();
 }
 
 int TTaxLevel::GenerateNewLogicalID()
@@ -361,12 +286,12 @@ const BoSql& NotDeleted()
 
 bool TaxLevelNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists("tblTaxLevel", "Description", name, id, NotDeleted());
+    return Exists<TTaxLevel>(id, QStringLiteral("Description"), name, NotDeleted());
 }
 
 bool TaxLevelLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists("tblTaxLevel", "LogicalID", logicalID, id, NotDeleted());
+    return Exists<TTaxLevel>(id, QStringLiteral("LogicalID"), logicalID, NotDeleted());
 }
 
 // ---- Arithmetic

@@ -16,7 +16,6 @@ class TTaxStyle : public TDeclaredObject<TTaxStyle> {
 public:
     static const TDeclaration<TTaxStyle>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     QString Description;
     bool IncludedInItemPrice = false; // Y: contained in the prices; N: added on top
 };
@@ -43,7 +42,6 @@ template <TTaxLinkKind K>
 class TTaxLevelLink : public TDeclaredObject<TTaxLevelLink<K>> {
 public:
     static const TDeclaration<TTaxLevelLink>& Declaration();
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TTaxLevel* TaxLevel = nullptr; // not owned; set before the element is written
     int LinkedID = 0;              // CategoryID or PriceLevelID
 };
@@ -88,19 +86,11 @@ class TTaxLevel : public TDeclaredObject<TTaxLevel> {
 public:
     static const TDeclaration<TTaxLevel>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // With the till-update flag set: kind 2 (tax) to the tills of the level's organisation (0: every till).
     bool Save() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     // The highest number of the table (deleted levels too) plus 1.
     int GenerateNewLogicalID();

@@ -24,7 +24,6 @@ QString TipHandledStateAsString(TEnumTipHandledState state);
 class TTip : public TDeclaredObject<TTip> {
 public:
     static const TDeclaration<TTip>& Declaration();
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
 

@@ -8,7 +8,7 @@ const TDeclaration<TAdjustmentGroup>& TAdjustmentGroup::Declaration()
     static const auto d = [] {
         TDeclaration<T> d("tblAdjustmentGroup");
         d.Reference = true;
-        d.Text("Description", &T::Description).Integer("DefaultTypeID", &T::DefaultTypeID).Integer("MovementTypeID", &T::MovementTypeID);
+        d.Text("Description", &T::Description, cfUnique).Integer("DefaultTypeID", &T::DefaultTypeID).Integer("MovementTypeID", &T::MovementTypeID);
         return d;
     }();
     return d;
@@ -16,7 +16,7 @@ const TDeclaration<TAdjustmentGroup>& TAdjustmentGroup::Declaration()
 
 bool AdjustmentGroupNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblAdjustmentGroup"), QStringLiteral("Description"), name, id);
+    return Exists<TAdjustmentGroup>(id, QStringLiteral("Description"), name);
 }
 
 TAdjustmentType::TAdjustmentType() : AdjustmentGroup(std::make_unique<TAdjustmentGroup>()) {}

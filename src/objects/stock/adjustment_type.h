@@ -11,7 +11,6 @@ class TAdjustmentGroup : public TDeclaredObject<TAdjustmentGroup> {
 public:
     static const TDeclaration<TAdjustmentGroup>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     QString Description;
     int DefaultTypeID = 0;
@@ -37,7 +36,6 @@ public:
     TAdjustmentType();
     static const TDeclaration<TAdjustmentType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     QString Description;
     std::unique_ptr<TAdjustmentGroup> AdjustmentGroup; // loaded with the row

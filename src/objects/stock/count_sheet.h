@@ -94,7 +94,6 @@ public:
     ~TStockTakeDynamic() override;
     static const TDeclaration<TStockTakeDynamic>& Declaration();
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     bool Save() override { return true; } // the stock take is written by Finalize

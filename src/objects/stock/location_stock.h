@@ -16,7 +16,6 @@ public:
     TLocationStock();
     static const TDeclaration<TLocationStock>& Declaration();
     QString DisplayString() const override { return Location->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // The location, loaded on first use.
     TLocation* GetLocation();
     void SetLocation(const TLocation* location) { Location->Assign(location); }

@@ -346,7 +346,7 @@ const TDeclaration<TPurchaseDelivery>& TPurchaseDelivery::Declaration()
                      [](D& o, const TBASEField& f) { o.DeliveryState.SetAsChar(f.AsString()); },
                      [](D& o) { o.DeliveryState.Value = TEnumPurchaseOrderState::osNew; },
                      [](D& o, const D& s) { o.DeliveryState.Assign(s.DeliveryState); }})
-            .Text("InvoiceNumber", &D::InvoiceNumber)
+            .Text("InvoiceNumber", &D::InvoiceNumber, cfUnique)
             .DateTime("InvoiceDate", &D::InvoiceDate)
             .Boolean("Printed", &D::Printed)
             .Real("TaxLevel", &D::TaxLevel)
@@ -713,7 +713,7 @@ bool IsDeliveryAlreadyClosed(int id)
 
 bool PurchaseDeliveryInvoiceExists(int id, const QString& invoice)
 {
-    return DeclaredValueExists(QStringLiteral("tblPurchaseDelivery"), QStringLiteral("InvoiceNumber"), invoice, id);
+    return Exists<TPurchaseDelivery>(id, QStringLiteral("InvoiceNumber"), invoice);
 }
 
 // ---- Procedures

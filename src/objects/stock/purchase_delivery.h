@@ -19,7 +19,6 @@ public:
     ~TPurchaseDeliveryItem() override;
     static const TDeclaration<TPurchaseDeliveryItem>& Declaration();
     QString DisplayString() const override { return Quantity.Stock->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The row, then the receiving of what the line has not posted yet (see the folder's README).
@@ -117,7 +116,6 @@ public:
     ~TPurchaseDelivery() override;
     static const TDeclaration<TPurchaseDelivery>& Declaration();
     QString DisplayString() const override { return OrderNumber; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The row, its lines and their receiving, the order's delivered amounts and the supplier's

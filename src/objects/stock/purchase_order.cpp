@@ -269,7 +269,7 @@ const TDeclaration<TPurchaseOrder>& TPurchaseOrder::Declaration()
         TDeclaration<O> d("tblPurchaseOrder");
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Text("Ref", &O::Ref)
+        d.Text("Ref", &O::Ref, cfUnique)
             .DateTime("DateCreated", &O::DateCreated)
             .DateTime("CancelDate", &O::CancelDate)
             .Integer("SupplierID", &O::SupplierID)
@@ -596,7 +596,7 @@ bool IsOrderAlreadyClosed(int id)
 
 bool PurchaseOrderRefExists(int id, const QString& ref)
 {
-    return DeclaredValueExists(QStringLiteral("tblPurchaseOrder"), QStringLiteral("Ref"), ref, id);
+    return Exists<TPurchaseOrder>(id, QStringLiteral("Ref"), ref);
 }
 
 QString PurchaseOrderLastOrderNumber()

@@ -21,7 +21,6 @@ public:
     ~TPurchaseOrderItem() override;
     static const TDeclaration<TPurchaseOrderItem>& Declaration();
     QString DisplayString() const override { return Quantity.Stock->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // An amount of 0 deletes the line; with UpdateSupplierCost the price becomes the
@@ -108,7 +107,6 @@ public:
     ~TPurchaseOrder() override;
     static const TDeclaration<TPurchaseOrder>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The row and lines in one transaction; a closed order then removes its open deliveries.

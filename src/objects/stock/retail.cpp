@@ -2,7 +2,6 @@
 
 #include "framework/bo_sql.h"
 #include "framework/common_math.h"
-#include "objects/stock/owned_list.h"
 #include "objects/stock/stock_declared.h"
 
 namespace bv {
@@ -136,6 +135,7 @@ const TDeclaration<TRetailStyle>& TRetailStyle::Declaration()
         TDeclaration<T> d("tblRetailStyle");
         DeclareOwnerColumn(d);
         d.Object("StyleID", &T::Style, cfEager).Real("Cost", &T::Cost);
+        d.List(&TRetailStyle::Prices);
         return d;
     }();
     return d;
@@ -154,49 +154,6 @@ TmgrRetailStylePrice& TRetailStyle::GetPrices()
     return *Prices;
 }
 
-
-void TRetailStyle::CreateSubjects()
-{
-    CreateOwned(Prices, this);
-    TBASEObject::CreateSubjects();
-}
-
-void TRetailStyle::DestroySubjects()
-{
-    Prices.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TRetailStyle::AssignSubjects(const TBASEObject* source)
-{
-    if (auto* s = dynamic_cast<const TRetailStyle*>(source); s && s != this)
-        AssignOwned(Prices.get(), s->Prices.get());
-}
-
-void TRetailStyle::LoadSubjects()
-{
-    LoadOwned(Prices.get(), this);
-    TBASEObject::LoadSubjects();
-}
-
-void TRetailStyle::SaveSubjects()
-{
-    if (Prices)
-        Prices->SaveOwned();
-}
-
-void TRetailStyle::SetSubjectsNew()
-{
-    if (Prices)
-        Prices->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TRetailStyle::SetSubjectsRemoved()
-{
-    if (Prices)
-        Prices->SetAllRemoved();
-}
 
 TRetailColour::TRetailColour() : Colour(std::make_unique<TColour>()) {}
 
@@ -255,6 +212,7 @@ const TDeclaration<TRetail>& TRetail::Declaration()
                      [](T& o) { o.TaxType = QStringLiteral("E"); }, [](T& o, const T& s) { o.TaxType = s.TaxType; }})
             .Boolean("ColourFirst", &T::ColourFirst)
             .Boolean("TaxExempt", &T::TaxExempt);
+        d.List(&TRetail::Styles).List(&TRetail::Colours);
         return d;
     }();
     return d;
@@ -286,60 +244,6 @@ TmgrRetailColour& TRetail::GetColours()
 {
     ActivateSubjects(true, false);
     return *Colours;
-}
-
-void TRetail::CreateSubjects()
-{
-    CreateOwned(Styles, this);
-    CreateOwned(Colours, this);
-    TBASEObject::CreateSubjects();
-}
-
-void TRetail::DestroySubjects()
-{
-    Styles.reset();
-    Colours.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TRetail::AssignSubjects(const TBASEObject* source)
-{
-    if (auto* s = dynamic_cast<const TRetail*>(source); s && s != this) {
-        AssignOwned(Styles.get(), s->Styles.get());
-        AssignOwned(Colours.get(), s->Colours.get());
-    }
-}
-
-void TRetail::LoadSubjects()
-{
-    LoadOwned(Styles.get(), this);
-    LoadOwned(Colours.get(), this);
-    TBASEObject::LoadSubjects();
-}
-
-void TRetail::SaveSubjects()
-{
-    if (Styles)
-        Styles->SaveOwned();
-    if (Colours)
-        Colours->SaveOwned();
-}
-
-void TRetail::SetSubjectsNew()
-{
-    if (Styles)
-        Styles->SetAllNew();
-    if (Colours)
-        Colours->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TRetail::SetSubjectsRemoved()
-{
-    if (Styles)
-        Styles->SetAllRemoved();
-    if (Colours)
-        Colours->SetAllRemoved();
 }
 
 bool RetailNameExists(int id, const QString& name, int organizationID)

@@ -24,11 +24,6 @@ class TNumberedRetailEntry : public TDeclaredObject<T> {
 public:
     TNumberedRetailEntry() : Organization(std::make_unique<TOrganization>()) {}
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override
-    {
-        auto* o = dynamic_cast<const T*>(other);
-        return o && o->LogicalID == LogicalID;
-    }
     bool LogicalIDExistsInIDList(const QString& list) const { return LogicalIDInList(LogicalID, list); }
 
     int LogicalID = 0;
@@ -106,7 +101,6 @@ public:
     static const TDeclaration<TRetailStylePrice>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("RetailStyleID"); }
     QString DisplayString() const override { return PriceLevel->DisplayString(); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     TRetailStyle* Owner = nullptr; // not owned
     int OwnerID = 0;
@@ -136,7 +130,6 @@ public:
     static const TDeclaration<TRetailStyle>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("RetailID"); }
     QString DisplayString() const override { return Style->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     TmgrRetailStylePrice& GetPrices();
 
@@ -147,13 +140,6 @@ public:
     std::unique_ptr<TmgrRetailStylePrice> Prices; // subject
 
 protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 };
 
 class TRetailColour : public TDeclaredObject<TRetailColour> {
@@ -162,7 +148,6 @@ public:
     static const TDeclaration<TRetailColour>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("RetailID"); }
     QString DisplayString() const override { return Colour->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     TRetail* Owner = nullptr; // not owned
     int OwnerID = 0;
@@ -241,13 +226,6 @@ public:
     std::unique_ptr<TmgrRetailColour> Colours; // subject
 
 protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 };
 using TfltRetail = TfltNumberedRetail<TRetail>;
 using TmgrRetail = TmgrNumberedRetail<TRetail>;

@@ -136,6 +136,26 @@ const TDeclaration<TStock>& TStock::Declaration()
             .Integer("DepartmentID", &T::DepartmentID)
             .Boolean("DontPrintBarcode", &T::DontPrintBarcode);
         Q_ASSERT(d.Columns[kCostColumnFirst].Name == QLatin1String("BaseUnitAverageCost"));
+        // Each list is read for the kinds of item that have it.
+        const auto at = [](auto& x, T& s) { x.Stock = &s; };
+        d.List(&T::Ingredients, {.Link = [](TmgrStockIngredient& l, T& s) {
+                                     l.ParentStock = &s;
+                                     l.Flt()->ParentStockID = s.ID;
+                                 },
+                                 .LinkItem = [](TStockIngredient& i, T& s) { i.ParentStock = &s; },
+                                 .LoadWhen = [](const T& s) { return s.ID != 0 && (s.IsRecipe() || s.IsCoupon()); },
+                                 .New = TListNew::Both})
+            // New entries get their IDs here, before the overrides name them.
+            .List(&T::StockSuppliers, {.Link = [](TmgrStockSupplier& l, T& s) { l.SetStock(&s); },
+                                       .LinkItem = [](TStockSupplier&, T&) {},
+                                       .LoadWhen = [](const T& s) { return s.ID != 0 && (s.IsSupplied() || s.IsRetail()); },
+                                       .Load = [](TmgrStockSupplier& l, T& s) { l.LoadForStock(&s); },
+                                       .New = TListNew::Both})
+            .List(&T::DepartmentOverrides, {.Link = at, .LinkItem = at,
+                                            .LoadWhen = [](const T& s) { return s.ID != 0 && (s.IsSupplied() || s.IsOther() || s.IsRetail()); },
+                                            .Save = [](TmgrStockDepartmentOverride&, T& s) { s.SaveDepartmentOverrides(); },
+                                            .New = TListNew::Both})
+            .List(&T::DepartmentNotes, {.Link = at, .LinkItem = at, .New = TListNew::Both});
         return d;
     }();
     return d;
@@ -367,111 +387,14 @@ bool TStock::Save()
 
 // ---- Subjects
 
-void TStock::CreateSubjects()
-{
-    Ingredients = std::make_unique<TmgrStockIngredient>();
-    Ingredients->ParentStock = this;
-    StockSuppliers = std::make_unique<TmgrStockSupplier>();
-    StockSuppliers->SetStock(this);
-    DepartmentOverrides = std::make_unique<TmgrStockDepartmentOverride>();
-    DepartmentOverrides->Stock = this;
-    DepartmentNotes = std::make_unique<TmgrStockDepartmentNotes>();
-    DepartmentNotes->Stock = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TStock::DestroySubjects()
-{
-    Ingredients.reset();
-    StockSuppliers.reset();
-    DepartmentOverrides.reset();
-    DepartmentNotes.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TStock::LoadSubjects()
-{
-    if (Ingredients && ID != 0 && (IsRecipe() || IsCoupon())) {
-        Ingredients->Flt()->ParentStockID = ID;
-        Ingredients->Reload();
-    }
-    if (StockSuppliers && ID != 0 && (IsSupplied() || IsRetail()))
-        StockSuppliers->LoadForStock(this);
-    if (DepartmentOverrides && ID != 0 && (IsSupplied() || IsOther() || IsRetail()))
-        DepartmentOverrides->Reload();
-    if (DepartmentNotes && ID != 0)
-        DepartmentNotes->Reload();
-    TBASEObject::LoadSubjects();
-}
-
-void TStock::SaveSubjects()
-{
-    if (Ingredients) {
-        for (int i = 0; i < Ingredients->GetCount(); ++i)
-            Ingredients->GetItem(i)->ParentStock = this;
-        Ingredients->Save();
-    }
-    if (StockSuppliers) {
-        StockSuppliers->SetStock(this);
-        StockSuppliers->Save(); // new entries get their IDs here, before the overrides name them
-    }
-    SaveDepartmentOverrides();
-    if (DepartmentNotes)
-        DepartmentNotes->SaveOwned();
-}
-
-void TStock::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TStock*>(source);
-    if (o && Ingredients && o->Ingredients) {
-        Ingredients->Assign(o->Ingredients.get());
-        for (int i = 0; i < Ingredients->GetCount(); ++i)
-            Ingredients->GetItem(i)->ParentStock = this;
-    }
-    if (o && StockSuppliers && o->StockSuppliers) {
-        StockSuppliers->Assign(o->StockSuppliers.get());
-        StockSuppliers->SetStock(this);
-    }
-    if (o && DepartmentOverrides && o->DepartmentOverrides) {
-        DepartmentOverrides->Assign(o->DepartmentOverrides.get());
-        for (int i = 0; i < DepartmentOverrides->GetCount(); ++i)
-            DepartmentOverrides->GetItem(i)->Stock = this;
-    }
-    if (o && DepartmentNotes && o->DepartmentNotes) {
-        DepartmentNotes->Assign(o->DepartmentNotes.get());
-        for (int i = 0; i < DepartmentNotes->GetCount(); ++i)
-            DepartmentNotes->GetItem(i)->Stock = this;
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
+// The price lists are always there; the declared lists follow.
 void TStock::SetSubjectsNew()
 {
-    for (TBASEObjectManager* list : {static_cast<TBASEObjectManager*>(Ingredients.get()),
-                                     static_cast<TBASEObjectManager*>(StockSuppliers.get()),
-                                     static_cast<TBASEObjectManager*>(DepartmentOverrides.get()),
-                                     static_cast<TBASEObjectManager*>(DepartmentNotes.get())})
-        if (list) {
-            list->SetNew();
-            list->SetAllNew();
-        }
     for (TBASEObjectManager* list : {static_cast<TBASEObjectManager*>(Families.get()), static_cast<TBASEObjectManager*>(LocationPrices.get())})
         if (list)
             list->SetAllNew();
     PriceLevels->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TStock::SetSubjectsRemoved()
-{
-    if (Ingredients)
-        Ingredients->SetAllRemoved();
-    if (StockSuppliers)
-        StockSuppliers->SetAllRemoved();
-    if (DepartmentOverrides)
-        DepartmentOverrides->SetAllRemoved();
-    if (DepartmentNotes)
-        DepartmentNotes->SetAllRemoved();
+    TDeclaredObject::SetSubjectsNew();
 }
 
 // ---- Families, location prices and department entries

@@ -58,18 +58,11 @@ public:
     ~TStock() override;
     static const TDeclaration<TStock>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return SamePLU(other); }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     bool Save() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
     void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     // A full copy that saves as a new item with copies of its lists.
     void AssignNewFull(const TStock* source);

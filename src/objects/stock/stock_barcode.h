@@ -19,7 +19,6 @@ public:
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     QString DisplayString() const override { return Code; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     TStock* Stock = nullptr; // not owned
     QString Code;
 };

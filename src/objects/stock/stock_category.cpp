@@ -148,7 +148,7 @@ const TDeclaration<TStockCategoryModifier>& TStockCategoryModifier::Declaration(
         TDeclaration<T> d("tblCategoryModifier");
         d.Order = {QStringLiteral("ORDER BY"), QStringLiteral("  Position")};
         d.Owner("CategoryID", &T::Owner)
-            .Text("Description", &T::Description)
+            .Text("Description", &T::Description, cfUnique)
             .Integer("Position", &T::Position)
             .Boolean("DefaultMod", &T::DefaultMod)
             .Integer("RecipeQty", &T::RecipeQty);
@@ -246,8 +246,8 @@ void TmgrStockCategoryModifier::SortByPosition()
 
 bool CategoryModifierNameExists(int id, int categoryID, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblCategoryModifier"), QStringLiteral("Description"), description, id,
-                               BoSql{}.Add(QStringLiteral("and (CategoryID = ?)"), categoryID));
+    return Exists<TStockCategoryModifier>(id, QStringLiteral("Description"), description,
+                                          BoSql{}.Add(QStringLiteral("and (CategoryID = ?)"), categoryID));
 }
 
 // ---- The category
@@ -294,8 +294,8 @@ const TDeclaration<TStockCategory>& TStockCategory::Declaration()
         d.KeyWhere = [](const T& c, BoSql& s) {
             s.Add(QStringLiteral("  (LogicalID = ?) and (COALESCE(IsDeleted, 'N') = 'N')"), c.LogicalID);
         };
-        d.Integer("LogicalID", &T::LogicalID)
-            .Text("Description", &T::Description)
+        d.Integer("LogicalID", &T::LogicalID, cfUnique)
+            .Text("Description", &T::Description, cfUnique)
             .Column({QStringLiteral("GroupID"), 0, 'o', [](const T& c) { return QVariant(c.Group->ID); }, nullptr,
                      [](T& c, const TBASEField& f) {
                          c.Group->Clear();
@@ -315,6 +315,15 @@ const TDeclaration<TStockCategory>& TStockCategory::Declaration()
             .Boolean("IsDeleted", &T::IsDeleted)
             .Object("DefaultStockID", &T::DefaultStock)
             .Object("RuleID", &T::Rule, cfEager);
+        // A copy keeps this category's stored modifiers, marked removed, beside the copied ones.
+        d.List(&TStockCategory::Modifiers,
+               {.Assign = [](TmgrStockCategoryModifier& mine, TStockCategory& c, const TmgrStockCategoryModifier& theirs) {
+                   c.ActivateSubjects(true, false); // the stored ones are read first
+                   mine.SetAllRemoved();
+                   for (int i = 0; i < theirs.GetCount(); ++i)
+                       if (!theirs.GetItem(i)->IsRemoved())
+                           mine.Add()->Assign(theirs.GetItem(i));
+               }});
         return d;
     }();
     return d;
@@ -421,12 +430,6 @@ QString TStockCategory::DisplayString() const
     return ID != 0 ? Description : WILDCARDSTRINGNONE();
 }
 
-bool TStockCategory::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TStockCategory*>(other);
-    return o && o->LogicalID == LogicalID;
-}
-
 bool TStockCategory::LogicalIDExistsInIDList(const QString& list) const
 {
     for (const QString& item : list.split(QLatin1Char(','))) {
@@ -484,57 +487,6 @@ TmgrStockCategoryModifier& TStockCategory::GetModifiers()
 {
     ActivateSubjects(true, false);
     return *Modifiers;
-}
-
-void TStockCategory::CreateSubjects()
-{
-    Modifiers = std::make_unique<TmgrStockCategoryModifier>();
-    Modifiers->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TStockCategory::DestroySubjects()
-{
-    Modifiers.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TStockCategory::LoadSubjects()
-{
-    if (Modifiers && ID != 0)
-        Modifiers->ReloadOwned();
-    TBASEObject::LoadSubjects();
-}
-
-void TStockCategory::SaveSubjects()
-{
-    if (Modifiers)
-        Modifiers->SaveOwned();
-}
-
-void TStockCategory::AssignSubjects(const TBASEObject* source)
-{
-    auto* s = dynamic_cast<const TStockCategory*>(source);
-    if (!s || !s->Modifiers)
-        return;
-    TmgrStockCategoryModifier& mine = GetModifiers();
-    mine.SetAllRemoved();
-    for (int i = 0; i < s->Modifiers->GetCount(); ++i)
-        if (!s->Modifiers->GetItem(i)->IsRemoved())
-            mine.Add()->Assign(s->Modifiers->GetItem(i));
-}
-
-void TStockCategory::SetSubjectsNew()
-{
-    if (Modifiers)
-        Modifiers->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TStockCategory::SetSubjectsRemoved()
-{
-    if (Modifiers)
-        Modifiers->SetAllRemoved();
 }
 
 // ---- Filter and list
@@ -598,13 +550,13 @@ bool CategoryNameExists(int id, const QString& description, int organizationID)
     BoSql extra;
     extra.Add(QStringLiteral("and (COALESCE(IsDeleted, 'N') <> 'Y')"))
         .Add(QStringLiteral("and (GroupID in (select ID from tblGroup where OrganizationID = ?))"), organizationID);
-    return DeclaredValueExists(QStringLiteral("tblCategory"), QStringLiteral("Description"), description, id, extra);
+    return Exists<TStockCategory>(id, QStringLiteral("Description"), description, extra);
 }
 
 bool CategoryLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblCategory"), QStringLiteral("LogicalID"), logicalID, id,
-                               BoSql{QStringLiteral("and (COALESCE(IsDeleted, 'N') <> 'Y')")});
+    return Exists<TStockCategory>(id, QStringLiteral("LogicalID"), logicalID,
+                                  BoSql{QStringLiteral("and (COALESCE(IsDeleted, 'N') <> 'Y')")});
 }
 
 void CreateCategoryDefaultStock(int departmentID)

@@ -53,7 +53,6 @@ public:
     static const TDeclaration<TStockCategoryModifier>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("CategoryID"); }
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     TStockCategory* Owner = nullptr;
     QString Description;
     int Position = 0;
@@ -90,7 +89,6 @@ public:
     ~TStockCategory() override;
     static const TDeclaration<TStockCategory>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // Raises bv::Exception when the source's links lead back to a product of its own.
     void Assign(const TBASEObject* source) override;
@@ -127,13 +125,6 @@ public:
     std::unique_ptr<TRule> Rule;
 
 protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 };
 
 struct TfltStockCategory : TObjectFilter {

@@ -120,11 +120,6 @@ public:
 class TStockDepartmentNotes : public TStockDepartmentEntry<TStockDepartmentNotes> {
 public:
     static const TDeclaration<TStockDepartmentNotes>& Declaration();
-    // True for the department this entry is for.
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override
-    {
-        return other && dynamic_cast<const TDepartment*>(other) && other->ID == Department->ID;
-    }
     bool NotesOverride = false;
     QString Notes;
     bool PLUNotesOverride = false;

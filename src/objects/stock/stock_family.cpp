@@ -102,6 +102,8 @@ const TDeclaration<TStockFamily>& TStockFamily::Declaration()
                      nullptr, nullptr, [](TStockFamily&) {}, [](TStockFamily&, const TStockFamily&) {}})
             .Integer("LogicalID", &TStockFamily::LogicalID)
             .Boolean("IsDeleted", &TStockFamily::IsDeleted);
+        // The members are resolved from the links the procedures write: read here, never written.
+        d.List(&TStockFamily::Items, {.Link = [](TmgrStockFamilyItem& l, TStockFamily& f) { l.Flt()->FamilyID = f.ID; }, .Saved = false});
         return d;
     }();
     return d;
@@ -194,50 +196,6 @@ bool TStockFamily::StockAssignedByInheritance(int stockID) const
 }
 
 // ---- Subjects
-
-void TStockFamily::CreateSubjects()
-{
-    Items = std::make_unique<TmgrStockFamilyItem>();
-    Items->Flt()->FamilyID = ID;
-    TBASEObject::CreateSubjects();
-}
-
-void TStockFamily::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TStockFamily::LoadSubjects()
-{
-    if (Items) {
-        Items->Flt()->FamilyID = ID;
-        if (ID != 0)
-            Items->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TStockFamily::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TStockFamily*>(source);
-    if (o && Items && o->Items)
-        Items->Assign(o->Items.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TStockFamily::SetSubjectsNew()
-{
-    if (Items)
-        Items->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TStockFamily::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
-}
 
 TmgrStockFamilyItem& TStockFamily::Members()
 {

@@ -52,7 +52,6 @@ public:
     ~TStockFamily() override;
     static const TDeclaration<TStockFamily>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The row, then (when the links changed) the four link lists and one till update.
@@ -95,13 +94,6 @@ public:
     bool LinksChanged = false;
 
 protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
-    void SaveSubjects() override {}
 
 private:
     QString LinkIDs(const QString& table, const QString& column) const;

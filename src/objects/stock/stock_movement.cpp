@@ -31,7 +31,7 @@ const TDeclaration<TMovementType>& TMovementType::Declaration()
     static const auto d = [] {
         TDeclaration<T> d("tblMovementType");
         d.Reference = true;
-        d.Text("Description", &T::Description)
+        d.Text("Description", &T::Description, cfUnique)
             .Enum<TAdjustmentDirection, QString>("Adjust", &T::Adjust, ReturnAdjustmentDirectionAsChar,
                                                  [](const TBASEField& f) { return ReturnCharAsAdjustmentDirection(f.AsString()); },
                                                  atNone);
@@ -66,7 +66,7 @@ void TMovementType::Assign(const TBASEObject* source)
 
 bool MovementTypeNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblMovementType"), QStringLiteral("Description"), name, id);
+    return Exists<TMovementType>(id, QStringLiteral("Description"), name);
 }
 
 // ---- Movements

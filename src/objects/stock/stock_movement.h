@@ -63,7 +63,6 @@ public:
     TLocationStockMovement();
     static const TDeclaration<TLocationStockMovement>& Declaration();
     QString DisplayString() const override { return Location->Description + QLatin1Char(',') + Stock->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The row and the location's stock together: a new movement adds its effect, a changed one

@@ -17,7 +17,6 @@ public:
     ~TStockPriceLevel() override;
     static const TDeclaration<TStockPriceLevel>& Declaration();
     QString DisplayString() const override { return QString::number(Price, 'f', 2); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // A price of 0 removes the entry's row.
@@ -64,7 +63,6 @@ public:
     ~TStockLocationPriceLevel() override;
     static const TDeclaration<TStockLocationPriceLevel>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TPriceLevel* GetPriceLevel();
     std::unique_ptr<TLocation> Location;
     int PriceLevelID = 0;

@@ -69,12 +69,13 @@ const TDeclaration<TStockQuantityFamily>& TStockQuantityFamily::Declaration()
     using T = TStockQuantityFamily;
     static const auto d = [] {
         TDeclaration<T> d("tblStockQuantityFamily");
-        d.Text("Description", &T::Description)
+        d.Text("Description", &T::Description, cfUnique)
             .Text("Comments", &T::Comments)
             .Integer("OrganizationID", &T::OrganizationID)
             .Text("ItemDescriptions", &T::ItemDescriptions)
             .Real("TipAmount", &T::TipAmount);
         d.Columns.back().Write = [](const T& o) { return QVariant(TCommonMath::RoundDecimal(o.TipAmount, 2)); };
+        d.List(&TStockQuantityFamily::Items, {.New = TListNew::Both});
         return d;
     }();
     return d;
@@ -99,60 +100,6 @@ void TStockQuantityFamily::SetRemoved()
     if (ID != 0)
         ActivateSubjects(true, false);
     TDeclaredObject::SetRemoved();
-}
-
-void TStockQuantityFamily::CreateSubjects()
-{
-    Items = std::make_unique<TmgrStockQuantityFamilyItem>();
-    Items->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TStockQuantityFamily::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TStockQuantityFamily::LoadSubjects()
-{
-    if (Items && ID != 0)
-        Items->Reload();
-    TBASEObject::LoadSubjects();
-}
-
-void TStockQuantityFamily::SaveSubjects()
-{
-    if (Items) {
-        Items->Owner = this;
-        Items->SaveOwned();
-    }
-}
-
-void TStockQuantityFamily::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TStockQuantityFamily*>(source);
-    if (o && Items && o->Items) {
-        Items->Assign(o->Items.get());
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->Owner = this;
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TStockQuantityFamily::SetSubjectsNew()
-{
-    if (Items) {
-        Items->SetNew();
-        Items->SetAllNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TStockQuantityFamily::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 TmgrStockQuantityFamilyItem& TStockQuantityFamily::List()
@@ -278,7 +225,7 @@ const TFilterDeclaration<TfltStockQuantityFamily, TStockQuantityFamily>& TfltSto
 
 bool StockQuantityFamilyNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblStockQuantityFamily"), QStringLiteral("Description"), description, id);
+    return Exists<TStockQuantityFamily>(id, QStringLiteral("Description"), description);
 }
 
 namespace {

@@ -16,7 +16,6 @@ public:
     static const TDeclaration<TStockQuantityFamilyItem>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("FamilyID"); }
     QString DisplayString() const override { return Quantity.Stock->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TStockQuantityFamily* Owner = nullptr; // not owned
     int OwnerID = 0;
     TStockQuantity Quantity; // the item (loaded with the row) and its amount in base units
@@ -49,7 +48,6 @@ class TStockQuantityFamily : public TDeclaredObject<TStockQuantityFamily> {
 public:
     static const TDeclaration<TStockQuantityFamily>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     // The row with a fresh summary of the first five names, and the items, together.
     bool Save() override;
@@ -76,13 +74,6 @@ public:
     std::unique_ptr<TmgrStockQuantityFamilyItem> Items;
 
 protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
 private:
     TmgrStockQuantityFamilyItem& List();

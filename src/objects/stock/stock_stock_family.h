@@ -16,7 +16,6 @@ public:
     ~TStockStockFamily() override;
     static const TDeclaration<TStockStockFamily>& Declaration();
     QString DisplayString() const override { return Family->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // A family that has the item through another link is left alone; otherwise a removed entry
     // deletes the item's own link and an entry not removed adds one when it is missing. A link
     // written resolves the family's members again and posts its till update.

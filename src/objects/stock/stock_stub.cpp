@@ -103,12 +103,6 @@ void TStockStub::Assign(const TBASEObject* source)
     IsDeleted = false;
 }
 
-bool TStockStub::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TStockStub*>(other);
-    return o && o->PLU == PLU;
-}
-
 void TStockStub::AssignStock(const TStock& item)
 {
     TBASEObject::Assign(&item);

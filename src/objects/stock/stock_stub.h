@@ -25,7 +25,6 @@ public:
     ~TStockStub() override;
     static const TDeclaration<TStockStub>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // Every field; the copy is never deleted.
     void Assign(const TBASEObject* source) override;

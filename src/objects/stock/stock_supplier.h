@@ -30,7 +30,6 @@ public:
     ~TStockSupplier() override;
     static const TDeclaration<TStockSupplier>& Declaration();
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The row; a cost that changed (or a new row) is recorded in the cost history; the item's

@@ -4,7 +4,6 @@
 #include "framework/common_convert.h"
 #include "framework/gateway.h"
 #include "framework/application_manager.h"
-#include "objects/stock/owned_list.h"
 #include "objects/stock/stock_declared.h"
 #include "objects/stock/stock_movement.h"
 #include "objects/stock/stock_procedures.h"
@@ -13,6 +12,9 @@
 #include "platform/exception.h"
 
 namespace bv {
+
+// A copy of the owner starts with empty lines of its own: they are never copied with it.
+constexpr auto KeepOwnLines = [](auto&, auto&, const auto&) {};
 
 // ---- Count sheet items
 
@@ -196,6 +198,7 @@ const TDeclaration<TStockTakeLocation>& TStockTakeLocation::Declaration()
             .Boolean("SnapShotTaken", &T::SnapShotTaken)
             .Boolean("ItemsCreated", &T::ItemsCreated)
             .Boolean("DataEntered", &T::DataEntered);
+        d.List(&TStockTakeLocation::Items, {.Assign = KeepOwnLines});
         return d;
     }();
     return d;
@@ -268,43 +271,6 @@ void TStockTakeLocation::WriteCounts(bool expected)
         item->SetChanged();
         item->Save();
     }
-}
-
-void TStockTakeLocation::CreateSubjects()
-{
-    CreateOwned(Items, this);
-    TBASEObject::CreateSubjects();
-}
-
-void TStockTakeLocation::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TStockTakeLocation::LoadSubjects()
-{
-    LoadOwned(Items.get(), this);
-    TBASEObject::LoadSubjects();
-}
-
-void TStockTakeLocation::SaveSubjects()
-{
-    if (Items)
-        Items->SaveOwned();
-}
-
-void TStockTakeLocation::SetSubjectsNew()
-{
-    if (Items)
-        Items->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TStockTakeLocation::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 const TFilterDeclaration<TfltStockTakeLocation, TStockTakeLocation>& TfltStockTakeLocation::Criteria()
@@ -440,6 +406,12 @@ const TDeclaration<TStockTake>& TStockTake::Declaration()
             .Boolean("IsDeleted", &T::IsDeleted)
             .Object("OrganizationID", &T::Organization, cfEager)
             .Object("DepartmentID", &T::Department, cfEager);
+        d.List(&TStockTake::Locations, {.Link = [](TmgrStockTakeLocation& l, TStockTake& t) {
+                                             l.Owner = &t;
+                                             l.Flt()->Warehouse = t.WarehouseLocationsOnly ? bfFilterYes : bfUnfiltered;
+                                         },
+                                         .Assign = KeepOwnLines,
+                                         .Removed = false});
         return d;
     }();
     return d;
@@ -607,45 +579,6 @@ void TStockTake::SetUpdateForLocationsWithData()
 {
     ActivateSubjects(true, true);
     Locations->SetUpdateForLocationsWithData();
-}
-
-void TStockTake::CreateSubjects()
-{
-    Locations = std::make_unique<TmgrStockTakeLocation>();
-    Locations->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TStockTake::DestroySubjects()
-{
-    Locations.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TStockTake::LoadSubjects()
-{
-    if (Locations) {
-        Locations->Owner = this;
-        Locations->Flt()->Warehouse = WarehouseLocationsOnly ? bfFilterYes : bfUnfiltered;
-        if (ID != 0)
-            Locations->Reload();
-        for (int i = 0; i < Locations->GetCount(); ++i)
-            Locations->GetItem(i)->Owner = this;
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TStockTake::SaveSubjects()
-{
-    if (Locations)
-        Locations->SaveOwned();
-}
-
-void TStockTake::SetSubjectsNew()
-{
-    if (Locations)
-        Locations->SetAllNew();
-    TBASEObject::SetSubjectsNew();
 }
 
 const TFilterDeclaration<TfltStockTake, TStockTake>& TfltStockTake::Criteria()

@@ -28,7 +28,6 @@ public:
     static const TDeclaration<TStockTakeLocationItem>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("StockTakeLocationID"); }
     QString DisplayString() const override { return ExpectedQuantity.Stock->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // Stores the total of the counts as they are now.
     bool Save() override;
 
@@ -95,7 +94,6 @@ public:
     static QString OwnerColumn() { return QStringLiteral("StockTakeID"); }
     // The location's description, with " (un-available)" when it may not be counted.
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
 
     // Some item of the sheet has a posted count (asked of the database).
@@ -119,12 +117,6 @@ public:
     std::unique_ptr<TmgrStockTakeLocationItem> Items; // subject
 
 protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
 private:
     void WriteCounts(bool expected);
@@ -177,7 +169,6 @@ public:
     ~TStockTake() override;
     static const TDeclaration<TStockTake>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The row and its locations, and on the first commit the variances posted, all in one
@@ -224,11 +215,6 @@ public:
     std::unique_ptr<TmgrStockTakeLocation> Locations; // subject
 
 protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void SetSubjectsNew() override;
 
 private:
     bool LoadWithLocation(int locationID, const QDateTime& from, const QDateTime& to);

@@ -2,12 +2,14 @@
 
 #include "framework/bo_sql.h"
 #include "framework/common_convert.h"
-#include "objects/stock/owned_list.h"
 #include "objects/stock/stock_declared.h"
 #include "objects/stock/stock_movement.h"
 #include "objects/stock/stock_transaction.h"
 
 namespace bv {
+
+// A copy of the owner starts with empty lines of its own: they are never copied with it.
+constexpr auto KeepOwnLines = [](auto&, auto&, const auto&) {};
 
 namespace {
 
@@ -114,6 +116,7 @@ const TDeclaration<TStockTransfer>& TStockTransfer::Declaration()
             // Set by the posting alone: a save never clears it, however old the copy.
             .Boolean("Posted", &T::Posted, cfSelectOnly)
             .Boolean("IsDeleted", &T::IsDeleted);
+        d.List(&TStockTransfer::Items, {.Assign = KeepOwnLines, .Removed = false});
         return d;
     }();
     return d;
@@ -172,37 +175,6 @@ TmgrStockTransferItem& TStockTransfer::GetItems()
 {
     ActivateSubjects(true, false);
     return *Items;
-}
-
-void TStockTransfer::CreateSubjects()
-{
-    CreateOwned(Items, this);
-    TBASEObject::CreateSubjects();
-}
-
-void TStockTransfer::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TStockTransfer::LoadSubjects()
-{
-    LoadOwned(Items.get(), this);
-    TBASEObject::LoadSubjects();
-}
-
-void TStockTransfer::SaveSubjects()
-{
-    if (Items)
-        Items->SaveOwned();
-}
-
-void TStockTransfer::SetSubjectsNew()
-{
-    if (Items)
-        Items->SetAllNew();
-    TBASEObject::SetSubjectsNew();
 }
 
 const TFilterDeclaration<TfltStockTransfer, TStockTransfer>& TfltStockTransfer::Criteria()

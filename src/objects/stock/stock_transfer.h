@@ -38,7 +38,6 @@ public:
     static const TDeclaration<TStockTransferItem>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("StockTransferID"); }
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // A new item of no quantity is not stored; a stored one is written whatever its quantity.
     bool Save() override;
 
@@ -66,7 +65,6 @@ public:
     ~TStockTransfer() override;
     static const TDeclaration<TStockTransfer>& Declaration();
     QString DisplayString() const override { return Ref; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     // The row and its items; the first save in state complete moves the stock, in the same
     // transaction. Throws bv::Exception when a movement cannot be written, and then nothing of
@@ -74,7 +72,6 @@ public:
     bool Save() override;
     TmgrStockTransferItem& GetItems();
     // An empty item list, not read from the database (a transfer written from elsewhere).
-    void CreateSubjects() override;
 
     QString Ref;
     QDateTime DestDate, ActualDate;
@@ -91,10 +88,6 @@ public:
     std::unique_ptr<TmgrStockTransferItem> Items; // subject
 
 protected:
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void SetSubjectsNew() override;
 
 private:
     void PostMovements();

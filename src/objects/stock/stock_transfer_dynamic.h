@@ -40,7 +40,6 @@ public:
     TStockTransferDynamicLocationStock();
     static const TDeclaration<TStockTransferDynamicLocationStock>& Declaration();
     QString DisplayString() const override { return Quantity.Stock->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     bool Save() override { return true; } // lines are written through the export alone
@@ -90,7 +89,6 @@ public:
     ~TStockTransferDynamicLocation() override;
     static const TDeclaration<TStockTransferDynamicLocation>& Declaration();
     QString DisplayString() const override { return Location->DisplayString(); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Assign(const TBASEObject* source) override;
     bool Save() override { return true; } // written through the export alone
 
@@ -142,7 +140,6 @@ public:
     ~TStockTransferDynamic() override;
     static const TDeclaration<TStockTransferDynamic>& Declaration();
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // The header only: the destinations stay.
     void Clear() override;
     void Assign(const TBASEObject* source) override;

@@ -18,9 +18,9 @@ const TDeclaration<TSupplier>& TSupplier::Declaration()
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
         d.Order = {QStringLiteral("  ORDER BY Description ")};
-        d.Integer("LogicalID", &S::LogicalID)
+        d.Integer("LogicalID", &S::LogicalID, cfUnique)
             .Text("Code", &S::Code)
-            .Text("Description", &S::Description)
+            .Text("Description", &S::Description, cfUnique)
             .Integer("DepartmentID", &S::DepartmentID)
             .Integer("OrganizationID", &S::OrganizationID)
             .Text("AddressLine1", &S::AddressLine1)
@@ -55,15 +55,11 @@ const TDeclaration<TSupplier>& TSupplier::Declaration()
             .Integer("ServiceTypeID", &S::ServiceTypeID)
             .Text("ServiceTypeDetails", &S::ServiceTypeDetails)
             .Boolean("DisallowCredits", &S::DisallowCredits);
+        d.List(&TSupplier::Departments, {.Link = [](TmgrSupplierDepartment& l, TSupplier& s) { l.Flt()->SupplierID = s.ID; },
+                                         .LinkItem = [](TSupplierDepartment& d, TSupplier& s) { d.SupplierID = s.ID; }});
         return d;
     }();
     return d;
-}
-
-bool TSupplier::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TSupplier*>(other);
-    return o && o->Code == Code;
 }
 
 void TSupplier::Clear()
@@ -116,60 +112,6 @@ TmgrSupplierDepartment& TSupplier::GetDepartments()
 {
     ActivateSubjects(true, false);
     return *Departments;
-}
-
-void TSupplier::CreateSubjects()
-{
-    Departments = std::make_unique<TmgrSupplierDepartment>();
-    Departments->Flt()->SupplierID = ID;
-    TBASEObject::CreateSubjects();
-}
-
-void TSupplier::DestroySubjects()
-{
-    Departments.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TSupplier::LoadSubjects()
-{
-    if (Departments) {
-        Departments->Flt()->SupplierID = ID;
-        if (ID != 0)
-            Departments->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TSupplier::SaveSubjects()
-{
-    if (!Departments)
-        return;
-    Departments->Flt()->SupplierID = ID;
-    for (int i = 0; i < Departments->GetCount(); ++i)
-        Departments->GetItem(i)->SupplierID = ID;
-    Departments->Save();
-}
-
-void TSupplier::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TSupplier*>(source);
-    if (o && Departments && o->Departments)
-        Departments->Assign(o->Departments.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TSupplier::SetSubjectsNew()
-{
-    if (Departments)
-        Departments->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TSupplier::SetSubjectsRemoved()
-{
-    if (Departments)
-        Departments->SetAllRemoved();
 }
 
 const TFilterDeclaration<TfltSupplier, TSupplier>& TfltSupplier::Criteria()
@@ -234,12 +176,12 @@ bool SupplierNameExists(int id, const QString& description, int organizationID)
     BoSql extra;
     extra.Add(QStringLiteral("and ISNULL(IsDeleted , 'N')")).Add(QStringLiteral("      <> 'Y'"));
     extra.Add(QStringLiteral("and (OrganizationID = ?)"), organizationID);
-    return DeclaredValueExists(QStringLiteral("tblSupplier"), QStringLiteral("Description"), description, id, extra);
+    return Exists<TSupplier>(id, QStringLiteral("Description"), description, extra);
 }
 
 bool SupplierLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblSupplier"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TSupplier>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

@@ -16,7 +16,6 @@ public:
     ~TSupplier() override;
     static const TDeclaration<TSupplier>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // LeadTimeDays starts at 1; IsDeleted is kept by Clear and by Assign.
     void Clear() override;
     void Assign(const TBASEObject* source) override;
@@ -51,13 +50,6 @@ public:
     std::unique_ptr<TmgrSupplierDepartment> Departments;
 
 protected:
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 };
 
 struct TfltSupplier : TObjectFilter {
@@ -96,7 +88,6 @@ class TSupplierDepartment : public TDeclaredObject<TSupplierDepartment> {
 public:
     static const TDeclaration<TSupplierDepartment>& Declaration();
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     int SupplierID = 0;
     int DepartmentID = 0;
     QString SupplierCode;

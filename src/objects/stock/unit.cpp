@@ -13,7 +13,7 @@ const TDeclaration<TUniit>& TUniit::Declaration()
     static const auto d = [] {
         TDeclaration<TUniit> d("tblUnit");
         d.Reference = true;
-        d.Text("Description", &TUniit::Description)
+        d.Text("Description", &TUniit::Description, cfUnique)
             .Text("PluralDescription", &TUniit::PluralDescription)
             .Text("Symbol", &TUniit::Symbol)
             .Boolean("IsLocked", &TUniit::IsLocked)
@@ -35,12 +35,6 @@ QString TUniit::GetPluralDescription() const
     return PluralDescription.isEmpty() ? GetDescription() + QStringLiteral("(s)") : PluralDescription;
 }
 
-bool TUniit::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TUniit*>(other);
-    return o && o->Description == Description;
-}
-
 void TUniit::Assign(const TBASEObject* source)
 {
     TDeclaredObject::Assign(source);
@@ -58,7 +52,7 @@ TUniit* TmgrUniit::ObjectByDescription(const QString& text)
 
 bool UniitNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblUnit"), QStringLiteral("Description"), name, id);
+    return Exists<TUniit>(id, QStringLiteral("Description"), name);
 }
 
 } // namespace bv

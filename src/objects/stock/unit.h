@@ -14,7 +14,6 @@ public:
     // The description followed by "(s)" when empty.
     QString GetPluralDescription() const;
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Assign(const TBASEObject* source) override;
 
     QString Description;

@@ -15,19 +15,14 @@ const TDeclaration<TUpsize>& TUpsize::Declaration()
     static const auto d = [] {
         TDeclaration<T> d("tblUpsize");
         d.Reference = true;
-        d.Integer("LogicalID", &T::LogicalID)
-            .Text("Description", &T::Description)
+        d.Integer("LogicalID", &T::LogicalID, cfUnique)
+            .Text("Description", &T::Description, cfUnique)
             .Object("CategoryID", &T::Category, cfEager)
             .Integer("\"Offset\"", &T::Offset); // a reserved word
+        d.Match({QStringLiteral("LogicalID")});
         return d;
     }();
     return d;
-}
-
-bool TUpsize::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TUpsize*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TUpsize::SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }
@@ -70,12 +65,12 @@ const TFilterDeclaration<TfltUpsize, TUpsize>& TfltUpsize::Criteria()
 
 bool UpsizeNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblUpsize"), QStringLiteral("Description"), name, id);
+    return Exists<TUpsize>(id, QStringLiteral("Description"), name);
 }
 
 bool UpsizeLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblUpsize"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TUpsize>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

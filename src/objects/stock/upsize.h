@@ -13,7 +13,6 @@ public:
     ~TUpsize() override;
     static const TDeclaration<TUpsize>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
 
     // A text that is not a number gives 0.
     void SetLogicalIDAsString(const QString& text);

@@ -113,6 +113,7 @@ const TDeclaration<TBudgetTemplate>& TBudgetTemplate::Declaration()
             .Integer("OrganizationID", &T::OrganizationID)
             .Enum<TEntryType, QString>(
                 "EntryType", &T::EntryType, LetterOf, [](const TBASEField& f) { return EntryTypeOf(f.AsString()); }, etMonthly);
+        DeclareList(d);
         return d;
     }();
     return d;
@@ -171,7 +172,7 @@ const TDeclaration<TWeeklyTakingsType>& TWeeklyTakingsType::Declaration()
         using W = TWeeklyTakingsType;
         TDeclaration<W> d("tblWeeklyTakingsType");
         d.Reference = true;
-        d.Text("Description", &W::Description)
+        d.Text("Description", &W::Description, cfUnique)
             .Boolean("ShowCreditCards", &W::ShowCreditCards)
             .Boolean("ShowCoupons", &W::ShowCoupons)
             .Boolean("ShowMemberCredits", &W::ShowMemberCredits)
@@ -193,7 +194,7 @@ const TFilterDeclaration<TfltWeeklyTakingsType, TWeeklyTakingsType>& TfltWeeklyT
 
 bool WeeklyTakingsTypeNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblWeeklyTakingsType"), QStringLiteral("Description"), description, id);
+    return Exists<TWeeklyTakingsType>(id, QStringLiteral("Description"), description);
 }
 
 const TDeclaration<TWastageCode>& TWastageCode::Declaration()
@@ -201,16 +202,10 @@ const TDeclaration<TWastageCode>& TWastageCode::Declaration()
     static const auto d = [] {
         TDeclaration<TWastageCode> d("tblWastageCode");
         d.Reference = true;
-        d.Integer("LogicalID", &TWastageCode::LogicalID, cfKey).Text("Description", &TWastageCode::Description);
+        d.Integer("LogicalID", &TWastageCode::LogicalID, cfKey | cfUnique).Text("Description", &TWastageCode::Description, cfUnique);
         return d;
     }();
     return d;
-}
-
-bool TWastageCode::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TWastageCode*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 bool TWastageCode::GenerateLogicalID()
@@ -224,12 +219,12 @@ bool TWastageCode::GenerateLogicalID()
 
 bool WastageCodeDescriptionExists(int id, const QString& description)
 {
-    return DeclaredValueExists(QStringLiteral("tblWastageCode"), QStringLiteral("Description"), description, id);
+    return Exists<TWastageCode>(id, QStringLiteral("Description"), description);
 }
 
 bool WastageCodeLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblWastageCode"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TWastageCode>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

@@ -16,7 +16,6 @@ class TBudgetSection : public TKeepsDeleted<TBudgetSection> {
 public:
     static const TDeclaration<TBudgetSection>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
 
     QString Description;
     bool IsDeleted = false;
@@ -34,7 +33,6 @@ public:
     static QString OwnerColumn() { return QStringLiteral("BudgetTemplateID"); }
     void Clear() override;
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     // "F" Fixed Only, "P" Percentage Only, anything else Fixed and Percentage ("B").
     QString CalculationTypeGetAsString() const;
     void CalculationTypeSetFromString(const QString& text);
@@ -58,7 +56,6 @@ public:
     static const TDeclaration<TBudgetTemplate>& Declaration();
     void Clear() override;
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     // D, W, M, Q; any other text reads as daily.
     QString GetEntryTypeAsChar() const;
     void SetEntryTypeAsChar(const QString& text);
@@ -79,7 +76,6 @@ class TProductionGroup : public TDeclaredObject<TProductionGroup> {
 public:
     static const TDeclaration<TProductionGroup>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
 
     QString Description;
     int OrganizationID = 0;
@@ -96,7 +92,6 @@ class TWeeklyTakingsType : public TDeclaredObject<TWeeklyTakingsType> {
 public:
     static const TDeclaration<TWeeklyTakingsType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
 
     QString Description;
     bool ShowCreditCards = false, ShowCoupons = false, ShowMemberCredits = false, ShowMemberDebits = false;
@@ -115,7 +110,6 @@ class TWastageCode : public TDeclaredObject<TWastageCode> {
 public:
     static const TDeclaration<TWastageCode>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // An unused number from 1 to 20; false (and the number unchanged) when all twenty are taken.
     bool GenerateLogicalID();
 

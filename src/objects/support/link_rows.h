@@ -72,7 +72,6 @@ public:
         return d;
     }
     static QString OwnerColumn() { return QLatin1String(Kind::OwnerColumn); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString DisplayString() const override
     {
         if constexpr (Kind::Selectable)
@@ -209,7 +208,6 @@ class TExpenseExpense : public TDeclaredObject<TExpenseExpense> {
 public:
     static const TDeclaration<TExpenseExpense>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("ExpenseID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     TExpense* Owner = nullptr; // not owned
     int OwnerID = 0;

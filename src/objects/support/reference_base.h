@@ -60,56 +60,9 @@ public:
                 children.push_back(List->GetItem(i));
         return SaveAllOrNothing(*this, children, [this] { return Base::Save(); });
     }
-    void CreateSubjects() override
-    {
-        List = std::make_unique<L>();
-        List->Owner = &Self();
-        TBASEObject::CreateSubjects();
-    }
-    void DestroySubjects() override
-    {
-        List.reset();
-        TBASEObject::DestroySubjects();
-    }
-    void LoadSubjects() override
-    {
-        if (this->ID != 0 && List) {
-            List->Reload();
-            for (int i = 0; i < List->GetCount(); ++i)
-                List->GetItem(i)->Owner = &Self();
-        }
-        TBASEObject::LoadSubjects();
-    }
-    void SaveSubjects() override
-    {
-        if (List)
-            List->SaveOwned();
-    }
-    void AssignSubjects(const TBASEObject* source) override
-    {
-        auto* s = dynamic_cast<const T*>(source);
-        if (!s || !s->List)
-            return;
-        Children().Clear();
-        for (int i = 0; i < s->List->GetCount(); ++i) {
-            auto* c = List->Add();
-            c->Assign(s->List->GetItem(i));
-            c->Owner = &Self();
-        }
-    }
-    void SetSubjectsNew() override
-    {
-        if (List)
-            List->SetAllNew();
-        TBASEObject::SetSubjectsNew();
-    }
-    void SetSubjectsRemoved() override
-    {
-        if (List) {
-            List->SetAllRemoved();
-            List->SetChanged();
-        }
-    }
+    // The declaration's part (each owner's Declaration calls it): the one child list, copied
+    // item by item.
+    static void DeclareList(TDeclaration<T>& d) { d.template List<L>(&TListOwner::List, {.Assign = CopyItems<T, L>}); }
     L& Children()
     {
         this->ActivateSubjects(true, false);

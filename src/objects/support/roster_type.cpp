@@ -54,6 +54,7 @@ const TDeclaration<TRosterType>& TRosterType::Declaration()
             .Integer("OrganizationID", &R::OrganizationID)
             .DateTime("StartTime", &R::StartTime)
             .DateTime("EndTime", &R::EndTime);
+        DeclareList(d);
         return d;
     }();
     return d;

@@ -33,16 +33,12 @@ public:
             d.Integer("LogicalID", &TNumberedType::LogicalID, cfKey)
                 .Text("Description", &TNumberedType::Description)
                 .Integer("OrganizationID", &TNumberedType::OrganizationID);
+            d.Match({QStringLiteral("LogicalID")});
             return d;
         }();
         return d;
     }
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override
-    {
-        auto* o = dynamic_cast<const TNumberedType*>(other);
-        return o && o->LogicalID == LogicalID;
-    }
     // An unused number from 1 to 4, set and returned; 0 (and unchanged) when all are taken.
     int GenerateLogicalID()
     {
@@ -92,7 +88,6 @@ class TRosterTypeRule : public TDeclaredObject<TRosterTypeRule> {
 public:
     static const TDeclaration<TRosterTypeRule>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("RosterTypeID"); }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
 
     TRosterType* Owner = nullptr; // not owned
     int OwnerID = 0;
@@ -107,7 +102,6 @@ class TRosterType : public TListOwner<TRosterType, TmgrRosterTypeRule, TKeepsDel
 public:
     static const TDeclaration<TRosterType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     TmgrRosterTypeRule& Rules() { return Children(); }
 
     QString Description;

@@ -12,7 +12,6 @@ namespace bv {
 class QStockConversion : public TDeclaredObject<QStockConversion> {
 public:
     static const TDeclaration<QStockConversion>& Declaration();
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     // The ingredient's row with the units a quantity shows in; keeps only its key when gone.
     void LoadIngredient();
 

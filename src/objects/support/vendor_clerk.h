@@ -13,7 +13,6 @@ public:
     static const TDeclaration<TVendorClerk>& Declaration();
     // Badge first, or name first, as this PC's vending record sorts vendors.
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     bool ClerkLogicalIDExistsInIDList(const QString& list) const { return IDInIDList(Clerk->LogicalID, list); }
 
     std::unique_ptr<TClerk> Clerk = std::make_unique<TClerk>();

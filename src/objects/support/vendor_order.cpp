@@ -44,7 +44,7 @@ const TDeclaration<TVendorEventOrder>& TVendorEventOrder::Declaration()
     static const auto d = [] {
         using V = TVendorEventOrder;
         TDeclaration<V> d("tblVendorEventOrder");
-        d.Text("OrderNumber", &V::OrderNumber)
+        d.Text("OrderNumber", &V::OrderNumber, cfUnique)
             .Object("VendorClerkID", &V::VendorClerk, cfEager)
             .Object("EventID", &V::Event, cfEager)
             .Object("LocationID", &V::Location, cfEager)
@@ -74,6 +74,11 @@ const TDeclaration<TVendorEventOrder>& TVendorEventOrder::Declaration()
             if (o.Event->ID != 0 && o.VendorClerk->ID != 0)
                 sql.Add(QStringLiteral("  (EventID = ? and VendorClerkID = ?)")).Bind(o.Event->ID).Bind(o.VendorClerk->ID);
         };
+        const auto order = [](auto& x, V& o) { x.Order = &o; };
+        d.List(&V::Items, {.Link = [](TmgrVendorEventOrderItem& l, V& o) { l.Flt()->Order = &o; },
+                           .LinkItem = order, .Assign = CopyItems<V, TmgrVendorEventOrderItem>})
+            .List(&V::Transactions, {.Link = [](TmgrVendorEventOrderTransaction& l, V& o) { l.Flt()->Order = &o; },
+                                     .LinkItem = order, .Assign = CopyItems<V, TmgrVendorEventOrderTransaction>});
         return d;
     }();
     return d;
@@ -110,79 +115,6 @@ void TVendorEventOrder::Assign(const TBASEObject* source)
 
 // ---- Subjects
 
-void TVendorEventOrder::CreateSubjects()
-{
-    Items = std::make_unique<TmgrVendorEventOrderItem>();
-    Items->Flt()->Order = this;
-    Transactions = std::make_unique<TmgrVendorEventOrderTransaction>();
-    Transactions->Flt()->Order = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TVendorEventOrder::DestroySubjects()
-{
-    Items.reset();
-    Transactions.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TVendorEventOrder::LoadSubjects()
-{
-    if (ID != 0 && Items) {
-        Items->Reload();
-        for (int i = 0; i < Items->GetCount(); ++i)
-            Items->GetItem(i)->Order = this;
-        Transactions->Reload();
-        for (int i = 0; i < Transactions->GetCount(); ++i)
-            Transactions->GetItem(i)->Order = this;
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TVendorEventOrder::SaveSubjects()
-{
-    if (!Items)
-        return;
-    for (int i = 0; i < Items->GetCount(); ++i)
-        Items->GetItem(i)->Order = this;
-    for (int i = 0; i < Transactions->GetCount(); ++i)
-        Transactions->GetItem(i)->Order = this;
-    Items->Save();
-    Transactions->Save();
-}
-
-void TVendorEventOrder::AssignSubjects(const TBASEObject* source)
-{
-    auto* s = dynamic_cast<const TVendorEventOrder*>(source);
-    if (!s || !s->Items)
-        return;
-    GetItems().Clear();
-    GetTransactions().Clear();
-    for (int i = 0; i < s->Items->GetCount(); ++i)
-        Items->Add()->Assign(s->Items->GetItem(i));
-    for (int i = 0; i < s->Transactions->GetCount(); ++i)
-        Transactions->Add()->Assign(s->Transactions->GetItem(i));
-}
-
-void TVendorEventOrder::SetSubjectsNew()
-{
-    if (Items) {
-        Items->SetAllNew();
-        Transactions->SetAllNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TVendorEventOrder::SetSubjectsRemoved()
-{
-    if (Items) {
-        Items->SetAllRemoved();
-        Items->SetChanged();
-        Transactions->SetAllRemoved();
-        Transactions->SetChanged();
-    }
-}
-
 TmgrVendorEventOrderItem& TVendorEventOrder::GetItems()
 {
     ActivateSubjects(true, false);
@@ -199,7 +131,7 @@ TmgrVendorEventOrderTransaction& TVendorEventOrder::GetTransactions()
 
 bool VendorEventOrderNumberExists(int id, const QString& number)
 {
-    return DeclaredValueExists(QStringLiteral("tblVendorEventOrder"), QStringLiteral("OrderNumber"), number, id);
+    return Exists<TVendorEventOrder>(id, QStringLiteral("OrderNumber"), number);
 }
 
 QString VendorEventOrderLastOrderNumber()

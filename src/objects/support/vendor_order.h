@@ -67,7 +67,6 @@ public:
     static const TDeclaration<TVendorEventOrderItem>& Declaration();
     TVendorEventOrderItem() { Clear(); } // both amounts start at 0
     QString DisplayString() const override { return Issued.Stock->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     // Issued value less returned value (per base unit).
     double CalculatedTotalPrice() const { return Issued.Amount * Issued.AltPrice - Returned.Amount * Returned.AltPrice; }
@@ -166,7 +165,6 @@ class TVendorEventOrderTransaction : public TDeclaredObject<TVendorEventOrderTra
 public:
     static const TDeclaration<TVendorEventOrderTransaction>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     TVendorEventOrder* Order = nullptr; // not owned
     double Amount = 0;
@@ -192,7 +190,6 @@ class TVendorEventOrder : public TDeclaredObject<TVendorEventOrder> {
 public:
     static const TDeclaration<TVendorEventOrder>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // Its lines and payments go with it.
@@ -202,13 +199,6 @@ public:
     // False (and a logged line) when nothing was written.
     bool Save() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     TmgrVendorEventOrderItem& GetItems();
     TmgrVendorEventOrderTransaction& GetTransactions();
 

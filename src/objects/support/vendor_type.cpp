@@ -118,7 +118,7 @@ const TDeclaration<TVendorType>& TVendorType::Declaration()
     static const auto d = [] {
         using T = TVendorType;
         TDeclaration<T> d("tblVendorType");
-        d.Text("Description", &T::Description)
+        d.Text("Description", &T::Description, cfUnique)
             .Boolean("TabLoads", &T::TabLoads)
             .Boolean("TabCommission", &T::TabCommission)
             .Boolean("TabVendorTypes", &T::TabVendorTypes)
@@ -128,69 +128,11 @@ const TDeclaration<TVendorType>& TVendorType::Declaration()
             .Boolean("LoadsEnabled", &T::LoadsEnabled)
             .Boolean("OrdersLocationComboenabled", &T::OrdersLocationComboenabled)
             .Boolean("TabLocation", &T::TabLocation);
+        d.List(&TVendorType::Categories, {.LinkItem = [](TVendorTypeCategory& c, TVendorType& t) { c.VendorType = &t; },
+                                           .Assign = CopyItems<TVendorType, TmgrVendorTypeCategory>});
         return d;
     }();
     return d;
-}
-
-void TVendorType::CreateSubjects()
-{
-    Categories = std::make_unique<TmgrVendorTypeCategory>();
-    Categories->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TVendorType::DestroySubjects()
-{
-    Categories.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TVendorType::LoadSubjects()
-{
-    if (ID != 0 && Categories) {
-        Categories->Reload();
-        for (int i = 0; i < Categories->GetCount(); ++i)
-            Categories->GetItem(i)->VendorType = this;
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TVendorType::SaveSubjects()
-{
-    if (!Categories)
-        return;
-    for (int i = 0; i < Categories->GetCount(); ++i)
-        Categories->GetItem(i)->VendorType = this;
-    Categories->Save();
-}
-
-void TVendorType::AssignSubjects(const TBASEObject* source)
-{
-    auto* s = dynamic_cast<const TVendorType*>(source);
-    if (!s || !s->Categories)
-        return;
-    GetCategories().Clear();
-    for (int i = 0; i < s->Categories->GetCount(); ++i) {
-        TVendorTypeCategory* c = Categories->Add();
-        c->Assign(s->Categories->GetItem(i));
-        c->VendorType = this;
-    }
-}
-
-void TVendorType::SetSubjectsNew()
-{
-    if (Categories)
-        Categories->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TVendorType::SetSubjectsRemoved()
-{
-    if (Categories) {
-        Categories->SetAllRemoved();
-        Categories->SetChanged();
-    }
 }
 
 TmgrVendorTypeCategory& TVendorType::GetCategories()
@@ -212,7 +154,7 @@ void TVendorType::ExportCategories(TmgrStockCategory* categories)
 
 bool VendorTypeNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblVendorType"), QStringLiteral("Description"), name, id);
+    return Exists<TVendorType>(id, QStringLiteral("Description"), name);
 }
 
 } // namespace bv

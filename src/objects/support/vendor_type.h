@@ -14,7 +14,6 @@ class TVendorTypeCategory : public TDeclaredObject<TVendorTypeCategory> {
 public:
     static const TDeclaration<TVendorTypeCategory>& Declaration();
     QString DisplayString() const override { return Category->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     TVendorType* VendorType = nullptr; // not owned
     std::unique_ptr<TStockCategory> Category = std::make_unique<TStockCategory>();
@@ -50,15 +49,7 @@ class TVendorType : public TDeclaredObject<TVendorType> {
 public:
     static const TDeclaration<TVendorType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     TmgrVendorTypeCategory& GetCategories();
     // The given list becomes copies of the stock categories of the active entries.
     void ExportCategories(TmgrStockCategory* categories);

@@ -21,7 +21,7 @@ const TDeclaration<TVolunteerType>& TVolunteerType::Declaration()
         using V = TVolunteerType;
         TDeclaration<V> d("tblVolunteerType");
         DeletedByFlag(d);
-        d.Text("Code", &V::Code).Text("Description", &V::Description).Object("DepartmentID", &V::Department, cfEager);
+        d.Text("Code", &V::Code).Text("Description", &V::Description, cfUnique).Object("DepartmentID", &V::Department, cfEager);
         const std::pair<const char*, QString V::*> texts[] = {
             {"AddressLine1", &V::AddressLine1},     {"AddressLine2", &V::AddressLine2},     {"AddressLine3", &V::AddressLine3},
             {"State", &V::State},                   {"Postcode", &V::Postcode},             {"Contact1Name", &V::Contact1Name},
@@ -39,12 +39,6 @@ const TDeclaration<TVolunteerType>& TVolunteerType::Declaration()
         return d;
     }();
     return d;
-}
-
-bool TVolunteerType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TVolunteerType*>(other);
-    return o && o->Code == Code;
 }
 
 const TFilterDeclaration<TfltVolunteerType, TVolunteerType>& TfltVolunteerType::Criteria()
@@ -71,7 +65,7 @@ QStringList TmgrVolunteerType::DescriptionsWithCode(const QString& code) const
 
 bool VolunteerTypeNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblVolunteerType"), QStringLiteral("Description"), name, id);
+    return Exists<TVolunteerType>(id, QStringLiteral("Description"), name);
 }
 
 const TDeclaration<TVolunteerGroupCategory>& TVolunteerGroupCategory::Declaration()
@@ -161,10 +155,11 @@ const TDeclaration<TVolunteerGroup>& TVolunteerGroup::Declaration()
         using G = TVolunteerGroup;
         TDeclaration<G> d("tblVolunteerGroup");
         DeletedByFlag(d);
-        d.Text("Description", &G::Description)
+        d.Text("Description", &G::Description, cfUnique)
             .Object("DepartmentID", &G::Department, cfEager)
             .Object("VolunteerTypeID", &G::VolunteerType, cfEager)
             .Boolean("IsDeleted", &G::IsDeleted);
+        DeclareList(d);
         return d;
     }();
     return d;
@@ -175,12 +170,6 @@ void TVolunteerGroup::Clear()
     TListOwner::Clear();
     if (List)
         List->Clear();
-}
-
-bool TVolunteerGroup::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TVolunteerGroup*>(other);
-    return o && o->Description == Description;
 }
 
 const TFilterDeclaration<TfltVolunteerGroup, TVolunteerGroup>& TfltVolunteerGroup::Criteria()
@@ -199,7 +188,7 @@ const TFilterDeclaration<TfltVolunteerGroup, TVolunteerGroup>& TfltVolunteerGrou
 
 bool VolunteerGroupNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblVolunteerGroup"), QStringLiteral("Description"), name, id);
+    return Exists<TVolunteerGroup>(id, QStringLiteral("Description"), name);
 }
 
 } // namespace bv

@@ -14,7 +14,6 @@ class TVolunteerType : public TDeclaredObject<TVolunteerType> {
 public:
     static const TDeclaration<TVolunteerType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
 
     QString Code, Description;
     std::unique_ptr<TDepartment> Department = std::make_unique<TDepartment>();
@@ -54,7 +53,6 @@ public:
     static const TDeclaration<TVolunteerGroupCategory>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("VolunteerGroupID"); }
     QString DisplayString() const override { return Category->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     TVolunteerGroup* Owner = nullptr; // not owned
     int OwnerID = 0;
@@ -86,7 +84,6 @@ public:
     static const TDeclaration<TVolunteerGroup>& Declaration();
     void Clear() override;
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     TmgrVolunteerGroupCategory& Categories() { return Children(); }
 
     QString Description;

@@ -10,9 +10,9 @@ const TDeclaration<TCountry>& TCountry::Declaration()
         using C = TCountry;
         TDeclaration<C> d("tblCountry");
         d.Reference = true;
-        d.Integer("LogicalID", &C::LogicalID, cfKey)
+        d.Integer("LogicalID", &C::LogicalID, cfKey | cfUnique)
             .Text("Code", &C::Code)
-            .Text("Name", &C::Name)
+            .Text("Name", &C::Name, cfUnique)
             .Integer("CurrencyID", &C::CurrencyID)
             .Text("EUCode", &C::EUCode)
             .Text("MainTimeZone", &C::MainTimeZone);
@@ -27,12 +27,6 @@ void TCountryDB::BeforeDelete()
     if (OwnerID() != 0 && VenueTableExists(QStringLiteral("tblCountryCashMedia")))
         BoExecute(QStringLiteral("TCountry.BeforeDelete"),
                   BoSql{QStringLiteral("delete from tblCountryCashMedia where CountryID = ?")}.Bind(OwnerID()));
-}
-
-bool TCountry::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TCountry*>(other);
-    return o && o->Code == Code;
 }
 
 bool TCountry::GenerateLogicalID()
@@ -53,12 +47,12 @@ TCountry* TmgrCountry::ObjectByCode(const QString& code)
 
 bool CountryNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblCountry"), QStringLiteral("Name"), name, id);
+    return Exists<TCountry>(id, QStringLiteral("Name"), name);
 }
 
 bool CountryLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblCountry"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TCountry>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 const TDeclaration<TCountryState>& TCountryState::Declaration()

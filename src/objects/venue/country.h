@@ -17,7 +17,6 @@ class TCountry : public TDeclaredObject<TCountry, TCountryDB> {
 public:
     static const TDeclaration<TCountry>& Declaration();
     QString DisplayString() const override { return Name; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // The lowest unused number from 1 to 65535; false (number unchanged) when it cannot be had.
     bool GenerateLogicalID();
 

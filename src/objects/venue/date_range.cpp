@@ -8,8 +8,8 @@ const TDeclaration<TDateTimeRange>& TDateTimeRange::Declaration()
         using R = TDateTimeRange;
         TDeclaration<R> d("tblDateRange");
         d.Reference = true;
-        d.Integer("LogicalID", &R::LogicalID, cfKey)
-            .Text("Description", &R::Description)
+        d.Integer("LogicalID", &R::LogicalID, cfKey | cfUnique)
+            .Text("Description", &R::Description, cfUnique)
             .DateTime("StartDate", &R::StartDate)
             .DateTime("EndDate", &R::EndDate);
         return d;
@@ -21,12 +21,6 @@ TDateTimeRange::TDateTimeRange()
 {
     Clear();
     ReferenceList = &DateTimeRangeRef();
-}
-
-bool TDateTimeRange::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TDateTimeRange*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 bool TDateTimeRange::GenerateLogicalID()
@@ -63,12 +57,12 @@ TDateTimeRange* TmgrDateTimeRange::ObjectByLogicalID(int logicalID)
 
 bool DateTimeRangeNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblDateRange"), QStringLiteral("Description"), name, id);
+    return Exists<TDateTimeRange>(id, QStringLiteral("Description"), name);
 }
 
 bool DateTimeRangeLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblDateRange"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TDateTimeRange>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 TmgrDateTimeRange& DateTimeRangeRef()

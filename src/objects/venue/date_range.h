@@ -10,7 +10,6 @@ public:
     static const TDeclaration<TDateTimeRange>& Declaration();
     TDateTimeRange();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // The lowest unused number from 1 to 20000; false (number unchanged) when it cannot be had.
     bool GenerateLogicalID();
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }

@@ -16,7 +16,7 @@ const TDeclaration<TDepartment>& TDepartment::Declaration()
         d.Reference = true;
         d.LogicalDelete = true;
         d.AuditKind = TDeleteKind::IsDeleted;
-        d.Text("Description", &D::Description)
+        d.Text("Description", &D::Description, cfUnique)
             .Boolean("IsDeleted", &D::IsDeleted)
             .Text("LastIPAddress", &D::LastIPAddress)
             .Integer("DefaultLocationID", &D::DefaultLocationID)
@@ -50,15 +50,16 @@ const TDeclaration<TDepartment>& TDepartment::Declaration()
             .Integer("FridayRosterTypeID", &D::FridayRosterTypeID)
             .Integer("SaturdayRosterTypeID", &D::SaturdayRosterTypeID)
             .Text("LoyaltyDisclaimer", &D::LoyaltyDisclaimer);
+        // A copy keeps its own link lists: the copied rows belong to the source.
+        const auto keep = [](auto&, D&, const auto&) {};
+        d.List(&TDepartment::Keypads, {.Assign = keep})
+            .List(&TDepartment::Rules, {.Assign = keep})
+            .List(&TDepartment::ClerkTypes, {.Assign = keep})
+            .List(&TDepartment::Expenses, {.Assign = keep})
+            .List(&TDepartment::FranchiseFees, {.Assign = keep});
         return d;
     }();
     return d;
-}
-
-bool TDepartment::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TDepartment*>(other);
-    return o && o->Description == Description;
 }
 
 void TDepartment::Assign(const TBASEObject* source)
@@ -67,52 +68,6 @@ void TDepartment::Assign(const TBASEObject* source)
     if (auto* s = dynamic_cast<const TDepartment*>(source))
         TaxLevelsChanged = s->TaxLevelsChanged;
 }
-
-namespace {
-
-// The subjects of an owner of link lists; `each` runs a function on every list in order.
-template <class Each, class O>
-void CreateLinkLists(Each each, O* owner)
-{
-    each([owner](auto& list) {
-        list = std::make_unique<typename std::decay_t<decltype(list)>::element_type>();
-        list->Owner = owner;
-    });
-}
-
-template <class Each, class O>
-void LoadLinkLists(Each each, O* owner)
-{
-    each([owner](auto& list) {
-        if (!list)
-            return;
-        list->Owner = owner;
-        if (owner->ID != 0)
-            list->Reload();
-    });
-}
-
-template <class Each>
-void SaveLinkLists(Each each)
-{
-    each([](auto& list) {
-        if (list)
-            list->SaveOwned();
-    });
-}
-
-template <class Each>
-void MarkLinkLists(Each each, bool removed)
-{
-    each([removed](auto& list) {
-        if (list && removed)
-            list->SetAllRemoved();
-        else if (list)
-            list->SetAllNew();
-    });
-}
-
-} // namespace
 
 bool TDepartment::Save()
 {
@@ -127,44 +82,6 @@ bool TDepartment::Save()
         return true;
     });
 }
-
-template <class F>
-void TDepartment::EachLinkList(F f)
-{
-    f(Keypads);
-    f(Rules);
-    f(ClerkTypes);
-    f(Expenses);
-    f(FranchiseFees);
-}
-
-void TDepartment::CreateSubjects()
-{
-    CreateLinkLists([this](auto f) { EachLinkList(f); }, this);
-    TBASEObject::CreateSubjects();
-}
-
-void TDepartment::DestroySubjects()
-{
-    EachLinkList([](auto& list) { list.reset(); });
-    TBASEObject::DestroySubjects();
-}
-
-void TDepartment::LoadSubjects()
-{
-    LoadLinkLists([this](auto f) { EachLinkList(f); }, this);
-    TBASEObject::LoadSubjects();
-}
-
-void TDepartment::SaveSubjects() { SaveLinkLists([this](auto f) { EachLinkList(f); }); }
-
-void TDepartment::SetSubjectsNew()
-{
-    MarkLinkLists([this](auto f) { EachLinkList(f); }, false);
-    TBASEObject::SetSubjectsNew();
-}
-
-void TDepartment::SetSubjectsRemoved() { MarkLinkLists([this](auto f) { EachLinkList(f); }, true); }
 
 bool TDepartment::GenerateLogicalID()
 {
@@ -228,7 +145,7 @@ TDepartment* TmgrDepartment::ObjectByLastIPAddress(const QString& address)
 
 bool DepartmentDescriptionExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblDepartment"), QStringLiteral("Description"), name, id,
+    return Exists<TDepartment>(id, QStringLiteral("Description"), name,
                                BoSql{QStringLiteral("and (IsDeleted = 'N')")});
 }
 
@@ -248,7 +165,7 @@ const TDeclaration<TDepartmentGroupType>& TDepartmentGroupType::Declaration()
     static const auto d = [] {
         TDeclaration<TDepartmentGroupType> d("tblDepartmentGroupType");
         d.Reference = true;
-        d.Text("Description", &TDepartmentGroupType::Description);
+        d.Text("Description", &TDepartmentGroupType::Description, cfUnique);
         return d;
     }();
     return d;
@@ -266,7 +183,7 @@ const TFilterDeclaration<TfltDepartmentGroupType, TDepartmentGroupType>& TfltDep
 
 bool DepartmentGroupTypeNameExists(int id, const QString& text)
 {
-    return DeclaredValueExists(QStringLiteral("tblDepartmentGroupType"), QStringLiteral("Description"), text, id);
+    return Exists<TDepartmentGroupType>(id, QStringLiteral("Description"), text);
 }
 
 // ---- Groups
@@ -295,60 +212,23 @@ const TDeclaration<TDepartmentGroup>& TDepartmentGroup::Declaration()
         using G = TDepartmentGroup;
         TDeclaration<G> d("tblDepartmentGroup");
         d.Reference = true;
-        d.Text("Description", &G::Description)
+        d.Text("Description", &G::Description, cfUnique)
             .Text("Name", &G::Name)
-            .Text("Username", &G::Username, cfKey)
+            .Text("Username", &G::Username, cfKey | cfUnique)
             .Text("Password", &G::PasswordHash)
             .Integer("OrganizationID", &G::OrganizationID)
             .Integer("DepartmentGroupTypeID", &G::DepartmentGroupTypeID)
             .Boolean("AllowWindowsLogon", &G::AllowWindowsLogon)
             .Text("Code", &G::Code);
+        // A copy keeps its own link lists: the copied rows belong to the source.
+        const auto keep = [](auto&, G&, const auto&) {};
+        d.List(&TDepartmentGroup::Departments, {.Assign = keep})
+            .List(&TDepartmentGroup::DepartmentGroups, {.Assign = keep})
+            .List(&TDepartmentGroup::AccessAreasOnline, {.Assign = keep});
         return d;
     }();
     return d;
 }
-
-bool TDepartmentGroup::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TDepartmentGroup*>(other);
-    return o && o->Description == Description;
-}
-
-template <class F>
-void TDepartmentGroup::EachLinkList(F f)
-{
-    f(Departments);
-    f(DepartmentGroups);
-    f(AccessAreasOnline);
-}
-
-void TDepartmentGroup::CreateSubjects()
-{
-    CreateLinkLists([this](auto f) { EachLinkList(f); }, this);
-    TBASEObject::CreateSubjects();
-}
-
-void TDepartmentGroup::DestroySubjects()
-{
-    EachLinkList([](auto& list) { list.reset(); });
-    TBASEObject::DestroySubjects();
-}
-
-void TDepartmentGroup::LoadSubjects()
-{
-    LoadLinkLists([this](auto f) { EachLinkList(f); }, this);
-    TBASEObject::LoadSubjects();
-}
-
-void TDepartmentGroup::SaveSubjects() { SaveLinkLists([this](auto f) { EachLinkList(f); }); }
-
-void TDepartmentGroup::SetSubjectsNew()
-{
-    MarkLinkLists([this](auto f) { EachLinkList(f); }, false);
-    TBASEObject::SetSubjectsNew();
-}
-
-void TDepartmentGroup::SetSubjectsRemoved() { MarkLinkLists([this](auto f) { EachLinkList(f); }, true); }
 
 bool TDepartmentGroup::Save()
 {
@@ -414,12 +294,12 @@ TDepartmentGroup* TmgrDepartmentGroup::ObjectByDescription(const QString& descri
 
 bool DepartmentGroupDescriptionExists(int id, const QString& text)
 {
-    return DeclaredValueExists(QStringLiteral("tblDepartmentGroup"), QStringLiteral("Description"), text, id);
+    return Exists<TDepartmentGroup>(id, QStringLiteral("Description"), text);
 }
 
 bool DepartmentGroupUsernameExists(int id, const QString& text)
 {
-    return DeclaredValueExists(QStringLiteral("tblDepartmentGroup"), QStringLiteral("Username"), text, id);
+    return Exists<TDepartmentGroup>(id, QStringLiteral("Username"), text);
 }
 
 } // namespace bv

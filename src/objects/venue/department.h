@@ -17,17 +17,10 @@ public:
     static const TDeclaration<TDepartment>& Declaration();
     // The name whatever the state, so a list still shows a department being edited.
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Assign(const TBASEObject* source) override;
     // The row, a tax update (kind 2) for the department's tills when the tax levels changed, then
     // the links, together.
     bool Save() override;
-    void CreateSubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void DestroySubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     // The first four tax levels, the ones a sale of the department reckons with.
     std::array<int, 4> SaleTaxLevels() const { return {TaxLevel01, TaxLevel02, TaxLevel03, TaxLevel04}; }
     // The unused number above every department's, deleted ones included.
@@ -56,10 +49,6 @@ public:
     std::unique_ptr<TmgrDepartmentKeypad> Keypads;
     std::unique_ptr<TmgrDepartmentExpense> Expenses;
     std::unique_ptr<TmgrDepartmentFranchiseFee> FranchiseFees;
-
-private:
-    template <class F>
-    void EachLinkList(F f);
 };
 using TDepartmentDB = TDeclaredDB<TDepartment>;
 
@@ -93,7 +82,6 @@ class TDepartmentGroupType : public TDeclaredObject<TDepartmentGroupType> {
 public:
     static const TDeclaration<TDepartmentGroupType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     QString Description;
 };
 
@@ -115,7 +103,6 @@ class TDepartmentGroupDepartment : public TDeclaredObject<TDepartmentGroupDepart
 public:
     static const TDeclaration<TDepartmentGroupDepartment>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("DepartmentGroupID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TDepartmentGroup* Owner = nullptr;
     int OwnerID = 0;
     int DepartmentID = 0;
@@ -131,13 +118,6 @@ class TDepartmentGroup : public TDeclaredObject<TDepartmentGroup> {
 public:
     static const TDeclaration<TDepartmentGroup>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
-    void CreateSubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void DestroySubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     bool Save() override; // the row and its departments together
 
     // Stores the salted hash of `password` (an empty password stores nothing to match).
@@ -157,10 +137,6 @@ public:
     std::unique_ptr<TmgrDepartmentGroupDepartment> Departments;
     std::unique_ptr<TmgrDepartmentGroupDepartmentGroup> DepartmentGroups; // member groups
     std::unique_ptr<TmgrDepartmentGroupAccessAreaOnline> AccessAreasOnline;
-
-private:
-    template <class F>
-    void EachLinkList(F f);
 };
 
 class TfltDepartmentGroup : public TObjectFilter {

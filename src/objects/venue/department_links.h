@@ -52,7 +52,6 @@ public:
         return d;
     }
     static QString OwnerColumn() { return QLatin1String(Kind::OwnerColumn); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString DisplayString() const override { return PriceLevelDescription; }
     typename Kind::Owner* Owner = nullptr;
     int OwnerID = 0;

@@ -28,8 +28,8 @@ const TDeclaration<TEvent>& TEvent::Declaration()
     static const auto d = [] {
         using E = TEvent;
         TDeclaration<E> d("tblEvent");
-        d.Integer("LogicalID", &E::LogicalID, cfKey)
-            .Text("Description", &E::Description)
+        d.Integer("LogicalID", &E::LogicalID, cfKey | cfUnique)
+            .Text("Description", &E::Description, cfUnique)
             .Object("EventTypeID", &E::EventType)
             .DateTime("TimeStart", &E::TimeStart)
             .DateTime("TimeEnd", &E::TimeEnd)
@@ -44,6 +44,16 @@ const TDeclaration<TEvent>& TEvent::Declaration()
             .Boolean("WantDisplay", &E::WantDisplay)
             .Integer("PriceLevelProfileID", &E::PriceLevelProfileID)
             .DateTime("GateOpens", &E::GateOpens);
+        // The lists read once the row is.
+        const auto ev = [](auto& x, E& e) { x.Event = &e; };
+        const auto loaded = [](const E& e) { return e.DB()->IsLoaded(); };
+        d.List(&E::AttributeValues, {.Link = [](TmgrEventAttributeValue& l, E& e) {
+                                         l.Event = &e;
+                                         l.Flt()->EventID = e.ID;
+                                     },
+                                     .LinkItem = ev, .LoadWhen = loaded})
+            .List(&E::Locations, {.Link = ev, .LinkItem = ev, .LoadWhen = loaded})
+            .List(&E::History, {.Link = ev, .LinkItem = ev, .LoadWhen = loaded});
         return d;
     }();
     return d;
@@ -56,12 +66,6 @@ TEvent::TEvent() : EventType(std::make_unique<TEventType>())
 }
 
 TEvent::~TEvent() = default;
-
-bool TEvent::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TEvent*>(other);
-    return o && o->LogicalID == LogicalID;
-}
 
 void TEvent::Clear()
 {
@@ -327,71 +331,7 @@ bool TEvent::GetLocations(TmgrLocation* target)
 
 // ---- Subjects
 
-void TEvent::CreateSubjects()
-{
-    AttributeValues = std::make_unique<TmgrEventAttributeValue>();
-    AttributeValues->Event = this;
-    Locations = std::make_unique<TmgrEventLocation>();
-    Locations->Event = this;
-    History = std::make_unique<TmgrEventHistory>();
-    History->Event = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TEvent::DestroySubjects()
-{
-    AttributeValues.reset();
-    Locations.reset();
-    History.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TEvent::LoadSubjects()
-{
-    if (DB()->IsLoaded() && AttributeValues) {
-        AttributeValues->Flt()->EventID = ID;
-        AttributeValues->Reload();
-        Locations->Reload();
-        History->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TEvent::SaveSubjects()
-{
-    if (!AttributeValues)
-        return;
-    for (int i = 0; i < AttributeValues->GetCount(); ++i)
-        AttributeValues->GetItem(i)->Event = this;
-    AttributeValues->Save();
-    Locations->SaveOwned();
-    for (int i = 0; i < History->GetCount(); ++i)
-        History->GetItem(i)->Event = this;
-    History->Save();
-}
-
-void TEvent::AssignSubjects(const TBASEObject* source)
-{
-    auto* s = dynamic_cast<const TEvent*>(source);
-    if (s && AttributeValues && s->AttributeValues) {
-        AttributeValues->Assign(s->AttributeValues.get());
-        Locations->Assign(s->Locations.get());
-        History->Assign(s->History.get());
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TEvent::SetSubjectsNew()
-{
-    ForEachList([](TBASEObjectManager& list) { list.SetAllNew(); });
-    TBASEObject::SetSubjectsNew();
-}
-
 // The children go when the event's deletion is saved, with it (a removal taken back keeps them).
-void TEvent::SetSubjectsRemoved()
-{
-    ForEachList([](TBASEObjectManager& list) { list.SetAllRemoved(); });
-}
 
 // ---- Filter: each criterion's SQL and in-memory form agree.
 
@@ -580,12 +520,12 @@ void TmgrEvent::SortByStartDateDesc()
 
 bool EventNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblEvent"), QStringLiteral("Description"), name, id);
+    return Exists<TEvent>(id, QStringLiteral("Description"), name);
 }
 
 bool EventLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblEvent"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TEvent>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 QString EventDescriptionByID(int id)

@@ -26,7 +26,6 @@ public:
     TEvent();
     ~TEvent() override;
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
 
     TEventType* GetEventType();
@@ -109,13 +108,6 @@ public:
     bool GetLocations(TmgrLocation* target);
 
     void ActivateSubjects_SkipReconcile(bool recreate) { ActivateSubjects(true, recreate); }
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     int LogicalID = 0;
     QString Code; // not stored

@@ -9,7 +9,7 @@ const TDeclaration<TEventAttribute>& TEventAttribute::Declaration()
     static const auto d = [] {
         TDeclaration<TEventAttribute> d("tblEventAttribute");
         d.Reference = true;
-        d.Text("Description", &TEventAttribute::Description).Text("AttributeType", &TEventAttribute::AttributeType);
+        d.Text("Description", &TEventAttribute::Description, cfUnique).Text("AttributeType", &TEventAttribute::AttributeType);
         return d;
     }();
     return d;
@@ -29,7 +29,7 @@ TEventAttribute* TmgrEventAttribute::ObjectByAttributeType(const QString& type)
 
 bool EventAttributeNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblEventAttribute"), QStringLiteral("Description"), name, id);
+    return Exists<TEventAttribute>(id, QStringLiteral("Description"), name);
 }
 
 const TDeclaration<TEventAttributeValue>& TEventAttributeValue::Declaration()

@@ -12,7 +12,6 @@ class TEventAttribute : public TDeclaredObject<TEventAttribute> {
 public:
     static const TDeclaration<TEventAttribute>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString Description;
     QString AttributeType;
 };
@@ -30,7 +29,6 @@ public:
     static const TDeclaration<TEventAttributeValue>& Declaration();
     TEventAttributeValue() { Clear(); }
     QString DisplayString() const override { return Value; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
 
     TEvent* Event = nullptr; // the owning event
     int EventID = 0;         // as read from the row

@@ -12,7 +12,6 @@ class TEventHistory : public TDeclaredObject<TEventHistory> {
 public:
     static const TDeclaration<TEventHistory>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     bool IsOpen() const { return StartTime.isValid() && !EndTime.isValid(); }
 
     TEvent* Event = nullptr;

@@ -62,6 +62,20 @@ const TDeclaration<TEventLocation>& TEventLocation::Declaration()
             d.Column({QStringLiteral("TaxLevel0%1").arg(i + 1), 0, 'i', [i](const L& l) { return QVariant(l.TaxLevels[i]); },
                       nullptr, [i](L& l, const TBASEField& f) { l.TaxLevels[i] = f.AsInteger(); },
                       [i](L& l) { l.TaxLevels[i] = 0; }, [i](L& l, const L& s) { l.TaxLevels[i] = s.TaxLevels[i]; }});
+        // The sheets of this event at this location; read once both are known.
+        auto eventID = [](const L& o) { return o.Event ? o.Event->ID : o.EventID; };
+        d.List(&L::Stocks, {.Link = [eventID](TmgrEventLocationStock& l, L& o) {
+                                l.EventLocation = &o;
+                                l.SetEventAndLocation(eventID(o), o.Location->ID);
+                            },
+                            .LinkItem = [eventID](TEventLocationStock& s, L& o) {
+                                s.EventLocation = &o;
+                                s.EventID = eventID(o);
+                                s.LocationID = o.Location->ID;
+                            },
+                            .LoadWhen = [eventID](const L& o) { return eventID(o) != 0 && o.Location->ID != 0; },
+                            // A copy keeps its own sheets.
+                            .Assign = [](auto&, L&, const auto&) {}});
         return d;
     }();
     return d;
@@ -73,55 +87,6 @@ void TEventLocation::Clear()
     CashCount = -1;
     UnitType = QStringLiteral("U");
     LoadedStatus = elOpen;
-}
-
-void TEventLocation::CreateSubjects()
-{
-    Stocks = std::make_unique<TmgrEventLocationStock>();
-    TBASEObject::CreateSubjects();
-}
-
-void TEventLocation::DestroySubjects()
-{
-    Stocks.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TEventLocation::LoadSubjects()
-{
-    if (Stocks) {
-        Stocks->EventLocation = this;
-        Stocks->SetEventAndLocation(Event ? Event->ID : EventID, Location->ID);
-        if (Stocks->Flt()->EventID && Stocks->Flt()->LocationID)
-            Stocks->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TEventLocation::SaveSubjects()
-{
-    if (!Stocks)
-        return;
-    for (int i = 0; i < Stocks->GetCount(); ++i) {
-        TEventLocationStock* s = Stocks->GetItem(i);
-        s->EventLocation = this;
-        s->EventID = Event ? Event->ID : EventID;
-        s->LocationID = Location->ID;
-    }
-    Stocks->Save();
-}
-
-void TEventLocation::SetSubjectsNew()
-{
-    if (Stocks)
-        Stocks->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TEventLocation::SetSubjectsRemoved()
-{
-    if (Stocks)
-        Stocks->SetAllRemoved();
 }
 
 bool TEventLocation::Save()

@@ -57,17 +57,10 @@ class TEventLocation : public TDeclaredObject<TEventLocation> {
 public:
     static const TDeclaration<TEventLocation>& Declaration();
     TEventLocation() : Calc(*this) { Clear(); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     void Clear() override;
     // Stores the row and lines; a change of posted state posts or unposts the stock in the
     // same transaction.
     bool Save() override;
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool IsStatusPosted() const { return Status == elPosted; }
     bool IsStatusValidated() const { return Status == elValidated; }

@@ -11,7 +11,6 @@ namespace bv {
 class TEventTillClerkMedia : public TDeclaredObject<TEventTillClerkMedia> {
 public:
     static const TDeclaration<TEventTillClerkMedia>& Declaration();
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // A row with no uses is deleted (a new one writes nothing).
     bool Save() override;
     // The media's number (LogicalID); 0 when the media is not stored.

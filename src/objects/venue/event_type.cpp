@@ -145,8 +145,8 @@ const TDeclaration<TEventType>& TEventType::Declaration()
         TDeclaration<T> d("tblEventType");
         d.Reference = true;
         d.KeyWhere = [](const T&, BoSql& sql) { sql.Add(QStringLiteral("  (COALESCE(IsDefault, 'N') = 'Y')")); };
-        d.Text("Code", &T::Code)
-            .Text("Description", &T::Description)
+        d.Text("Code", &T::Code, cfUnique)
+            .Text("Description", &T::Description, cfUnique)
             .Column({QStringLiteral("HistoricalEventGroupID"), 0, 'i', [](const T& t) { return QVariant(t.HistoricalEventGroupID); },
                      [](const T& t) {
                          const THistoricalEventGroup* g = t.HistoricalEventGroup();
@@ -179,6 +179,8 @@ const TDeclaration<TEventType>& TEventType::Declaration()
             .DateTime("StartTime", &T::StartTime)
             .DateTime("EndTime", &T::EndTime)
             .Boolean("DisableSuitePantryPrinting", &T::DisableSuitePantryPrinting);
+        const auto type = [](auto& x, TEventType& t) { x.EventType = &t; };
+        d.List(&TEventType::Attributes, {.Link = type, .LinkItem = type}).List(&TEventType::Locations, {.Link = type, .LinkItem = type});
         return d;
     }();
     return d;
@@ -186,12 +188,6 @@ const TDeclaration<TEventType>& TEventType::Declaration()
 
 TEventType::TEventType() { Clear(); }
 TEventType::~TEventType() = default;
-
-bool TEventType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TEventType*>(other);
-    return o && o->Code == Code;
-}
 
 void TEventType::Clear()
 {
@@ -222,66 +218,6 @@ bool TEventType::ValidateWeights()
 {
     ActivateSubjects(true, false);
     return Attributes->CalculatedTotalWeights() == 100;
-}
-
-void TEventType::CreateSubjects()
-{
-    Attributes = std::make_unique<TmgrEventTypeAttribute>();
-    Attributes->EventType = this;
-    Locations = std::make_unique<TmgrEventTypeLocation>();
-    Locations->EventType = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TEventType::DestroySubjects()
-{
-    Attributes.reset();
-    Locations.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TEventType::LoadSubjects()
-{
-    if (Locations && ID != 0) {
-        Locations->Reload();
-        Attributes->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TEventType::SaveSubjects()
-{
-    if (!Attributes)
-        return;
-    Attributes->SaveOwned();
-    Locations->SaveOwned();
-}
-
-void TEventType::AssignSubjects(const TBASEObject* source)
-{
-    auto* s = dynamic_cast<const TEventType*>(source);
-    if (s && Attributes && s->Attributes) {
-        Attributes->Assign(s->Attributes.get());
-        Locations->Assign(s->Locations.get());
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TEventType::SetSubjectsNew()
-{
-    if (Attributes) {
-        Attributes->SetAllNew();
-        Locations->SetAllNew();
-    }
-    TBASEObject::SetSubjectsNew();
-}
-
-void TEventType::SetSubjectsRemoved()
-{
-    if (Attributes) {
-        Attributes->SetAllRemoved();
-        Locations->SetAllRemoved();
-    }
 }
 
 // A type with a group of its own, average or not; a type without one matches neither.
@@ -335,12 +271,12 @@ void TmgrEventType::SetDefaultByID(int id)
 
 bool EventTypeNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblEventType"), QStringLiteral("Description"), name, id);
+    return Exists<TEventType>(id, QStringLiteral("Description"), name);
 }
 
 bool EventTypeCodeExists(int id, const QString& code)
 {
-    return DeclaredValueExists(QStringLiteral("tblEventType"), QStringLiteral("Code"), code, id);
+    return Exists<TEventType>(id, QStringLiteral("Code"), code);
 }
 
 } // namespace bv

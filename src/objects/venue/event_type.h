@@ -19,7 +19,6 @@ QDateTime ZeroDateTime(const QTime& time);
 class TEventTypeStock : public TDeclaredObject<TEventTypeStock> {
 public:
     static const TDeclaration<TEventTypeStock>& Declaration();
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // A zero amount deletes the row (a new one writes nothing).
     bool Save() override;
     TEventType* EventType = nullptr;
@@ -32,7 +31,6 @@ class TEventTypeLocation : public TDeclaredObject<TEventTypeLocation> {
 public:
     static const TDeclaration<TEventTypeLocation>& Declaration();
     QString DisplayString() const override { return Location->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TEventType* EventType = nullptr;
     int EventTypeID = 0;
     std::unique_ptr<TLocation> Location = std::make_unique<TLocation>();
@@ -42,7 +40,6 @@ class TEventTypeAttribute : public TDeclaredObject<TEventTypeAttribute> {
 public:
     static const TDeclaration<TEventTypeAttribute>& Declaration();
     QString DisplayString() const override { return DefaultValue; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     TEventType* EventType = nullptr;
     int EventTypeID = 0;
     std::unique_ptr<TEventAttribute> Attribute = std::make_unique<TEventAttribute>();
@@ -113,7 +110,6 @@ public:
     TEventType();
     ~TEventType() override;
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
 
     // The group object, made (and loaded when the type names one) on first use.
@@ -123,13 +119,6 @@ public:
     void ActivateSubjects_LocationsOnly() { ActivateSubjects(true, false); }
     bool ValidateWeights();
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     QString Code;
     QString Description;

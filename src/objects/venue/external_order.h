@@ -141,7 +141,6 @@ class TExternalOrderTaxConfiguration : public TDeclaredObject<TExternalOrderTaxC
 public:
     static const TDeclaration<TExternalOrderTaxConfiguration>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
 
     // Items split at commas and blanks; an item that is not a number is not the ID.
     bool IDExistsInCountryStateIDList(int id) const;

@@ -16,12 +16,6 @@ const TDeclaration<TExtraData>& TExtraData::Declaration()
     return d;
 }
 
-bool TExtraData::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TExtraData*>(other);
-    return o && o->LogicalID == LogicalID;
-}
-
 const TFilterDeclaration<TfltExtraData, TExtraData>& TfltExtraData::Criteria()
 {
     static const auto d = [] {

@@ -10,7 +10,6 @@ class TExtraData : public TDeclaredObject<TExtraData> {
 public:
     static const TDeclaration<TExtraData>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     int LogicalID = 0;
     QString Description;
     int ExtraDataTypeID = 0;

@@ -44,7 +44,7 @@ const TDeclaration<THistoricalEventGroup>& THistoricalEventGroup::Declaration()
     static const auto d = [] {
         TDeclaration<G> d("tblHistoricalEventGroup");
         d.Reference = true;
-        d.Text("Description", &G::Description)
+        d.Text("Description", &G::Description, cfUnique)
             .Enum<THistoricalEventGroupType, QString>(
                 "GroupType", &G::GroupType, ReturnHistoricalEventGroupTypeAsChar,
                 [](const TBASEField& f) { return ReturnCharAsHistoricalEventGroupType(f.AsString()); }, gtPercentage)
@@ -132,7 +132,7 @@ void TmgrHistoricalEventGroup::SetDefaultById(int id)
 
 bool HistoricalEventGroupNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblHistoricalEventGroup"), QStringLiteral("Description"), name, id);
+    return Exists<THistoricalEventGroup>(id, QStringLiteral("Description"), name);
 }
 
 } // namespace bv

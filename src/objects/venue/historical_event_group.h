@@ -19,7 +19,6 @@ public:
     static const TDeclaration<THistoricalEventGroup>& Declaration();
     THistoricalEventGroup();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
 
     QString GetGroupTypeAsChar() const { return ReturnHistoricalEventGroupTypeAsChar(GroupType); }

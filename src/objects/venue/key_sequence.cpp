@@ -11,16 +11,10 @@ const TDeclaration<TKeyType>& TKeyType::Declaration()
     static const auto d = [] {
         TDeclaration<TKeyType> d("tblKeyType");
         d.Reference = true;
-        d.Text("Description", &TKeyType::Description);
+        d.Text("Description", &TKeyType::Description, cfUnique);
         return d;
     }();
     return d;
-}
-
-bool TKeyType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TKeyType*>(other);
-    return o && o->Code == Code;
 }
 
 void TKeyType::Clear()
@@ -62,7 +56,7 @@ TKeyType* TmgrKeyType::ObjectByCode(const QString& code)
 
 bool KeyTypeNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblKeyType"), QStringLiteral("Description"), name, id);
+    return Exists<TKeyType>(id, QStringLiteral("Description"), name);
 }
 
 // ---- Steps
@@ -142,21 +136,16 @@ const TDeclaration<TKeySequence>& TKeySequence::Declaration()
         using S = TKeySequence;
         TDeclaration<S> d("tblKeySequence");
         d.Reference = true;
-        d.Integer("LogicalID", &S::LogicalID, cfKey)
-            .Text("Description", &S::Description)
+        d.Integer("LogicalID", &S::LogicalID, cfKey | cfUnique)
+            .Text("Description", &S::Description, cfUnique)
             .Integer("StockID", &S::StockID)
             .Boolean("PauseForUserInput", &S::PauseForUserInput)
             .Object("OrganizationID", &S::Organization, cfEager)
             .Object("KeySequenceItemID", &S::KeySequenceItem, cfEager);
+        d.List(&TKeySequence::Items);
         return d;
     }();
     return d;
-}
-
-bool TKeySequence::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TKeySequence*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TKeySequence::Clear()
@@ -176,55 +165,6 @@ void TKeySequence::SetRemoved()
 bool TKeySequence::Save()
 {
     return SaveTogether([this] { return TDeclaredObject::Save(); });
-}
-
-void TKeySequence::CreateSubjects()
-{
-    Items = std::make_unique<TmgrKeySequenceItem>();
-    Items->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TKeySequence::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TKeySequence::LoadSubjects()
-{
-    if (Items) {
-        Items->Owner = this;
-        if (ID != 0)
-            Items->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TKeySequence::SaveSubjects()
-{
-    if (Items)
-        Items->SaveOwned();
-}
-
-void TKeySequence::AssignSubjects(const TBASEObject* source)
-{
-    if (auto* s = dynamic_cast<const TKeySequence*>(source); s && Items && s->Items)
-        Items->Assign(s->Items.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TKeySequence::SetSubjectsNew()
-{
-    if (Items)
-        Items->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TKeySequence::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 bool TKeySequence::GenerateLogicalID()
@@ -251,12 +191,12 @@ const TFilterDeclaration<TfltKeySequence, TKeySequence>& TfltKeySequence::Criter
 
 bool KeySequenceNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblKeySequence"), QStringLiteral("Description"), name, id);
+    return Exists<TKeySequence>(id, QStringLiteral("Description"), name);
 }
 
 bool KeySequenceLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblKeySequence"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TKeySequence>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

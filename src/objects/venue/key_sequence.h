@@ -12,8 +12,6 @@ class TKeyType : public TDeclaredObject<TKeyType> {
 public:
     static const TDeclaration<TKeyType>& Declaration();
     QString DisplayString() const override { return Description; }
-    // Equal Codes, case included.
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
 
@@ -74,19 +72,11 @@ class TKeySequence : public TDeclaredObject<TKeySequence> {
 public:
     static const TDeclaration<TKeySequence>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // The steps are loaded and marked removed; they are deleted when the sequence is saved.
     void SetRemoved() override;
     bool Save() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool GenerateLogicalID();
 

@@ -39,12 +39,6 @@ const TDeclaration<TKeypadKey>& TKeypadKey::Declaration()
     return d;
 }
 
-bool TKeypadKey::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TKeypadKey*>(other);
-    return o && o->LogicalID == LogicalID;
-}
-
 void TKeypadKey::Clear()
 {
     // The key keeps its keypad through a clear.
@@ -168,8 +162,8 @@ const TDeclaration<TKeypad>& TKeypad::Declaration()
             if (p.LogicalID != 0)
                 sql.Add(QStringLiteral("  (LogicalID = ?) and (COALESCE(IsDeleted,'N') <> 'Y')"), p.LogicalID);
         };
-        d.Integer("LogicalID", &P::LogicalID)
-            .Text("Description", &P::Description)
+        d.Integer("LogicalID", &P::LogicalID, cfUnique)
+            .Text("Description", &P::Description, cfUnique)
             .Object("TermTypeID", &P::TerminalType)
             .Integer("FastClerkKeyLogicalID", &P::FastClerkKeyLogicalID)
             .Boolean("Sticky", &P::Sticky)
@@ -181,15 +175,10 @@ const TDeclaration<TKeypad>& TKeypad::Declaration()
             .Integer("MasterKeypadID", &P::MasterKeypadID)
             .Boolean("IsDeleted", &P::IsDeleted)
             .Boolean("IsTemplate", &P::IsTemplate);
+        d.List(&TKeypad::Keys);
         return d;
     }();
     return d;
-}
-
-bool TKeypad::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TKeypad*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TKeypad::Clear()
@@ -220,55 +209,6 @@ bool TKeypad::Save()
     }
     UpdateTillsOnSave = false;
     return true;
-}
-
-void TKeypad::CreateSubjects()
-{
-    Keys = std::make_unique<TmgrKeypadKey>();
-    Keys->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TKeypad::DestroySubjects()
-{
-    Keys.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TKeypad::LoadSubjects()
-{
-    if (Keys) {
-        Keys->Owner = this;
-        if (ID != 0)
-            Keys->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TKeypad::SaveSubjects()
-{
-    if (Keys)
-        Keys->SaveOwned();
-}
-
-void TKeypad::AssignSubjects(const TBASEObject* source)
-{
-    if (auto* s = dynamic_cast<const TKeypad*>(source); s && Keys && s->Keys)
-        Keys->Assign(s->Keys.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TKeypad::SetSubjectsNew()
-{
-    if (Keys)
-        Keys->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TKeypad::SetSubjectsRemoved()
-{
-    if (Keys)
-        Keys->SetAllRemoved();
 }
 
 bool TKeypad::GenerateLogicalID()
@@ -360,12 +300,12 @@ BoSql NotDeletedKeypad() { return BoSql{QStringLiteral("and (COALESCE(IsDeleted,
 
 bool KeypadNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblKeypad"), QStringLiteral("Description"), name, id, NotDeletedKeypad());
+    return Exists<TKeypad>(id, QStringLiteral("Description"), name, NotDeletedKeypad());
 }
 
 bool KeypadLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblKeypad"), QStringLiteral("LogicalID"), logicalID, id, NotDeletedKeypad());
+    return Exists<TKeypad>(id, QStringLiteral("LogicalID"), logicalID, NotDeletedKeypad());
 }
 
 int KeypadKeyLogicalIDFromTillMedia(int tillLogicalID, int mediaLogicalID)

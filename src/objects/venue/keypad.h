@@ -25,7 +25,6 @@ public:
     static QString OwnerColumn() { return QStringLiteral("KeypadID"); }
     TKeypadKey() { FontColour = tcWAQUA; }
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
 
@@ -76,18 +75,10 @@ class TKeypad : public TDeclaredObject<TKeypad> {
 public:
     static const TDeclaration<TKeypad>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // The row, then its keys, together; then, when asked, the update of the tills that use it.
     bool Save() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     // The lowest unused number from 1 to 65535; false (number unchanged) when it cannot be read.

@@ -53,7 +53,7 @@ const TDeclaration<TKeypadGraphic>& TKeypadGraphic::Declaration()
         TDeclaration<G> d("tblKeypadGraphic");
         d.Reference = true;
         d.KeyMode = itStoredProc;
-        d.Text("Description", &G::Description)
+        d.Text("Description", &G::Description, cfUnique)
             .Object("KeypadGraphicSizeID", &G::KeypadGraphicSize, cfEager)
             .Text("GraphicPath", &G::GraphicPath)
             .Integer("LogicalID", &G::LogicalID)
@@ -145,7 +145,7 @@ const TFilterDeclaration<TfltKeypadGraphic, TKeypadGraphic>& TfltKeypadGraphic::
 
 bool KeypadGraphicNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblKeypadGraphic"), QStringLiteral("Description"), name, id);
+    return Exists<TKeypadGraphic>(id, QStringLiteral("Description"), name);
 }
 
 } // namespace bv

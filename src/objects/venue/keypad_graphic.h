@@ -11,7 +11,6 @@ class TKeypadGraphicSize : public TDeclaredObject<TKeypadGraphicSize> {
 public:
     static const TDeclaration<TKeypadGraphicSize>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString Description;
 };
 
@@ -51,7 +50,6 @@ class TKeypadGraphic : public TDeclaredObject<TKeypadGraphic, TKeypadGraphicDB> 
 public:
     static const TDeclaration<TKeypadGraphic>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // A new graphic whose preset ID is taken is refused with a message and nothing is written.

@@ -55,7 +55,7 @@ const TDeclaration<TKeypadMenu>& TKeypadMenu::Declaration()
         };
         d.Integer("KeypadID", &M::KeypadID).Integer("NodeIndex", &M::NodeIndex).Integer("RootNodeIndex", &M::RootNodeIndex);
         letters("NodeType", &M::NodeType, ReturnKeypadMenuNodeTypeAsChar, ReturnCharAsKeypadMenuNodeType, ntMenu);
-        d.Integer("ItemLogicalID", &M::ItemLogicalID).Text("Description", &M::Description);
+        d.Integer("ItemLogicalID", &M::ItemLogicalID).Text("Description", &M::Description, cfUnique);
         letters("SortType", &M::SortType, ReturnKeypadMenuSortTypeAsChar, ReturnCharAsKeypadMenuSortType, stNone);
         d.Boolean("Sticky", &M::Sticky);
         letters("LinkType", &M::LinkType, ReturnKeypadMenuLinkTypeAsChar, ReturnCharAsKeypadMenuLinkType, ltNone);
@@ -130,7 +130,7 @@ const TFilterDeclaration<TfltKeypadMenu, TKeypadMenu>& TfltKeypadMenu::Criteria(
 
 bool KeypadMenuNameExists(int id, const QString& name)
 {
-    return DeclaredValueExists(QStringLiteral("tblKeypadMenu"), QStringLiteral("Description"), name, id);
+    return Exists<TKeypadMenu>(id, QStringLiteral("Description"), name);
 }
 
 } // namespace bv

@@ -27,7 +27,6 @@ public:
     static const TDeclaration<TKeypadMenu>& Declaration();
     TKeypadMenu() { Clear(); }
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // A node without a keypad takes the keypad of its list, when the list has one.
     bool Save() override;
 

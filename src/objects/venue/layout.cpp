@@ -40,12 +40,6 @@ QString TLayoutItem::DisplayString() const
     return text + QLatin1Char(')');
 }
 
-bool TLayoutItem::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TLayoutItem*>(other);
-    return o && o->LogicalID == LogicalID;
-}
-
 void TLayoutItem::Clear()
 {
     // The item keeps its layout through a clear.
@@ -115,15 +109,18 @@ const TDeclaration<TLayout>& TLayout::Declaration()
             .Boolean("IsDeleted", &L::IsDeleted)
             .Integer("[Rows]", &L::Rows)
             .Integer("Columns", &L::Columns);
+        // With SectionNumber 1..4 only that quarter's items load.
+        d.List(&L::Items, {.Link = [](TmgrLayoutItem& items, L& l) {
+            static const std::pair<int, int> sections[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+            items.Owner = &l;
+            if (l.SectionOnly && l.SectionNumber >= 1 && l.SectionNumber <= 4) {
+                items.Flt()->Row = sections[l.SectionNumber - 1].first;
+                items.Flt()->Column = sections[l.SectionNumber - 1].second;
+            }
+        }});
         return d;
     }();
     return d;
-}
-
-bool TLayout::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TLayout*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TLayout::Clear()
@@ -154,60 +151,6 @@ bool TLayout::Save()
     if (!unchanged && DB()->PersistentState() != psLoadErr)
         SetTerminalUpdate(0, 10, LogicalID, removedItem);
     return saved;
-}
-
-void TLayout::CreateSubjects()
-{
-    Items = std::make_unique<TmgrLayoutItem>();
-    Items->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TLayout::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TLayout::LoadSubjects()
-{
-    if (Items) {
-        Items->Owner = this;
-        static const std::pair<int, int> sections[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
-        if (SectionOnly && SectionNumber >= 1 && SectionNumber <= 4) {
-            Items->Flt()->Row = sections[SectionNumber - 1].first;
-            Items->Flt()->Column = sections[SectionNumber - 1].second;
-        }
-        if (ID != 0)
-            Items->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TLayout::SaveSubjects()
-{
-    if (Items)
-        Items->SaveOwned();
-}
-
-void TLayout::AssignSubjects(const TBASEObject* source)
-{
-    if (auto* s = dynamic_cast<const TLayout*>(source); s && Items && s->Items)
-        Items->Assign(s->Items.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TLayout::SetSubjectsNew()
-{
-    if (Items)
-        Items->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TLayout::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 TLayout* TmgrLayout::ObjectByLogicalID(int logicalID)

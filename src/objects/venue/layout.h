@@ -15,7 +15,6 @@ public:
     static QString OwnerColumn() { return QStringLiteral("LayoutID"); }
     // "12 (Covers:4)", or "12 (Covers:4 Master:10)" for a table merged into another.
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // An item still without a number gets the lowest free one of the table before it is written.
     bool Save() override;
@@ -57,7 +56,6 @@ class TLayout : public TDeclaredObject<TLayout> {
 public:
     static const TDeclaration<TLayout>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     // The items are loaded and marked removed; they are deleted when the layout is saved.
     void SetRemoved() override;
@@ -66,13 +64,6 @@ public:
     // was removed).
     bool Save() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 

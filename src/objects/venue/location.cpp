@@ -40,6 +40,29 @@ const QDateTime ZeroDateTime(QDate(1899, 12, 30), QTime(0, 0));
 
 } // namespace
 
+namespace {
+
+// Saves the location's type links; each linked type then writes the names of its first locations again.
+void SaveLocationTypes(TmgrLocationLocationType& links, TLocation&)
+{
+    links.Save();
+    for (int i = 0; i < links.GetCount(); ++i) {
+        const TLocationLocationType* link = links.GetItem(i);
+        if (link->IsRemoved() || link->LinkedID == 0)
+            continue;
+        TLocationType type;
+        type.ID = link->LinkedID;
+        type.Load();
+        if (!type.DB()->IsLoaded())
+            continue;
+        type.ActivateSubjects(true, false);
+        type.SetChanged();
+        type.Save();
+    }
+}
+
+} // namespace
+
 const TDeclaration<TLocation>& TLocation::Declaration()
 {
     static const auto d = [] {
@@ -52,9 +75,9 @@ const TDeclaration<TLocation>& TLocation::Declaration()
             if (l.LogicalID != 0)
                 sql.Add(QStringLiteral("  (LogicalID = ?) and (COALESCE(IsDeleted , 'N') = 'N') "), l.LogicalID);
         };
-        d.Integer("LogicalID", &L::LogicalID)
+        d.Integer("LogicalID", &L::LogicalID, cfUnique)
             .Integer("CopiedLogicalID", &L::CopiedLogicalID)
-            .Text("Description", &L::Description)
+            .Text("Description", &L::Description, cfUnique)
             .Text("LongDescription", &L::LongDescription);
         LetterEnum(d, "MemberLookupMode", &L::MemberLookupMode, "EVHS", mluExists);
         LetterEnum(d, "DataInputMode", &L::DataInputMode, "HAMCNF", diNone);
@@ -129,6 +152,15 @@ const TDeclaration<TLocation>& TLocation::Declaration()
             .Boolean("TableRestrictedMode", &L::TableRestrictedMode)
             .Integer("TipWarning", &L::TipWarning)
             .Boolean("TableLocking", &L::TableLocking);
+        const auto at = [](auto& x, TLocation& l) { x.Location = &l; };
+        d.List(&TLocation::PriceLevels, {.Link = at, .LinkItem = at, .New = TListNew::List})
+            .List(&TLocation::PriceLevelPeriods, {.Link = at, .LinkItem = at, .New = TListNew::List})
+            .List(&TLocation::MemberTypes, {.Link = at, .LinkItem = at, .New = TListNew::List})
+            .List(&TLocation::MemberTypePriceLevels, {.Link = at, .LinkItem = at, .New = TListNew::List})
+            .List(&TLocation::Rules, {.Link = at, .LinkItem = at, .New = TListNew::List})
+            .List(&TLocation::ClerkTypes, {.Link = at, .LinkItem = at, .New = TListNew::List})
+            .List(&TLocation::LocationTypes, {.Link = at, .LinkItem = at, .Save = SaveLocationTypes, .New = TListNew::List})
+            .List(&TLocation::Keypads, {.Link = at, .LinkItem = at, .New = TListNew::List});
         return d;
     }();
     return d;
@@ -157,12 +189,6 @@ void TLocation::Clear()
     });
     if (Details)
         Details->Clear();
-}
-
-bool TLocation::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TLocation*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TLocation::Assign(const TBASEObject* source)
@@ -438,70 +464,34 @@ void TLocationDB::BeforeDelete()
 
 // ---- Subjects
 
+// The details row goes with the declared lists.
 void TLocation::CreateSubjects()
 {
-    ForEachList([this](auto& list) {
-        list = std::make_unique<typename std::decay_t<decltype(list)>::element_type>();
-        list->Location = this;
-    });
     Details = std::make_unique<TLocationDetails>();
-    TBASEObject::CreateSubjects();
+    TDeclaredObject::CreateSubjects();
 }
 
 void TLocation::DestroySubjects()
 {
-    ForEachList([](auto& list) { list.reset(); });
     Details.reset();
-    TBASEObject::DestroySubjects();
+    TDeclaredObject::DestroySubjects();
 }
 
 void TLocation::LoadSubjects()
 {
-    if (ID != 0) {
-        ForEachList([](auto& list) {
-            if (list)
-                list->Reload();
-        });
-        if (Details) {
-            TmgrLocationDetails details;
-            details.Flt()->LocationID = ID; // this location's row only
-            details.Load();
-            if (TLocationDetails* found = details.ObjectByLocationID(ID))
-                Details->Assign(found);
-        }
+    if (ID != 0 && Details) {
+        TmgrLocationDetails details;
+        details.Flt()->LocationID = ID; // this location's row only
+        details.Load();
+        if (TLocationDetails* found = details.ObjectByLocationID(ID))
+            Details->Assign(found);
     }
-    TBASEObject::LoadSubjects();
+    TDeclaredObject::LoadSubjects();
 }
 
 void TLocation::SaveSubjects()
 {
-    ForEachList([this](auto& list) {
-        if (list)
-            for (int i = 0; i < list->GetCount(); ++i)
-                list->GetItem(i)->Location = this;
-    });
-    for (auto* list : std::initializer_list<TBASEObjectManager*>{PriceLevels.get(), PriceLevelPeriods.get(), MemberTypes.get(),
-                                                                  MemberTypePriceLevels.get(), Rules.get(), ClerkTypes.get(),
-                                                                  LocationTypes.get()})
-        if (list)
-            list->Save();
-    // Each linked type writes the names of its first locations again.
-    if (LocationTypes)
-        for (int i = 0; i < LocationTypes->GetCount(); ++i) {
-            const TLocationLocationType* link = LocationTypes->GetItem(i);
-            if (link->IsRemoved() || link->LinkedID == 0)
-                continue;
-            TLocationType type;
-            type.ID = link->LinkedID;
-            type.Load();
-            if (!type.DB()->IsLoaded())
-                continue;
-            type.ActivateSubjects(true, false);
-            type.SetChanged();
-            type.Save();
-        }
-    if (Keypads)
-        Keypads->Save();
+    TDeclaredObject::SaveSubjects();
     if (Details && !IsRemoved()) {
         Details->LocationID = ID;
         Details->SetChanged();
@@ -511,41 +501,16 @@ void TLocation::SaveSubjects()
 
 void TLocation::AssignSubjects(const TBASEObject* source)
 {
-    if (auto* s = dynamic_cast<const TLocation*>(source)) {
-        auto assign = [](auto& mine, const auto& theirs) {
-            if (mine && theirs)
-                mine->Assign(theirs.get());
-        };
-        assign(PriceLevels, s->PriceLevels);
-        assign(PriceLevelPeriods, s->PriceLevelPeriods);
-        assign(MemberTypes, s->MemberTypes);
-        assign(MemberTypePriceLevels, s->MemberTypePriceLevels);
-        assign(Rules, s->Rules);
-        assign(ClerkTypes, s->ClerkTypes);
-        assign(LocationTypes, s->LocationTypes);
-        assign(Keypads, s->Keypads);
-        assign(Details, s->Details);
-    }
-    TBASEObject::AssignSubjects(source);
+    if (auto* s = dynamic_cast<const TLocation*>(source); s && Details && s->Details)
+        Details->Assign(s->Details.get());
+    TDeclaredObject::AssignSubjects(source);
 }
 
 void TLocation::SetSubjectsNew()
 {
-    ForEachList([](auto& list) {
-        if (list)
-            list->SetNew();
-    });
     if (Details)
         Details->SetNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TLocation::SetSubjectsRemoved()
-{
-    ForEachList([](auto& list) {
-        if (list)
-            list->SetAllRemoved();
-    });
+    TDeclaredObject::SetSubjectsNew();
 }
 
 // ---- Events and types
@@ -795,14 +760,14 @@ void TmgrLocation::SortByDescription()
 
 bool LocationNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists("tblLocation", "Description", description, id,
-                               BoSql{QStringLiteral("and (COALESCE(IsDeleted, 'N') = 'N')")});
+    return Exists<TLocation>(id, QStringLiteral("Description"), description,
+                             BoSql{QStringLiteral("and (COALESCE(IsDeleted, 'N') = 'N')")});
 }
 
 bool LocationLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists("tblLocation", "LogicalID", logicalID, id,
-                               BoSql{QStringLiteral("and (COALESCE(IsDeleted, 'N') = 'N')")});
+    return Exists<TLocation>(id, QStringLiteral("LogicalID"), logicalID,
+                             BoSql{QStringLiteral("and (COALESCE(IsDeleted, 'N') = 'N')")});
 }
 
 QString LocationPriceLevelIDListByID(int locationID)

@@ -38,7 +38,6 @@ public:
     static const TDeclaration<TLocation>& Declaration();
     TLocation() { Clear(); }
     QString DisplayString() const override { return LongDescription; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The row and its lists, then the till-update rows asked for.
@@ -94,7 +93,6 @@ public:
     void SaveSubjects() override;
     void AssignSubjects(const TBASEObject* source) override;
     void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     int LogicalID = 0;
     int CopiedLogicalID = 0;

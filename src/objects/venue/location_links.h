@@ -64,7 +64,6 @@ public:
             return Selected ? QStringLiteral("Y") : QStringLiteral("N");
         return LinkedDescription;
     }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     bool Save() override
@@ -141,7 +140,6 @@ class TLocationMemberTypePriceLevel : public TDeclaredObject<TLocationMemberType
 public:
     static const TDeclaration<TLocationMemberTypePriceLevel>& Declaration();
     QString DisplayString() const override { return Selected ? QStringLiteral("Y") : QStringLiteral("N"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Assign(const TBASEObject* source) override;
     bool Save() override;
     QString GetPriceLevelTypeAsString() const;
@@ -186,7 +184,6 @@ class TLocationDetails : public TDeclaredObject<TLocationDetails> {
 public:
     static const TDeclaration<TLocationDetails>& Declaration();
     QString DisplayString() const override { return CompanyName; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     int LocationID = 0;
     bool OverrideCompanyDetails = false;
     QString CompanyName, Address1, Address2, Address3, State, PostCode, Phone, Fax, Email, Internet, Ref;

@@ -29,7 +29,6 @@ template <class K>
 class TLocationPeriod : public TDeclaredObject<TLocationPeriod<K>> {
 public:
     static const TDeclaration<TLocationPeriod>& Declaration();
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     // A day outside 0 to 6 is refused with a message; nothing is written.
     bool Save() override;

@@ -49,24 +49,21 @@ const TDeclaration<TLocationType>& TLocationType::Declaration()
         using T = TLocationType;
         TDeclaration<T> d("tblLocationType");
         d.Reference = true;
-        d.Integer("LogicalID", &T::LogicalID, cfKey)
-            .Text("Description", &T::Description)
+        d.Integer("LogicalID", &T::LogicalID, cfKey | cfUnique)
+            .Text("Description", &T::Description, cfUnique)
             .Integer("StockFamilyID", &T::StockFamilyID)
             .Integer("TransferFromLocationID", &T::TransferFromLocationID)
             .Text("ItemDescriptions", &T::ItemDescriptions)
             .Integer("OrganizationID", &T::OrganizationID);
+        d.List(&TLocationType::Locations, {.Link = [](TmgrLocationTypeLocation& l, TLocationType& t) { l.Flt()->LocationTypeID = t.ID; },
+                                           .LinkItem = [](TLocationTypeLocation& l, TLocationType& t) { l.LocationType = &t; },
+                                           .New = TListNew::List});
         return d;
     }();
     return d;
 }
 
 QString TLocationType::DisplayString() const { return CombinedDisplay ? QStringLiteral("* ") + Description : Description; }
-
-bool TLocationType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TLocationType*>(other);
-    return o && o->LogicalID == LogicalID;
-}
 
 void TLocationType::Clear()
 {
@@ -136,57 +133,6 @@ bool TLocationType::GenerateLogicalID(bool above, bool below)
     }
 }
 
-void TLocationType::CreateSubjects()
-{
-    Locations = std::make_unique<TmgrLocationTypeLocation>();
-    Locations->Flt()->LocationTypeID = ID;
-    TBASEObject::CreateSubjects();
-}
-
-void TLocationType::DestroySubjects()
-{
-    Locations.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TLocationType::LoadSubjects()
-{
-    if (Locations && ID != 0) {
-        Locations->Flt()->LocationTypeID = ID;
-        Locations->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TLocationType::SaveSubjects()
-{
-    if (!Locations)
-        return;
-    for (int i = 0; i < Locations->GetCount(); ++i)
-        Locations->GetItem(i)->LocationType = this;
-    Locations->Save();
-}
-
-void TLocationType::AssignSubjects(const TBASEObject* source)
-{
-    if (auto* s = dynamic_cast<const TLocationType*>(source); s && Locations && s->Locations)
-        Locations->Assign(s->Locations.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TLocationType::SetSubjectsNew()
-{
-    if (Locations)
-        Locations->SetNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TLocationType::SetSubjectsRemoved()
-{
-    if (Locations)
-        Locations->SetAllRemoved();
-}
-
 const TFilterDeclaration<TfltLocationType, TLocationType>& TfltLocationType::Criteria()
 {
     static const auto d = [] {
@@ -242,12 +188,12 @@ void TmgrLocationType::StripEmptyTypes()
 
 bool LocationTypeNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists("tblLocationType", "Description", description, id);
+    return Exists<TLocationType>(id, QStringLiteral("Description"), description);
 }
 
 bool LocationTypeLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists("tblLocationType", "LogicalID", logicalID, id);
+    return Exists<TLocationType>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 } // namespace bv

@@ -14,7 +14,6 @@ class TLocationTypeLocation : public TDeclaredObject<TLocationTypeLocation> {
 public:
     static const TDeclaration<TLocationTypeLocation>& Declaration();
     QString DisplayString() const override { return Location->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     TLocationType* LocationType = nullptr;
     std::unique_ptr<TLocation> Location = std::make_unique<TLocation>();
@@ -38,7 +37,6 @@ class TLocationType : public TDeclaredObject<TLocationType> {
 public:
     static const TDeclaration<TLocationType>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // With its links created, ItemDescriptions is made again from them first.
     bool Save() override;
 
@@ -52,13 +50,6 @@ public:
     // 1001 to 20000 when `above` and not `below`, else 1 to 1000; false when none can be had.
     bool GenerateLogicalID(bool above, bool below);
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     void Clear() override;
 
     int LogicalID = 0;

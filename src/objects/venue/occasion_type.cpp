@@ -17,12 +17,6 @@ const TDeclaration<TOccasionType>& TOccasionType::Declaration()
     return d;
 }
 
-bool TOccasionType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TOccasionType*>(other);
-    return o && o->LogicalID == LogicalID;
-}
-
 bool TOccasionType::Save()
 {
     const bool unchanged = DB()->IsLoaded();

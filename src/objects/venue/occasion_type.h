@@ -10,7 +10,6 @@ class TOccasionType : public TDeclaredObject<TOccasionType> {
 public:
     static const TDeclaration<TOccasionType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     bool Save() override;
 
     void SetLogicalIDAsString(const QString& text) { LogicalID = IntegerOrZero(text); }

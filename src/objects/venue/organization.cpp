@@ -78,7 +78,7 @@ const TDeclaration<TOrganizationPeriod>& TOrganizationPeriod::Declaration()
         using P = TOrganizationPeriod;
         TDeclaration<P> d("tblOrganizationPeriod");
         d.Owner("OrganizationID", &P::Organization)
-            .Integer("LogicalID", &P::LogicalID)
+            .Integer("LogicalID", &P::LogicalID, cfUnique)
             .Text("Description", &P::Description)
             .DateTime("StartDate", &P::StartDate)
             .DateTime("EndDate", &P::EndDate)
@@ -123,8 +123,8 @@ bool TmgrOrganizationPeriod::PeriodInRange(const QDateTime& start, const QDateTi
 
 bool OrganizationPeriodLogicalIDExists(int id, int logicalID, int organizationID)
 {
-    return DeclaredValueExists("tblOrganizationPeriod", "LogicalID", logicalID, id,
-                               BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
+    return Exists<TOrganizationPeriod>(id, QStringLiteral("LogicalID"), logicalID,
+                                       BoSql{QStringLiteral("and (OrganizationID = ?)")}.Bind(organizationID));
 }
 
 // ---- Media
@@ -229,7 +229,16 @@ const TDeclaration<TOrganization>& TOrganization::Declaration()
             {"InvoiceState", &O::InvoiceState}, {"InvoicePostCode", &O::InvoicePostCode}};
         for (auto [name, member] : texts)
             d.Text(QString::fromLatin1(name), member);
+        d.Columns.front().Flags |= cfUnique; // Description
         d.Integer("LogicalID", &O::LogicalID).Integer("CountryID", &O::CountryID);
+        d.ListsWaitForRow = true;
+        const auto org = [](auto& x, O& o) { x.Organization = &o; };
+        d.List(&O::PriceLevels, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::Options, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::Periods, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::MediaList, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::TillPrompts, {.Link = org, .LinkItem = org, .New = TListNew::List})
+            .List(&O::StockCategories, {.Link = org, .LinkItem = org, .New = TListNew::List});
         return d;
     }();
     return d;
@@ -269,74 +278,6 @@ void TOrganization::Clear()
     ForEachList([](auto& list) {
         if (list)
             list->Clear();
-    });
-}
-
-void TOrganization::CreateSubjects()
-{
-    ForEachList([this](auto& list) {
-        list = std::make_unique<typename std::decay_t<decltype(list)>::element_type>();
-        list->Organization = this;
-    });
-    TBASEObject::CreateSubjects();
-}
-
-void TOrganization::DestroySubjects()
-{
-    ForEachList([](auto& list) { list.reset(); });
-    TBASEObject::DestroySubjects();
-}
-
-void TOrganization::LoadSubjects()
-{
-    if (ID == 0)
-        return; // nothing stored yet: the lists stay created, and the load of the row fills them
-    ForEachList([](auto& list) {
-        if (list)
-            list->Reload();
-    });
-    TBASEObject::LoadSubjects();
-}
-
-void TOrganization::SaveSubjects()
-{
-    ForEachList([this](auto& list) {
-        if (!list)
-            return;
-        for (int i = 0; i < list->GetCount(); ++i)
-            list->GetItem(i)->Organization = this;
-        list->Save();
-    });
-}
-
-void TOrganization::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TOrganization*>(source);
-    if (o) {
-        if (PriceLevels && o->PriceLevels) PriceLevels->Assign(o->PriceLevels.get());
-        if (Options && o->Options) Options->Assign(o->Options.get());
-        if (Periods && o->Periods) Periods->Assign(o->Periods.get());
-        if (MediaList && o->MediaList) MediaList->Assign(o->MediaList.get());
-        if (TillPrompts && o->TillPrompts) TillPrompts->Assign(o->TillPrompts.get());
-        if (StockCategories && o->StockCategories) StockCategories->Assign(o->StockCategories.get());
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TOrganization::SetSubjectsNew()
-{
-    ForEachList([](auto& list) {
-        if (list)
-            list->SetNew();
-    });
-    TBASEObject::SetSubjectsNew();
-}
-
-void TOrganization::SetSubjectsRemoved()
-{
-    ForEachList([](auto& list) {
-        if (list)
-            list->SetAllRemoved();
     });
 }
 
@@ -404,7 +345,7 @@ TOrganization* TmgrOrganization::ObjectByDescription(const QString& description)
 
 bool OrganizationDescriptionExists(int id, const QString& description)
 {
-    return DeclaredValueExists("tblOrganization", "Description", description, id);
+    return Exists<TOrganization>(id, QStringLiteral("Description"), description);
 }
 
 } // namespace bv

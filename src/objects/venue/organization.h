@@ -64,7 +64,6 @@ class TOrganizationPriceLevel : public TDeclaredObject<TOrganizationPriceLevel> 
 public:
     static const TDeclaration<TOrganizationPriceLevel>& Declaration();
     QString DisplayString() const override { return PriceLevelDescription; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TOrganization* Organization = nullptr;
     int PriceLevelID = 0;
     QString PriceLevelDescription;
@@ -106,7 +105,6 @@ class TOrganizationMedia : public TDeclaredObject<TOrganizationMedia> {
 public:
     static const TDeclaration<TOrganizationMedia>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TOrganization* Organization = nullptr;
     int MediaID = 0;
     QString Description;
@@ -121,7 +119,6 @@ class TOrganizationTillPrompt : public TDeclaredObject<TOrganizationTillPrompt> 
 public:
     static const TDeclaration<TOrganizationTillPrompt>& Declaration();
     QString DisplayString() const override { return Definition; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // A new, changed or removed override first posts kind 3 to the organisation's tills.
     bool Save() override;
     TOrganization* Organization = nullptr;
@@ -170,16 +167,8 @@ class TOrganization : public TDeclaredObject<TOrganization, TOrganizationDB> {
 public:
     static const TDeclaration<TOrganization>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     void Clear() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     // The lowest unused number from 1 to 10.
     void GenerateLogicalID();

@@ -29,12 +29,6 @@ const TDeclaration<TPortType>& TPortType::Declaration()
     return d;
 }
 
-bool TPortType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TPortType*>(other);
-    return o && o->Code == Code;
-}
-
 void TPortType::Clear()
 {
     TDeclaredObject::Clear();
@@ -59,12 +53,6 @@ const TDeclaration<TTerminalType>& TTerminalType::Declaration()
 {
     static const auto d = LookupDeclaration<TTerminalType>("tblTerminalType");
     return d;
-}
-
-bool TTerminalType::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TTerminalType*>(other);
-    return o && o->Code == Code;
 }
 
 void TTerminalType::Clear()

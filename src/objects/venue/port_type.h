@@ -12,11 +12,10 @@ class TPortType : public TDeclaredObject<TPortType> {
 public:
     static const TDeclaration<TPortType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
 
     QString Description;
     bool Disabled = false;
-    // Not a column: set only by callers, compared by ObjectMatch and ObjectByCode.
+    // Not a column: set only by callers, compared by ObjectByCode.
     QString Code;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
@@ -37,7 +36,6 @@ class TTerminalType : public TDeclaredObject<TTerminalType> {
 public:
     static const TDeclaration<TTerminalType>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // Type 9 runs the menu system.

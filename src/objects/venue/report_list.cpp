@@ -51,7 +51,9 @@ const TDeclaration<TReportList>& TReportList::Declaration()
     static const auto d = [] {
         TDeclaration<TReportList> d("tblReportList");
         d.Reference = true;
-        d.Integer("LogicalID", &TReportList::LogicalID, cfKey).Text("Description", &TReportList::Description);
+        d.Integer("LogicalID", &TReportList::LogicalID, cfKey).Text("Description", &TReportList::Description, cfUnique);
+        const auto list = [](auto& x, TReportList& r) { x.ReportList = &r; };
+        d.List(&TReportList::Reports, {.Link = list, .LinkItem = list, .New = TListNew::List});
         return d;
     }();
     return d;
@@ -66,55 +68,6 @@ void TReportList::Clear()
         Reports->Clear();
 }
 
-void TReportList::CreateSubjects()
-{
-    Reports = std::make_unique<TmgrReportListReport>();
-    Reports->ReportList = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TReportList::DestroySubjects()
-{
-    Reports.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TReportList::LoadSubjects()
-{
-    if (Reports && ID != 0)
-        Reports->Reload();
-    TBASEObject::LoadSubjects();
-}
-
-void TReportList::SaveSubjects()
-{
-    if (!Reports)
-        return;
-    for (int i = 0; i < Reports->GetCount(); ++i)
-        Reports->GetItem(i)->ReportList = this;
-    Reports->Save();
-}
-
-void TReportList::AssignSubjects(const TBASEObject* source)
-{
-    if (auto* s = dynamic_cast<const TReportList*>(source); s && Reports && s->Reports)
-        Reports->Assign(s->Reports.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TReportList::SetSubjectsNew()
-{
-    if (Reports)
-        Reports->SetNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TReportList::SetSubjectsRemoved()
-{
-    if (Reports)
-        Reports->SetAllRemoved();
-}
-
 const TFilterDeclaration<TfltReportList, TReportList>& TfltReportList::Criteria()
 {
     static const auto d = [] {
@@ -127,7 +80,7 @@ const TFilterDeclaration<TfltReportList, TReportList>& TfltReportList::Criteria(
 
 bool ReportListNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists("tblReportList", "Description", description, id);
+    return Exists<TReportList>(id, QStringLiteral("Description"), description);
 }
 
 TmgrReportList& ReportListRef()

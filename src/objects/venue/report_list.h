@@ -13,7 +13,6 @@ class TReportListReport : public TDeclaredObject<TReportListReport> {
 public:
     static const TDeclaration<TReportListReport>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     TReportList* ReportList = nullptr; // when set, its ID is written in place of ReportListID
     int ReportListID = 0;
@@ -46,16 +45,8 @@ public:
     static const TDeclaration<TReportList>& Declaration();
     TReportList();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
     void Clear() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     int LogicalID = 0;
     QString Description;

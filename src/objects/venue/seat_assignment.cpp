@@ -106,7 +106,7 @@ const TDeclaration<TSeatAssignment>& TSeatAssignment::Declaration()
         using S = TSeatAssignment;
         TDeclaration<S> d("tblSeatAssignment");
         d.Reference = true;
-        d.Text("Description", &S::Description)
+        d.Text("Description", &S::Description, cfUnique)
             .Boolean("SeatEnabled", &S::SeatEnabled)
             .Boolean("RowEnabled", &S::RowEnabled)
             .Boolean("SectionEnabled", &S::SectionEnabled)
@@ -116,6 +116,19 @@ const TDeclaration<TSeatAssignment>& TSeatAssignment::Declaration()
             .Text("SeatDescription", &S::SeatDescription)
             .Text("RowDescription", &S::RowDescription)
             .Text("SectionDescription", &S::SectionDescription);
+        // Ranges are filed by the list they are in, whatever type they held.
+        const std::pair<std::unique_ptr<TmgrSeatAssignmentRange> S::*, TEnumSeatAssignmentRangeType> levels[] = {
+            {&S::SeatRanges, saSeat}, {&S::RowRanges, saRow}, {&S::SectionRanges, saSection}};
+        for (auto [list, type] : levels)
+            d.List(list, {.Link = [type](TmgrSeatAssignmentRange& l, S& s) {
+                              l.Flt()->SeatAssignmentID = s.ID;
+                              l.Flt()->RangeType = RangeLetter(type);
+                          },
+                          .LinkItem = [type](TSeatAssignmentRange& r, S& s) {
+                              r.SeatAssignment = &s;
+                              r.RangeType = type;
+                          },
+                          .New = TListNew::List});
         return d;
     }();
     return d;
@@ -175,72 +188,6 @@ bool TSeatAssignment::Save()
 
 bool TSeatAssignment::DoLocationUpdate() { return PostLocationSeatAssignmentUpdate(this); }
 
-void TSeatAssignment::CreateSubjects()
-{
-    ForEachLevel([](auto& list, auto, bool, const char*) { list = std::make_unique<TmgrSeatAssignmentRange>(); });
-    TBASEObject::CreateSubjects();
-}
-
-void TSeatAssignment::DestroySubjects()
-{
-    ForEachLevel([](auto& list, auto, bool, const char*) { list.reset(); });
-    TBASEObject::DestroySubjects();
-}
-
-void TSeatAssignment::LoadSubjects()
-{
-    ForEachLevel([this](auto& list, TEnumSeatAssignmentRangeType type, bool, const char*) {
-        if (!list)
-            return;
-        list->Flt()->SeatAssignmentID = ID;
-        list->Flt()->RangeType = RangeLetter(type);
-        if (ID != 0)
-            list->Reload();
-    });
-    TBASEObject::LoadSubjects();
-}
-
-void TSeatAssignment::SaveSubjects()
-{
-    // Ranges are filed by the list they are in, whatever type they held.
-    ForEachLevel([this](auto& list, TEnumSeatAssignmentRangeType type, bool, const char*) {
-        if (!list)
-            return;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            list->GetItem(i)->SeatAssignment = this;
-            list->GetItem(i)->RangeType = type;
-        }
-        list->Save();
-    });
-}
-
-void TSeatAssignment::AssignSubjects(const TBASEObject* source)
-{
-    if (auto* s = dynamic_cast<const TSeatAssignment*>(source)) {
-        if (SeatRanges && s->SeatRanges) SeatRanges->Assign(s->SeatRanges.get());
-        if (RowRanges && s->RowRanges) RowRanges->Assign(s->RowRanges.get());
-        if (SectionRanges && s->SectionRanges) SectionRanges->Assign(s->SectionRanges.get());
-    }
-    TBASEObject::AssignSubjects(source);
-}
-
-void TSeatAssignment::SetSubjectsNew()
-{
-    ForEachLevel([](auto& list, auto, bool, const char*) {
-        if (list)
-            list->SetNew();
-    });
-    TBASEObject::SetSubjectsNew();
-}
-
-void TSeatAssignment::SetSubjectsRemoved()
-{
-    ForEachLevel([](auto& list, auto, bool, const char*) {
-        if (list)
-            list->SetAllRemoved();
-    });
-}
-
 const TFilterDeclaration<TfltSeatAssignment, TSeatAssignment>& TfltSeatAssignment::Criteria()
 {
     static const auto d = [] {
@@ -259,7 +206,7 @@ TSeatAssignment* TmgrSeatAssignment::ObjectByDescription(const QString& descript
 
 bool SeatAssignmentNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists("tblSeatAssignment", "Description", description, id);
+    return Exists<TSeatAssignment>(id, QStringLiteral("Description"), description);
 }
 
 } // namespace bv

@@ -17,7 +17,6 @@ class TSeatAssignmentRange : public TDeclaredObject<TSeatAssignmentRange> {
 public:
     static const TDeclaration<TSeatAssignmentRange>& Declaration();
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString GetRangeTypeAsChar() const;
     // Upper-cased: "S", "R", "C"; anything else is a seat range.
     void SetRangeTypeAsChar(const QString& text);
@@ -56,7 +55,6 @@ class TSeatAssignment : public TDeclaredObject<TSeatAssignment> {
 public:
     static const TDeclaration<TSeatAssignment>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     // Ranges of levels switched off go with the save. A scheme whose ranges fail their checks is
     // refused with the checks' text and nothing is written. A change the editor marked posts
@@ -67,13 +65,6 @@ public:
     QString CheckRanges() const;
     bool DoLocationUpdate();
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     QString Description;
     bool SeatEnabled = true, RowEnabled = true, SectionEnabled = true;

@@ -24,12 +24,6 @@ QString TSession::DisplayString() const
         + EndTime.toString(QStringLiteral("hh:mm"));
 }
 
-bool TSession::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* s = dynamic_cast<const TSession*>(other);
-    return s && s->LogicalID == LogicalID;
-}
-
 bool TSession::Save()
 {
     const bool unchanged = DB()->IsLoaded();

@@ -12,7 +12,6 @@ public:
     static const TDeclaration<TSession>& Declaration();
     // "Lunch 11:30 - 14:30"
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     bool Save() override;
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 

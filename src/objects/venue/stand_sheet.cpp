@@ -42,6 +42,8 @@ const TDeclaration<TEventLocationStock>& TEventLocationStock::Declaration()
             .Real("TillSoldValue", &S::TillSoldValue)
             .Real("TillSoldValueTaxExc", &S::TillSoldValueTaxExc)
             .Real("CloseOutQty", &S::CloseOutQty);
+        // A copy keeps its own adjustments.
+        d.List(&TEventLocationStock::Adjustments, {.Assign = [](auto&, TEventLocationStock&, const auto&) {}});
         return d;
     }();
     return d;
@@ -362,48 +364,6 @@ double TmgrEventLocationStockAdjustment::CalculatedAdjustmentGroupBaseQty(int gr
 bool TEventLocationStock::Save()
 {
     return SaveTogether([this] { return TDeclaredObject::Save(); });
-}
-
-void TEventLocationStock::CreateSubjects()
-{
-    Adjustments = std::make_unique<TmgrEventLocationStockAdjustment>();
-    Adjustments->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TEventLocationStock::DestroySubjects()
-{
-    Adjustments.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TEventLocationStock::LoadSubjects()
-{
-    if (Adjustments) {
-        Adjustments->Owner = this;
-        if (ID != 0)
-            Adjustments->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TEventLocationStock::SaveSubjects()
-{
-    if (Adjustments)
-        Adjustments->SaveOwned();
-}
-
-void TEventLocationStock::SetSubjectsNew()
-{
-    if (Adjustments)
-        Adjustments->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TEventLocationStock::SetSubjectsRemoved()
-{
-    if (Adjustments)
-        Adjustments->SetAllRemoved();
 }
 
 namespace {

@@ -16,7 +16,6 @@ class TEventLocationStockAdjustment : public TDeclaredObject<TEventLocationStock
 public:
     static const TDeclaration<TEventLocationStockAdjustment>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("EventLocationStockID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     TEventLocationStock* Owner = nullptr; // the line
     int OwnerID = 0;
     int AdjustmentTypeID = 0;
@@ -45,16 +44,9 @@ struct TEventLocationStockFigures {
 class TEventLocationStock : public TDeclaredObject<TEventLocationStock> {
 public:
     static const TDeclaration<TEventLocationStock>& Declaration();
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString DisplayString() const override { return StockDescription; }
     // A line saves its adjustments with it.
     bool Save() override;
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool ValidateEndQuantity() const { return PhysicalEndQty >= 0; }
     double GetTillSoldValueTotal() const { return TillSoldValue + TillSoldValueTaxExc; }

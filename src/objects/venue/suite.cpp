@@ -9,9 +9,9 @@ const TDeclaration<TSuite>& TSuite::Declaration()
         TDeclaration<S> d("tblSuite");
         d.Reference = true;
         // TransferFromLocationID is the table's own: never read or written here.
-        d.Integer("LogicalID", &S::LogicalID, cfKey)
+        d.Integer("LogicalID", &S::LogicalID, cfKey | cfUnique)
             .Text("Code", &S::Code)
-            .Text("Description", &S::Description)
+            .Text("Description", &S::Description, cfUnique)
             .Text("SuiteTypeDescription", &S::SuiteTypeDescription)
             .Integer("SuiteFamilyID", &S::SuiteFamilyID)
             .Integer("StockFamilyID", &S::StockFamilyID)
@@ -21,12 +21,6 @@ const TDeclaration<TSuite>& TSuite::Declaration()
         return d;
     }();
     return d;
-}
-
-bool TSuite::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TSuite*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 QString TSuite::SuiteColumnName() const
@@ -127,12 +121,12 @@ QString TmgrSuite::DescriptionList() const
 
 bool SuiteNameExists(int id, const QString& text)
 {
-    return DeclaredValueExists(QStringLiteral("tblSuite"), QStringLiteral("Description"), text, id);
+    return Exists<TSuite>(id, QStringLiteral("Description"), text);
 }
 
 bool SuiteLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists(QStringLiteral("tblSuite"), QStringLiteral("LogicalID"), logicalID, id);
+    return Exists<TSuite>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 // ---- Customers
@@ -275,7 +269,7 @@ const TDeclaration<TSuiteDiscount>& TSuiteDiscount::Declaration()
         using S = TSuiteDiscount;
         TDeclaration<S> d("tblSuiteDiscount");
         d.Reference = true;
-        d.Text("Description", &S::Description)
+        d.Text("Description", &S::Description, cfUnique)
             .Enum<TSuiteChargeType, QString>(
                 "ChargeType", &S::ChargeType,
                 [](TSuiteChargeType t) { return t == sctFixed ? QStringLiteral("F") : QStringLiteral("P"); },
@@ -283,6 +277,8 @@ const TDeclaration<TSuiteDiscount>& TSuiteDiscount::Declaration()
             .Real("PercentValue", &S::PercentValue)
             .Real("FixedValue", &S::FixedValue)
             .Integer("OrganizationID", &S::OrganizationID);
+        // A copy keeps its own categories.
+        d.List(&TSuiteDiscount::Categories, {.Assign = [](auto&, TSuiteDiscount&, const auto&) {}});
         return d;
     }();
     return d;
@@ -299,48 +295,6 @@ bool TSuiteDiscount::ExcludesCategory(int categoryID)
 {
     ActivateSubjects(true, false);
     return Categories && Categories->ObjectByCategoryID(categoryID) != nullptr;
-}
-
-void TSuiteDiscount::CreateSubjects()
-{
-    Categories = std::make_unique<TmgrSuiteDiscountCategoryEx>();
-    Categories->Owner = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TSuiteDiscount::DestroySubjects()
-{
-    Categories.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TSuiteDiscount::LoadSubjects()
-{
-    if (Categories) {
-        Categories->Owner = this;
-        if (ID != 0)
-            Categories->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TSuiteDiscount::SaveSubjects()
-{
-    if (Categories)
-        Categories->SaveOwned();
-}
-
-void TSuiteDiscount::SetSubjectsNew()
-{
-    if (Categories)
-        Categories->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TSuiteDiscount::SetSubjectsRemoved()
-{
-    if (Categories)
-        Categories->SetAllRemoved();
 }
 
 bool TSuiteDiscount::Save()
@@ -366,7 +320,7 @@ TSuiteDiscount* TmgrSuiteDiscount::ObjectByDescription(const QString& descriptio
 
 bool SuiteDiscountNameExists(int id, const QString& text)
 {
-    return DeclaredValueExists(QStringLiteral("tblSuiteDiscount"), QStringLiteral("Description"), text, id);
+    return Exists<TSuiteDiscount>(id, QStringLiteral("Description"), text);
 }
 
 } // namespace bv

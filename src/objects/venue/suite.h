@@ -13,7 +13,6 @@ class TSuite : public TDeclaredObject<TSuite> {
 public:
     static const TDeclaration<TSuite>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     // "Suite_" and the code with blanks as "_", only 0-9 and A-z kept.
     QString SuiteColumnName() const;
     // True when a comma-separated part reads as this suite's number; other parts are skipped.
@@ -55,7 +54,6 @@ public:
     static const TDeclaration<TSuiteCustomer>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SuiteID"); }
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return false; }
     int CustomerID = 0;
     TSuite* Owner = nullptr;
     int OwnerID = 0;
@@ -74,7 +72,6 @@ class TSuiteFamily : public TDeclaredObject<TSuiteFamily> {
 public:
     static const TDeclaration<TSuiteFamily>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString Description;
     int ClerkID = 0, LocationID = 0, OrganizationID = 0, MasterSuitePantryID = 0;
 };
@@ -92,7 +89,6 @@ using TmgrSuiteFamily = TDeclaredManager<TSuiteFamily, TfltSuiteFamily>;
 class TSuiteStock : public TDeclaredObject<TSuiteStock> {
 public:
     static const TDeclaration<TSuiteStock>& Declaration();
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // What brings the suite back to its minimum level; 0 when it holds enough.
     double CalculatedRestockQuantity() const { return MinimumLevel - Quantity >= 0 ? MinimumLevel - Quantity : 0; }
     int SuiteID = 0, StockID = 0;
@@ -117,7 +113,6 @@ class TSuiteDiscountCategoryEx : public TDeclaredObject<TSuiteDiscountCategoryEx
 public:
     static const TDeclaration<TSuiteDiscountCategoryEx>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SuiteDiscountID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TSuiteDiscount* Owner = nullptr;
     int OwnerID = 0;
     int CategoryID = 0;
@@ -134,12 +129,6 @@ class TSuiteDiscount : public TDeclaredObject<TSuiteDiscount> {
 public:
     static const TDeclaration<TSuiteDiscount>& Declaration();
     QString DisplayString() const override { return Description; }
-    void CreateSubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void DestroySubjects() override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
     bool Save() override;
 
     void SetChargeTypeAsChar(const QString& text) { ChargeType = text == QLatin1String("F") ? sctFixed : sctPercent; }

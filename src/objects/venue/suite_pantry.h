@@ -17,7 +17,6 @@ class TSuitePantryCategory : public TDeclaredObject<TSuitePantryCategory> {
 public:
     static const TDeclaration<TSuitePantryCategory>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SuitePantryID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TSuitePantry* Owner = nullptr;
     int OwnerID = 0;
     int CategoryID = 0;
@@ -28,7 +27,6 @@ class TSuitePantry : public TDeclaredObject<TSuitePantry> {
 public:
     static const TDeclaration<TSuitePantry>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString GetSuitePrinterTypeAsString() const { return PrinterType == sptTill ? QStringLiteral("T") : QStringLiteral("W"); }
     void SetSuitePrinterTypeAsString(const QString& s) { PrinterType = s == QLatin1String("T") ? sptTill : sptWindows; }
     QString Description, PrinterPath;
@@ -56,7 +54,6 @@ class TSuiteFamilyPantry : public TDeclaredObject<TSuiteFamilyPantry> {
 public:
     static const TDeclaration<TSuiteFamilyPantry>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SuiteFamilyID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString DisplayString() const override { return PantryDescription; }
     TSuiteFamily* Owner = nullptr;
     int OwnerID = 0;
@@ -82,7 +79,6 @@ class TSuiteFamilyCategory : public TDeclaredObject<TSuiteFamilyCategory> {
 public:
     static const TDeclaration<TSuiteFamilyCategory>& Declaration();
     static QString OwnerColumn() { return QStringLiteral("SuiteFamilyID"); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     TSuiteFamily* Owner = nullptr;
     int OwnerID = 0;
     int CategoryID = 0;
@@ -93,7 +89,6 @@ using TmgrSuiteFamilyCategory = TChildManager<TSuiteFamilyCategory, TSuiteFamily
 class TSuiteStockLink : public TDeclaredObject<TSuiteStockLink> {
 public:
     static const TDeclaration<TSuiteStockLink>& Declaration();
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     int StockID = 0, StockQuantityFamilyID = 0;
     bool IncludeItemPrices = false;
     int OrganizationID = 0;

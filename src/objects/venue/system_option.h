@@ -10,7 +10,6 @@ class TSystemOption : public TDeclaredObject<TSystemOption> {
 public:
     static const TDeclaration<TSystemOption>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
 
     QString Value;
     QString Description; // also the option's code

@@ -106,6 +106,9 @@ const TDeclaration<TTillPort>& TTillPort::Declaration()
             .Text("WindowsPrinter", &P::WindowsPrinter)
             .Integer("StockFamilyID", &P::StockFamilyID)
             .Integer("GroupPrinting", &P::GroupPrinting);
+        d.ListsWaitForRow = true;
+        d.List(&P::Categories, {.Link = [](TmgrTillPortCategory& l, P& p) { l.OwnerPort = &p; },
+                                .LinkItem = [](TTillPortCategory& c, P& p) { c.Port = &p; }});
         return d;
     }();
     return d;
@@ -118,58 +121,6 @@ void TTillPort::Assign(const TBASEObject* source)
     if (auto* o = dynamic_cast<const TTillPort*>(source))
         UpdatePLUs = o->UpdatePLUs;
     TDeclaredObject::Assign(source);
-}
-
-void TTillPort::CreateSubjects()
-{
-    Categories = std::make_unique<TmgrTillPortCategory>();
-    Categories->OwnerPort = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TTillPort::DestroySubjects()
-{
-    Categories.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TTillPort::LoadSubjects()
-{
-    if (ID == 0)
-        return; // nothing stored yet: the lists stay created, and the load of the row fills them
-    if (Categories)
-        Categories->Reload();
-    TBASEObject::LoadSubjects();
-}
-
-void TTillPort::SaveSubjects()
-{
-    if (!Categories)
-        return;
-    for (int i = 0; i < Categories->GetCount(); ++i)
-        Categories->GetItem(i)->Port = this;
-    Categories->Save();
-}
-
-void TTillPort::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TTillPort*>(source);
-    if (Categories && o && o->Categories)
-        Categories->Assign(o->Categories.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TTillPort::SetSubjectsNew()
-{
-    if (Categories)
-        Categories->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TTillPort::SetSubjectsRemoved()
-{
-    if (Categories)
-        Categories->SetAllRemoved();
 }
 
 const TFilterDeclaration<TfltTillPort, TTillPort>& TfltTillPort::Criteria()
@@ -235,9 +186,9 @@ const TDeclaration<TTill>& TTill::Declaration()
         d.AuditKind = TDeleteKind::IsDeleted;
         d.Reference = true;
         d.Order = {QStringLiteral("  ORDER BY LogicalID")};
-        d.Integer("LogicalID", &T::LogicalID, cfKey)
+        d.Integer("LogicalID", &T::LogicalID, cfKey | cfUnique)
             .Integer("LocationID", &T::LocationID)
-            .Text("Description", &T::Description, cfTrim)
+            .Text("Description", &T::Description, cfTrim | cfUnique)
             .Integer("DefaultPriceLevelID", &T::DefaultPriceLevelID)
             .Integer("KeypadID", &T::KeypadID)
             .Enum<TJournalMode, int>("JournalModeID", &T::JournalMode, Ordinal<TJournalMode>(), FromOrdinal<TJournalMode>(2), jmOff)
@@ -275,6 +226,12 @@ const TDeclaration<TTill>& TTill::Declaration()
             .Boolean("ShowAllBanquetLocations", &T::ShowAllBanquetLocations)
             .Boolean("IsDeleted", &T::IsDeleted)
             .Integer("LocationOverrideID", &T::LocationOverrideID);
+        d.ListsWaitForRow = true;
+        d.List(&T::Ports, {.Link = [](TmgrTillPort& l, T& t) {
+                               l.Till = &t;
+                               l.Flt()->TillID = t.ID;
+                           },
+                           .LinkItem = [](TTillPort& p, T& t) { p.Till = &t; }});
         return d;
     }();
     return d;
@@ -314,12 +271,6 @@ QString TTill::DisplayString() const
         return Description;
     return Description + QStringLiteral(" (") + QString::number(LogicalID) + QStringLiteral(") (")
         + TerminalType->DisplayString() + QLatin1Char(')');
-}
-
-bool TTill::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TTill*>(other);
-    return o && o->LogicalID == LogicalID;
 }
 
 void TTill::Clear()
@@ -407,61 +358,6 @@ void TTill::Save_TillUpdate()
     // Reached only when every row was posted (a failure throws past this).
     UpdateAllTills = UpdateRAMFile = UpdateKind1 = UpdateKind23 = UpdateKind21 = UpdateKind6 = UpdateKind8 =
         UpdateKind18 = UpdateKind14 = UpdateKind19 = false;
-}
-
-void TTill::CreateSubjects()
-{
-    Ports = std::make_unique<TmgrTillPort>();
-    Ports->Till = this;
-    Ports->Flt()->TillID = ID;
-    TBASEObject::CreateSubjects();
-}
-
-void TTill::DestroySubjects()
-{
-    Ports.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TTill::LoadSubjects()
-{
-    if (ID == 0)
-        return; // nothing stored yet: the lists stay created, and the load of the row fills them
-    if (Ports) {
-        Ports->Flt()->TillID = ID;
-        Ports->Reload();
-    }
-    TBASEObject::LoadSubjects();
-}
-
-void TTill::SaveSubjects()
-{
-    if (!Ports)
-        return;
-    for (int i = 0; i < Ports->GetCount(); ++i)
-        Ports->GetItem(i)->Till = this;
-    Ports->Save();
-}
-
-void TTill::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TTill*>(source);
-    if (Ports && o && o->Ports)
-        Ports->Assign(o->Ports.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TTill::SetSubjectsNew()
-{
-    if (Ports)
-        Ports->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TTill::SetSubjectsRemoved()
-{
-    if (Ports)
-        Ports->SetAllRemoved();
 }
 
 void TTill::ReconcileNewTillPorts(const TmgrTillPort* ports)
@@ -611,10 +507,10 @@ void TmgrTill::SetDisplayStringExtra()
 
 bool TillNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists("tblTill", "Description", description, id);
+    return Exists<TTill>(id, QStringLiteral("Description"), description);
 }
 
-bool TillLogicalIDExists(int id, int logicalID) { return DeclaredValueExists("tblTill", "LogicalID", logicalID, id); }
+bool TillLogicalIDExists(int id, int logicalID) { return Exists<TTill>(id, QStringLiteral("LogicalID"), logicalID); }
 
 QString TillDescriptionByLogicalID(int logicalID)
 {

@@ -29,7 +29,6 @@ class TTillPortCategory : public TDeclaredObject<TTillPortCategory> {
 public:
     static const TDeclaration<TTillPortCategory>& Declaration();
     QString DisplayString() const override { return BooleanText(Selected); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // A category that is not selected is deleted.
@@ -54,18 +53,10 @@ class TTillPort : public TDeclaredObject<TTillPort> {
 public:
     static const TDeclaration<TTillPort>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Assign(const TBASEObject* source) override;
     // The base save, then kind 8 (and 9 with UpdatePLUs) to the tills whose ports redirect here.
     bool Save() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     int TillID = 0;
     int ListPosition = 0;
@@ -122,7 +113,6 @@ class TTill : public TDeclaredObject<TTill, TTillDB> {
 public:
     static const TDeclaration<TTill>& Declaration();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
     void Assign(const TBASEObject* source) override;
     // The base save, then Save_TillUpdate.
@@ -130,13 +120,6 @@ public:
     // Posts the updates the change flags ask for; the flags are cleared once posted.
     void Save_TillUpdate();
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     // Replaces the ports by copies of the given ones (saved with the till).
     void ReconcileNewTillPorts(const TmgrTillPort* ports);

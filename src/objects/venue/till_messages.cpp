@@ -21,12 +21,6 @@ const TDeclaration<TTillPrompt>& TTillPrompt::Declaration()
     return d;
 }
 
-bool TTillPrompt::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TTillPrompt*>(other);
-    return o && o->LogicalID == LogicalID;
-}
-
 const TFilterDeclaration<TfltTillPrompt, TTillPrompt>& TfltTillPrompt::Criteria()
 {
     static const auto d = [] {
@@ -86,8 +80,8 @@ const TDeclaration<TTillPriorityMessage>& TTillPriorityMessage::Declaration()
         using M = TTillPriorityMessage;
         TDeclaration<M> d("tblTillPriorityMessage");
         d.Reference = true;
-        d.Integer("LogicalID", &M::LogicalID, cfKey)
-            .Text("Description", &M::Description)
+        d.Integer("LogicalID", &M::LogicalID, cfKey | cfUnique)
+            .Text("Description", &M::Description, cfUnique)
             .Object("TillPriorityMessageActionID", &M::Action, cfEager)
             .Object("TillID", &M::Till, cfEager)
             .Integer("PortNumber", &M::PortNumber)
@@ -99,12 +93,6 @@ const TDeclaration<TTillPriorityMessage>& TTillPriorityMessage::Declaration()
 }
 
 TTillPriorityMessage::TTillPriorityMessage() { ReferenceList = &TillPriorityMessageRef(); }
-
-bool TTillPriorityMessage::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TTillPriorityMessage*>(other);
-    return o && o->LogicalID == LogicalID;
-}
 
 TTillPriorityMessage* TmgrTillPriorityMessage::ObjectByLogicalID(int logicalID)
 {
@@ -124,12 +112,12 @@ TmgrTillPriorityMessage& TillPriorityMessageRef()
 
 bool TillPriorityMessageDescriptionExists(int id, const QString& description)
 {
-    return DeclaredValueExists("tblTillPriorityMessage", "Description", description, id);
+    return Exists<TTillPriorityMessage>(id, QStringLiteral("Description"), description);
 }
 
 bool TillPriorityMessageLogicalIDExists(int id, int logicalID)
 {
-    return DeclaredValueExists("tblTillPriorityMessage", "LogicalID", logicalID, id);
+    return Exists<TTillPriorityMessage>(id, QStringLiteral("LogicalID"), logicalID);
 }
 
 // ---- Message queue
@@ -183,7 +171,7 @@ const TDeclaration<TTextMessage>& TTextMessage::Declaration()
         using T = TTextMessage;
         TDeclaration<T> d("tblTextMessage");
         d.AuditKind = TDeleteKind::IsDeleted; // written only if the audit flag were set; it is not
-        d.Text("Description", &T::Description)
+        d.Text("Description", &T::Description, cfUnique)
             .Text("TextMessage", &T::TextMessage)
             .Integer("OrganizationID", &T::OrganizationID);
         return d;
@@ -215,7 +203,7 @@ TTextMessage* TmgrTextMessage::ObjectByDescription(const QString& description)
 
 bool TextMessageNameExists(int id, const QString& description)
 {
-    return DeclaredValueExists("tblTextMessage", "Description", description, id);
+    return Exists<TTextMessage>(id, QStringLiteral("Description"), description);
 }
 
 } // namespace bv

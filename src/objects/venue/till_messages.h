@@ -13,7 +13,6 @@ class TTillPrompt : public TDeclaredObject<TTillPrompt> {
 public:
     static const TDeclaration<TTillPrompt>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 
     int LogicalID = 0;
@@ -41,7 +40,6 @@ public:
     static const TDeclaration<TTillPriorityMessageAction>& Declaration();
     TTillPriorityMessageAction();
     QString DisplayString() const override;
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
 
     QString Description;
     bool NeedTill = false, NeedPort = false, NeedExe = false, NeedStringData = false;
@@ -57,7 +55,6 @@ public:
     static const TDeclaration<TTillPriorityMessage>& Declaration();
     TTillPriorityMessage();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
 
     int LogicalID = 0;
     QString Description;
@@ -108,7 +105,6 @@ class TTextMessage : public TDeclaredObject<TTextMessage> {
 public:
     static const TDeclaration<TTextMessage>& Declaration();
     QString DisplayString() const override { return Description; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override { return other && other->ID == ID; }
 
     QString Description;
     QString TextMessage;

@@ -73,6 +73,9 @@ const TDeclaration<TTillTable>& TTillTable::Declaration()
             .Text("Name", &T::Name)
             .DateTime("Timeout", &T::Timeout)
             .Integer("LastTillLogicalID", &T::LastTillLogicalID);
+        d.ListsWaitForRow = true;
+        d.List(&TTillTable::Items, {.Link = [](TmgrTillTableItem& l, TTillTable& t) { l.OwnerTable = &t; },
+                                    .LinkItem = [](TTillTableItem& i, TTillTable& t) { i.Table = &t; }});
         return d;
     }();
     return d;
@@ -80,69 +83,11 @@ const TDeclaration<TTillTable>& TTillTable::Declaration()
 
 TTillTable::TTillTable() { ReferenceList = &TillTableRef(); }
 
-bool TTillTable::ObjectMatch(const TBASEObject* other, const QString&) const
-{
-    auto* o = dynamic_cast<const TTillTable*>(other);
-    return o && o->LogicalID == LogicalID;
-}
-
 void TTillTable::Clear()
 {
     TDeclaredObject::Clear();
     if (Items)
         Items->Clear();
-}
-
-void TTillTable::CreateSubjects()
-{
-    Items = std::make_unique<TmgrTillTableItem>();
-    Items->OwnerTable = this;
-    TBASEObject::CreateSubjects();
-}
-
-void TTillTable::DestroySubjects()
-{
-    Items.reset();
-    TBASEObject::DestroySubjects();
-}
-
-void TTillTable::LoadSubjects()
-{
-    if (ID == 0)
-        return; // nothing stored yet: the lists stay created, and the load of the row fills them
-    if (Items)
-        Items->Reload();
-    TBASEObject::LoadSubjects();
-}
-
-void TTillTable::SaveSubjects()
-{
-    if (!Items)
-        return;
-    for (int i = 0; i < Items->GetCount(); ++i)
-        Items->GetItem(i)->Table = this;
-    Items->Save();
-}
-
-void TTillTable::AssignSubjects(const TBASEObject* source)
-{
-    auto* o = dynamic_cast<const TTillTable*>(source);
-    if (Items && o && o->Items)
-        Items->Assign(o->Items.get());
-    TBASEObject::AssignSubjects(source);
-}
-
-void TTillTable::SetSubjectsNew()
-{
-    if (Items)
-        Items->SetAllNew();
-    TBASEObject::SetSubjectsNew();
-}
-
-void TTillTable::SetSubjectsRemoved()
-{
-    if (Items)
-        Items->SetAllRemoved();
 }
 
 const TFilterDeclaration<TfltTillTable, TTillTable>& TfltTillTable::Criteria()

@@ -12,7 +12,6 @@ class TTillTableItem : public TDeclaredObject<TTillTableItem> {
 public:
     static const TDeclaration<TTillTableItem>& Declaration();
     QString DisplayString() const override { return {}; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     // Only a table's SaveSubjects gives an item its table; an item without one is not written
     // (a removed one is still deleted).
     bool Save() override;
@@ -42,16 +41,8 @@ public:
     static const TDeclaration<TTillTable>& Declaration();
     TTillTable();
     QString DisplayString() const override { return Name; }
-    bool ObjectMatch(const TBASEObject* other, const QString&) const override;
     void Clear() override;
 
-    void CreateSubjects() override;
-    void DestroySubjects() override;
-    void LoadSubjects() override;
-    void SaveSubjects() override;
-    void AssignSubjects(const TBASEObject* source) override;
-    void SetSubjectsNew() override;
-    void SetSubjectsRemoved() override;
 
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
 

@@ -21,7 +21,7 @@ const TDeclaration<TTillUpdate>& TTillUpdate::Declaration()
         d.Object("TillID", &U::Till, cfEager)
             .Integer("UpdateTypeID", &U::UpdateTypeID)
             .Text("Updating", &U::Updating)
-            .Text("IDList", &U::IDList)
+            .Text("IDList", &U::IDList, cfUnique)
             .Integer("Priority", &U::Priority);
         return d;
     }();
@@ -272,6 +272,6 @@ bool TillUpdateSendReceipt(TTill* till, const QString& receipt, bool findPrinter
     return true;
 }
 
-bool TillUpdateNameExists(int id, const QString& text) { return DeclaredValueExists("tblTillUpdate", "IDList", text, id); }
+bool TillUpdateNameExists(int id, const QString& text) { return Exists<TTillUpdate>(id, QStringLiteral("IDList"), text); }
 
 } // namespace bv

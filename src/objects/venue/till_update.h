@@ -12,7 +12,6 @@ class TTillUpdate : public TDeclaredObject<TTillUpdate> {
 public:
     static const TDeclaration<TTillUpdate>& Declaration();
     QString DisplayString() const override { return Till->Description; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     bool TillIDExistsInIDList(const QString& list) const { return IDInIDList(Till->ID, list); }
 
     std::unique_ptr<TTill> Till = std::make_unique<TTill>();

@@ -15,7 +15,6 @@ public:
     static const TDeclaration<TVendingWorkstation>& Declaration();
     TVendingWorkstation();
     QString DisplayString() const override { return Workstation->ComputerName; }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     QString GetVendorSortOrderAsChar() const { return VendorSortOrder == vsoName ? QStringLiteral("N") : QStringLiteral("B"); }
     void SetVendorSortOrderAsChar(const QString& c) { VendorSortOrder = c.toUpper() == QLatin1String("N") ? vsoName : vsoBadge; }
 
@@ -44,7 +43,6 @@ public:
     static const TDeclaration<TVendingCategory>& Declaration();
     TVendingCategory();
     QString DisplayString() const override { return QString::number(CategoryID); }
-    bool ObjectMatch(const TBASEObject*, const QString&) const override { return true; }
     void Clear() override;
 
     int CategoryID = 0;
