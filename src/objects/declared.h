@@ -86,6 +86,10 @@ void CopyItems(M& mine, T&, const M& theirs)
         mine.Add()->Assign(theirs.GetItem(i));
 }
 
+// An Assign that leaves the copy's own lines alone: for lists whose owner's copy never took
+// them (a copy saved as new would otherwise insert the lines twice).
+inline constexpr auto KeepOwnLines = [](auto&, auto&, const auto&) {};
+
 // The type-free form the object walks in its subject operations.
 template <class T>
 struct TOwnedList {

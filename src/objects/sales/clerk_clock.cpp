@@ -11,9 +11,6 @@
 
 namespace bv {
 
-// A copy of the owner starts with empty lines of its own: they are never copied with it.
-constexpr auto KeepOwnLines = [](auto&, auto&, const auto&) {};
-
 namespace {
 
 int MinutesBetween(const QDateTime& a, const QDateTime& b) { return int(qAbs(a.secsTo(b)) / 60); }

@@ -13,9 +13,6 @@
 
 namespace bv {
 
-// A copy of the owner starts with empty lines of its own: they are never copied with it.
-constexpr auto KeepOwnLines = [](auto&, auto&, const auto&) {};
-
 namespace {
 
 const QString TransactionTable = QStringLiteral("tblSuiteOrderSummaryTransaction");
