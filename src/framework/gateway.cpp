@@ -289,8 +289,15 @@ bool TdsdDozurIdoager::StoredProc_sp_tblSaleLogDetails(int saleID, int clerkID, 
 
 // ---- Host packets, tags, drink log
 
-int TdsdDozurIdoager::StoredProc_sp_tblHostPacket_NextOrderNumber(int) { Absent("StoredProc_sp_tblHostPacket_NextOrderNumber"); }
-int TdsdDozurIdoager::StoredProc_sp_tblHostPacket_NextAutoNumber(int) { Absent("StoredProc_sp_tblHostPacket_NextAutoNumber"); }
+int TdsdDozurIdoager::StoredProc_sp_tblHostPacket_NextOrderNumber(int hostID)
+{
+    return Proc(QStringLiteral("sp_tblHostPacket_NextOrderNumber"), {hostID});
+}
+
+int TdsdDozurIdoager::StoredProc_sp_tblHostPacket_NextAutoNumber(int hostID)
+{
+    return Proc(QStringLiteral("sp_tblHostPacket_NextAutoNumber"), {hostID});
+}
 
 int TdsdDozurIdoager::StoredProc_sp_tblHostPacket_NextPacketID(int hostID)
 {

@@ -70,6 +70,31 @@ void IRequestServices::StartRequest(const TTillRequest& r)
     NotHandled(TillRequestName(r.What), r.Till);
 }
 
+void IRequestServices::StockRequest(const Process_Struct& m, const KDMStruct&)
+{
+    LogNoHandler("stock request", m);
+}
+
+void IRequestServices::OutsideStock(const Process_Struct& m, const KDMStruct&)
+{
+    LogNoHandler("outside stock request", m);
+}
+
+void IRequestServices::ReportRequest(const Process_Struct& m, const KDMStruct&)
+{
+    LogNoHandler("report request", m);
+}
+
+void IRequestServices::MemberList(const Process_Struct& m, const KDMStruct&)
+{
+    LogNoHandler("member list request", m);
+}
+
+void IRequestServices::StartCodeDownload(qint32, quint16 till, const KDMStruct&)
+{
+    LogNoHandler("code download", till);
+}
+
 void IRequestServices::TableRequest(quint8, TDispatchContext& m)
 {
     LogNoHandler("table request", m.Record);

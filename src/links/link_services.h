@@ -78,12 +78,15 @@ const char* TillRequestName(TTillRequest::Kind kind);
 class IRequestServices {
 public:
     virtual ~IRequestServices() = default;
-    virtual void StockRequest(const Process_Struct& message, const KDMStruct& entry) = 0; // 7, database mode
-    virtual void OutsideStock(const Process_Struct& message, const KDMStruct& entry) = 0; // 7, file mode
-    virtual void ReportRequest(const Process_Struct& message, const KDMStruct& entry) = 0; // 8, database mode
-    virtual void MemberList(const Process_Struct& message, const KDMStruct& entry) = 0;   // 1 and '1'
+    // Until a service overrides one of these, its message is logged unhandled.
+    virtual void StockRequest(const Process_Struct& message, const KDMStruct& entry); // 7, database mode
+    virtual void OutsideStock(const Process_Struct& message, const KDMStruct& entry); // 7, file mode
+    virtual void ReportRequest(const Process_Struct& message, const KDMStruct& entry); // 8, database mode
+    virtual void MemberList(const Process_Struct& message, const KDMStruct& entry);   // 1 and '1'
+    // Whether StartCodeDownload is served: until it is, the pending code stays pending.
+    virtual bool ServesCodeDownloads() const { return false; }
     // Starts the code download for a till; the thread copies what it needs.
-    virtual void StartCodeDownload(qint32 codeID, quint16 till, const KDMStruct& entry) = 0;
+    virtual void StartCodeDownload(qint32 codeID, quint16 till, const KDMStruct& entry);
     // The requests the till handlers start on threads of their own (sale recall, member
     // requests, reports, ...). Until a service overrides it, the request is logged unhandled.
     virtual void StartRequest(const TTillRequest& request);

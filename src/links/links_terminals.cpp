@@ -163,7 +163,7 @@ bool TLinksHost::StartPendingCodeDownload(TTerminalFields& rec)
     if (!tillsOnline_.Find(rec.TillNum, entry))
         return false;
     IRequestServices* requests = services_.Requests;
-    if (!requests) {
+    if (!requests || !requests->ServesCodeDownloads()) {
         LogNoHandler("code download", rec.TillNum);
         return false;
     }

@@ -6,8 +6,8 @@ namespace bv {
 
 // The program's modules, one per src/ folder, each after the folders it uses. A folder joins
 // with one line here: its <folder>_module.cpp defines <Name>Module(), and the shell links it.
-// The downloads come after the shell, whose module holds the links host for now: their worker
-// stops while the host still stands.
+// The downloads and the requests come after the shell, whose module holds the links host for
+// now: their threads stop while the host still stands.
 #define BV_PROGRAM_MODULES(X) \
     X(Core)                   \
     X(Framework)              \
@@ -20,7 +20,8 @@ namespace bv {
     X(Stock)                  \
     X(Support)                \
     X(Shell)                  \
-    X(Downloads)
+    X(Downloads)              \
+    X(Requests)
 
 #define BV_DECLARE_MODULE(Name) std::unique_ptr<TModule> Name##Module();
 BV_PROGRAM_MODULES(BV_DECLARE_MODULE)

@@ -174,6 +174,7 @@ public:
     void OutsideStock(const Process_Struct& m, const KDMStruct&) override { Record("OutsideStock", m.Terminal()); }
     void ReportRequest(const Process_Struct& m, const KDMStruct&) override { Record("ReportRequest", m.Terminal()); }
     void MemberList(const Process_Struct& m, const KDMStruct&) override { Record("MemberList", m.Terminal()); }
+    bool ServesCodeDownloads() const override { return true; }
     void StartCodeDownload(qint32, quint16 till, const KDMStruct&) override { Record("StartCodeDownload", till); }
     bool TypeZero(TDispatchContext& c) override { return Record("TypeZero", c.Record.Terminal()); }
     bool TableBackup(TDispatchContext& c) override { return Record("TableBackup", c.Record.Terminal()); }

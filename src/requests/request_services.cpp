@@ -1,0 +1,22 @@
+#include "requests/request_services.h"
+
+#include "core/settings_record.h"
+
+#include <algorithm>
+
+namespace bv {
+
+void TRequestServices::TableRequest(quint8, TDispatchContext& ctx)
+{
+    const Process_Struct& r = ctx.Record;
+    TTableMessage m;
+    m.Bytes = QByteArray(reinterpret_cast<const char*>(r.Msg), std::clamp<int>(r.Length, 0, kProcessMsgSize));
+    m.Terminal = r.Terminal();
+    m.Route = ctx.Sender;
+    m.DatabaseMode = IsDatabaseMode();
+    m.CoversPLU = SystemSettings().TableCoversPLU;
+    m.AuthNumberPLU = SystemSettings().CardAuthPLU;
+    tables_.Post(std::move(m));
+}
+
+} // namespace bv

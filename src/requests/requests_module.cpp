@@ -1,0 +1,39 @@
+// The folder's module, listed in shell/program_services.cpp.
+#include "platform/service_registry.h"
+#include "requests/request_services.h"
+#include "requests/table_rows.h"
+
+namespace bv {
+
+namespace {
+
+// The till request services the links hand their requests to; the table store's thread runs
+// from Start to Stop.
+class TRequestsModule final : public TModule {
+public:
+    const char* Name() const override { return "requests"; }
+    void Init(TServiceRegistry& r) override
+    {
+        RegisterTableStoreProcedures();
+        services_ = std::make_unique<TRequestServices>();
+        r.Provide<IRequestServices>(services_.get());
+    }
+    void Start(TServiceRegistry&) override { services_->Tables().Start(); }
+    void Stop() override
+    {
+        if (services_)
+            services_->Tables().Stop();
+    }
+
+private:
+    std::unique_ptr<TRequestServices> services_;
+};
+
+} // namespace
+
+std::unique_ptr<TModule> RequestsModule()
+{
+    return std::make_unique<TRequestsModule>();
+}
+
+} // namespace bv
