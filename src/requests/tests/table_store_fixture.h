@@ -206,8 +206,9 @@ protected:
             QString text = QString::fromUtf8(f.readAll());
             text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
             for (const QString& statement : text.split(';', Qt::SkipEmptyParts))
-                if (!statement.trimmed().isEmpty())
+                if (!statement.trimmed().isEmpty()) {
                     ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
+                }
         }
         rows_ = std::make_unique<TLocalTableRows>(connection_);
         ActivityWindowQueue().TakeAll();

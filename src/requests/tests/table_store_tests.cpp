@@ -96,8 +96,9 @@ BV_TABLE_STORE_TEST(PacketsAreStoredOnceAndAcknowledged)
     EXPECT_EQ(h.Payloads(Packet(5, 12, 0, 2)), QList<QByteArray>{Bytes({0, 5, 0, 0x3E, 0x0C, 0, 0, 2})});
     EXPECT_EQ(h.Payloads(Packet(5, 12, 0, 3) + QByteArray(7, 'x')), QList<QByteArray>{Bytes({0, 5, 0, 0x3E, 0x0C, 0, 0, 3})});
     EXPECT_EQ(h.Items(5, 12).size(), 3u);
-    if (h.Database())
+    if (h.Database()) {
         EXPECT_EQ(h.Value("SELECT LastTillLogicalID FROM tblTable WHERE LogicalID = 12 AND TillLogicalID = 5").toInt(), 0);
+    }
 
     // The final flag: acknowledged without it, the table and its items gone.
     EXPECT_EQ(h.Payloads(Packet(5, 12, 0x85, 4, Entry(10, 1, 150))),
@@ -395,8 +396,9 @@ BV_TABLE_STORE_TEST(EntryRules)
         ASSERT_EQ(h.Send(Packet(5, table, 1, 1, c.entries)).size(), 1u) << c.what;
         EXPECT_EQ(h.Items(5, table), db ? c.database : c.file) << c.what;
         EXPECT_EQ(h.Value("SELECT TotalValue FROM tblTable WHERE LogicalID = ?", {table}).toInt(), c.total) << c.what;
-        if (db && table == 101)
+        if (db && table == 101) {
             EXPECT_EQ(h.Log().filter("Delete Table Item - Opposite").size(), 2);
+        }
     }
     EXPECT_EQ(h.Value("SELECT ClerkLogicalID FROM tblTable WHERE LogicalID = ?", {table}).toInt(), 4);
 
