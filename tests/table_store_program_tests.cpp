@@ -105,6 +105,11 @@ TEST_P(TableStoreProgram, ATillParksListsAndRecallsATabOverTheSiteLink)
     relay.DeviceUp(7, 0);
     relay.DeviceUp(8, 1);
 
+    // Order numbers of the day, from 0; a kind the store does not know gets nothing.
+    EXPECT_EQ(Exchange(B({0, 5, 0, 0x71, 1, 0, 0, 0}), 1), QList<QByteArray>{B({0, 5, 0, 0x71, 0, 0})});
+    EXPECT_EQ(Exchange(B({0, 5, 0, 0x71, 1, 0, 0, 0}), 1), QList<QByteArray>{B({0, 5, 0, 0x71, 1, 0})});
+    EXPECT_TRUE(Exchange(B({0, 5, 0, 0x71, 0, 0, 0, 0}), 0).isEmpty());
+
     // Host 5, table 12: one packet of three entries, acknowledged; sent again, acknowledged
     // again and stored once.
     const QByteArray packet = B({0, 5, 0, 0x6E, 0x0C, 0, 3, 1}) + Entry(10, 1, 150) + Entry(11, 2, 200) + Entry(12, 1, 50);
@@ -158,6 +163,12 @@ TEST_P(TableStoreProgram, ATillParksListsAndRecallsATabOverTheSiteLink)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("store_lock"));
     EXPECT_EQ(StoreValue("SELECT COUNT(*) FROM " + ItemTable()).toInt(), 1);
+
+    // The tab is settled: the final packet is acknowledged without its flag and the table goes.
+    EXPECT_EQ(Exchange(B({0, 5, 0, 0x6E, 0x0D, 0, 0x81, 2}) + Entry(10, 1, 150), 1),
+              QList<QByteArray>{B({0, 5, 0, 0x3E, 0x0D, 0, 0x01, 2})});
+    EXPECT_EQ(StoreValue("SELECT COUNT(*) FROM tblTable").toInt(), 0);
+    EXPECT_EQ(StoreValue("SELECT COUNT(*) FROM " + ItemTable()).toInt(), 0);
 
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));

@@ -5,6 +5,9 @@
 
 #include "requests/string_data.h"
 
+#include <numeric>
+#include <thread>
+
 namespace bv::test {
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbTableStore, BV_DATABASE_ENGINES, EngineName);
@@ -435,6 +438,43 @@ TEST(StringData, OtherStringClearsAndPiecesAppendOnce)
     EXPECT_EQ(ClearOtherString("not xml <"), "<STRINGDATAXML/>");
     EXPECT_EQ(ClearOtherString("<stringdataxml><authstring>,Z</authstring></stringdataxml>"),
               "<STRINGDATAXML><AUTHSTRING>,Z</AUTHSTRING></STRINGDATAXML>");
+}
+
+} // namespace bv::test
+
+namespace bv::test {
+
+// Two programs on one database (a director and a connection each) never get one number.
+TEST_P(DbTableStore, CountersNeverHandOutOneNumberTwice)
+{
+    RegisterTableStoreProcedures();
+    std::vector<int> numbers[2];
+    auto take = [&](int which) {
+        auto director = NewDirector(5000);
+        TDatabaseTableRows rows(*director);
+        for (int i = 0; i < 40; ++i) {
+            rows.Begin();
+            numbers[which].push_back(rows.NextOrderNumber(5));
+            numbers[which].push_back(rows.NextPacketNumber(5));
+            rows.Commit();
+        }
+        director->CloseThreadConnection();
+    };
+    std::thread a(take, 0), b(take, 1);
+    a.join();
+    b.join();
+    std::vector<int> orders, packets;
+    for (const auto& list : numbers)
+        for (std::size_t i = 0; i < list.size(); i += 2) {
+            orders.push_back(list[i]);
+            packets.push_back(list[i + 1]);
+        }
+    std::sort(orders.begin(), orders.end());
+    std::sort(packets.begin(), packets.end());
+    std::vector<int> expected(80);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(orders, expected);
+    EXPECT_EQ(packets, expected);
 }
 
 } // namespace bv::test
