@@ -11,6 +11,7 @@
 #include "downloads/downloads_worker.h"
 #include "downloads/people_downloads.h"
 #include "downloads/location_settings.h"
+#include "downloads/product_download.h"
 #include "ecm_sim_module.h"
 #include "links/ecm_record.h"
 #include "links/ecm_server.h"
@@ -403,5 +404,119 @@ void BM_MemberDownload50TillsBareSend(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * records.size() * qint64(kMemberTills));
 }
 BENCHMARK(BM_MemberDownload50TillsBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- The product download: 5,000 products to 50 tills ----
+
+constexpr int kProducts = 5000;
+
+bv::TProductInput ProductInput()
+{
+    auto products = std::make_shared<std::vector<bv::ProdStruct>>();
+    for (int i = 1; i <= kProducts; ++i) {
+        bv::ProdStruct p{};
+        p.ID = quint16(i);
+        std::snprintf(p.Name, sizeof p.Name, "Product %d", i);
+        for (int l = 0; l < 50; ++l)
+            p.Prices[l] = i * 10 + l;
+        std::snprintf(p.Codes, sizeof p.Codes, "93%011d;X-%d", i, i);
+        products->push_back(p);
+    }
+    bv::TProductInput in;
+    in.Record.Type = 1;
+    in.Record.Version = 600;
+    in.Record.DoorDelay = 1;
+    in.Record.Flags[bv::kWordAllProducts] = 1;
+    bv::InitLocationRecord(in.Location);
+    in.Location.ID = 3;
+    in.Levels = {3, 1, 2, 3};
+    in.Tables = std::make_shared<const bv::TProductTables>(products, std::make_shared<const std::vector<bv::CategoryStruct>>());
+    return in;
+}
+
+QList<QByteArray> PrebuiltProducts(const bv::TProductInput& in)
+{
+    struct Keep : bv::ISendPath {
+        bool Send(qint32, qint32& c, qint32, quint16, const bv::KDMStruct&, const QByteArray& r, quint16, qint32) override
+        {
+            ++c;
+            Records << r;
+            return true;
+        }
+        bool Push(qint32, qint32, qint32, quint16, const QByteArray& r, const bv::KDMStruct&, qint32, quint16) override
+        {
+            Records << r;
+            return true;
+        }
+        QList<QByteArray> Records;
+    } keep;
+    bv::TRecordSender out(keep, 1, {});
+    bv::SendProductUpdate(out, in);
+    return keep.Records;
+}
+
+void BM_ProductDownload50TillsWorker(benchmark::State& state)
+{
+    Site site;
+    if (!site.ok) {
+        state.SkipWithError("modules not connected");
+        return;
+    }
+    const bv::TProductInput in = ProductInput();
+    const qint64 perTill = PrebuiltProducts(in).size();
+    bv::TDownloadsWorker worker;
+    worker.QueuedForTill = [&](const bv::KDMStruct& r) { return site.sends.QueuedForTerminal(r); };
+    worker.HighWaterMark = 500;
+    worker.Start();
+    for (auto _ : state) {
+        const qint64 target = site.received + perTill * kMemberTills;
+        for (int t = 0; t < kMemberTills; ++t) {
+            const bv::KDMStruct& route = site.routes[size_t(t * 4)];
+            bv::TDownloadJob job;
+            job.Till = route.TillNum;
+            job.Route = route;
+            job.Flag = 1;
+            bv::TDownloadStep step;
+            step.Kind = 9;
+            step.Build = [&in](bv::TRecordSender& out, bv::TJobResult&) { return bv::SendProductUpdate(out, in); };
+            job.Steps.push_back(std::move(step));
+            worker.Submit(std::move(job));
+        }
+        if (!SpinUntil([&] { return site.received >= target; }, 600000)) {
+            state.SkipWithError("records missing");
+            return;
+        }
+    }
+    worker.Stop();
+    state.SetItemsProcessed(state.iterations() * perTill * kMemberTills);
+    state.counters["records_per_till"] = double(perTill);
+}
+BENCHMARK(BM_ProductDownload50TillsWorker)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ProductDownload50TillsBareSend(benchmark::State& state)
+{
+    Site site;
+    if (!site.ok) {
+        state.SkipWithError("modules not connected");
+        return;
+    }
+    const QList<QByteArray> records = PrebuiltProducts(ProductInput());
+    for (auto _ : state) {
+        const qint64 target = site.received + records.size() * qint64(kMemberTills);
+        for (int t = 0; t < kMemberTills; ++t) {
+            const bv::KDMStruct& route = site.routes[size_t(t * 4)];
+            qint32 counter = 0;
+            for (int i = 0; i + 1 < records.size(); ++i)
+                bv::SendToTill(9, &counter, 0, route.TillNum, &route, int(records[i].size()),
+                               reinterpret_cast<const quint8*>(records[i].constData()), 1, 0);
+            bv::PushMsgToQueue(9, 0, 0, route.TillNum, 1, reinterpret_cast<const quint8*>("R"), &route, 0, 1);
+        }
+        if (!SpinUntil([&] { return site.received >= target; }, 600000)) {
+            state.SkipWithError("records missing");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * records.size() * qint64(kMemberTills));
+}
+BENCHMARK(BM_ProductDownload50TillsBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

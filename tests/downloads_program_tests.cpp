@@ -268,15 +268,16 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
             got << module.Frames[i].Payload;
         return got;
     };
-    // Time, 'z' and the terminal, then location, prompts, system, tax, clerks and members.
-    ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 8; }, std::chrono::seconds(20)))
+    // Time, 'z' and the terminal, then location, prompts, system, products, categories, tax,
+    // clerks and members.
+    ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 10; }, std::chrono::seconds(20)))
         << frames().size() << "\n" << program.Output().toStdString();
     // The time goes with priority: the driver's and the system preamble's may pass other records.
     QList<QByteArray> times, rest;
     for (const QByteArray& f : frames())
         (f.size() == 8 && f.startsWith(B({'p', 6})) ? times : rest) << f;
     EXPECT_EQ(times.size(), 2);
-    const QList<QList<QByteArray>> d = Downloads(rest);
+    QList<QList<QByteArray>> d = Downloads(rest);
 
     QList<QByteArray> terminal = d[0];
     ASSERT_GE(terminal.size(), 2);
@@ -306,6 +307,19 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
          << B({'p', 11, settings.DollarEntry}) << B({'p', 25, 1, 1}) << "R";
     EXPECT_EQ(system, want);
 
+    // The system products the program adds at start, by name; the categories from version 530 on.
+    const int listed = settings.FineDining ? 9 : 8; // the separator with its switch on
+    ASSERT_EQ(d[4].size(), listed + 1 + 2 + 1);
+    EXPECT_EQ(d[4][listed], B({'N'}) + (settings.FineDining ? U16(19794) + QByteArray(" ---------------").leftJustified(16) : QByteArray()) + U16(19502) + QByteArray("Auth#").leftJustified(16) + U16(19500) +
+                           QByteArray("Card#").leftJustified(16) + U16(19798) + QByteArray("CC Sync Data").leftJustified(16) +
+                           U16(19787) + QByteArray("Seat").leftJustified(16) + U16(19799) +
+                           QByteArray("Seat Details").leftJustified(16) + U16(19795) + QByteArray("Tag ID").leftJustified(16) +
+                           U16(19796) + QByteArray("Tag Status").leftJustified(16) + U16(19503) +
+                           QByteArray("Tip").leftJustified(16));
+    EXPECT_EQ(d[5].first(), QByteArray("{") + QByteArray(15 * 16, char(0xFF)));
+    EXPECT_EQ(d[5].last(), "R");
+    d.remove(4, 2);
+
     QByteArray j = B({'j', 1}) + U16(1000) + U32(0) + QByteArray("GST").leftJustified(16) + B({128}) +
                    QByteArray(31, '\0');
     EXPECT_EQ(d[4], (QList<QByteArray>{j, QByteArray(":") + QByteArray(40, '\1'), "R"}));
@@ -315,11 +329,11 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
                                        B({'a', 102}) + U32(501) + name + B({240, 174}) + U16(102) + U32(12),
                                        "R"}));
 
-    // Each 'R' delivered clears its counter; products, categories and keypads wait.
+    // Each 'R' delivered clears its counter; keypads wait.
     ASSERT_TRUE(test::WaitUntil(
         [&] {
             const TillStruct t = StoredTill(home, 7);
-            for (int k : {0, 2, 4, 5, 7, 8, 11, 12, 18})
+            for (int k : {0, 2, 4, 5, 7, 8, 9, 10, 11, 12, 18})
                 if (t.Flags[k] != 0)
                     return false;
             return true;
@@ -327,8 +341,7 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
         std::chrono::seconds(10)))
         << program.Output().toStdString();
     const TillStruct t = StoredTill(home, 7);
-    for (int k : {6, 9, 10})
-        EXPECT_EQ(t.Flags[k], 1) << k;
+    EXPECT_EQ(t.Flags[6], 1);
     const QDate today = QDate::currentDate();
     EXPECT_EQ(t.TimeSyncDate[0], today.day());
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("Member update to Bar-1(#7)")); },
@@ -549,6 +562,224 @@ TEST(DownloadsProgram, DatabaseModeLocationChangeBuildsTheRecordsFromTheObjects)
 
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));
+}
+
+
+// The site's products as the product table file holds them: 101 to 115 "Item A" to
+// "Item O" in category 0, and product 12 "Cola" and 43 products of category 5.
+void WriteProducts(const test::TempHome& home)
+{
+    ListStruct products = Table(home, &MasterTables::Products, "Brenvault.prd");
+    auto add = [&](int id, const QByteArray& name, int category, const char* codes) {
+        ProdStruct p{};
+        p.Reset();
+        p.ID = quint16(id);
+        std::memset(p.Name, 0, sizeof p.Name);
+        std::memcpy(p.Name, name.constData(), size_t(name.size()));
+        p.Category = quint16(category);
+        for (int l = 0; l < 50; ++l)
+            p.Prices[l] = id * 100 + l + 1;
+        std::strcpy(p.Codes, codes);
+        products.AddRecord(&p);
+    };
+    for (int i = 1; i <= 15; ++i)
+        add(100 + i, QByteArray("Item ").append(char('A' + i - 1)), 0, i == 1 ? "123;AB-7;;9" : "");
+    add(12, "Cola", 0, "");
+    for (int i = 0; i < 43; ++i)
+        add(200 + i, "Mixer " + QByteArray::number(i), 5, "");
+    products.SaveToFile();
+    ListStruct categories = Table(home, &MasterTables::Categories, "Brenvault.cat");
+    CategoryStruct c{};
+    c.ID = 5;
+    std::strcpy(c.Name, "Mixers");
+    categories.AddRecord(&c);
+    categories.SaveToFile();
+}
+
+void WriteTill(ListStruct& terminals, quint16 number, const char* name)
+{
+    TillStruct till{};
+    till.Number = number;
+    std::strcpy(till.Name, name);
+    till.Type = 1;
+    till.Version = 600;
+    till.LocationID = 3;
+    till.ScheduledPriceLevel = -1;
+    till.DoorDelay = 1;
+    const QDate today = QDate::currentDate();
+    till.TimeSyncDate[0] = quint16(today.day());
+    till.TimeSyncDate[1] = quint16(today.month());
+    till.TimeSyncDate[2] = quint16(today.year());
+    terminals.AddRecord(&till);
+}
+
+void WriteLocation(const test::TempHome& home)
+{
+    ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
+    AreaStruct a{};
+    InitLocationRecord(a);
+    a.ID = 3;
+    std::strcpy(a.Name, "Main Bar");
+    std::memset(a.PriceLevels, 0, sizeof a.PriceLevels);
+    a.PriceLevels[0] = 1;
+    a.PriceLevels[1] = 3;
+    a.PriceLevels[2] = 5;
+    areas.AddRecord(&a);
+    areas.SaveToFile();
+}
+
+QByteArray ProductName(int plu, const QByteArray& name)
+{
+    return U16(plu) + name.leftJustified(16, ' ', true);
+}
+
+QByteArray ProductCode(int subtype, int plu, const QByteArray& code)
+{
+    return B({'_', subtype}) + U16(plu) + code.leftJustified(14, ' ', true);
+}
+
+// The product kind of a till whose pending list holds 101 to 115, at levels 1, 3 and 5:
+// each record as written out by hand, each acknowledged, the kind cleared by its 'R'.
+TEST(DownloadsProgram, ProductDownloadOnTimerOneSendsTheTillsProducts)
+{
+    test::TempHome home;
+    WriteProducts(home);
+    WriteLocation(home);
+    {
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        TillStruct* t = reinterpret_cast<TillStruct*>(terminals.FindRecord(7));
+        ASSERT_TRUE(t);
+        t->Flags[9] = 1;
+        for (int i = 0; i < 15; ++i)
+            t->PendingPLUs[i] = 115 - i;
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    const auto before = module.Frames.size();
+    module.DeviceUp(7);
+    auto frames = [&] {
+        QList<QByteArray> got;
+        for (auto i = before; i < module.Frames.size(); ++i)
+            got << module.Frames[i].Payload;
+        return got;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().contains("R"); }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+
+    QList<QByteArray> want;
+    QByteArray names = "N";
+    for (int i = 1; i <= 14; ++i)
+        names += ProductName(100 + i, QByteArray("Item ").append(char('A' + i - 1)));
+    want << ProductCode(0, 101, "123") << ProductCode(1, 101, "AB7");
+    for (int i = 2; i <= 13; ++i)
+        want << ProductCode(0, 100 + i, "0");
+    want << names << ProductCode(0, 114, "0") << ProductCode(0, 115, "0") << B({'N'}) + ProductName(115, "Item O");
+    int slot = 1;
+    for (int level : {1, 3, 5}) {
+        QByteArray p = B({'P', slot++});
+        for (int i = 1; i <= 15; ++i)
+            p += U16(100 + i) + U32(quint32((100 + i) * 100 + level));
+        want << p;
+    }
+    want << "R";
+    EXPECT_EQ(frames(), want);
+    EXPECT_EQ(names.size(), 253);
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[9] == 0; }, std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    EXPECT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("PLU update to Bar-1(#7)")); },
+                                std::chrono::seconds(5)));
+    // The system products were added to the table at start.
+    ListStruct products = Table(home, &MasterTables::Products, "Brenvault.prd");
+    EXPECT_TRUE(products.FindRecord(19503));
+}
+
+// A till asks for a product, then a category, to be switched off: every on-line till of
+// its location gets the disabled price in each slot, the asker its printer line, an
+// off-line till nothing; an unknown category is named back to the asker.
+TEST(DownloadsProgram, DisablingFromATillReachesEveryOnLineTillOfItsLocation)
+{
+    test::TempHome home;
+    WriteProducts(home);
+    WriteLocation(home);
+    {
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        WriteTill(terminals, 8, "Bar-2");
+        WriteTill(terminals, 9, "Bar-3");
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    module.DeviceUp(7);
+    module.DeviceUp(8);
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(1500));
+    // The printer line goes with priority, ahead of records still queued: it is looked at apart.
+    auto framesOf = [&](qint32 till, qsizetype from, bool lines = false) {
+        QList<QByteArray> got;
+        for (auto i = from; i < module.Frames.size(); ++i)
+            if (module.Frames[i].TillID == till && module.Frames[i].Payload != "Q" &&
+                module.Frames[i].Payload.startsWith('D') == lines)
+                got << module.Frames[i].Payload;
+        return got;
+    };
+    auto line = [](const char* text) {
+        return QList<QByteArray>{QByteArray("D\x01", 2) + QByteArray(text).leftJustified(32)};
+    };
+    const QByteArray disabled = U32(100000000);
+    const QList<QByteArray> product{B({'P', 1}) + U16(12) + disabled, B({'P', 2}) + U16(12) + disabled,
+                                    B({'P', 3}) + U16(12) + disabled};
+    auto before = module.Frames.size();
+    module.SendMessage(8, QByteArray("F\x35\xFC", 3) + "12");
+    ASSERT_TRUE(test::WaitUntil([&] { return framesOf(8, before).size() >= 3 && framesOf(7, before).size() >= 3; },
+                                std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(framesOf(7, before), product);
+    EXPECT_EQ(framesOf(8, before), product);
+    EXPECT_EQ(framesOf(8, before, true), line("Cola disabled"));
+    EXPECT_TRUE(framesOf(7, before, true).isEmpty());
+    EXPECT_TRUE(framesOf(9, before).isEmpty());
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return program.Output().contains(QLatin1String("PLU 12 disabled, requested by Bar-2(#8)")); },
+        std::chrono::seconds(5)))
+        << program.Output().toStdString();
+
+    // 43 products of category 5: 42 then 1 in each slot, one printer line.
+    before = module.Frames.size();
+    module.SendMessage(8, QByteArray("F\x7F\x41", 3) + "5");
+    ASSERT_TRUE(test::WaitUntil([&] { return framesOf(8, before).size() >= 6 && framesOf(7, before).size() >= 6; },
+                                std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    QList<QByteArray> category;
+    for (int batch = 0; batch < 2; ++batch)
+        for (int slot = 1; slot <= 3; ++slot) {
+            QByteArray r = B({'P', slot});
+            for (int i = batch * 42; i < std::min(43, batch * 42 + 42); ++i)
+                r += U16(200 + i) + disabled;
+            category << r;
+        }
+    EXPECT_EQ(framesOf(7, before), category);
+    EXPECT_EQ(framesOf(8, before), category);
+    EXPECT_EQ(framesOf(8, before, true), line("Mixers disabled"));
+
+    before = module.Frames.size();
+    module.SendMessage(8, QByteArray("F\x7F\x41", 3) + "99");
+    ASSERT_TRUE(test::WaitUntil([&] { return !framesOf(8, before, true).isEmpty(); }, std::chrono::seconds(10)));
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(framesOf(8, before, true), line("Invalid category id, 99"));
+    EXPECT_TRUE(framesOf(8, before).isEmpty());
+    EXPECT_TRUE(framesOf(7, before).isEmpty());
 }
 
 } // namespace
