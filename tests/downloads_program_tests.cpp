@@ -9,6 +9,8 @@
 #include "core/settings_layout.h"
 #include "ecm_sim_module.h"
 #include "site_relay_sim.h"
+#include "sale_site.h"
+#include "sale_till.h"
 #include "support/database_mode.h"
 #include "platform/registry.h"
 #include "support/free_ports.h"
@@ -19,7 +21,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cstring>
+#include <numeric>
 #include <gtest/gtest.h>
 
 using namespace bv;
@@ -780,6 +784,157 @@ TEST(DownloadsProgram, DisablingFromATillReachesEveryOnLineTillOfItsLocation)
     EXPECT_EQ(framesOf(8, before, true), line("Invalid category id, 99"));
     EXPECT_TRUE(framesOf(8, before).isEmpty());
     EXPECT_TRUE(framesOf(7, before).isEmpty());
+}
+
+// A till that misses the acknowledgement of one product frame gets that frame again and
+// its download completes; its category download follows with the category's tables.
+TEST(DownloadsProgram, MissedAcknowledgementIsSentAgainAndCategoriesFollow)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
+        reg.WriteInteger(QStringLiteral("SystemECMAckInterval"), 300);
+    }
+    WriteProducts(home);
+    WriteLocation(home);
+    {
+        ListStruct categories = Table(home, &MasterTables::Categories, "Brenvault.cat");
+        auto* c = reinterpret_cast<CategoryStruct*>(categories.FindRecord(5));
+        ASSERT_TRUE(c);
+        c->Link1 = 20005;
+        c->Link2 = 20007;
+        categories.SaveToFile();
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        TillStruct* t = reinterpret_cast<TillStruct*>(terminals.FindRecord(7));
+        t->Version = 500;
+        t->Flags[9] = 1;
+        t->Flags[10] = 1;
+        t->PendingPLUs[0] = 101;
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    const QByteArray name = B({'N'}) + ProductName(101, "Item A");
+    module.OnFrame = [&](const bv::sim::SimFrame& f) {
+        if (f.Payload == ProductCode(1, 101, "AB7"))
+            module.AutoAck = false; // the next frame, the name, goes unacknowledged
+        else if (f.Payload == name)
+            module.AutoAck = true;
+    };
+    const auto before = module.Frames.size();
+    module.DeviceUp(7);
+    auto frames = [&] {
+        QList<QByteArray> got;
+        for (auto i = before; i < module.Frames.size(); ++i)
+            got << module.Frames[i].Payload;
+        return got;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().count("R") >= 2; }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    const QList<QByteArray> got = frames();
+    const qsizetype end = got.indexOf("R");
+    EXPECT_EQ(got.mid(0, end + 1),
+              (QList<QByteArray>{ProductCode(0, 101, "123"), ProductCode(1, 101, "AB7"), name, name,
+                                 B({'P', 1}) + U16(101) + U32(10101), B({'P', 2}) + U16(101) + U32(10103),
+                                 B({'P', 3}) + U16(101) + U32(10105), "R"}));
+    // Version 500: the member blocks, bit set 0, the links and bit sets 1 and 2.
+    // Members in the order of their names: "Mixer 0", "Mixer 1", "Mixer 10", ...
+    std::vector<int> order(43);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [](int a, int b) { return QByteArray::number(a) < QByteArray::number(b); });
+    QByteArray members = B({'d', 5});
+    for (int i : order)
+        members += U16(200 + i);
+    QByteArray links = B({'u', 1}) + QByteArray(249, '\0');
+    links[10] = 5;
+    links[11] = 7;
+    QByteArray set = QByteArray("k") + QByteArray(32, '\0');
+    QByteArray set1 = set + '\1';
+    set1[1] = 0x04; // category 5
+    const QList<QByteArray> categories = got.mid(end + 1);
+    ASSERT_EQ(categories.size(), 9) << program.Output().toStdString();
+    EXPECT_EQ(categories[1], members);
+    EXPECT_EQ(categories.mid(2), (QList<QByteArray>{set, links, B({'u', 126}) + QByteArray(249, '\0'),
+                                                    B({'u', 251}) + QByteArray(9, '\0'), set1, set + '\2', "R"}));
+    EXPECT_EQ(categories[0].left(2), B({'d', 0}));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            const TillStruct t = StoredTill(home, 7);
+            return t.Flags[9] == 0 && t.Flags[10] == 0;
+        },
+        std::chrono::seconds(10)))
+        << program.Output().toStdString();
+}
+
+// A till takes the whole product table (every number the table can hold) while another
+// till sends sales through its own module: the product till's link never reaches its queue
+// bound, every record arrives acknowledged, and every sales block is answered without the
+// till having to send it again.
+TEST(DownloadsProgram, WholeProductTableWhileAnotherTillSendsSales)
+{
+    bv::test::SaleSite site({7, 8});
+    {
+        std::unique_ptr<ListStruct> products = site.Table(&MasterTables::Products);
+        ProdStruct p{};
+        p.Reset();
+        for (int id = 1; id < 20000; ++id) {
+            p.ID = quint16(id);
+            std::snprintf(p.Name, sizeof p.Name, "Product %05d", id);
+            std::snprintf(p.Codes, sizeof p.Codes, "93%011d", id);
+            products->AddRecord(&p);
+        }
+        products->SaveToFile();
+        std::unique_ptr<ListStruct> terminals = site.Table(&MasterTables::Terminals);
+        auto* t = reinterpret_cast<TillStruct*>(terminals->FindRecord(7));
+        ASSERT_TRUE(t);
+        t->Type = 1;
+        t->Version = 600;
+        t->DoorDelay = 1;
+        t->ScheduledPriceLevel = -1;
+        t->Flags[9] = 1;
+        t->PendingPLUs[0] = -1;
+        const QDate today = QDate::currentDate();
+        t->TimeSyncDate[0] = quint16(today.day());
+        t->TimeSyncDate[1] = quint16(today.month());
+        t->TimeSyncDate[2] = quint16(today.year());
+        terminals->SaveToFile();
+    }
+    ASSERT_TRUE(site.WriteSettings([](SystemSettingsStruct& s) { s.FineDining = 0; })); // no separator
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    bv::test::Till products(7, 0), sales(8, 1);
+    products.till.reset(); // this till only takes downloads
+    qint64 received = 0;
+    products.module->OnFrame = [&](const bv::sim::SimFrame& f) {
+        if (f.TillID == 7)
+            ++received;
+    };
+    sales.till->ResendMs = 60000;
+    ASSERT_TRUE(products.Connect(site.ecmPort)) << site.Output().toStdString();
+    ASSERT_TRUE(sales.Connect(site.ecmPort)) << site.Output().toStdString();
+    const QDateTime when = QDateTime::currentDateTime();
+    quint16 sent = 0;
+    auto next = [&] {
+        if (!sales.till->Busy() && sent < 200)
+            sales.till->Send(++sent, sim::SaleEntries(40, sent, when));
+    };
+    sales.till->OnAcknowledged = [&](quint16) { QTimer::singleShot(0, next); };
+    next();
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(site.home, 7).Flags[9] == 0; }, std::chrono::seconds(120)))
+        << received << "\n" << site.Output().toStdString();
+    // Codes, names (14 a message), prices (42 a message, four levels) and the 'R'.
+    const qint64 count = 19999 - 1; // the table holds the system products' numbers; no separator
+    EXPECT_EQ(received, count + (count + 13) / 14 + 4 * ((count + 41) / 42) + 1);
+    EXPECT_FALSE(site.Output().contains(QLatin1String("its send queue is full")));
+    EXPECT_GT(sent, 3);
+    ASSERT_TRUE(test::WaitUntil([&] { return !sales.till->Busy(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(sales.till->Acknowledged.size(), int(sent)) << site.Output().toStdString();
 }
 
 } // namespace

@@ -29,9 +29,14 @@ TDownloads::TDownloads(ISendPath& path, QObject* parent)
       driver_(std::make_unique<TFileModeDriver>(*this, path))
 {
     connect(worker_.get(), &TDownloadsWorker::JobFinished, this, &TDownloads::Finished, Qt::QueuedConnection);
-    worker_->QueuedForTill = [](const KDMStruct& route) {
+    // The links may open after the worker starts: the mark is taken from the first queue seen.
+    worker_->QueuedForTill = [w = worker_.get()](const KDMStruct& route) {
         TSendQueue* queue = SendQueue();
-        return queue ? queue->QueuedForTerminal(route) : 0;
+        if (!queue)
+            return 0;
+        if (w->HighWaterMark.load() == 0)
+            w->HighWaterMark = queue->MaxQueuedMessages.load() / 2;
+        return queue->QueuedForTerminal(route);
     };
     worker_->AtThreadEnd = [this] {
         CloseThreadStoreConnection(LocalStore);
@@ -47,8 +52,6 @@ TDownloads::~TDownloads()
 
 void TDownloads::Start()
 {
-    if (TSendQueue* queue = SendQueue())
-        worker_->HighWaterMark = queue->MaxQueuedMessages.load() / 2;
     Registry settings(RegistryHive::Machine);
     if (settings.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), false))
         driver_->DeliveryTimeoutMs = qint64(settings.ReadInteger(QStringLiteral("DownloadDeliveryTimeout"), 300)) * 1000;
