@@ -143,38 +143,37 @@ void TDownloads::SendSeatConfig(quint16 till, quint16 locationID, const KDMStruc
     worker_->Submit(std::move(job));
 }
 
-TDownloadStep TDownloads::ProductStep(TProductInput input)
+// A product or category download: a file-mode location with a family reads its list on
+// the worker first.
+template <class Input, class Send>
+TDownloadStep TDownloads::FamilyStep(qint32 kind, const char* name, Input input, Send send)
 {
     TDownloadStep step;
-    step.Kind = 9;
-    step.Name = QStringLiteral("product");
-    step.Build = [this, in = std::move(input)](TRecordSender& out, TJobResult& result) mutable {
-        if (!in.Database && in.SinglePLU == 0 && in.Location.Family != 0) {
+    step.Kind = kind;
+    step.Name = QLatin1String(name);
+    step.Build = [this, send, in = std::move(input)](TRecordSender& out, TJobResult& result) mutable {
+        bool single = false;
+        if constexpr (requires { in.SinglePLU; })
+            single = in.SinglePLU != 0;
+        if (!in.Database && in.Location.Family != 0 && !single) {
             in.Family = families_.Get(in.Location.Family, *in.Tables, ThreadStoreConnection(LocalStore), in.Separator,
                                       result.Log);
             if (!in.Family)
                 return false;
         }
-        return SendProductUpdate(out, in);
+        return send(out, in);
     };
     return step;
 }
 
+TDownloadStep TDownloads::ProductStep(TProductInput input)
+{
+    return FamilyStep(9, "product", std::move(input), &SendProductUpdate);
+}
+
 TDownloadStep TDownloads::CategoryStep(TCategoryInput input)
 {
-    TDownloadStep step;
-    step.Kind = 10;
-    step.Name = QStringLiteral("category");
-    step.Build = [this, in = std::move(input)](TRecordSender& out, TJobResult& result) mutable {
-        if (!in.Database && in.Location.Family != 0) {
-            in.Family = families_.Get(in.Location.Family, *in.Tables, ThreadStoreConnection(LocalStore), in.Separator,
-                                      result.Log);
-            if (!in.Family)
-                return false;
-        }
-        return SendCategoryUpdate(out, in);
-    };
-    return step;
+    return FamilyStep(10, "category", std::move(input), &SendCategoryUpdate);
 }
 
 void TDownloads::DropFamily(int family)

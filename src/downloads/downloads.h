@@ -54,6 +54,8 @@ public:
 
 private:
     void Finished(const TJobResult& result);
+    template <class Input, class Send>
+    TDownloadStep FamilyStep(qint32 kind, const char* name, Input input, Send send);
 
     std::unique_ptr<TDownloadsWorker> worker_;
     std::unique_ptr<TFileModeDriver> driver_;

@@ -17,27 +17,11 @@
 
 using namespace bv;
 using bv::test::TRecordingPath;
+using bv::test::B;
+using bv::test::U16;
+using bv::test::U32;
 
 namespace {
-
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray r;
-    for (int b : bytes)
-        r += char(b);
-    return r;
-}
-
-QByteArray U16(int v)
-{
-    return B({v & 0xFF, (v >> 8) & 0xFF});
-}
-
-QByteArray U32(qint32 v)
-{
-    const auto u = quint32(v);
-    return U16(int(u & 0xFFFF)) + U16(int(u >> 16));
-}
 
 ProdStruct Product(quint16 id, const char* name, quint16 category = 0, const char* codes = "")
 {
