@@ -937,4 +937,46 @@ TEST(DownloadsProgram, WholeProductTableWhileAnotherTillSendsSales)
     EXPECT_EQ(sales.till->Acknowledged.size(), int(sent)) << site.Output().toStdString();
 }
 
+// A till behind a site-link relay gets its products the same way; the relay's delivery
+// report of the 'R' clears the kind.
+TEST(DownloadsProgram, ProductDownloadThroughASiteLinkRelay)
+{
+    test::TempHome home;
+    WriteProducts(home);
+    WriteLocation(home);
+    {
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        TillStruct* t = reinterpret_cast<TillStruct*>(terminals.FindRecord(7));
+        t->Flags[9] = 1;
+        t->PendingPLUs[0] = 12;
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    quint16 sitePort = 0;
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), false);
+        sitePort = quint16(reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    bv::sim::SiteRelaySim relay;
+    ASSERT_TRUE(relay.Connect(sitePort)) << program.Output().toStdString();
+    relay.DeviceUp(7, 0);
+    auto frames = [&] {
+        QList<QByteArray> got;
+        for (const auto& f : relay.Frames)
+            if (f.Payload.startsWith('_') || f.Payload.startsWith('N') || f.Payload.startsWith('P') || f.Payload == "R")
+                got << f.Payload;
+        return got;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().contains("R"); }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    EXPECT_EQ(frames(), (QList<QByteArray>{ProductCode(0, 12, "0"), B({'N'}) + ProductName(12, "Cola"),
+                                          B({'P', 1}) + U16(12) + U32(1201), B({'P', 2}) + U16(12) + U32(1203),
+                                          B({'P', 3}) + U16(12) + U32(1205), "R"}));
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[9] == 0; }, std::chrono::seconds(10)))
+        << program.Output().toStdString();
+}
+
 } // namespace
