@@ -4,6 +4,8 @@
 #include "framework/bo_sql.h"
 #include "framework/query.h"
 #include "objects/sales/product_group.h"
+#include "objects/sales/rule.h"
+#include "core/bits.h"
 #include "objects/stock/stock_category.h"
 
 #include <array>
@@ -93,6 +95,30 @@ bool TDatabaseWorkTables::LoadSQLGroups(int organizationID)
     table.Records = std::move(records);
     table.Built = true;
     table.Stamp = last;
+    return true;
+}
+
+bool TDatabaseWorkTables::LoadSQLRules(int organizationID, const quint8 (&selection)[32], const PriceLevelList& levels)
+{
+    rules_ = std::make_shared<const std::vector<RuleStruct>>();
+    TmgrRule rules;
+    rules.Load();
+    if (!rules.IsLoaded())
+        return false;
+    auto records = std::make_shared<std::vector<RuleStruct>>();
+    for (int i = 0; i < rules.GetCount(); ++i) {
+        auto* rule = static_cast<TRule*>(rules.GetItem(i));
+        // Another organisation's rule is not this till's, whatever its number.
+        if (rule->OrganizationID != 0 && rule->OrganizationID != organizationID)
+            continue;
+        if (!TestFlagBit(rule->LogicalID & 0xFF, selection))
+            continue;
+        RuleStruct record{};
+        FillRuleRecord(*rule, record, levels);
+        if (record.ID >= 1 && record.ID <= 255)
+            records->push_back(record);
+    }
+    rules_ = std::move(records);
     return true;
 }
 

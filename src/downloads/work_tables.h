@@ -5,6 +5,7 @@
 // build that did not load leaves the stamp, so the next download tries again. Worker only.
 
 #include "core/record_layouts.h"
+#include "intake/sale_text.h"
 
 #include <QDateTime>
 #include <map>
@@ -18,8 +19,12 @@ public:
     // False when the objects did not load (the table is then empty).
     bool LoadSQLCategories(int organizationID);
     bool LoadSQLGroups(int organizationID);
+    // Every call: the rules of the organisation or of none whose number is in `selection`
+    // (the location's rule set, bit n most significant first), numbers 1 to 255.
+    bool LoadSQLRules(int organizationID, const quint8 (&selection)[32], const PriceLevelList& levels);
     std::shared_ptr<const std::vector<CategoryStruct>> Categories(int organizationID) const;
     std::shared_ptr<const std::vector<GroupStruct>> Groups(int organizationID) const;
+    std::shared_ptr<const std::vector<RuleStruct>> Rules() const { return rules_; }
 
     // Builds that read the objects (a skipped build does not count).
     int Builds = 0;
@@ -36,6 +41,7 @@ private:
         TTable<GroupStruct> Groups;
     };
     std::map<int, TOrganisation> organisations_;
+    std::shared_ptr<const std::vector<RuleStruct>> rules_ = std::make_shared<const std::vector<RuleStruct>>();
 };
 
 // When the database table last changed (invalid when it has no row).

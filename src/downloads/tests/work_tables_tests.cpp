@@ -1,6 +1,7 @@
 // The database-mode category and group tables: one pair per organisation, built again only
 // when their table changed, and tried again after a build that did not load.
 
+#include "core/bits.h"
 #include "downloads/work_tables.h"
 #include "objects/stock/stock_category.h"
 #include "objects/venue/tests/venue_fixture.h"
@@ -73,6 +74,23 @@ TEST_P(WorkTables, FailedBuildIsTriedAgain)
     Run("alter table tblGroupAway rename to tblGroup");
     ASSERT_TRUE(tables.LoadSQLCategories(1));
     EXPECT_EQ(Names(*tables.Categories(1)), QStringList{"4 Mains"});
+}
+
+// Rules: this organisation's and those of none, when the location takes their number.
+TEST_P(WorkTables, RulesOfTheOrganisationInTheLocationsSet)
+{
+    Run("insert into tblRule (ID, LogicalID, Description, RuleTypeID, OrganizationID) values "
+        "(1, 3, 'Ours', 0, 1), (2, 4, 'Theirs', 0, 2), (3, 5, 'Everyone', 0, 0), (4, 6, 'Not here', 0, 0)");
+    quint8 selection[32] = {};
+    for (int n : {3, 4, 5})
+        SetFlagBit(n, selection);
+    TDatabaseWorkTables tables;
+    ASSERT_TRUE(tables.LoadSQLRules(1, selection, PriceLevelList{1, 1}));
+    QList<int> numbers;
+    for (const RuleStruct& r : *tables.Rules())
+        numbers << r.ID;
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (QList<int>{3, 5}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkTables, BV_DATABASE_ENGINES, EngineName);
