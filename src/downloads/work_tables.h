@@ -8,11 +8,35 @@
 #include "intake/sale_text.h"
 
 #include <QDateTime>
+#include <QString>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace bv {
+
+struct TSendPLUData;
+using TPLUList = std::vector<TSendPLUData>;
+
+// One product row of the stock load: what a location sells, its prices at that location.
+struct TStockRow {
+    int PLU = 0;
+    QString ShortDescription;
+    int CategoryLogicalID = 0;
+    bool Base = false;
+    std::array<double, 50> Prices{}; // levels 1-50; the location's own price where it has one
+    bool StringPLU = false;
+    bool Saleable = false;
+    QString BarcodeStr;
+    int DBID = 0;
+};
+// `sp_tblStock_Load`: the stock of the location's stock family (all stock without one), PLUs 1
+// to 20000; with `code`, only items whose barcode contains it (bound, LIKE marks escaped, at
+// most 40 characters). Raises bv::Exception when the database fails.
+std::vector<TStockRow> StockLoad(int locationID, int tillID, const QString& code = {});
+// The product record of a stock row (name, category, Base, prices, codes).
+ProdStruct StockRowRecord(const TStockRow& row, bool fineDining);
 
 class TDatabaseWorkTables {
 public:
@@ -25,6 +49,9 @@ public:
     std::shared_ptr<const std::vector<CategoryStruct>> Categories(int organizationID) const;
     std::shared_ptr<const std::vector<GroupStruct>> Groups(int organizationID) const;
     std::shared_ptr<const std::vector<RuleStruct>> Rules() const { return rules_; }
+    // `LoadLatestSQLPLU`: the location's product list, read again when a table it reads changed.
+    // Null when the stock could not be read.
+    std::shared_ptr<const TPLUList> LoadLatestSQLPLU(int locationID, int tillID, bool fineDining);
 
     // Builds that read the objects (a skipped build does not count).
     int Builds = 0;
@@ -42,6 +69,12 @@ private:
     };
     std::map<int, TOrganisation> organisations_;
     std::shared_ptr<const std::vector<RuleStruct>> rules_ = std::make_shared<const std::vector<RuleStruct>>();
+    // Per location, not per stock family: a location's own prices make its list its own.
+    struct TLocationList {
+        std::shared_ptr<const TPLUList> List;
+        QDateTime Stamp;
+    };
+    std::map<int, TLocationList> lists_;
 };
 
 // When the database table last changed (invalid when it has no row).
