@@ -4,6 +4,7 @@
 #include "core/bits.h"
 #include "core/record_defaults.h"
 #include "core/terminal_records.h"
+#include "downloads/barcode_lookup.h"
 #include "downloads/product_download.h"
 #include "downloads/send_path.h"
 #include "downloads/work_tables.h"
@@ -201,6 +202,64 @@ TEST_P(StockLists, SavedPriceReachesTheNextDownload)
     const QList<QByteArray> got = path.Bytes();
     ASSERT_GE(got.size(), 3);
     EXPECT_EQ(got[got.size() - 2], B({'P', 1}) + U16(101) + U32(450) + U16(102) + U32(725));
+}
+
+// A scanned code: the product of the location whose barcode holds it, its prices at the
+// location's levels and its codes; "not found" for anything else, the tables untouched.
+TEST_P(StockLists, BarcodeLookUpReplies)
+{
+    Run("update tblStock set Barcode = '12-34;AB99-1234567;;77', ShortDescription = 'Lager with a long name' "
+        "where ID = 1");
+    auto ask = [](const QByteArray& code, const PriceLevelList& levels) {
+        TRecordingPath path;
+        TRecordSender out(path, 7, KDMStruct{});
+        LoadSQLPLUBarcode(out, 40, 7, code, levels);
+        EXPECT_EQ(path.Records().size(), 1);
+        EXPECT_EQ(path.Records().first().Priority, 2);
+        EXPECT_EQ(path.Records().first().Type, 19);
+        return path.Bytes().first();
+    };
+    QByteArray want = B({0, 0xFF, 0xFF, '0'}) + U16(101) + QByteArray("Lager with a lon") + B({7});
+    for (int level : {3, 1, 1, 1, 1, 1, 1, 1, 1, 1})
+        want += U32(level == 3 ? 526 : 450);
+    want += QByteArray("1234").leftJustified(14) + QByteArray("AB99123456").leftJustified(14);
+    EXPECT_EQ(ask("12-34", {2, 3, 1}), want);
+    EXPECT_EQ(ask("12-34", {2, 3, 1}).size(), 63 + 14 * 2);
+    const QByteArray notFound = B({0, 0xFF, 0xFF, '0'});
+    for (const char* code : {"12-34 56", "1234'", "1%3", "1_3", "\x01\x02"})
+        EXPECT_EQ(ask(code, {1, 1}), notFound) << code;
+    // Thirteen codes at most.
+    QStringList many;
+    for (int i = 0; i < 15; ++i)
+        many << QStringLiteral("C%1").arg(i);
+    Run("update tblStock set Barcode = ? where ID = 2", {many.join(';')});
+    EXPECT_EQ(ask("C14", {1, 1}).size(), 245);
+    EXPECT_EQ(PLUs(StockLoad(41, 8)), (QList<int>{101, 102, 103}));
+}
+
+TEST_P(StockLists, StockFamilyEnablesSixtyThreeAMessage)
+{
+    TStockFamilySlots families{};
+    EXPECT_FALSE(HasStockFamilies(families));
+    EXPECT_EQ(GroupSlotNumber(5, families), 16);
+    EXPECT_EQ(GroupSlotNumber(9, families), 15);
+    EXPECT_EQ(GroupSlotNumber(5, families), 16);
+    EXPECT_TRUE(HasStockFamilies(families));
+    const auto enables = StockFamilyEnables(41, families);
+    ASSERT_EQ(enables.size(), 3u);
+    EXPECT_EQ(enables[0], (std::pair<quint16, quint16>{101, 0x8000}));
+    EXPECT_EQ(enables[2], (std::pair<quint16, quint16>{103, 0}));
+
+    std::vector<std::pair<quint16, quint16>> many;
+    for (int i = 1; i <= 64; ++i)
+        many.emplace_back(quint16(i), quint16(i % 3));
+    TRecordingPath path;
+    TRecordSender out(path, 7, KDMStruct{});
+    EXPECT_TRUE(SendStockFamilyEnables(out, many));
+    ASSERT_EQ(path.Bytes().size(), 2);
+    EXPECT_EQ(path.Bytes()[0].size(), 254);
+    EXPECT_EQ(path.Bytes()[1], QByteArray("pq") + U16(64) + U16(1));
+    EXPECT_EQ(path.Records()[0].Count, 64) << "the entry count, advanced by the send";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockLists, BV_DATABASE_ENGINES, EngineName);
