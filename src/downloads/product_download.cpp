@@ -501,4 +501,29 @@ bool SendEnableRecords(TRecordSender& out, const std::vector<TPriceEntry>& entri
     return true;
 }
 
+bool SendPLUPriceList(TRecordSender& out, bool enable, quint16 till, const PriceLevelList& levels, quint16 perMessage,
+                      const QByteArray& numbers, const TProductTables& tables, QStringList& notes)
+{
+    QList<QByteArray> fields;
+    for (const QByteArray& f : QByteArray(numbers).replace(',', ' ').replace(';', ' ').replace(':', ' ').split(' '))
+        if (!f.isEmpty())
+            fields << f;
+    if (fields.isEmpty())
+        return true;
+    const quint32 asker = fields.takeFirst().toUInt();
+    std::vector<const ProdStruct*> chosen;
+    for (const QByteArray& f : fields) {
+        bool ok = false;
+        const quint32 plu = f.toUInt(&ok);
+        const ProdStruct* p = ok && plu != 0 ? tables.Product(plu) : nullptr;
+        if (!p)
+            continue;
+        chosen.push_back(p);
+        if (till == asker)
+            notes << QString::fromLatin1(p->Name, int(qstrnlen(p->Name, sizeof p->Name))) +
+                         (enable ? QStringLiteral(" enabled") : QStringLiteral(" disabled"));
+    }
+    return SendEnableRecords(out, EnablePrices(chosen, enable, levels), levels, perMessage);
+}
+
 } // namespace bv

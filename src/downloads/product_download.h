@@ -125,4 +125,10 @@ std::vector<TPriceEntry> EnablePrices(const std::vector<const ProdStruct*>& prod
 bool SendEnableRecords(TRecordSender& out, const std::vector<TPriceEntry>& entries, const PriceLevelList& levels,
                        quint16 perMessage);
 
+// `SendPLUPriceList`: the products of a number text ("asker,plu,plu ...", separated by blanks,
+// commas, semicolons or colons) with their prices (or the disabled price) for one till; no
+// closing record. `notes` gets the asker's line for each product when `till` is the asker.
+bool SendPLUPriceList(TRecordSender& out, bool enable, quint16 till, const PriceLevelList& levels, quint16 perMessage,
+                      const QByteArray& numbers, const TProductTables& tables, QStringList& notes);
+
 } // namespace bv

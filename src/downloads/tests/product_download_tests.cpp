@@ -372,4 +372,28 @@ TEST(ProductEnable, BatchesBySlotAndLimit)
     }
 }
 
+// The database-mode price list of a number text: the asker's number first, a 0 and an
+// unknown number passed over, the asker's notes only for the asker.
+TEST(ProductEnable, PriceListOfANumberText)
+{
+    auto tables = Tables({Product(12, "Cola"), Product(13, "Soda")});
+    const PriceLevelList levels{2, 1, 3};
+    for (quint16 till : {7, 8}) {
+        TRecordingPath path;
+        TRecordSender out(path, till, KDMStruct{});
+        QStringList notes;
+        ASSERT_TRUE(SendPLUPriceList(out, false, till, levels, 42, "7,0;12:99 13", *tables, notes));
+        EXPECT_EQ(path.Bytes(), (QList<QByteArray>{B({'P', 1}) + U16(12) + U32(100000000) + U16(13) + U32(100000000),
+                                                  B({'P', 2}) + U16(12) + U32(100000000) + U16(13) + U32(100000000)}));
+        EXPECT_EQ(notes, till == 7 ? (QStringList{"Cola disabled", "Soda disabled"}) : QStringList{});
+    }
+    TRecordingPath path;
+    TRecordSender out(path, 7, KDMStruct{});
+    QStringList notes;
+    ASSERT_TRUE(SendPLUPriceList(out, true, 7, levels, 42, "7", *tables, notes));
+    EXPECT_TRUE(path.Bytes().isEmpty());
+    ASSERT_TRUE(SendPLUPriceList(out, true, 7, levels, 42, "7,12", *tables, notes));
+    EXPECT_EQ(path.Bytes().first(), B({'P', 1}) + U16(12) + U32(1201));
+}
+
 } // namespace
