@@ -7,10 +7,12 @@
 #include "core/record_defaults.h"
 #include "core/master_tables.h"
 #include "core/settings_record.h"
+#include "core/terminal_records.h"
 #include "downloads/downloads.h"
 #include "downloads/downloads_worker.h"
 #include "downloads/people_downloads.h"
 #include "downloads/location_settings.h"
+#include "downloads/product_download.h"
 #include "ecm_sim_module.h"
 #include "links/ecm_record.h"
 #include "links/ecm_server.h"
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -93,8 +96,8 @@ struct Site {
     bool ok = true;
 };
 
-// The records of one till, as the download builds them.
-QList<QByteArray> Prebuilt(quint16 till)
+// The records one till's download sends, kept in memory.
+QList<QByteArray> PrebuiltRecords(const std::function<void(bv::TRecordSender&)>& build)
 {
     struct Keep : bv::ISendPath {
         bool Send(qint32, qint32& c, qint32, quint16, const bv::KDMStruct&, const QByteArray& r, quint16, qint32) override
@@ -110,9 +113,15 @@ QList<QByteArray> Prebuilt(quint16 till)
         }
         QList<QByteArray> Records;
     } keep;
-    bv::TRecordSender out(keep, till, {});
-    bv::SendLocationSettings(out, Input(till));
+    bv::TRecordSender out(keep, 1, {});
+    build(out);
     return keep.Records;
+}
+
+// The records of one till, as the download builds them.
+QList<QByteArray> Prebuilt(quint16 till)
+{
+    return PrebuiltRecords([till](bv::TRecordSender& out) { bv::SendLocationSettings(out, Input(till)); });
 }
 
 // The builder alone, records kept in memory: what one till's download costs the worker.
@@ -316,36 +325,15 @@ bv::TMemberInput MemberInput()
     return in;
 }
 
-QList<QByteArray> PrebuiltMembers(const bv::TMemberInput& in)
-{
-    struct Keep : bv::ISendPath {
-        bool Send(qint32, qint32& c, qint32, quint16, const bv::KDMStruct&, const QByteArray& r, quint16, qint32) override
-        {
-            ++c;
-            Records << r;
-            return true;
-        }
-        bool Push(qint32, qint32, qint32, quint16, const QByteArray& r, const bv::KDMStruct&, qint32, quint16) override
-        {
-            Records << r;
-            return true;
-        }
-        QList<QByteArray> Records;
-    } keep;
-    bv::TRecordSender out(keep, 1, {});
-    bv::SendMemberUpdate(out, in);
-    return keep.Records;
-}
-
-void BM_MemberDownload50TillsWorker(benchmark::State& state)
+// One download of `kind` to 50 tills on the downloads worker, every record acknowledged.
+void FiftyTillsWorker(benchmark::State& state, qint32 kind, const std::function<bool(bv::TRecordSender&)>& build)
 {
     Site site;
     if (!site.ok) {
         state.SkipWithError("modules not connected");
         return;
     }
-    const bv::TMemberInput in = MemberInput();
-    const qint64 perTill = PrebuiltMembers(in).size();
+    const qint64 perTill = PrebuiltRecords([&](bv::TRecordSender& out) { build(out); }).size();
     bv::TDownloadsWorker worker;
     worker.QueuedForTill = [&](const bv::KDMStruct& r) { return site.sends.QueuedForTerminal(r); };
     worker.HighWaterMark = 500;
@@ -359,14 +347,12 @@ void BM_MemberDownload50TillsWorker(benchmark::State& state)
             job.Route = route;
             job.Flag = 1;
             bv::TDownloadStep step;
-            step.Kind = 11;
-            step.Build = [&in](bv::TRecordSender& out, bv::TJobResult&) {
-                return bv::SendMemberUpdate(out, in) == bv::TPeopleResult::Sent;
-            };
+            step.Kind = kind;
+            step.Build = [&build](bv::TRecordSender& out, bv::TJobResult&) { return build(out); };
             job.Steps.push_back(std::move(step));
             worker.Submit(std::move(job));
         }
-        if (!SpinUntil([&] { return site.received >= target; }, 300000)) {
+        if (!SpinUntil([&] { return site.received >= target; }, 600000)) {
             state.SkipWithError("records missing");
             return;
         }
@@ -375,33 +361,89 @@ void BM_MemberDownload50TillsWorker(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * perTill * kMemberTills);
     state.counters["records_per_till"] = double(perTill);
 }
-BENCHMARK(BM_MemberDownload50TillsWorker)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_MemberDownload50TillsBareSend(benchmark::State& state)
+// The same records prebuilt and queued to the 50 tills from one loop.
+void FiftyTillsBareSend(benchmark::State& state, qint32 kind, const QList<QByteArray>& records)
 {
     Site site;
     if (!site.ok) {
         state.SkipWithError("modules not connected");
         return;
     }
-    const QList<QByteArray> records = PrebuiltMembers(MemberInput());
     for (auto _ : state) {
         const qint64 target = site.received + records.size() * qint64(kMemberTills);
         for (int t = 0; t < kMemberTills; ++t) {
             const bv::KDMStruct& route = site.routes[size_t(t * 4)];
             qint32 counter = 0;
             for (int i = 0; i + 1 < records.size(); ++i)
-                bv::SendToTill(11, &counter, 0, route.TillNum, &route, int(records[i].size()),
+                bv::SendToTill(kind, &counter, 0, route.TillNum, &route, int(records[i].size()),
                                reinterpret_cast<const quint8*>(records[i].constData()), 1, 0);
-            bv::PushMsgToQueue(11, 0, 0, route.TillNum, 1, reinterpret_cast<const quint8*>("R"), &route, 0, 1);
+            bv::PushMsgToQueue(kind, 0, 0, route.TillNum, 1, reinterpret_cast<const quint8*>("R"), &route, 0, 1);
         }
-        if (!SpinUntil([&] { return site.received >= target; }, 300000)) {
+        if (!SpinUntil([&] { return site.received >= target; }, 600000)) {
             state.SkipWithError("records missing");
             return;
         }
     }
     state.SetItemsProcessed(state.iterations() * records.size() * qint64(kMemberTills));
 }
+
+void BM_MemberDownload50TillsWorker(benchmark::State& state)
+{
+    const bv::TMemberInput in = MemberInput();
+    FiftyTillsWorker(state, 11, [&in](bv::TRecordSender& out) {
+        return bv::SendMemberUpdate(out, in) == bv::TPeopleResult::Sent;
+    });
+}
+BENCHMARK(BM_MemberDownload50TillsWorker)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MemberDownload50TillsBareSend(benchmark::State& state)
+{
+    const bv::TMemberInput in = MemberInput();
+    FiftyTillsBareSend(state, 11, PrebuiltRecords([&in](bv::TRecordSender& out) { bv::SendMemberUpdate(out, in); }));
+}
 BENCHMARK(BM_MemberDownload50TillsBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- The product download: 5,000 products to 50 tills ----
+
+constexpr int kProducts = 5000;
+
+bv::TProductInput ProductInput()
+{
+    auto products = std::make_shared<std::vector<bv::ProdStruct>>();
+    for (int i = 1; i <= kProducts; ++i) {
+        bv::ProdStruct p{};
+        p.ID = quint16(i);
+        std::snprintf(p.Name, sizeof p.Name, "Product %d", i);
+        for (int l = 0; l < 50; ++l)
+            p.Prices[l] = i * 10 + l;
+        std::snprintf(p.Codes, sizeof p.Codes, "93%011d;X-%d", i, i);
+        products->push_back(p);
+    }
+    bv::TProductInput in;
+    in.Record.Type = 1;
+    in.Record.Version = 600;
+    in.Record.DoorDelay = 1;
+    in.Record.Flags[bv::kWordAllProducts] = 1;
+    bv::InitLocationRecord(in.Location);
+    in.Location.ID = 3;
+    in.Levels = {3, 1, 2, 3};
+    in.Tables = std::make_shared<const bv::TProductTables>(products, std::make_shared<const std::vector<bv::CategoryStruct>>());
+    return in;
+}
+
+void BM_ProductDownload50TillsWorker(benchmark::State& state)
+{
+    const bv::TProductInput in = ProductInput();
+    FiftyTillsWorker(state, 9, [&in](bv::TRecordSender& out) { return bv::SendProductUpdate(out, in); });
+}
+BENCHMARK(BM_ProductDownload50TillsWorker)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ProductDownload50TillsBareSend(benchmark::State& state)
+{
+    const bv::TProductInput in = ProductInput();
+    FiftyTillsBareSend(state, 9, PrebuiltRecords([&in](bv::TRecordSender& out) { bv::SendProductUpdate(out, in); }));
+}
+BENCHMARK(BM_ProductDownload50TillsBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

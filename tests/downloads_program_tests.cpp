@@ -9,6 +9,8 @@
 #include "core/settings_layout.h"
 #include "ecm_sim_module.h"
 #include "site_relay_sim.h"
+#include "sale_site.h"
+#include "sale_till.h"
 #include "support/database_mode.h"
 #include "platform/registry.h"
 #include "support/free_ports.h"
@@ -19,7 +21,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cstring>
+#include <numeric>
 #include <gtest/gtest.h>
 
 using namespace bv;
@@ -268,15 +272,16 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
             got << module.Frames[i].Payload;
         return got;
     };
-    // Time, 'z' and the terminal, then location, prompts, system, tax, clerks and members.
-    ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 8; }, std::chrono::seconds(20)))
+    // Time, 'z' and the terminal, then location, prompts, system, products, categories, tax,
+    // clerks and members.
+    ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 10; }, std::chrono::seconds(20)))
         << frames().size() << "\n" << program.Output().toStdString();
     // The time goes with priority: the driver's and the system preamble's may pass other records.
     QList<QByteArray> times, rest;
     for (const QByteArray& f : frames())
         (f.size() == 8 && f.startsWith(B({'p', 6})) ? times : rest) << f;
     EXPECT_EQ(times.size(), 2);
-    const QList<QList<QByteArray>> d = Downloads(rest);
+    QList<QList<QByteArray>> d = Downloads(rest);
 
     QList<QByteArray> terminal = d[0];
     ASSERT_GE(terminal.size(), 2);
@@ -306,6 +311,19 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
          << B({'p', 11, settings.DollarEntry}) << B({'p', 25, 1, 1}) << "R";
     EXPECT_EQ(system, want);
 
+    // The system products the program adds at start, by name; the categories from version 530 on.
+    const int listed = settings.FineDining ? 9 : 8; // the separator with its switch on
+    ASSERT_EQ(d[4].size(), listed + 1 + 2 + 1);
+    EXPECT_EQ(d[4][listed], B({'N'}) + (settings.FineDining ? U16(19794) + QByteArray(" ---------------").leftJustified(16) : QByteArray()) + U16(19502) + QByteArray("Auth#").leftJustified(16) + U16(19500) +
+                           QByteArray("Card#").leftJustified(16) + U16(19798) + QByteArray("CC Sync Data").leftJustified(16) +
+                           U16(19787) + QByteArray("Seat").leftJustified(16) + U16(19799) +
+                           QByteArray("Seat Details").leftJustified(16) + U16(19795) + QByteArray("Tag ID").leftJustified(16) +
+                           U16(19796) + QByteArray("Tag Status").leftJustified(16) + U16(19503) +
+                           QByteArray("Tip").leftJustified(16));
+    EXPECT_EQ(d[5].first(), QByteArray("{") + QByteArray(15 * 16, char(0xFF)));
+    EXPECT_EQ(d[5].last(), "R");
+    d.remove(4, 2);
+
     QByteArray j = B({'j', 1}) + U16(1000) + U32(0) + QByteArray("GST").leftJustified(16) + B({128}) +
                    QByteArray(31, '\0');
     EXPECT_EQ(d[4], (QList<QByteArray>{j, QByteArray(":") + QByteArray(40, '\1'), "R"}));
@@ -315,11 +333,11 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
                                        B({'a', 102}) + U32(501) + name + B({240, 174}) + U16(102) + U32(12),
                                        "R"}));
 
-    // Each 'R' delivered clears its counter; products, categories and keypads wait.
+    // Each 'R' delivered clears its counter; keypads wait.
     ASSERT_TRUE(test::WaitUntil(
         [&] {
             const TillStruct t = StoredTill(home, 7);
-            for (int k : {0, 2, 4, 5, 7, 8, 11, 12, 18})
+            for (int k : {0, 2, 4, 5, 7, 8, 9, 10, 11, 12, 18})
                 if (t.Flags[k] != 0)
                     return false;
             return true;
@@ -327,8 +345,7 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
         std::chrono::seconds(10)))
         << program.Output().toStdString();
     const TillStruct t = StoredTill(home, 7);
-    for (int k : {6, 9, 10})
-        EXPECT_EQ(t.Flags[k], 1) << k;
+    EXPECT_EQ(t.Flags[6], 1);
     const QDate today = QDate::currentDate();
     EXPECT_EQ(t.TimeSyncDate[0], today.day());
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("Member update to Bar-1(#7)")); },
@@ -549,6 +566,417 @@ TEST(DownloadsProgram, DatabaseModeLocationChangeBuildsTheRecordsFromTheObjects)
 
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));
+}
+
+
+// The site's products as the product table file holds them: 101 to 115 "Item A" to
+// "Item O" in category 0, and product 12 "Cola" and 43 products of category 5.
+void WriteProducts(const test::TempHome& home)
+{
+    ListStruct products = Table(home, &MasterTables::Products, "Brenvault.prd");
+    auto add = [&](int id, const QByteArray& name, int category, const char* codes) {
+        ProdStruct p{};
+        p.Reset();
+        p.ID = quint16(id);
+        std::memset(p.Name, 0, sizeof p.Name);
+        std::memcpy(p.Name, name.constData(), size_t(name.size()));
+        p.Category = quint16(category);
+        for (int l = 0; l < 50; ++l)
+            p.Prices[l] = id * 100 + l + 1;
+        std::strcpy(p.Codes, codes);
+        products.AddRecord(&p);
+    };
+    for (int i = 1; i <= 15; ++i)
+        add(100 + i, QByteArray("Item ").append(char('A' + i - 1)), 0, i == 1 ? "123;AB-7;;9" : "");
+    add(12, "Cola", 0, "");
+    for (int i = 0; i < 43; ++i)
+        add(200 + i, "Mixer " + QByteArray::number(i), 5, "");
+    products.SaveToFile();
+    ListStruct categories = Table(home, &MasterTables::Categories, "Brenvault.cat");
+    CategoryStruct c{};
+    c.ID = 5;
+    std::strcpy(c.Name, "Mixers");
+    categories.AddRecord(&c);
+    categories.SaveToFile();
+}
+
+void WriteTill(ListStruct& terminals, quint16 number, const char* name)
+{
+    TillStruct till{};
+    till.Number = number;
+    std::strcpy(till.Name, name);
+    till.Type = 1;
+    till.Version = 600;
+    till.LocationID = 3;
+    till.ScheduledPriceLevel = -1;
+    till.DoorDelay = 1;
+    const QDate today = QDate::currentDate();
+    till.TimeSyncDate[0] = quint16(today.day());
+    till.TimeSyncDate[1] = quint16(today.month());
+    till.TimeSyncDate[2] = quint16(today.year());
+    terminals.AddRecord(&till);
+}
+
+void WriteLocation(const test::TempHome& home)
+{
+    ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
+    AreaStruct a{};
+    InitLocationRecord(a);
+    a.ID = 3;
+    std::strcpy(a.Name, "Main Bar");
+    std::memset(a.PriceLevels, 0, sizeof a.PriceLevels);
+    a.PriceLevels[0] = 1;
+    a.PriceLevels[1] = 3;
+    a.PriceLevels[2] = 5;
+    areas.AddRecord(&a);
+    areas.SaveToFile();
+}
+
+QByteArray ProductName(int plu, const QByteArray& name)
+{
+    return U16(plu) + name.leftJustified(16, ' ', true);
+}
+
+QByteArray ProductCode(int subtype, int plu, const QByteArray& code)
+{
+    return B({'_', subtype}) + U16(plu) + code.leftJustified(14, ' ', true);
+}
+
+// The product kind of a till whose pending list holds 101 to 115, at levels 1, 3 and 5:
+// each record as written out by hand, each acknowledged, the kind cleared by its 'R'.
+TEST(DownloadsProgram, ProductDownloadOnTimerOneSendsTheTillsProducts)
+{
+    test::TempHome home;
+    WriteProducts(home);
+    WriteLocation(home);
+    {
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        TillStruct* t = reinterpret_cast<TillStruct*>(terminals.FindRecord(7));
+        ASSERT_TRUE(t);
+        t->Flags[9] = 1;
+        for (int i = 0; i < 15; ++i)
+            t->PendingPLUs[i] = 115 - i;
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    const auto before = module.Frames.size();
+    module.DeviceUp(7);
+    auto frames = [&] {
+        QList<QByteArray> got;
+        for (auto i = before; i < module.Frames.size(); ++i)
+            got << module.Frames[i].Payload;
+        return got;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().contains("R"); }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+
+    QList<QByteArray> want;
+    QByteArray names = "N";
+    for (int i = 1; i <= 14; ++i)
+        names += ProductName(100 + i, QByteArray("Item ").append(char('A' + i - 1)));
+    want << ProductCode(0, 101, "123") << ProductCode(1, 101, "AB7");
+    for (int i = 2; i <= 13; ++i)
+        want << ProductCode(0, 100 + i, "0");
+    want << names << ProductCode(0, 114, "0") << ProductCode(0, 115, "0") << B({'N'}) + ProductName(115, "Item O");
+    int slot = 1;
+    for (int level : {1, 3, 5}) {
+        QByteArray p = B({'P', slot++});
+        for (int i = 1; i <= 15; ++i)
+            p += U16(100 + i) + U32(quint32((100 + i) * 100 + level));
+        want << p;
+    }
+    want << "R";
+    EXPECT_EQ(frames(), want);
+    EXPECT_EQ(names.size(), 253);
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[9] == 0; }, std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    EXPECT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("PLU update to Bar-1(#7)")); },
+                                std::chrono::seconds(5)));
+    // The system products were added to the table at start.
+    ListStruct products = Table(home, &MasterTables::Products, "Brenvault.prd");
+    EXPECT_TRUE(products.FindRecord(19503));
+}
+
+// A till asks for a product, then a category, to be switched off: every on-line till of
+// its location gets the disabled price in each slot, the asker its printer line, an
+// off-line till nothing; an unknown category is named back to the asker.
+TEST(DownloadsProgram, DisablingFromATillReachesEveryOnLineTillOfItsLocation)
+{
+    test::TempHome home;
+    WriteProducts(home);
+    WriteLocation(home);
+    {
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        WriteTill(terminals, 8, "Bar-2");
+        WriteTill(terminals, 9, "Bar-3");
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    module.DeviceUp(7);
+    module.DeviceUp(8);
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(1500));
+    // The printer line goes with priority, ahead of records still queued: it is looked at apart.
+    auto framesOf = [&](qint32 till, qsizetype from, bool lines = false) {
+        QList<QByteArray> got;
+        for (auto i = from; i < module.Frames.size(); ++i)
+            if (module.Frames[i].TillID == till && module.Frames[i].Payload != "Q" &&
+                module.Frames[i].Payload.startsWith('D') == lines)
+                got << module.Frames[i].Payload;
+        return got;
+    };
+    auto line = [](const char* text) {
+        return QList<QByteArray>{QByteArray("D\x01", 2) + QByteArray(text).leftJustified(32)};
+    };
+    const QByteArray disabled = U32(100000000);
+    const QList<QByteArray> product{B({'P', 1}) + U16(12) + disabled, B({'P', 2}) + U16(12) + disabled,
+                                    B({'P', 3}) + U16(12) + disabled};
+    auto before = module.Frames.size();
+    module.SendMessage(8, QByteArray("F\x35\xFC", 3) + "12");
+    ASSERT_TRUE(test::WaitUntil([&] { return framesOf(8, before).size() >= 3 && framesOf(7, before).size() >= 3; },
+                                std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(framesOf(7, before), product);
+    EXPECT_EQ(framesOf(8, before), product);
+    EXPECT_EQ(framesOf(8, before, true), line("Cola disabled"));
+    EXPECT_TRUE(framesOf(7, before, true).isEmpty());
+    EXPECT_TRUE(framesOf(9, before).isEmpty());
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return program.Output().contains(QLatin1String("PLU 12 disabled, requested by Bar-2(#8)")); },
+        std::chrono::seconds(5)))
+        << program.Output().toStdString();
+
+    // 43 products of category 5: 42 then 1 in each slot, one printer line.
+    before = module.Frames.size();
+    module.SendMessage(8, QByteArray("F\x7F\x41", 3) + "5");
+    ASSERT_TRUE(test::WaitUntil([&] { return framesOf(8, before).size() >= 6 && framesOf(7, before).size() >= 6; },
+                                std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    QList<QByteArray> category;
+    for (int batch = 0; batch < 2; ++batch)
+        for (int slot = 1; slot <= 3; ++slot) {
+            QByteArray r = B({'P', slot});
+            for (int i = batch * 42; i < std::min(43, batch * 42 + 42); ++i)
+                r += U16(200 + i) + disabled;
+            category << r;
+        }
+    EXPECT_EQ(framesOf(7, before), category);
+    EXPECT_EQ(framesOf(8, before), category);
+    EXPECT_EQ(framesOf(8, before, true), line("Mixers disabled"));
+
+    before = module.Frames.size();
+    module.SendMessage(8, QByteArray("F\x7F\x41", 3) + "99");
+    ASSERT_TRUE(test::WaitUntil([&] { return !framesOf(8, before, true).isEmpty(); }, std::chrono::seconds(10)));
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(framesOf(8, before, true), line("Invalid category id, 99"));
+    EXPECT_TRUE(framesOf(8, before).isEmpty());
+    EXPECT_TRUE(framesOf(7, before).isEmpty());
+}
+
+// A till that misses the acknowledgement of one product frame gets that frame again and
+// its download completes; its category download follows with the category's tables.
+TEST(DownloadsProgram, MissedAcknowledgementIsSentAgainAndCategoriesFollow)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
+        reg.WriteInteger(QStringLiteral("SystemECMAckInterval"), 300);
+    }
+    WriteProducts(home);
+    WriteLocation(home);
+    {
+        ListStruct categories = Table(home, &MasterTables::Categories, "Brenvault.cat");
+        auto* c = reinterpret_cast<CategoryStruct*>(categories.FindRecord(5));
+        ASSERT_TRUE(c);
+        c->Link1 = 20005;
+        c->Link2 = 20007;
+        categories.SaveToFile();
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        TillStruct* t = reinterpret_cast<TillStruct*>(terminals.FindRecord(7));
+        t->Version = 500;
+        t->Flags[9] = 1;
+        t->Flags[10] = 1;
+        t->PendingPLUs[0] = 101;
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    const QByteArray name = B({'N'}) + ProductName(101, "Item A");
+    module.OnFrame = [&](const bv::sim::SimFrame& f) {
+        if (f.Payload == ProductCode(1, 101, "AB7"))
+            module.AutoAck = false; // the next frame, the name, goes unacknowledged
+        else if (f.Payload == name)
+            module.AutoAck = true;
+    };
+    const auto before = module.Frames.size();
+    module.DeviceUp(7);
+    auto frames = [&] {
+        QList<QByteArray> got;
+        for (auto i = before; i < module.Frames.size(); ++i)
+            got << module.Frames[i].Payload;
+        return got;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().count("R") >= 2; }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    const QList<QByteArray> got = frames();
+    const qsizetype end = got.indexOf("R");
+    EXPECT_EQ(got.mid(0, end + 1),
+              (QList<QByteArray>{ProductCode(0, 101, "123"), ProductCode(1, 101, "AB7"), name, name,
+                                 B({'P', 1}) + U16(101) + U32(10101), B({'P', 2}) + U16(101) + U32(10103),
+                                 B({'P', 3}) + U16(101) + U32(10105), "R"}));
+    // Version 500: the member blocks, bit set 0, the links and bit sets 1 and 2.
+    // Members in the order of their names: "Mixer 0", "Mixer 1", "Mixer 10", ...
+    std::vector<int> order(43);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [](int a, int b) { return QByteArray::number(a) < QByteArray::number(b); });
+    QByteArray members = B({'d', 5});
+    for (int i : order)
+        members += U16(200 + i);
+    QByteArray links = B({'u', 1}) + QByteArray(249, '\0');
+    links[10] = 5;
+    links[11] = 7;
+    QByteArray set = QByteArray("k") + QByteArray(32, '\0');
+    QByteArray set1 = set + '\1';
+    set1[1] = 0x04; // category 5
+    const QList<QByteArray> categories = got.mid(end + 1);
+    ASSERT_EQ(categories.size(), 9) << program.Output().toStdString();
+    EXPECT_EQ(categories[1], members);
+    EXPECT_EQ(categories.mid(2), (QList<QByteArray>{set, links, B({'u', 126}) + QByteArray(249, '\0'),
+                                                    B({'u', 251}) + QByteArray(9, '\0'), set1, set + '\2', "R"}));
+    EXPECT_EQ(categories[0].left(2), B({'d', 0}));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            const TillStruct t = StoredTill(home, 7);
+            return t.Flags[9] == 0 && t.Flags[10] == 0;
+        },
+        std::chrono::seconds(10)))
+        << program.Output().toStdString();
+}
+
+// A till takes the whole product table (every number the table can hold) while another
+// till sends sales through its own module: the product till's link never reaches its queue
+// bound, every record arrives acknowledged, and every sales block is answered without the
+// till having to send it again.
+TEST(DownloadsProgram, WholeProductTableWhileAnotherTillSendsSales)
+{
+    bv::test::SaleSite site({7, 8});
+    {
+        std::unique_ptr<ListStruct> products = site.Table(&MasterTables::Products);
+        ProdStruct p{};
+        p.Reset();
+        for (int id = 1; id < 20000; ++id) {
+            p.ID = quint16(id);
+            std::snprintf(p.Name, sizeof p.Name, "Product %05d", id);
+            std::snprintf(p.Codes, sizeof p.Codes, "93%011d", id);
+            products->AddRecord(&p);
+        }
+        products->SaveToFile();
+        std::unique_ptr<ListStruct> terminals = site.Table(&MasterTables::Terminals);
+        auto* t = reinterpret_cast<TillStruct*>(terminals->FindRecord(7));
+        ASSERT_TRUE(t);
+        t->Type = 1;
+        t->Version = 600;
+        t->DoorDelay = 1;
+        t->ScheduledPriceLevel = -1;
+        t->Flags[9] = 1;
+        t->PendingPLUs[0] = -1;
+        const QDate today = QDate::currentDate();
+        t->TimeSyncDate[0] = quint16(today.day());
+        t->TimeSyncDate[1] = quint16(today.month());
+        t->TimeSyncDate[2] = quint16(today.year());
+        terminals->SaveToFile();
+    }
+    ASSERT_TRUE(site.WriteSettings([](SystemSettingsStruct& s) { s.FineDining = 0; })); // no separator
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    bv::test::Till products(7, 0), sales(8, 1);
+    products.till.reset(); // this till only takes downloads
+    qint64 received = 0;
+    products.module->OnFrame = [&](const bv::sim::SimFrame& f) {
+        if (f.TillID == 7)
+            ++received;
+    };
+    sales.till->ResendMs = 60000;
+    ASSERT_TRUE(products.Connect(site.ecmPort)) << site.Output().toStdString();
+    ASSERT_TRUE(sales.Connect(site.ecmPort)) << site.Output().toStdString();
+    const QDateTime when = QDateTime::currentDateTime();
+    quint16 sent = 0;
+    auto next = [&] {
+        if (!sales.till->Busy() && sent < 200)
+            sales.till->Send(++sent, sim::SaleEntries(40, sent, when));
+    };
+    sales.till->OnAcknowledged = [&](quint16) { QTimer::singleShot(0, next); };
+    next();
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(site.home, 7).Flags[9] == 0; }, std::chrono::seconds(120)))
+        << received << "\n" << site.Output().toStdString();
+    // Codes, names (14 a message), prices (42 a message, four levels) and the 'R'.
+    const qint64 count = 19999 - 1; // the table holds the system products' numbers; no separator
+    EXPECT_EQ(received, count + (count + 13) / 14 + 4 * ((count + 41) / 42) + 1);
+    EXPECT_FALSE(site.Output().contains(QLatin1String("its send queue is full")));
+    EXPECT_GT(sent, 3);
+    ASSERT_TRUE(test::WaitUntil([&] { return !sales.till->Busy(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(sales.till->Acknowledged.size(), int(sent)) << site.Output().toStdString();
+}
+
+// A till behind a site-link relay gets its products the same way; the relay's delivery
+// report of the 'R' clears the kind.
+TEST(DownloadsProgram, ProductDownloadThroughASiteLinkRelay)
+{
+    test::TempHome home;
+    WriteProducts(home);
+    WriteLocation(home);
+    {
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        TillStruct* t = reinterpret_cast<TillStruct*>(terminals.FindRecord(7));
+        t->Flags[9] = 1;
+        t->PendingPLUs[0] = 12;
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    quint16 sitePort = 0;
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), false);
+        sitePort = quint16(reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    bv::sim::SiteRelaySim relay;
+    ASSERT_TRUE(relay.Connect(sitePort)) << program.Output().toStdString();
+    relay.DeviceUp(7, 0);
+    auto frames = [&] {
+        QList<QByteArray> got;
+        for (const auto& f : relay.Frames)
+            if (f.Payload.startsWith('_') || f.Payload.startsWith('N') || f.Payload.startsWith('P') || f.Payload == "R")
+                got << f.Payload;
+        return got;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().contains("R"); }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    EXPECT_EQ(frames(), (QList<QByteArray>{ProductCode(0, 12, "0"), B({'N'}) + ProductName(12, "Cola"),
+                                          B({'P', 1}) + U16(12) + U32(1201), B({'P', 2}) + U16(12) + U32(1203),
+                                          B({'P', 3}) + U16(12) + U32(1205), "R"}));
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[9] == 0; }, std::chrono::seconds(10)))
+        << program.Output().toStdString();
 }
 
 } // namespace

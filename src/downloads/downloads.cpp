@@ -15,6 +15,10 @@
 #include "intake/sale_copy.h"
 #include "links/send_queue.h"
 #include "platform/registry.h"
+#include "platform/service_registry.h"
+#include "core/tills_online.h"
+#include "core/activity_log.h"
+#include "links/terminal_texts.h"
 
 #include <cstring>
 
@@ -25,9 +29,14 @@ TDownloads::TDownloads(ISendPath& path, QObject* parent)
       driver_(std::make_unique<TFileModeDriver>(*this, path))
 {
     connect(worker_.get(), &TDownloadsWorker::JobFinished, this, &TDownloads::Finished, Qt::QueuedConnection);
-    worker_->QueuedForTill = [](const KDMStruct& route) {
+    // The links may open after the worker starts: the mark is taken from the first queue seen.
+    worker_->QueuedForTill = [w = worker_.get()](const KDMStruct& route) {
         TSendQueue* queue = SendQueue();
-        return queue ? queue->QueuedForTerminal(route) : 0;
+        if (!queue)
+            return 0;
+        if (w->HighWaterMark.load() == 0)
+            w->HighWaterMark = queue->MaxQueuedMessages.load() / 2;
+        return queue->QueuedForTerminal(route);
     };
     worker_->AtThreadEnd = [this] {
         CloseThreadStoreConnection(LocalStore);
@@ -43,11 +52,10 @@ TDownloads::~TDownloads()
 
 void TDownloads::Start()
 {
-    if (TSendQueue* queue = SendQueue())
-        worker_->HighWaterMark = queue->MaxQueuedMessages.load() / 2;
     Registry settings(RegistryHive::Machine);
     if (settings.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), false))
         driver_->DeliveryTimeoutMs = qint64(settings.ReadInteger(QStringLiteral("DownloadDeliveryTimeout"), 300)) * 1000;
+    AddSystemPLURecords(Tables().Products);
     worker_->Start();
 }
 
@@ -133,6 +141,141 @@ void TDownloads::SendSeatConfig(quint16 till, quint16 locationID, const KDMStruc
     job.Flag = quint16(in.TerminalType);
     job.Steps.push_back(LocationSettingsStep(std::move(in)));
     worker_->Submit(std::move(job));
+}
+
+// A product or category download: a file-mode location with a family reads its list on
+// the worker first.
+template <class Input, class Send>
+TDownloadStep TDownloads::FamilyStep(qint32 kind, const char* name, Input input, Send send)
+{
+    TDownloadStep step;
+    step.Kind = kind;
+    step.Name = QLatin1String(name);
+    step.Build = [this, send, in = std::move(input)](TRecordSender& out, TJobResult& result) mutable {
+        bool single = false;
+        if constexpr (requires { in.SinglePLU; })
+            single = in.SinglePLU != 0;
+        if (!in.Database && in.Location.Family != 0 && !single) {
+            in.Family = families_.Get(in.Location.Family, *in.Tables, ThreadStoreConnection(LocalStore), in.Separator,
+                                      result.Log);
+            if (!in.Family)
+                return false;
+        }
+        return send(out, in);
+    };
+    return step;
+}
+
+TDownloadStep TDownloads::ProductStep(TProductInput input)
+{
+    return FamilyStep(9, "product", std::move(input), &SendProductUpdate);
+}
+
+TDownloadStep TDownloads::CategoryStep(TCategoryInput input)
+{
+    return FamilyStep(10, "category", std::move(input), &SendCategoryUpdate);
+}
+
+void TDownloads::DropFamily(int family)
+{
+    TDownloadJob job;
+    TDownloadStep step;
+    step.Kind = 9;
+    step.Name = QStringLiteral("family drop");
+    step.Build = [this, family](TRecordSender&, TJobResult&) {
+        families_.Drop(family);
+        return true;
+    };
+    job.Steps.push_back(std::move(step));
+    worker_->Submit(std::move(job));
+}
+
+namespace {
+
+QString EnabledWord(bool enable)
+{
+    return enable ? QStringLiteral("enabled") : QStringLiteral("disabled");
+}
+
+} // namespace
+
+// A till asks for a product, or every product of a category, to be switched off or on at
+// its location: each on-line till there gets the prices (or the disabled price) in a job
+// of its own; the asker also gets a printer line.
+void TDownloads::SetPLUEnabled(bool enable, bool category, quint16 till, qint32 id, const KDMStruct& entry)
+{
+    const TillStruct* asker = ExistingTerminalRecord(till);
+    if (!asker)
+        return;
+    const AreaStruct* area = asker->LocationID > 0 && Tables().Areas
+                                 ? reinterpret_cast<const AreaStruct*>(GetListRecord(quint32(asker->LocationID), Tables().Areas))
+                                 : nullptr;
+    const PriceLevelList levels =
+        area && area->ID != 0 ? ParsePriceLevelList(area->PriceLevels) : PriceLevelList{4, 1, 2, 3, 4};
+    const QString display = TillDisplayName(asker, till);
+    std::vector<const ProdStruct*> chosen;
+    QByteArray line;
+    if (!category) {
+        const auto* p = reinterpret_cast<const ProdStruct*>(GetListRecord(quint32(id), Tables().Products));
+        if (id <= 0 || !p || p->ID == 0) {
+            LogActivity(QStringLiteral("Product %1 to be %2 not found, requested by %3").arg(id).arg(EnabledWord(enable), display));
+            return;
+        }
+        chosen.push_back(p);
+        line = QByteArray(p->Name, qsizetype(qstrnlen(p->Name, sizeof p->Name)));
+    } else {
+        const auto* c = reinterpret_cast<const CategoryStruct*>(GetListRecord(quint32(id), Tables().Categories));
+        if (id <= 0 || !c || c->ID == 0) {
+            LogActivity(QStringLiteral("Invalid category id, %1, requested by %2").arg(id).arg(display));
+            KDMStruct route;
+            if (ITillsOnline* online = Services().Get<ITillsOnline>(); online && online->FindOnline(till, route))
+                SendPrinterLine(till, route, "Invalid category id, " + QByteArray::number(id));
+            return;
+        }
+        if (const ListStruct* products = Tables().Products)
+            for (quint32 cursor = 0; const char* r = products->GetNextPtr(cursor);) {
+                const auto* p = reinterpret_cast<const ProdStruct*>(r);
+                if (p->ID != 0 && p->Category == c->ID)
+                    chosen.push_back(p);
+            }
+        line = QByteArray(c->Name, qsizetype(qstrnlen(c->Name, sizeof c->Name)));
+    }
+    line += ' ' + EnabledWord(enable).toLatin1();
+    LogActivity(QStringLiteral("%1 %2 %3, requested by %4")
+                    .arg(category ? QStringLiteral("Category") : QStringLiteral("PLU"))
+                    .arg(id)
+                    .arg(EnabledWord(enable), display));
+    const auto entries = std::make_shared<const std::vector<TPriceEntry>>(EnablePrices(chosen, enable, levels));
+    ITillsOnline* online = Services().Get<ITillsOnline>();
+    const ListStruct* terminals = Tables().Terminals;
+    if (!online || !terminals)
+        return;
+    Q_UNUSED(entry);
+    for (quint32 cursor = 0; const char* r = terminals->GetNextPtr(cursor);) {
+        const auto* t = reinterpret_cast<const TillStruct*>(r);
+        KDMStruct route;
+        if (t->Number == 0 || t->LocationID != asker->LocationID || !online->FindOnline(t->Number, route))
+            continue;
+        TDownloadJob job;
+        job.Till = t->Number;
+        job.Route = route;
+        job.Flag = t->Type;
+        TDownloadStep step;
+        step.Kind = 19;
+        step.Name = QStringLiteral("product enabling");
+        const quint16 perMessage = RecordsPerMessage(2, 6, PortLimitOf(route));
+        const bool isAsker = t->Number == till;
+        step.Build = [entries, levels, perMessage, isAsker, line](TRecordSender& out, TJobResult&) {
+            if (!SendEnableRecords(out, *entries, levels, perMessage))
+                return false;
+            if (!isAsker)
+                return true;
+            out.SetFlag(1);
+            return out.Closing(19, 0, QByteArray("D\x01", 2) + line.leftJustified(32, ' '), 1);
+        };
+        job.Steps.push_back(std::move(step));
+        worker_->Submit(std::move(job));
+    }
 }
 
 TDownloadStep TDownloads::PromptStep(TPromptInput input)

@@ -6,6 +6,8 @@
 #include "downloads/file_mode_driver.h"
 #include "downloads/code_file.h"
 #include "downloads/location_settings.h"
+#include "downloads/category_download.h"
+#include "downloads/product_download.h"
 #include "downloads/prompts.h"
 #include "links/link_services.h"
 
@@ -28,6 +30,13 @@ public:
     void SendSeatConfig(quint16 till, quint16 locationID, const KDMStruct& entry) override;
     void DatabaseRequest(quint16 code, TDispatchContext& message) override;
     void MessageSendFailed(quint16 till, qint32 kind) override;
+    void SetPLUEnabled(bool enable, bool category, quint16 till, qint32 id, const KDMStruct& entry) override;
+
+    // The product download as a worker step (the location's family list read on the worker).
+    TDownloadStep ProductStep(TProductInput input);
+    TDownloadStep CategoryStep(TCategoryInput input);
+    // A changed family's list is read again at its next download (product editor, import).
+    void DropFamily(int family);
 
     // The location settings download as a worker step (seat items read on the worker).
     TDownloadStep LocationSettingsStep(TLocationSettingsInput input);
@@ -45,9 +54,12 @@ public:
 
 private:
     void Finished(const TJobResult& result);
+    template <class Input, class Send>
+    TDownloadStep FamilyStep(qint32 kind, const char* name, Input input, Send send);
 
     std::unique_ptr<TDownloadsWorker> worker_;
     std::unique_ptr<TFileModeDriver> driver_;
+    TFamilyData families_; // worker only
 };
 
 } // namespace bv

@@ -90,8 +90,14 @@ void TDownloadsWorker::Run()
         auto proceed = [this, &job](qint32 kind) {
             if (!Proceed(job.Till, kind))
                 return false;
-            const int mark = HighWaterMark.load();
-            while (mark > 0 && QueuedForTill && QueuedForTill(job.Route) > mark) {
+            auto over = [this, &job] {
+                if (!QueuedForTill)
+                    return false;
+                const int queued = QueuedForTill(job.Route);
+                const int mark = HighWaterMark.load();
+                return mark > 0 && queued > mark;
+            };
+            while (over()) {
                 std::unique_lock guard(lock_);
                 if (wake_.wait_for(guard, std::chrono::milliseconds(5), [this] { return stop_; }))
                     return false;

@@ -12,6 +12,9 @@
 #include "downloads/code_file.h"
 #include "downloads/downloads.h"
 #include "downloads/people_downloads.h"
+#include "downloads/category_download.h"
+#include "downloads/product_download.h"
+#include "downloads/table_snapshot.h"
 #include "downloads/prompts.h"
 #include "downloads/record_helpers.h"
 #include "downloads/send_path.h"
@@ -163,8 +166,7 @@ void TFileModeDriver::LogUnhandled(quint16 till, qint32 kind)
 {
     if (unhandledLogged_.insert({till, kind}).second)
         LogActivity(QStringLiteral("No handler for the %1 download, Terminal %2")
-                        .arg(kind == 9 ? QStringLiteral("product") : kind == 10 ? QStringLiteral("category")
-                                                                                 : QStringLiteral("keypad"))
+                        .arg(QStringLiteral("keypad"))
                         .arg(till));
 }
 
@@ -620,9 +622,70 @@ void TFileModeDriver::AddSettingsSteps(TVisit& v, TDownloadJob& job)
             return SendSystemUpdate(o, in);
         }));
     }
-    for (int kind : {9, 10})
-        if (Selected(v, kind))
-            LogUnhandled(till, kind);
+    AddProductSteps(v, job);
+}
+
+// Products and categories; kitchen monitors get theirs from the kitchen-monitor library.
+void TFileModeDriver::AddProductSteps(TVisit& v, TDownloadJob& job)
+{
+    TillStruct& t = v.t;
+    const quint16 till = v.till;
+    auto dropTagged = [&](qint32 tag) {
+        if (t.Flags[kWordAllProducts] == 1)
+            if (TSendQueue* queue = SendQueue())
+                queue->DeviceTagDeQueue(v.entry.PortNum, tag, v.entry, 1);
+    };
+    if (Selected(v, 9)) {
+        if (t.Type == 253) {
+            if (KMSendPLUs && KMSendPLUs(t, v.location)) {
+                std::memset(t.PendingPLUs, 0, sizeof t.PendingPLUs);
+                LogActivity(QStringLiteral("PLU update to %1").arg(v.display), 0, 0, 1, 1);
+            } else if (!KMSendPLUs) {
+                LogActivity(QStringLiteral("No handler for the kitchen-monitor product download, Terminal %1").arg(till));
+            }
+            t.Flags[9] = 0;
+            v.changed = true;
+        } else {
+            dropTagged(9);
+            products_ = FileProductTables(products_);
+            TProductInput in;
+            in.Record = t;
+            in.Location = v.location;
+            in.Levels = v.location.ID != 0 ? ParsePriceLevelList(v.location.PriceLevels) : PriceLevelList{4, 1, 2, 3, 4};
+            in.Port = PortLimitOf(v.entry);
+            in.Separator = v.settings.FineDining != 0;
+            in.Tables = products_;
+            job.Steps.push_back(owner_.ProductStep(std::move(in)));
+        }
+    }
+    if (Selected(v, 10)) {
+        if (t.Type == 253) {
+            if (KMSendGroups && KMSendGroups(till))
+                LogActivity(QStringLiteral("Category update to %1").arg(v.display), 0, 0, 1, 1);
+            else if (!KMSendGroups)
+                LogActivity(QStringLiteral("No handler for the kitchen-monitor category download, Terminal %1").arg(till));
+            t.Flags[10] = 0;
+            v.changed = true;
+        } else {
+            dropTagged(10);
+            products_ = FileProductTables(products_);
+            groups_ = TableSnapshot<GroupStruct>(Tables().Groups, groups_);
+            rules_ = TableSnapshot<RuleStruct>(Tables().Rules, rules_);
+            TCategoryInput in;
+            in.Terminal = till;
+            in.TerminalType = t.Type;
+            in.Version = t.Version;
+            in.Location = v.location;
+            in.Levels = v.location.ID != 0 ? ParsePriceLevelList(v.location.PriceLevels) : PriceLevelList{4, 1, 2, 3, 4};
+            in.Port = PortLimitOf(v.entry);
+            in.AgeVerification = v.settings.DrinkingAge != 0;
+            in.Separator = v.settings.FineDining != 0;
+            in.Tables = products_;
+            in.Groups = groups_;
+            in.Rules = rules_;
+            job.Steps.push_back(owner_.CategoryStep(std::move(in)));
+        }
+    }
 }
 
 // Wristbands, tax, clerks and members.

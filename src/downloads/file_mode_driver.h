@@ -21,6 +21,7 @@ namespace bv {
 
 class TDownloads;
 class ISendPath;
+class TProductTables;
 
 // The window's "No RAM Updates" and "No Terminal Resets" (service registry; the shell
 // provides them). Without a provider both read as off.
@@ -51,6 +52,9 @@ public:
 
     // The kitchen-monitor library's terminal list; unset, those terminals log "No handler".
     std::function<bool(quint16 till)> KMSendTills;
+    // Its product download: the terminal record (pending products) and its location.
+    std::function<bool(const TillStruct& till, const AreaStruct& location)> KMSendPLUs;
+    std::function<bool(quint16 till)> KMSendGroups;
     std::function<qint64()> Clock; // milliseconds of the program run
     std::function<QDateTime()> Now;
     // A kind whose 'R' is neither delivered nor refused within this time is sent again.
@@ -73,6 +77,7 @@ private:
     void ResetFlags(TVisit& v);
     void AddSettingsSteps(TVisit& v, TDownloadJob& job);
     void AddPeopleSteps(TVisit& v, TDownloadJob& job);
+    void AddProductSteps(TVisit& v, TDownloadJob& job);
     void StartJob(TVisit& v, TDownloadJob job, bool& started);
 
     qint64 ClockNow() const;
@@ -90,6 +95,9 @@ private:
     std::map<std::pair<quint16, qint32>, qint64> retryAt_; // a failed kind waits a minute
     std::map<quint16, std::vector<qint32>> jobKinds_; // the kinds of each till's job, in order
     std::shared_ptr<const TCustomerSnapshot> customers_; // shared by the jobs while unchanged
+    std::shared_ptr<const TProductTables> products_;
+    std::shared_ptr<const std::vector<GroupStruct>> groups_;
+    std::shared_ptr<const std::vector<RuleStruct>> rules_;
     bool marksSet_ = false;
     qint64 logMark_ = 0, boxMark_ = 0, locationMark_ = 0;
     int firstLogged_ = -1;

@@ -1,4 +1,5 @@
 #include "downloads/people_downloads.h"
+#include "downloads/table_snapshot.h"
 
 #include "core/bits.h"
 #include "core/list_struct.h"
@@ -295,33 +296,7 @@ TPeopleResult SendMemberUpdate(TRecordSender& out, const TMemberInput& in)
 
 std::shared_ptr<const TCustomerSnapshot> FileCustomers(std::shared_ptr<const TCustomerSnapshot> previous)
 {
-    const ListStruct* table = Tables().Customers;
-    if (!table)
-        return std::make_shared<const TCustomerSnapshot>();
-    // Compared in place first: an unchanged table costs a walk, no copy.
-    if (previous) {
-        size_t n = 0;
-        bool same = true;
-        for (quint32 cursor = 0; const char* r = table->GetNextPtr(cursor);) {
-            if (reinterpret_cast<const CustomerStruct*>(r)->ID == 0)
-                continue;
-            if (n >= previous->size() || std::memcmp(&(*previous)[n], r, sizeof(CustomerStruct)) != 0) {
-                same = false;
-                break;
-            }
-            ++n;
-        }
-        if (same && n == previous->size())
-            return previous;
-    }
-    auto out = std::make_shared<TCustomerSnapshot>();
-    for (quint32 cursor = 0; const char* r = table->GetNextPtr(cursor);) {
-        CustomerStruct c;
-        std::memcpy(&c, r, sizeof c);
-        if (c.ID != 0)
-            out->push_back(c);
-    }
-    return out;
+    return TableSnapshot<CustomerStruct>(Tables().Customers, std::move(previous));
 }
 
 quint32 TagBandNumber(const QString& description)

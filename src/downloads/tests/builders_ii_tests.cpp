@@ -20,26 +20,11 @@
 using namespace bv;
 using bv::test::SentRecord;
 using bv::test::TRecordingPath;
+using bv::test::B;
+using bv::test::U16;
+using bv::test::U32;
 
 namespace {
-
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray r;
-    for (int b : bytes)
-        r += char(b);
-    return r;
-}
-
-QByteArray U16(int v)
-{
-    return B({v & 0xFF, (v >> 8) & 0xFF});
-}
-
-QByteArray U32(quint32 v)
-{
-    return U16(v & 0xFFFF) + U16(v >> 16);
-}
 
 TEST(AddMinutesToDateTime, BorrowsCarriesAndKeepsTheLeapDay)
 {

@@ -16,21 +16,10 @@
 
 using namespace bv;
 using bv::test::TRecordingPath;
+using bv::test::B;
+using bv::test::U16;
 
 namespace {
-
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray r;
-    for (int b : bytes)
-        r += char(b);
-    return r;
-}
-
-QByteArray U16(int v)
-{
-    return B({v & 0xFF, (v >> 8) & 0xFF});
-}
 
 TEST(RecordsPerMessage, PortLimitsAndHeads)
 {

@@ -271,7 +271,7 @@ TEST_F(FileModeDriver, AllFlagEndsItsPassAsTwoAndRefusedResetsWait)
     EXPECT_EQ(Till().Flags[22], 0);
     EXPECT_EQ(path.Bytes(), QList<QByteArray>{QByteArray("z\xA5\xA5\x04")} /* four levels */);
     for (int k : {5, 9, 10, 11, 12})
-        EXPECT_EQ(Till().Flags[k], k == 5 || k == 11 || k == 12 ? 2 : 1) << k;
+        EXPECT_EQ(Till().Flags[k], 2) << k;
 }
 
 TEST_F(FileModeDriver, NothingToSendClearsTheMemberKindAndItsList)
@@ -321,6 +321,76 @@ TEST_F(FileModeDriver, CustomerSnapshotIsSharedWhileTheTableIsUnchanged)
     EXPECT_EQ((*first)[0].Balance, 0); // a job holding the old copy keeps it
     delete Tables().Customers;
     Tables().Customers = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Products and categories: a till gets both downloads on the worker from copies of the
+// tables; a later change of the table is not seen by the job already made. A kitchen
+// monitor's go to its library, or are logged unhandled without one.
+TEST_F(FileModeDriver, ProductAndCategoryStepsAndTheKitchenMonitor)
+{
+    Tables().Products = MemoryTable(&MasterTables::Products);
+    Tables().Categories = MemoryTable(&MasterTables::Categories);
+    ProdStruct p{};
+    p.ID = 12;
+    std::strcpy(p.Name, "Cola");
+    p.Prices[0] = 250;
+    Tables().Products->AddRecord(&p);
+    Till().Flags[9] = 1;
+    Till().Flags[10] = 1;
+    Till().Flags[21] = 2;
+    Till().PendingPLUs[0] = -1;
+    bool started = false;
+    Visit(&started);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(Till().Flags[9], 2);
+    EXPECT_EQ(Till().Flags[10], 2);
+    p.Prices[0] = 999; // after the job was made
+    Tables().Products->AddRecord(&p);
+    RunJobs();
+    const QList<QByteArray> got = path.Bytes();
+    ASSERT_GE(got.size(), 4);
+    EXPECT_EQ(got[1], QByteArray("N\x0C\x00", 3) + QByteArray("Cola").leftJustified(16));
+    EXPECT_EQ(got[2], QByteArray("P\x01\x0C\x00\xFA\x00\x00\x00", 8));
+    EXPECT_EQ(got.last(), "R");
+    EXPECT_EQ(got.count("R"), 2);
+
+    Till().Type = 253;
+    Till().Flags[9] = 1;
+    Till().Flags[10] = 1;
+    TakeLines();
+    Visit(&started);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(Till().Flags[9], 0);
+    EXPECT_EQ(Till().Flags[10], 0);
+    const QStringList lines = TakeLines();
+    EXPECT_EQ(CountContaining(lines, "No handler for the kitchen-monitor product download, Terminal 7"), 1);
+    EXPECT_EQ(CountContaining(lines, "No handler for the kitchen-monitor category download, Terminal 7"), 1);
+
+    std::vector<quint16> handed;
+    Driver().KMSendPLUs = [&](const TillStruct& t, const AreaStruct& a) {
+        handed.push_back(a.ID);
+        return t.Number == 7;
+    };
+    Driver().KMSendGroups = [&](quint16 till) { return till == 7; };
+    Till().Flags[9] = 1;
+    Till().Flags[10] = 1;
+    Till().PendingPLUs[0] = 12;
+    Visit(&started);
+    EXPECT_EQ(handed, std::vector<quint16>{3});
+    EXPECT_EQ(Till().PendingPLUs[0], 0);
+    EXPECT_EQ(Till().Flags[9], 0);
+    const QStringList done = TakeLines();
+    EXPECT_EQ(CountContaining(done, "PLU update to Bar-1(#7)"), 1);
+    EXPECT_EQ(CountContaining(done, "Category update to Bar-1(#7)"), 1);
+
+    delete Tables().Products;
+    delete Tables().Categories;
+    Tables().Products = nullptr;
+    Tables().Categories = nullptr;
 }
 
 } // namespace

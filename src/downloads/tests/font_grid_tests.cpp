@@ -15,16 +15,9 @@
 
 using namespace bv;
 using bv::test::TRecordingPath;
+using bv::test::B;
 
 namespace {
-
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray r;
-    for (int b : bytes)
-        r += char(b);
-    return r;
-}
 
 // One proportional glyph `width` pixels wide whose first row is 0x12 0x34 and the rest clear.
 TFontGlyphs HandGlyphs(int width, int height, int count)

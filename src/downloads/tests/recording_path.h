@@ -1,15 +1,33 @@
 #pragma once
 // A send path that keeps what it is given, refuses the n-th record on request, and can be
-// held shut so that a test sees who waits for it.
+// held shut so that a test sees who waits for it; and the byte helpers of the record tests.
 
 #include "downloads/send_path.h"
 
 #include <QByteArray>
 #include <QList>
 #include <condition_variable>
+#include <initializer_list>
 #include <mutex>
 
 namespace bv::test {
+
+// Records written out by hand: bytes, and little-endian 16- and 32-bit numbers.
+inline QByteArray B(std::initializer_list<int> bytes)
+{
+    QByteArray r;
+    for (int b : bytes)
+        r += char(b);
+    return r;
+}
+inline QByteArray U16(int v)
+{
+    return B({v & 0xFF, (v >> 8) & 0xFF});
+}
+inline QByteArray U32(quint32 v)
+{
+    return U16(int(v & 0xFFFF)) + U16(int(v >> 16));
+}
 
 struct SentRecord {
     qint32 Type = 0;
