@@ -921,8 +921,10 @@ TEST(DownloadsProgram, WholeProductTableWhileAnotherTillSendsSales)
     const QDateTime when = QDateTime::currentDateTime();
     quint16 sent = 0;
     auto next = [&] {
-        if (!sales.till->Busy() && sent < 200)
-            sales.till->Send(++sent, sim::SaleEntries(40, sent, when));
+        if (!sales.till->Busy() && sent < 200) {
+            ++sent;
+            sales.till->Send(sent, sim::SaleEntries(40, sent, when));
+        }
     };
     sales.till->OnAcknowledged = [&](quint16) { QTimer::singleShot(0, next); };
     next();
