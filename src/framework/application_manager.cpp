@@ -109,7 +109,9 @@ TApplicationManager::TApplicationManager()
 
 TApplicationManager::~TApplicationManager()
 {
-    // Reverse order of making: the logon, the gateway, then the connections it used.
+    // Reverse order of making: the companions, the logon, the gateway, then the connections it used.
+    while (!companions_.empty())
+        companions_.pop_back();
     login_.reset();
     dataServices_.reset();
     datasource_.reset();
@@ -138,7 +140,7 @@ TCommon& TApplicationManager::Common()
     return bv::Common();
 }
 
-void TApplicationManager::SetLoginDialogDirector(std::unique_ptr<TLoginDialogDirector> director)
+void TApplicationManager::SetLoginDialogDirector(std::unique_ptr<TApplicationLogon> director)
 {
     login_ = std::move(director);
 }
@@ -175,12 +177,27 @@ QString TApplicationManager::HelpFileFor(TApplicationType type)
     return ProgramFile(ApplicationTypeName(type) + QStringLiteral(".chm"));
 }
 
+namespace {
+std::vector<TApplicationManager::CreateHook>& CreateHooks()
+{
+    static std::vector<TApplicationManager::CreateHook> hooks;
+    return hooks;
+}
+} // namespace
+
+void TApplicationManager::AddCreateHook(CreateHook hook)
+{
+    CreateHooks().push_back(std::move(hook));
+}
+
 TApplicationManager& CreateAppMgr()
 {
     if (!AppMgr) {
         AppMgr = new TApplicationManager;
         ResetTranslatedConstants();
         SetMessageBoxHook(&VemraMessageBox); // the older layer's boxes go through the newer layer now
+        for (const auto& hook : CreateHooks())
+            hook(*AppMgr);
     }
     return *AppMgr;
 }

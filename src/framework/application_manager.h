@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bv {
 
@@ -66,10 +67,10 @@ private:
     Opener opener_;
 };
 
-// A logon that a module installs; AppMgr runs it at the end of its start.
-class TLoginDialogDirector {
+// The log-on slot: the interface layer installs its log-on director here; AppMgr runs it at the end of its start.
+class TApplicationLogon {
 public:
-    virtual ~TLoginDialogDirector() = default;
+    virtual ~TApplicationLogon() = default;
     virtual bool Direct() = 0;
 };
 
@@ -115,8 +116,14 @@ public:
     void SetDatasourceDirector(std::shared_ptr<TDatasourceDirector> director) { datasource_ = std::move(director); }
     TDatasourceDirector* DatasourceDirector() const { return datasource_.get(); }
 
-    void SetLoginDialogDirector(std::unique_ptr<TLoginDialogDirector> director);
-    TLoginDialogDirector* LoginDialogDirector() const { return login_.get(); }
+    // Objects of higher layers made with AppMgr (the progress windows, the message display):
+    // a hook added here runs on each new AppMgr; what it keeps is freed with AppMgr, first.
+    using CreateHook = std::function<void(TApplicationManager&)>;
+    static void AddCreateHook(CreateHook hook);
+    void Keep(std::shared_ptr<void> companion) { companions_.push_back(std::move(companion)); }
+
+    void SetLoginDialogDirector(std::unique_ptr<TApplicationLogon> director);
+    TApplicationLogon* LoginDialogDirector() const { return login_.get(); }
 
     // The start sequence: the database start the database layer installs (connect "GLOBAL",
     // check the version, identify the workstation), then the installed logon. True on success.
@@ -138,7 +145,8 @@ private:
     TVemraMessageManager messages_;
     std::shared_ptr<TDatasourceDirector> datasource_;
     std::shared_ptr<TdsdDozurIdoager> dataServices_;
-    std::unique_ptr<TLoginDialogDirector> login_;
+    std::unique_ptr<TApplicationLogon> login_;
+    std::vector<std::shared_ptr<void>> companions_;
 };
 
 // The one application manager, null outside database mode.

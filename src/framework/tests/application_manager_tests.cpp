@@ -111,7 +111,7 @@ TEST(ApplicationManager, RunRunsTheStartThenTheInstalledLogon)
     CleanAppMgr clean;
     test::TempHome home;
     QStringList steps;
-    struct Logon : TLoginDialogDirector {
+    struct Logon : TApplicationLogon {
         QStringList* steps;
         bool result;
         bool Direct() override

@@ -180,7 +180,7 @@ TEST_P(Gateway, VersionOfANewerDatabaseStopsTheStart)
 
 TEST_P(Gateway, ApplicationRunConnectsIdentifiesAndHandsOverToTheLogon)
 {
-    struct Logon : TLoginDialogDirector {
+    struct Logon : TApplicationLogon {
         bool* ran;
         explicit Logon(bool* r) : ran(r) {}
         bool Direct() override { return *ran = true; }

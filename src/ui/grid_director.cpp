@@ -1,0 +1,1297 @@
+#include "ui/grid_director.h"
+
+#include "framework/common_convert.h"
+#include "framework/language.h"
+#include "framework/message_manager.h"
+#include "platform/registry.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtEndian>
+#include <array>
+
+namespace bv {
+
+namespace {
+
+std::function<QString()>& CurrencySource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+bool IsNullOrZero(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || v.toDouble() == 0.0;
+}
+
+QString Fixed(double value, int decimals)
+{
+    return TCommonConvert::FloatToNPlaceString(value, decimals);
+}
+
+// Turns a "like" text with "%" wildcards into a case-insensitive test.
+bool Like(const QString& text, const QString& pattern)
+{
+    const QStringList parts = pattern.split(QLatin1Char('%'));
+    qsizetype at = 0;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part.isEmpty())
+            continue;
+        const qsizetype found = text.indexOf(part, at, Qt::CaseInsensitive);
+        if (found < 0 || (i == 0 && found != 0))
+            return false;
+        at = found + part.size();
+    }
+    return parts.last().isEmpty() || at == text.size();
+}
+
+QString WrapWildcards(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    QString v = text;
+    if (!v.startsWith(QLatin1Char('%')))
+        v.prepend(QLatin1Char('%'));
+    if (!v.endsWith(QLatin1Char('%')))
+        v.append(QLatin1Char('%'));
+    return v;
+}
+
+class TEnterKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto* view = qobject_cast<QTableView*>(watched);
+        if (!view)
+            return false;
+        const int step = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier ? 1 : -1;
+        const QModelIndex current = view->currentIndex();
+        const QModelIndex next = view->model()->index(current.row() + step, std::max(0, current.column()));
+        if (next.isValid())
+            view->setCurrentIndex(next);
+        return true;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Data source
+
+TQuantumGridDataSource::TQuantumGridDataSource(TDevExQuantumGridDirector* director) : director_(director) {}
+
+void TQuantumGridDataSource::AssignDataSource(ValueCallback value, CountCallback count)
+{
+    beginResetModel();
+    value_ = std::move(value);
+    count_ = std::move(count);
+    cachedCount_ = -1;
+    endResetModel();
+}
+
+int TQuantumGridDataSource::GetRecordCount() const
+{
+    return count_ ? count_() : 0;
+}
+
+QVariant TQuantumGridDataSource::GetValue(int row, int column) const
+{
+    if (!value_)
+        return 0;
+    AskedRows.push_back(row);
+    QVariant v = value_(row, column);
+    // The zero date shows empty.
+    if ((v.typeId() == QMetaType::QDateTime && (!v.toDateTime().isValid() || v.toDateTime().toMSecsSinceEpoch() == 0))
+        || (v.typeId() == QMetaType::QDate && !v.toDate().isValid()))
+        return {};
+    return v;
+}
+
+void TQuantumGridDataSource::SetValue(int row, int column, const QVariant& value)
+{
+    if (update_)
+        update_(row, column, value);
+}
+
+void TQuantumGridDataSource::DataChanged()
+{
+    if (refreshPending_) {
+        beginResetModel();
+        cachedCount_ = -1;
+        endResetModel();
+    }
+    refreshPending_ = false;
+}
+
+void TQuantumGridDataSource::ColumnsChanged()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int TQuantumGridDataSource::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    if (cachedCount_ < 0)
+        cachedCount_ = std::max(0, GetRecordCount());
+    return cachedCount_;
+}
+
+int TQuantumGridDataSource::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(director_->Columns().size());
+}
+
+QVariant TQuantumGridDataSource::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const TGridColumn& column = *director_->Columns()[static_cast<std::size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column.Kind == TGridColumnKind::Boolean)
+            return {};
+        if (column.Kind == TGridColumnKind::Button)
+            return column.Caption;
+        return director_->DisplayText(column, GetValue(index.row(), index.column()));
+    case Qt::EditRole:
+    case Qt::UserRole:
+        return GetValue(index.row(), index.column());
+    case Qt::CheckStateRole:
+        if (column.Kind != TGridColumnKind::Boolean)
+            return {};
+        return GetValue(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (column.Kind == TGridColumnKind::Currency || column.Kind == TGridColumnKind::Float
+            || column.Kind == TGridColumnKind::Percentage || column.Kind == TGridColumnKind::Integer)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::BackgroundRole:
+        if (const TcxStyle* s = director_->ContentStyle(index.row(), index.column()); s && s->Color.isValid())
+            return s->Color;
+        return {};
+    case Qt::FontRole:
+        if (const TcxStyle* s = director_->ContentStyle(index.row(), index.column()); s && s->Bold) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool TQuantumGridDataSource::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    if (role == Qt::CheckStateRole)
+        SetValue(index.row(), index.column(), value.toInt() == Qt::Checked);
+    else if (role == Qt::EditRole)
+        SetValue(index.row(), index.column(), value);
+    else
+        return false;
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags TQuantumGridDataSource::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return f;
+    const TGridColumn& column = *director_->Columns()[static_cast<std::size_t>(index.column())];
+    if (column.Editable) {
+        f |= column.Kind == TGridColumnKind::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+QVariant TQuantumGridDataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < static_cast<int>(director_->Columns().size()))
+        return director_->Columns()[static_cast<std::size_t>(section)]->Caption;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// ---------------------------------------------------------------------------------------
+// Proxy
+
+TGridProxy::TGridProxy(TQuantumGridDataSource* source)
+{
+    setSourceModel(source);
+    setSortRole(Qt::UserRole);
+    setDynamicSortFilter(false);
+}
+
+void TGridProxy::SetCondition(int column, const QString& like, bool negate)
+{
+    std::erase_if(conditions_, [column](const Condition_& c) { return c.column == column && !c.equal; });
+    if (!like.isEmpty())
+        conditions_.push_back({column, like, negate, false, {}});
+    invalidateFilter();
+}
+
+void TGridProxy::SetEqual(int column, const QVariant& value)
+{
+    conditions_.push_back({column, {}, false, true, value});
+    invalidateFilter();
+}
+
+void TGridProxy::ClearConditions()
+{
+    conditions_.clear();
+    invalidateFilter();
+}
+
+QString TGridProxy::Condition(int column) const
+{
+    for (const auto& c : conditions_)
+        if (c.column == column && !c.equal)
+            return c.like;
+    return {};
+}
+
+bool TGridProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    if (conditions_.empty())
+        return true; // no cell is asked for an unfiltered grid
+    auto* source = static_cast<TQuantumGridDataSource*>(sourceModel());
+    for (const auto& c : conditions_) {
+        const QModelIndex index = source->index(sourceRow, c.column);
+        if (c.equal) {
+            if (source->data(index, Qt::UserRole) != c.value)
+                return false;
+            continue;
+        }
+        const bool match = Like(source->data(index, Qt::DisplayRole).toString(), c.like);
+        if (match == c.negate)
+            return false;
+    }
+    return true;
+}
+
+bool TGridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QVariant a = left.data(Qt::UserRole), b = right.data(Qt::UserRole);
+    return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+
+// ---------------------------------------------------------------------------------------
+// Grid control
+
+TGridStrip::TGridStrip(QTableView* view, QWidget* parent) : QWidget(parent), view_(view) {}
+
+QSize TGridStrip::sizeHint() const
+{
+    return {100, fontMetrics().height() + 8};
+}
+
+void TGridStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    if (!Cells)
+        return;
+    const int x0 = view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0;
+    for (const auto& [r, text] : Cells()) {
+        const QRect cell = r.translated(x0 + view_->frameWidth(), 0).adjusted(0, 0, -1, -1);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(cell);
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+}
+
+TcxGrid::TcxGrid(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("cxReview"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("cvReview"));
+    bands_ = new TGridStrip(view_, this);
+    bands_->setObjectName(QStringLiteral("Bands"));
+    bands_->hide();
+    filterRow_ = new QWidget(this);
+    filterRow_->setObjectName(QStringLiteral("FilterRow"));
+    filterRow_->setFixedHeight(QFontMetrics(font()).height() + 10);
+    filterRow_->hide();
+    footer_ = new TGridStrip(view_, this);
+    footer_->setObjectName(QStringLiteral("Footer"));
+    layout->addWidget(bands_);
+    layout->addWidget(filterRow_);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+}
+
+// ---------------------------------------------------------------------------------------
+// Director
+
+void TDevExQuantumGridDirector::SetCurrencySymbolSource(std::function<QString()> source)
+{
+    CurrencySource() = std::move(source);
+}
+
+QString TDevExQuantumGridDirector::CurrencySymbol()
+{
+    const QString s = CurrencySource() ? CurrencySource()() : QString();
+    return s.isEmpty() ? QStringLiteral("$") : s;
+}
+
+TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool stripedRows) : grid_(grid), striped_(stripedRows)
+{
+    styleContentOdd.Color = QApplication::palette().color(QPalette::AlternateBase);
+    styleContentSelection.Color = QApplication::palette().color(QPalette::Highlight);
+    source_ = new TQuantumGridDataSource(this);
+    proxy_ = new TGridProxy(source_);
+    source_->setParent(grid);
+    proxy_->setParent(grid);
+    QTableView* view = grid->View();
+    view->setModel(proxy_);
+    view->setAlternatingRowColors(stripedRows);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    view->setSortingEnabled(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionsClickable(true);
+    view->horizontalHeader()->setSortIndicatorShown(true);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, grid, [this](int section) {
+        if (section < 0 || section >= static_cast<int>(columns_.size()) || !columns_[static_cast<std::size_t>(section)]->Sorting)
+            return;
+        const Qt::SortOrder order = proxy_->sortColumn() == section && proxy_->sortOrder() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
+        proxy_->sort(section, order);
+        grid_->View()->horizontalHeader()->setSortIndicator(section, order);
+    });
+    QObject::connect(view, &QTableView::doubleClicked, grid, [this](const QModelIndex&) {
+        if (doubleClick_)
+            doubleClick_();
+    });
+    QObject::connect(view, &QTableView::clicked, grid, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        TGridColumn& c = *columns_[static_cast<std::size_t>(index.column())];
+        // One click on a button cell runs its action.
+        if ((c.Kind == TGridColumnKind::Button || c.Kind == TGridColumnKind::ButtonEdit) && c.ButtonClick && c.ButtonEnabled)
+            c.ButtonClick(grid_.data(), 0);
+    });
+    auto repaintStrips = [this] {
+        LayoutFilterRow();
+        grid_->Bands()->update();
+        grid_->Footer()->update();
+    };
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, grid, repaintStrips);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionMoved, grid, repaintStrips);
+    QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, grid, repaintStrips);
+    grid->Footer()->Cells = [this] {
+        std::vector<std::pair<QRect, QString>> cells;
+        QHeaderView* h = grid_->View()->horizontalHeader();
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (!h->isSectionHidden(static_cast<int>(i)))
+                cells.emplace_back(QRect(h->sectionViewportPosition(static_cast<int>(i)), 0, h->sectionSize(static_cast<int>(i)),
+                                         grid_->Footer()->height()),
+                                   i < footerTexts_.size() ? footerTexts_[i] : QString());
+        return cells;
+    };
+    grid->Bands()->Cells = [this] {
+        std::vector<std::pair<QRect, QString>> cells;
+        QHeaderView* h = grid_->View()->horizontalHeader();
+        for (const QString& band : bands_) {
+            if (hiddenBands_.contains(band))
+                continue;
+            int left = INT_MAX, right = INT_MIN;
+            for (std::size_t i = 0; i < columns_.size(); ++i)
+                if (columns_[i]->Band == band && !h->isSectionHidden(static_cast<int>(i))) {
+                    left = std::min(left, h->sectionViewportPosition(static_cast<int>(i)));
+                    right = std::max(right, h->sectionViewportPosition(static_cast<int>(i)) + h->sectionSize(static_cast<int>(i)));
+                }
+            if (left < right)
+                cells.emplace_back(QRect(left, 0, right - left, grid_->Bands()->height()), band);
+        }
+        return cells;
+    };
+    SetOptionFooter(true);
+}
+
+TDevExQuantumGridDirector::~TDevExQuantumGridDirector()
+{
+    // Detached first so that the view never asks a freed adapter.
+    if (grid_)
+        grid_->View()->setModel(nullptr);
+    delete proxy_;
+    delete source_;
+}
+
+QTableView* TDevExQuantumGridDirector::GridView() const
+{
+    return grid_ ? grid_->View() : nullptr;
+}
+
+void TDevExQuantumGridDirector::BeginUpdate()
+{
+    if (updating_++ == 0 && grid_)
+        grid_->View()->setUpdatesEnabled(false);
+}
+
+void TDevExQuantumGridDirector::EndUpdate()
+{
+    if (updating_ > 0 && --updating_ == 0 && grid_)
+        grid_->View()->setUpdatesEnabled(true);
+}
+
+TGridColumn* TDevExQuantumGridDirector::Add(const QString& name, const QString& caption, int width, const QString& band,
+                                            TGridColumnKind kind)
+{
+    if (!ValidateFieldName(name) || !grid_)
+        return nullptr;
+    auto c = std::make_unique<TGridColumn>();
+    c->Name = name;
+    c->Caption = GetLanguageStringDLL(caption);
+    c->Width = width;
+    c->Band = band.isEmpty() ? QString() : GetLanguageStringDLL(band);
+    c->Kind = kind;
+    columns_.push_back(std::move(c));
+    ApplyColumns();
+    return columns_.back().get();
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldStandard(const QString& name, const QString& caption, int width, const QString& band)
+{
+    return Add(name, caption, width, band, TGridColumnKind::Standard);
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddField(const QString& name, const QString& caption, int width, const QString& band, int maxLength)
+{
+    TGridColumn* c = Add(name, caption, width, band, TGridColumnKind::Text);
+    if (c)
+        c->MaxLength = maxLength;
+    return c;
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldInteger(const QString& name, const QString& caption, int width, const QString& band)
+{
+    return Add(name, caption, width, band, TGridColumnKind::Integer);
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldMemo(const QString& name, const QString& caption, int width, const QString& band)
+{
+    return Add(name, caption, width, band, TGridColumnKind::Memo);
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldFloat(const QString& name, const QString& caption, int width, const QString& band, int decimals)
+{
+    TGridColumn* c = Add(name, caption, width, band, TGridColumnKind::Float);
+    if (c)
+        c->Tag = decimals;
+    return c;
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldPercentage(const QString& name, const QString& caption, int width, const QString& band,
+                                                           int decimals)
+{
+    TGridColumn* c = Add(name, caption, width, band, TGridColumnKind::Percentage);
+    if (c)
+        c->Tag = decimals;
+    return c;
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldCurrency(const QString& name, const QString& caption, int width, const QString& band,
+                                                         int decimals)
+{
+    TGridColumn* c = Add(name, caption, width, band, TGridColumnKind::Currency);
+    if (c)
+        c->Tag = decimals;
+    return c;
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldDateTime(const QString& name, const QString& caption, int width, const QString& band,
+                                                         bool withTime)
+{
+    TGridColumn* c = Add(name, caption, width, band, TGridColumnKind::DateTime);
+    if (c)
+        c->WithTime = withTime;
+    return c;
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldTime(const QString& name, const QString& caption, int width, const QString& band)
+{
+    return Add(name, caption, width, band, TGridColumnKind::Time);
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldBoolean(const QString& name, const QString& caption, int width, const QString& band)
+{
+    return Add(name, caption, width, band, TGridColumnKind::Boolean);
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldCombo(const QString& name, const QString& caption, int width, const QString& band,
+                                                      const QStringList& items, bool)
+{
+    TGridColumn* c = Add(name, caption, width, band, TGridColumnKind::Combo);
+    if (c)
+        c->ComboItems = items;
+    return c;
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldImage(const QString& name, const QString& caption, int width, const QString& band)
+{
+    return Add(name, caption, width, band, TGridColumnKind::Image);
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldButton(const QString& name, const QString& caption, int width, const QString& band,
+                                                       std::function<void(QObject*, int)> click)
+{
+    TGridColumn* c = Add(name, caption, width, band, TGridColumnKind::Button);
+    if (c)
+        c->ButtonClick = std::move(click);
+    return c;
+}
+
+TGridColumn* TDevExQuantumGridDirector::AddFieldButtonEdit(const QString& name, const QString& caption, int width,
+                                                           const QString& band, std::function<void(QObject*, int)> click)
+{
+    TGridColumn* c = Add(name, caption, width, band, TGridColumnKind::ButtonEdit);
+    if (c)
+        c->ButtonClick = std::move(click);
+    return c;
+}
+
+void TDevExQuantumGridDirector::ClearFields()
+{
+    columns_.clear();
+    proxy_->ClearConditions();
+    ApplyColumns();
+}
+
+int TDevExQuantumGridDirector::ColumnIndex(const QString& name) const
+{
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i]->Name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TGridColumn* TDevExQuantumGridDirector::FieldByName(const QString& name)
+{
+    const int i = ColumnIndex(name);
+    return i < 0 ? nullptr : columns_[static_cast<std::size_t>(i)].get();
+}
+
+QString TDevExQuantumGridDirector::FieldNameByIndex(int index) const
+{
+    return index >= 0 && index < static_cast<int>(columns_.size()) ? columns_[static_cast<std::size_t>(index)]->Name : QString();
+}
+
+void TDevExQuantumGridDirector::ApplyColumns()
+{
+    if (!grid_)
+        return;
+    source_->ColumnsChanged();
+    QHeaderView* h = grid_->View()->horizontalHeader();
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        h->resizeSection(static_cast<int>(i), columns_[i]->Width);
+        h->setSectionHidden(static_cast<int>(i), !columns_[i]->Visible);
+    }
+    // The filter row: one editor per column, laid over the column.
+    for (auto& e : filterEdits_)
+        delete e.data();
+    filterEdits_.clear();
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        auto* edit = new QLineEdit(grid_->FilterRow());
+        edit->setObjectName(QStringLiteral("Filter_") + columns_[i]->Name);
+        edit->setPlaceholderText(i == 0 ? QStringLiteral("Click here to define a filter.  Use % as wildcard.") : QString());
+        const QString name = columns_[i]->Name;
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, name, edit] {
+            ApplyLikeFilter(name, edit->text());
+            edit->setText(FilterValue(name));
+        });
+        filterEdits_.emplace_back(edit);
+    }
+    LayoutFilterRow();
+    UpdateSummaries();
+}
+
+void TDevExQuantumGridDirector::LayoutFilterRow()
+{
+    if (!grid_)
+        return;
+    QHeaderView* h = grid_->View()->horizontalHeader();
+    const int x0 = (grid_->View()->verticalHeader()->isVisible() ? grid_->View()->verticalHeader()->width() : 0)
+                   + grid_->View()->frameWidth();
+    for (std::size_t i = 0; i < filterEdits_.size(); ++i) {
+        QLineEdit* e = filterEdits_[i];
+        if (!e)
+            continue;
+        const int section = static_cast<int>(i);
+        e->setVisible(!h->isSectionHidden(section) && columns_[i]->Filtering);
+        e->setGeometry(x0 + h->sectionViewportPosition(section), 1, h->sectionSize(section), grid_->FilterRow()->height() - 2);
+    }
+}
+
+void TDevExQuantumGridDirector::SetFieldVisible(const QString& name, bool visible)
+{
+    if (TGridColumn* c = FieldByName(name)) {
+        c->Visible = visible;
+        grid_->View()->horizontalHeader()->setSectionHidden(ColumnIndex(name), !visible);
+        LayoutFilterRow();
+    }
+}
+
+void TDevExQuantumGridDirector::SetFieldCaption(const QString& name, const QString& caption)
+{
+    if (TGridColumn* c = FieldByName(name)) {
+        c->Caption = GetLanguageStringDLL(caption);
+        emit source_->headerDataChanged(Qt::Horizontal, ColumnIndex(name), ColumnIndex(name));
+    }
+}
+
+void TDevExQuantumGridDirector::SetFieldFocused(const QString& name)
+{
+    const int i = ColumnIndex(name);
+    if (i >= 0 && grid_) {
+        const int row = std::max(0, grid_->View()->currentIndex().row());
+        grid_->View()->setCurrentIndex(proxy_->index(row, i));
+    }
+}
+
+void TDevExQuantumGridDirector::SetFieldGrouped(const QString& name, int groupIndex)
+{
+    if (TGridColumn* c = FieldByName(name))
+        c->GroupIndex = groupIndex;
+}
+
+void TDevExQuantumGridDirector::SetFieldSort(const QString& name, bool on)
+{
+    if (TGridColumn* c = FieldByName(name))
+        c->Sorting = on;
+}
+
+void TDevExQuantumGridDirector::SetFieldGrouping(const QString& name, bool on)
+{
+    if (TGridColumn* c = FieldByName(name))
+        c->Grouping = on;
+}
+
+void TDevExQuantumGridDirector::SetFieldFiltering(const QString& name, bool on)
+{
+    if (TGridColumn* c = FieldByName(name)) {
+        c->Filtering = on;
+        LayoutFilterRow();
+    }
+}
+
+void TDevExQuantumGridDirector::SetFieldEditable(const QString& name, bool editable, bool highlight)
+{
+    if (TGridColumn* c = FieldByName(name)) {
+        c->Editable = editable;
+        if (highlight)
+            c->ContentStyle = editable ? &styleEdit : nullptr;
+    }
+}
+
+void TDevExQuantumGridDirector::SetFieldSummary(const QString& name, bool countRows, const QString& format)
+{
+    if (TGridColumn* c = FieldByName(name)) {
+        c->SummaryKind = countRows ? TGridColumn::Summary::Count : TGridColumn::Summary::Sum;
+        c->SummaryFormat = format;
+        UpdateSummaries();
+    }
+}
+
+void TDevExQuantumGridDirector::SetFieldBand(const QString& name, const QString& bandCaption)
+{
+    const QString band = GetLanguageStringDLL(bandCaption);
+    if (TGridColumn* c = FieldByName(name); c && bands_.contains(band)) {
+        c->Band = band;
+        grid_->Bands()->update();
+    }
+}
+
+void TDevExQuantumGridDirector::SetFieldButtonEnabled(const QString& name, bool enabled, int buttonIndex)
+{
+    if (TGridColumn* c = FieldByName(name); c && buttonIndex == 0)
+        c->ButtonEnabled = enabled;
+}
+
+void TDevExQuantumGridDirector::SetFieldComboItems(const QString& name, const QStringList& items)
+{
+    if (TGridColumn* c = FieldByName(name))
+        c->ComboItems = items;
+}
+
+void TDevExQuantumGridDirector::ApplyFieldFilter(const QString& name, const QString&, const QVariant& value)
+{
+    const int i = ColumnIndex(name);
+    if (i < 0)
+        return;
+    proxy_->SetEqual(i, value);
+    UpdateSummaries();
+}
+
+void TDevExQuantumGridDirector::ApplyFieldSorted(const QString& name, bool ascending)
+{
+    const int i = ColumnIndex(name);
+    if (i < 0)
+        return;
+    proxy_->sort(i, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    grid_->View()->horizontalHeader()->setSortIndicator(i, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TDevExQuantumGridDirector::ApplyLikeFilter(const QString& name, const QString& text)
+{
+    const int i = ColumnIndex(name);
+    if (i < 0)
+        return;
+    proxy_->SetCondition(i, WrapWildcards(text));
+    if (i < static_cast<int>(filterEdits_.size()) && filterEdits_[static_cast<std::size_t>(i)])
+        filterEdits_[static_cast<std::size_t>(i)]->setText(proxy_->Condition(i));
+    UpdateSummaries();
+}
+
+QString TDevExQuantumGridDirector::FilterValue(const QString& name) const
+{
+    const int i = ColumnIndex(name);
+    return i < 0 ? QString() : proxy_->Condition(i);
+}
+
+void TDevExQuantumGridDirector::ClearGrouping()
+{
+    for (auto& c : columns_)
+        c->GroupIndex = -1;
+}
+
+void TDevExQuantumGridDirector::ClearSorting()
+{
+    proxy_->sort(-1);
+    if (grid_)
+        grid_->View()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+QString TDevExQuantumGridDirector::SelectedColumn() const
+{
+    return grid_ ? FieldNameByIndex(grid_->View()->currentIndex().column()) : QString();
+}
+
+int TDevExQuantumGridDirector::SelectedIndex() const
+{
+    if (!grid_)
+        return -1;
+    const QModelIndex current = grid_->View()->currentIndex();
+    return current.isValid() ? proxy_->mapToSource(current).row() : -1;
+}
+
+std::vector<int> TDevExQuantumGridDirector::SelectedRows() const
+{
+    std::vector<int> rows;
+    if (!grid_ || !grid_->View()->selectionModel())
+        return rows;
+    for (const QModelIndex& index : grid_->View()->selectionModel()->selectedRows())
+        rows.push_back(proxy_->mapToSource(index).row());
+    return rows;
+}
+
+std::vector<int> TDevExQuantumGridDirector::VisibleRows() const
+{
+    std::vector<int> rows;
+    for (int r = 0; r < proxy_->rowCount(); ++r)
+        rows.push_back(proxy_->mapToSource(proxy_->index(r, 0)).row());
+    return rows;
+}
+
+void TDevExQuantumGridDirector::AddBand(const QString& caption)
+{
+    bands_ << GetLanguageStringDLL(caption);
+}
+
+bool TDevExQuantumGridDirector::BandByName(const QString& caption) const
+{
+    return bands_.contains(GetLanguageStringDLL(caption));
+}
+
+void TDevExQuantumGridDirector::SetBandVisible(const QString& caption, bool visible)
+{
+    const QString band = GetLanguageStringDLL(caption);
+    hiddenBands_.removeAll(band);
+    if (!visible)
+        hiddenBands_ << band;
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i]->Band == band)
+            grid_->View()->horizontalHeader()->setSectionHidden(static_cast<int>(i), !visible || !columns_[i]->Visible);
+}
+
+void TDevExQuantumGridDirector::ClearBands()
+{
+    bands_.clear();
+    hiddenBands_.clear();
+    for (auto& c : columns_)
+        c->Band.clear();
+}
+
+void TDevExQuantumGridDirector::SetOptionNextRowOnEnter(bool on)
+{
+    if (!grid_)
+        return;
+    if (on && !enterFilter_) {
+        enterFilter_ = std::make_unique<TEnterKeys>();
+        grid_->View()->installEventFilter(enterFilter_.get());
+    } else if (!on && enterFilter_) {
+        grid_->View()->removeEventFilter(enterFilter_.get());
+        enterFilter_.reset();
+    }
+}
+
+void TDevExQuantumGridDirector::SetOptionFooter(bool on)
+{
+    footer_ = on;
+    if (grid_)
+        grid_->Footer()->setVisible(on);
+}
+
+void TDevExQuantumGridDirector::SetOptionBand(bool on)
+{
+    if (grid_)
+        grid_->Bands()->setVisible(on);
+}
+
+void TDevExQuantumGridDirector::SetOptionHeaders(bool on)
+{
+    if (grid_)
+        grid_->View()->horizontalHeader()->setVisible(on);
+}
+
+void TDevExQuantumGridDirector::SetOptionIndicator(bool on)
+{
+    if (grid_)
+        grid_->View()->verticalHeader()->setVisible(on);
+}
+
+void TDevExQuantumGridDirector::SetOptionAutoWidth(bool on)
+{
+    if (grid_)
+        grid_->View()->horizontalHeader()->setStretchLastSection(on);
+}
+
+void TDevExQuantumGridDirector::SetOptionColumnMoving(bool on)
+{
+    if (grid_)
+        grid_->View()->horizontalHeader()->setSectionsMovable(on);
+}
+
+void TDevExQuantumGridDirector::SetOptionMultiSelect(bool on)
+{
+    if (grid_)
+        grid_->View()->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TDevExQuantumGridDirector::SetOptionFilterRow(bool on)
+{
+    if (grid_)
+        grid_->FilterRow()->setVisible(on);
+    LayoutFilterRow();
+}
+
+void TDevExQuantumGridDirector::AssignDataSource(TQuantumGridDataSource::ValueCallback value,
+                                                 TQuantumGridDataSource::CountCallback count)
+{
+    source_->AssignDataSource(std::move(value), std::move(count));
+    UpdateSummaries();
+}
+
+void TDevExQuantumGridDirector::AssignDataUpdate(TQuantumGridDataSource::UpdateCallback update)
+{
+    source_->AssignDataUpdate(std::move(update));
+}
+
+void TDevExQuantumGridDirector::RefreshGrid()
+{
+    source_->SetRefreshPending();
+    source_->DataChanged();
+    proxy_->Reapply();
+    if (proxy_->sortColumn() >= 0)
+        proxy_->sort(proxy_->sortColumn(), proxy_->sortOrder());
+    UpdateSummaries();
+}
+
+const TcxStyle* TDevExQuantumGridDirector::ContentStyle(int row, int column) const
+{
+    const TcxStyle* style = column >= 0 && column < static_cast<int>(columns_.size())
+                                ? columns_[static_cast<std::size_t>(column)]->ContentStyle
+                                : nullptr;
+    return overrideStyle_ ? overrideStyle_(row, column, style) : style;
+}
+
+QString TDevExQuantumGridDirector::DisplayText(const TGridColumn& column, const QVariant& value) const
+{
+    const int d = column.Tag;
+    const QString sign = CurrencySymbol();
+    switch (column.Kind) {
+    case TGridColumnKind::Float:
+        return Fixed(IsNullOrZero(value) ? 0.0 : value.toDouble(), d);
+    case TGridColumnKind::Percentage:
+        return Fixed(IsNullOrZero(value) ? 0.0 : value.toDouble(), d) + QLatin1Char('%');
+    case TGridColumnKind::Currency: {
+        const double x = IsNullOrZero(value) ? 0.0 : value.toDouble();
+        if (d == 2) // the currency editor's own form
+            return x < 0 ? QStringLiteral("-") + sign + Fixed(-x, 2) : sign + Fixed(x, 2);
+        return sign + Fixed(x, d);
+    }
+    case TGridColumnKind::DateTime:
+        if (!value.isValid() || value.isNull())
+            return {};
+        return column.WithTime ? value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+                               : value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    case TGridColumnKind::Time:
+        if (!value.isValid() || value.isNull())
+            return {};
+        return value.toDateTime().time().toString(QStringLiteral("hh:mm:ss"));
+    default:
+        return value.isValid() && !value.isNull() ? value.toString() : QString();
+    }
+}
+
+void TDevExQuantumGridDirector::UpdateSummaries()
+{
+    footerTexts_.assign(columns_.size(), QString());
+    bool any = false;
+    for (const auto& c : columns_)
+        any = any || c->SummaryKind != TGridColumn::Summary::None;
+    if (any) {
+        const std::vector<int> rows = VisibleRows();
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const TGridColumn& c = *columns_[i];
+            if (c.SummaryKind == TGridColumn::Summary::Count) {
+                footerTexts_[i] = GetLanguageStringDLL(QStringLiteral("Rows")) + QStringLiteral(" : ") + QString::number(rows.size());
+            } else if (c.SummaryKind == TGridColumn::Summary::Sum) {
+                double sum = 0;
+                for (int r : rows)
+                    sum += source_->GetValue(r, static_cast<int>(i)).toDouble();
+                const QString t = GetLanguageStringDLL(QStringLiteral("Total"));
+                const QString sign = CurrencySymbol();
+                if (!c.SummaryFormat.isEmpty())
+                    footerTexts_[i] = c.SummaryFormat.section(QLatin1Char(';'), 0, 0).replace(QStringLiteral("0.00"), Fixed(sum, 2));
+                else if (sum < 0)
+                    footerTexts_[i] = t + QStringLiteral(" : -") + sign + Fixed(-sum, 2);
+                else
+                    footerTexts_[i] = t + QStringLiteral(" : ") + sign + Fixed(sum, 2);
+            }
+        }
+    }
+    if (grid_)
+        grid_->Footer()->update();
+}
+
+QString TDevExQuantumGridDirector::FooterText(const QString& name) const
+{
+    const int i = ColumnIndex(name);
+    return i < 0 || i >= static_cast<int>(footerTexts_.size()) ? QString() : footerTexts_[static_cast<std::size_t>(i)];
+}
+
+void TDevExQuantumGridDirector::LoadFromRegistry(const QString& key)
+{
+    try {
+        Registry reg(RegistryHive::User);
+        if (!reg.OpenKeyReadOnly(key + QStringLiteral("DevExQuantum")))
+            return;
+        QHeaderView* h = grid_->View()->horizontalHeader();
+        // Stored columns the view lacks are skipped; columns the layout lacks keep their design.
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const QString n = columns_[i]->Name;
+            if (!reg.ValueExists(n + QStringLiteral(".Width")))
+                continue;
+            columns_[i]->Width = reg.ReadInteger(n + QStringLiteral(".Width"), columns_[i]->Width);
+            columns_[i]->Visible = reg.ReadBool(n + QStringLiteral(".Visible"), true);
+            h->resizeSection(static_cast<int>(i), columns_[i]->Width);
+            h->setSectionHidden(static_cast<int>(i), !columns_[i]->Visible);
+            const int position = reg.ReadInteger(n + QStringLiteral(".Position"), -1);
+            if (position >= 0 && position < h->count())
+                h->moveSection(h->visualIndex(static_cast<int>(i)), position);
+            const QString filter = reg.ReadString(n + QStringLiteral(".Filter"));
+            proxy_->SetCondition(static_cast<int>(i), filter);
+            if (i < filterEdits_.size() && filterEdits_[i])
+                filterEdits_[i]->setText(filter);
+        }
+        const QString sorted = reg.ReadString(QStringLiteral("SortColumn"));
+        if (const int s = ColumnIndex(sorted); s >= 0)
+            ApplyFieldSorted(sorted, reg.ReadBool(QStringLiteral("SortAscending"), true));
+        LayoutFilterRow();
+        UpdateSummaries();
+    } catch (const std::exception& e) {
+        VemraMessages().ShowTimed(QStringLiteral("Error loading grid from registry. '") + grid_->objectName() + QStringLiteral("'\r")
+                                      + QString::fromUtf8(e.what()),
+                                  3);
+    }
+}
+
+void TDevExQuantumGridDirector::SaveToRegistry(const QString& key)
+{
+    if (!grid_)
+        return;
+    Registry reg(RegistryHive::User);
+    const QString path = key + QStringLiteral("DevExQuantum");
+    reg.DeleteKey(path);
+    if (!reg.OpenKey(path, true)) {
+        VemraMessages().ShowTimed(QStringLiteral("Error saving grid to registry. '") + grid_->objectName()
+                                      + QStringLiteral("'\rThe key cannot be written."),
+                                  3);
+        return;
+    }
+    QHeaderView* h = grid_->View()->horizontalHeader();
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const QString n = columns_[i]->Name;
+        reg.WriteInteger(n + QStringLiteral(".Width"), h->isSectionHidden(static_cast<int>(i)) ? columns_[i]->Width
+                                                                                              : h->sectionSize(static_cast<int>(i)));
+        reg.WriteBool(n + QStringLiteral(".Visible"), columns_[i]->Visible);
+        reg.WriteInteger(n + QStringLiteral(".Position"), h->visualIndex(static_cast<int>(i)));
+        reg.WriteString(n + QStringLiteral(".Filter"), proxy_->Condition(static_cast<int>(i)));
+    }
+    reg.WriteString(QStringLiteral("SortColumn"), FieldNameByIndex(proxy_->sortColumn()));
+    reg.WriteBool(QStringLiteral("SortAscending"), proxy_->sortOrder() == Qt::AscendingOrder);
+}
+
+QString TDevExQuantumGridDirector::ExportCell(int row, int column) const
+{
+    const TGridColumn& c = *columns_[static_cast<std::size_t>(column)];
+    const QVariant v = source_->GetValue(row, column);
+    if (c.Kind == TGridColumnKind::Boolean)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return DisplayText(c, v);
+}
+
+bool TDevExQuantumGridDirector::ExportGrid(const QString& fileName, TExportType type, QString* error)
+{
+    std::vector<int> visible;
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i]->Visible)
+            visible.push_back(static_cast<int>(i));
+    std::vector<QStringList> rows;
+    QStringList heading;
+    for (int c : visible)
+        heading << columns_[static_cast<std::size_t>(c)]->Caption;
+    rows.push_back(heading);
+    for (int r : SelectedRows()) {
+        QStringList line;
+        for (int c : visible)
+            line << ExportCell(r, c);
+        rows.push_back(line);
+    }
+    QByteArray bytes;
+    const auto escape = [](const QString& t) { return t.toHtmlEscaped().toUtf8(); };
+    switch (type) {
+    case etExcel:
+        bytes = XlsxWorkbook(rows);
+        break;
+    case etHTML:
+        bytes = "<html><body><table border=\"1\">\n";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            bytes += "<tr>";
+            for (const QString& cell : rows[i])
+                bytes += (i == 0 ? "<th>" : "<td>") + escape(cell) + (i == 0 ? "</th>" : "</td>");
+            bytes += "</tr>\n";
+        }
+        bytes += "</table></body></html>\n";
+        break;
+    case etText:
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            bytes += rows[i].join(QLatin1Char(',')).toUtf8() + "\n";
+        break;
+    case etXML:
+        bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Rows>\n";
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            bytes += "  <Row>";
+            for (std::size_t c = 0; c < visible.size(); ++c) {
+                const QByteArray tag = columns_[static_cast<std::size_t>(visible[c])]->Name.toUtf8();
+                bytes += "<" + tag + ">" + escape(rows[i][static_cast<int>(c)]) + "</" + tag + ">";
+            }
+            bytes += "</Row>\n";
+        }
+        bytes += "</Rows>\n";
+        break;
+    default:
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Workbook
+
+namespace {
+
+quint32 Crc32(const QByteArray& data)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char ch : data)
+        crc = table[(crc ^ static_cast<quint8>(ch)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void Put16(QByteArray& b, quint16 v)
+{
+    b.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8));
+}
+
+void Put32(QByteArray& b, quint32 v)
+{
+    Put16(b, static_cast<quint16>(v & 0xFFFF));
+    Put16(b, static_cast<quint16>(v >> 16));
+}
+
+// A zip archive of stored (uncompressed) entries.
+QByteArray Zip(const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    QByteArray out, central;
+    for (const auto& [name, data] : entries) {
+        const quint32 offset = static_cast<quint32>(out.size());
+        const quint32 crc = Crc32(data);
+        Put32(out, 0x04034b50);
+        Put16(out, 20);
+        Put16(out, 0);
+        Put16(out, 0);
+        Put16(out, 0);
+        Put16(out, 0x21);
+        Put32(out, crc);
+        Put32(out, static_cast<quint32>(data.size()));
+        Put32(out, static_cast<quint32>(data.size()));
+        Put16(out, static_cast<quint16>(name.size()));
+        Put16(out, 0);
+        out += name;
+        out += data;
+        Put32(central, 0x02014b50);
+        Put16(central, 20);
+        Put16(central, 20);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put16(central, 0x21);
+        Put32(central, crc);
+        Put32(central, static_cast<quint32>(data.size()));
+        Put32(central, static_cast<quint32>(data.size()));
+        Put16(central, static_cast<quint16>(name.size()));
+        Put16(central, 0);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put32(central, 0);
+        Put32(central, offset);
+        central += name;
+    }
+    const quint32 centralOffset = static_cast<quint32>(out.size());
+    out += central;
+    Put32(out, 0x06054b50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, static_cast<quint16>(entries.size()));
+    Put16(out, static_cast<quint16>(entries.size()));
+    Put32(out, static_cast<quint32>(central.size()));
+    Put32(out, centralOffset);
+    Put16(out, 0);
+    return out;
+}
+
+QString ColumnLetters(int column)
+{
+    QString s;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        s.prepend(QChar('A' + (n - 1) % 26));
+    return s;
+}
+
+} // namespace
+
+QByteArray XlsxWorkbook(const std::vector<QStringList>& rows)
+{
+    QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        sheet += "<row r=\"" + QByteArray::number(static_cast<qulonglong>(r + 1)) + "\">";
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QByteArray ref = (ColumnLetters(c) + QString::number(r + 1)).toLatin1();
+            bool number = false;
+            rows[r][c].toDouble(&number);
+            if (number && r > 0)
+                sheet += "<c r=\"" + ref + "\"><v>" + rows[r][c].toUtf8() + "</v></c>";
+            else
+                sheet += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + rows[r][c].toHtmlEscaped().toUtf8() + "</t></is></c>";
+        }
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    return Zip({
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+         "</Types>"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+         "</Relationships>"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "</Relationships>"},
+        {"xl/worksheets/sheet1.xml", sheet},
+    });
+}
+
+} // namespace bv
