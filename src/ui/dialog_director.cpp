@@ -281,7 +281,8 @@ int TModifyDialogDirector::Direct()
         return r;
     if (!GUICopied)
         CopyGUIToObject();
-    if (Object && !Object->Manager())
+    // An add's working object has no list of its own: the list given to InitializeAdd stays.
+    if (!Manager && Object && Object->Manager())
         Manager = Object->Manager();
     if (Manager) {
         if (Mode == dmAdd)

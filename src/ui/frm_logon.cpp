@@ -464,20 +464,19 @@ TfrmPasswordWizard::TfrmPasswordWizard(QWidget* parent) : QDialog(parent, Qt::Di
 
 bool TfrmPasswordWizard::ValidatePasswordText()
 {
+    // What the page tells the user: longer than seven characters, with letters and digits.
     const QString text = edtNewPassword->text();
     const auto colour = [](QLineEdit* e, bool bad) { e->setStyleSheet(bad ? QStringLiteral("color: red;") : QString()); };
+    bool letter = false, digit = false;
+    for (const QChar c : text) {
+        letter = letter || c.isLetter();
+        digit = digit || c.isDigit();
+    }
+    if (text.size() <= 7 || !letter || !digit) {
+        colour(edtNewPassword, true);
+        return false;
+    }
     colour(edtNewPassword, false);
-    if (text.size() < 7) {
-        colour(edtNewPassword, true);
-        return false;
-    }
-    bool marked = false;
-    for (const QChar c : text)
-        marked = marked || c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
-    if (!marked) {
-        colour(edtNewPassword, true);
-        return false;
-    }
     const bool same = text == edtConfirmPassword->text();
     colour(edtConfirmPassword, !same);
     return same;

@@ -137,7 +137,7 @@ public:
     explicit TfrmPasswordWizard(QWidget* parent = nullptr);
 
     std::function<bool(const QString&)> ValidationCallback;
-    // The rule: seven characters or more, one of them a digit, "+" or "-"; both texts equal.
+    // The rule: more than seven characters, letters and digits among them; both texts equal.
     bool ValidatePasswordText();
     void JvWizard1FinishButtonClick();
 
