@@ -319,7 +319,7 @@ void TGridStrip::paintEvent(QPaintEvent*)
     p.fillRect(rect(), palette().color(QPalette::Button));
     if (!Cells)
         return;
-    const int x0 = view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0;
+    const int x0 = !view_->verticalHeader()->isHidden() ? view_->verticalHeader()->width() : 0;
     for (const auto& [r, text] : Cells()) {
         const QRect cell = r.translated(x0 + view_->frameWidth(), 0).adjusted(0, 0, -1, -1);
         p.setPen(palette().color(QPalette::Mid));
@@ -385,7 +385,8 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setSectionsClickable(true);
     view->horizontalHeader()->setSortIndicatorShown(true);
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, grid, [this](int section) {
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, context_.get(), [this](int section) {
         if (section < 0 || section >= static_cast<int>(columns_.size()) || !columns_[static_cast<std::size_t>(section)]->Sorting)
             return;
         const Qt::SortOrder order = proxy_->sortColumn() == section && proxy_->sortOrder() == Qt::AscendingOrder
@@ -394,11 +395,11 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
         proxy_->sort(section, order);
         grid_->View()->horizontalHeader()->setSortIndicator(section, order);
     });
-    QObject::connect(view, &QTableView::doubleClicked, grid, [this](const QModelIndex&) {
+    QObject::connect(view, &QTableView::doubleClicked, context_.get(), [this](const QModelIndex&) {
         if (doubleClick_)
             doubleClick_();
     });
-    QObject::connect(view, &QTableView::clicked, grid, [this](const QModelIndex& index) {
+    QObject::connect(view, &QTableView::clicked, context_.get(), [this](const QModelIndex& index) {
         if (!index.isValid())
             return;
         TGridColumn& c = *columns_[static_cast<std::size_t>(index.column())];
@@ -411,9 +412,10 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
         grid_->Bands()->update();
         grid_->Footer()->update();
     };
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, grid, repaintStrips);
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionMoved, grid, repaintStrips);
-    QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, grid, repaintStrips);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, context_.get(), repaintStrips);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionMoved, context_.get(), repaintStrips);
+    QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, context_.get(), repaintStrips);
+    QObject::connect(view->verticalHeader(), &QHeaderView::geometriesChanged, context_.get(), repaintStrips);
     grid->Footer()->Cells = [this] {
         std::vector<std::pair<QRect, QString>> cells;
         QHeaderView* h = grid_->View()->horizontalHeader();
@@ -446,6 +448,7 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
 
 TDevExQuantumGridDirector::~TDevExQuantumGridDirector()
 {
+    context_.reset();
     // Detached first so that the view never asks a freed adapter.
     if (grid_)
         grid_->View()->setModel(nullptr);
@@ -631,7 +634,7 @@ void TDevExQuantumGridDirector::ApplyColumns()
         edit->setObjectName(QStringLiteral("Filter_") + columns_[i]->Name);
         edit->setPlaceholderText(i == 0 ? QStringLiteral("Click here to define a filter.  Use % as wildcard.") : QString());
         const QString name = columns_[i]->Name;
-        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, name, edit] {
+        QObject::connect(edit, &QLineEdit::editingFinished, context_.get(), [this, name, edit] {
             ApplyLikeFilter(name, edit->text());
             edit->setText(FilterValue(name));
         });
@@ -646,7 +649,7 @@ void TDevExQuantumGridDirector::LayoutFilterRow()
     if (!grid_)
         return;
     QHeaderView* h = grid_->View()->horizontalHeader();
-    const int x0 = (grid_->View()->verticalHeader()->isVisible() ? grid_->View()->verticalHeader()->width() : 0)
+    const int x0 = (!grid_->View()->verticalHeader()->isHidden() ? grid_->View()->verticalHeader()->width() : 0)
                    + grid_->View()->frameWidth();
     for (std::size_t i = 0; i < filterEdits_.size(); ++i) {
         QLineEdit* e = filterEdits_[i];

@@ -279,6 +279,7 @@ private:
     void LayoutFilterRow();
     QString ExportCell(int row, int column) const;
 
+    std::unique_ptr<QObject> context_ = std::make_unique<QObject>(); // ends the grid's calls into this director
     QPointer<TcxGrid> grid_;
     TQuantumGridDataSource* source_;
     TGridProxy* proxy_;
