@@ -149,8 +149,7 @@ TddEditStringList::TddEditStringList() : EditForm(new TfrmEditStringList)
     EditForm->btnAddString->setDefault(true);
     QObject::connect(EditForm->btnAddString, &QPushButton::clicked, EditForm, [this] { OnSelectAddString(); });
     QObject::connect(EditForm->btnDeleteString, &QPushButton::clicked, EditForm, [this] { OnSelectDeleteString(); });
-    // Enter in the edit box adds its line (the Add button is the default).
-    QObject::connect(EditForm->edtString, &QLineEdit::returnPressed, EditForm, [this] { OnSelectAddString(); });
+    // Enter in the edit box presses the default button: Add.
 }
 
 TddEditStringList::~TddEditStringList()
