@@ -20,6 +20,9 @@
 #include "ui/clerk_logon.h"
 #include "ui/frm_logon.h"
 #include "ui/logged_on_clerk.h"
+#include "ui/progress.h"
+#include "framework/application_manager.h"
+#include "framework/message_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,6 +101,54 @@ TEST(UiProgram, HelpAboutOpensTheAboutBox)
         QApplication::processEvents();
         EXPECT_FALSE(window.ActivityFloating());
         runner.FormDestroy();
+    }
+    ShutdownCore();
+    SetMessageService(previous);
+}
+
+// The newer layer's messages show in its own message forms once the program's interface joins,
+// and each application manager comes with its progress windows.
+TEST(UiProgram, NewerLayerMessagesShowInMessageFormsWithProgressWindows)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+    }
+    auto boxes = std::make_shared<ScriptedMessageService>();
+    auto previous = SetMessageService(boxes);
+    OpenSettingsFiles();
+    OpenMasterTables();
+    {
+        std::vector<std::unique_ptr<TModule>> joining;
+        joining.push_back(UserInterfaceModule());
+        TProgram program(std::move(joining));
+        program.Start();
+        VemraMessages().ShowTimed(QStringLiteral("Saved."), 5);
+        QApplication::processEvents();
+        TfrmVemraMessage* form = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = dynamic_cast<TfrmVemraMessage*>(w); f && f->isVisible())
+                form = f;
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->lblText->text(), QStringLiteral("Saved.\nThis message will disappear in 5 seconds."));
+        EXPECT_TRUE(boxes->Boxes().empty()) << "not through the platform's boxes";
+        form->Press(IDOK);
+
+        TApplicationManager& manager = CreateAppMgr();
+        ASSERT_NE(AppProgress(), nullptr);
+        ASSERT_NE(AppProgressGrid(), nullptr);
+        EXPECT_NE(std::dynamic_pointer_cast<QtMessageDisplay>(manager.MessageManager().Display()), nullptr);
+        AppProgress()->Activate();
+        AppProgress()->Start(3, false, QStringLiteral("Loading stock"));
+        EXPECT_TRUE(AppProgress()->ProgressForm->isVisible());
+        AppProgress()->Stop();
+        AppProgress()->Deactivate();
+        EXPECT_FALSE(AppProgress()->ProgressForm->isVisible());
+        FreeAppMgr();
+        EXPECT_EQ(AppProgress(), nullptr);
     }
     ShutdownCore();
     SetMessageService(previous);

@@ -5,12 +5,15 @@
 // forms do not reach each other.
 
 #include "core/settings_record.h"
+#include "intake/sale_text.h"
 #include "platform/service_registry.h"
 #include "shell/frm_main.h"
 #include "shell/shell_seams.h"
 #include "ui/forms_registry.h"
 #include "ui/frm_logon.h"
 #include "ui/logged_on_clerk.h"
+#include "ui/grid_director.h"
+#include "ui/progress.h"
 
 #include <QApplication>
 #include <memory>
@@ -51,6 +54,10 @@ public:
     const char* Name() const override { return "ui"; }
     void Init(TServiceRegistry& r) override
     {
+        // The newer layer's messages in its own forms when there is a screen; the progress
+        // windows made with each application manager; the grids' amounts in the site's currency.
+        InstallUserInterfaceCompanions(!Headless);
+        TDevExQuantumGridDirector::SetCurrencySymbolSource([] { return CurrencySymbol(); });
         r.Provide<IBackOfficeForms>(&forms_);
         r.Provide<ISetupDialogs>(&forms_);
         r.Provide<IUserInterface>(&forms_);
@@ -60,6 +67,8 @@ public:
             r.Provide<ICardLogon>(&logon_);
         }
     }
+
+    void Stop() override { RemoveUserInterfaceCompanions(); }
 
     static inline bool Headless = false;
 

@@ -30,16 +30,25 @@ TddProgressGrid* AppProgressGrid()
     return AppMgr ? g_progressGrid : nullptr;
 }
 
+namespace {
+bool g_active = false;
+bool g_forms = false;
+} // namespace
+
 void InstallUserInterfaceCompanions(bool withMessageForms)
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
+    static bool hooked = false;
+    g_active = true;
+    g_forms = withMessageForms;
     if (withMessageForms)
         VemraMessages().SetDisplay(std::make_shared<QtMessageDisplay>());
-    TApplicationManager::AddCreateHook([withMessageForms](TApplicationManager& manager) {
-        if (withMessageForms)
+    if (hooked)
+        return;
+    hooked = true;
+    TApplicationManager::AddCreateHook([](TApplicationManager& manager) {
+        if (!g_active)
+            return;
+        if (g_forms)
             manager.MessageManager().SetDisplay(std::make_shared<QtMessageDisplay>());
         auto progress = std::shared_ptr<TddProgress>(new TddProgress, [](TddProgress* p) {
             if (g_progress == p)
@@ -56,6 +65,13 @@ void InstallUserInterfaceCompanions(bool withMessageForms)
         manager.Keep(progress);
         manager.Keep(grid);
     });
+}
+
+void RemoveUserInterfaceCompanions()
+{
+    if (g_active && g_forms && !AppMgr)
+        VemraMessages().SetDisplay(nullptr);
+    g_active = false;
 }
 
 // ---------------------------------------------------------------------------------------

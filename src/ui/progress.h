@@ -89,5 +89,6 @@ TddProgressGrid* AppProgressGrid();
 // Makes them with every new application manager, and shows the newer layer's messages in
 // message forms when the program has a screen.
 void InstallUserInterfaceCompanions(bool withMessageForms);
+void RemoveUserInterfaceCompanions();
 
 } // namespace bv

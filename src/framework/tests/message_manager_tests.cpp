@@ -8,6 +8,9 @@
 #include "support/temp_home.h"
 #include "support/wait_until.h"
 
+#include <QDir>
+#include <QPushButton>
+#include <QLabel>
 #include <QThread>
 #include <QTimer>
 #include <thread>
@@ -201,3 +204,44 @@ TEST(MessageForms, ModalFormsAnswerWithTheButtonPressed)
         EXPECT_TRUE(display->Forms().empty());
     }
 }
+
+namespace bv {
+namespace {
+
+TEST(MessageForms, SizeCornerStackTimerAndLook)
+{
+    TfrmVemraMessage::SetWorkAreaForTests(QRect(0, 0, 1000, 700));
+    auto display = std::make_shared<QtMessageDisplay>();
+    TVemraMessageManager messages;
+    messages.SetDisplay(display);
+
+    messages.Show(QStringLiteral("0123456789"));
+    messages.Show(QStringLiteral("one\ntwo\nthree\nfour"));
+    messages.ShowTimed(QStringLiteral("Saved."), 5);
+    auto forms = display->Forms();
+    ASSERT_EQ(forms.size(), 3u);
+    EXPECT_EQ(forms[0]->size(), QSize(330, 95)) << "one short line: the least size";
+    EXPECT_EQ(forms[1]->height(), 135) << "four lines";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(forms[i]->StackIndex(), i);
+        EXPECT_EQ(forms[i]->y() + forms[i]->height(), 700 - 5 * i) << "each one 5 pixels above the last";
+        EXPECT_EQ(forms[i]->x() + forms[i]->width(), 1000);
+        EXPECT_TRUE(forms[i]->AlertStyle) << "notices are red";
+        EXPECT_FALSE(forms[i]->btnCancel->isVisibleTo(forms[i])) << "OK only";
+        EXPECT_EQ(forms[i]->btnOk->x(), forms[i]->width() / 2 - 37);
+    }
+    EXPECT_EQ(forms[2]->lblText->text(), QStringLiteral("Saved.\nThis message will disappear in 5 seconds."));
+    EXPECT_EQ(forms[2]->DisplayTimer.interval(), 5000);
+    EXPECT_TRUE(forms[2]->DisplayTimer.isActive());
+    EXPECT_FALSE(forms[0]->DisplayTimer.isActive());
+    forms[2]->grab().save(QDir::temp().filePath(QStringLiteral("bv_ui2_message_form.png")));
+    forms[2]->DisplayTimer.start(10); // the notice closes itself when its timer runs out (shortened here)
+    ASSERT_TRUE(test::WaitUntil([&] { return display->Forms().size() == 2; }));
+    for (TfrmVemraMessage* f : display->Forms())
+        f->Press(IDOK);
+    ASSERT_TRUE(test::WaitUntil([&] { return display->Forms().empty(); }));
+    TfrmVemraMessage::SetWorkAreaForTests({});
+}
+
+} // namespace
+} // namespace bv
