@@ -195,14 +195,21 @@ void UnregisterObjectDialog(const QString& name)
     ObjectDialogs().erase(name);
 }
 
-bool RunObjectDialog(const QString& name, TBASEObject* object, TBASEObjectManager* list, const TClerk* clerk, QObject* owner)
+bool RunObjectDialog(const QString& name, TBASEObject* object, TBASEObjectManager* list, const TClerk* clerk, QObject* owner,
+                     bool* continueEntry)
 {
+    bool again = false;
+    if (continueEntry)
+        *continueEntry = false;
     auto it = ObjectDialogs().find(name);
     if (it == ObjectDialogs().end()) {
         LogActivity(QStringLiteral("No handler for ") + name);
         return false;
     }
-    return it->second(object, list, clerk, owner);
+    const bool confirmed = it->second(object, list, clerk, owner, again);
+    if (continueEntry)
+        *continueEntry = again;
+    return confirmed;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -44,11 +44,14 @@ TComboKind MakeComboKind(TComboType type);
 
 // The add and modify dialogs of the kinds (filled by the back-office dialogs): a runner gets the
 // object (modify) or the list to add to, the clerk (or none) and the opening control; true when
-// confirmed. Without one, "No handler for <name>" is logged and nothing changes.
-using TObjectDialogRunner = std::function<bool(TBASEObject* object, TBASEObjectManager* list, const TClerk* clerk, QObject* owner)>;
+// confirmed; a dialog that offers "add another" sets continueEntry. Without one, "No handler for
+// <name>" is logged and nothing changes.
+using TObjectDialogRunner =
+    std::function<bool(TBASEObject* object, TBASEObjectManager* list, const TClerk* clerk, QObject* owner, bool& continueEntry)>;
 void RegisterObjectDialog(const QString& name, TObjectDialogRunner runner);
 void UnregisterObjectDialog(const QString& name);
-bool RunObjectDialog(const QString& name, TBASEObject* object, TBASEObjectManager* list, const TClerk* clerk, QObject* owner);
+bool RunObjectDialog(const QString& name, TBASEObject* object, TBASEObjectManager* list, const TClerk* clerk, QObject* owner,
+                     bool* continueEntry = nullptr);
 
 // A combo box that tells before its list drops down and carries edit buttons at its right.
 class TcxComboBox : public QComboBox {
