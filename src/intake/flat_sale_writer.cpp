@@ -133,8 +133,12 @@ SaleEntry MemberBalanceEntry(double a, double b)
     return e;
 }
 
-bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const TillStruct& terminal, TSaleFiles& files)
+bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const TillStruct& terminal, TSaleFiles& files,
+                    const TCardTextPLUs& cardPLUs)
 {
+    // The day sale file keeps nothing of a card number or expiry; the journal lines are made
+    // from the blocks as held (their own masking shows the first six and last four digits).
+    TCardTextMasker cardMask(cardPLUs, CardMask::Whole);
     GetDateNow(files.Date);
     GetTimeNow(files.Time);
     if (sale.Blocks.empty()) {
@@ -194,11 +198,14 @@ bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const Ti
             LogActivity(QStringLiteral("FW_Sale, Journal Make"));
             return false;
         }
+        SaleEntry dayEntries[kSaleEntriesPerBlock];
+        std::memcpy(dayEntries, block.Entries, sizeof dayEntries);
+        cardMask.Mask(dayEntries, count);
         for (int i = first; i < count; ++i) {
             ++index;
             if (std::size_t(index) < decode.Adjustments.size() && decode.Adjustments[std::size_t(index)].Code == SaleCode::Rate)
                 Append(files.Entries, decode.Adjustments[std::size_t(index)]);
-            Append(files.Entries, block.Entries[i]);
+            Append(files.Entries, dayEntries[i]);
         }
     }
     if (hasMemberBalance)
@@ -262,7 +269,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
                 return;
             }
         }
-        if (!BuildSaleFiles(sale, decode, terminal, files))
+        if (!BuildSaleFiles(sale, decode, terminal, files, CardTextPLUs(switches)))
             return;
         const QTime time(files.Time.Hour % 24, files.Time.Minute, files.Time.Second);
         const QDate date(files.Date.Year, files.Date.Month, files.Date.Day);
@@ -303,7 +310,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
     if (!copying && !switches.DatabaseMode)
         LogActivity(QStringLiteral("FW_Sale, Local store not open, sale not copied %1 %2").arg(terminalId).arg(saleId));
     const bool stored = !copying || CopyIntoStore(copy, decode, terminalId);
-    FinishStoredSale(sale, decode, files, switches.ActivityDetail, copying);
+    FinishStoredSale(sale, decode, files, switches, copying);
     return stored;
 }
 
@@ -326,8 +333,9 @@ bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale, const TStoreSwitches& sw
 }
 
 void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
-                                       bool detail, bool copied)
+                                       const TStoreSwitches& switches, bool copied)
 {
+    const bool detail = switches.ActivityDetail;
     const quint16 terminalId = sale.Blocks.empty() ? 0 : sale.Blocks.front().TerminalID;
     const quint16 saleId = sale.Blocks.empty() ? 0 : sale.Blocks.front().SaleID;
     LogActivity(QStringLiteral("W_Sales %1 %2 | %3 %4")
@@ -353,7 +361,8 @@ void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecod
     } else {
         LogActivity(QString(), {.ReplaceLast = true, .Show = true});
     }
-    if (CountSale)
+    // The status bar counts the sales of file mode.
+    if (CountSale && !switches.DatabaseMode)
         RunInMainThreadNoWait([count = CountSale, terminalId, amount] { count(terminalId, qint32(std::trunc(amount))); });
 }
 

@@ -80,6 +80,25 @@ TLabelPlace LabelPlaceOf(int locationId)
     return place;
 }
 
+// The till's product of the request's PLU, loaded into `list` with its child lists: a system
+// PLU whatever its department, else the department's, else the organisation's one of no
+// department. None is logged under `what`.
+TStock* TillStock(TmgrStock& list, const TImportRequest& r, const TLabelPlace& place, const QString& what)
+{
+    list.Flt()->PLUs = QString::number(r.Plu);
+    list.Flt()->TypeRetail = bfUnfiltered;
+    list.Load();
+    TStock* stock = r.Plu >= 19000 ? list.ObjectBySystemPLU(r.Plu) : list.ObjectByPLU_Department(r.Plu, place.DepartmentID);
+    if (!stock && r.Plu < 19000)
+        stock = list.ObjectByPLU_Organization(r.Plu, place.OrganizationID);
+    if (!stock) {
+        LogActivity(QStringLiteral("%1: no product with PLU %2 for terminal %3").arg(what).arg(r.Plu).arg(r.Terminal));
+        return nullptr;
+    }
+    stock->ActivateSubjects(true, false);
+    return stock;
+}
+
 // Shelf labels of a product for the till: one small and one large script per barcode, with the
 // price at the location's default price level.
 void PrintShelfLabels(const TImportRequest& r)
@@ -91,17 +110,9 @@ void PrintShelfLabels(const TImportRequest& r)
     if (place.DepartmentID == 0)
         return;
     TmgrStock list;
-    list.Flt()->PLUs = QString::number(r.Plu);
-    list.Flt()->TypeRetail = bfUnfiltered;
-    list.Load();
-    TStock* stock = r.Plu >= 19000 ? list.ObjectBySystemPLU(r.Plu) : list.ObjectByPLU_Department(r.Plu, place.DepartmentID);
-    if (!stock && r.Plu < 19000)
-        stock = list.ObjectByPLU_Organization(r.Plu, place.OrganizationID);
-    if (!stock) {
-        LogActivity(QStringLiteral("Labels: no product with PLU %1 for terminal %2").arg(r.Plu).arg(r.Terminal));
+    TStock* stock = TillStock(list, r, place, QStringLiteral("Labels"));
+    if (!stock)
         return;
-    }
-    stock->ActivateSubjects(true, false);
     double price = 0;
     if (place.PriceLevelID >= 1 && place.PriceLevelID <= 50) {
         const QVariant level = BoScalar(QStringLiteral("LabelPrice"),
@@ -188,6 +199,34 @@ bool TTillServiceActions::CountDowns(const SaleImportState& s)
 void TTillServiceActions::PrintLabels(const TImportRequest& r)
 {
     PrintShelfLabels(r);
+}
+
+void TTillServiceActions::LearnBarcode(const TImportRequest& r)
+{
+    const TTillPlace till = TillPlaceOf(r.Terminal);
+    if (!till.Loaded)
+        return;
+    const TLabelPlace place = LabelPlaceOf(till.LocationID);
+    if (place.DepartmentID == 0)
+        return;
+    TmgrStock list;
+    TStock* stock = TillStock(list, r, place, QStringLiteral("Barcode learning"));
+    if (!stock)
+        return;
+    const QString code = QString::fromLatin1(r.Text);
+    // A sale sent again, or a barcode learnt before, adds nothing.
+    if (code.isEmpty() || stock->Barcodes->ObjectByCode(code))
+        return;
+    stock->Barcodes->Add()->Code = code;
+    stock->TillDataChanged = true;
+    stock->Barcodes->SetChanged();
+    stock->SetChanged();
+    if (!stock->Save()) {
+        LogActivity(QStringLiteral("Barcode learning: the barcode of PLU %1 from terminal %2 is not stored").arg(r.Plu).arg(r.Terminal));
+        return;
+    }
+    // The location's tills get the product again, with its new barcode.
+    FlagStockUpdateByLocation(till.LocationID, r.Plu);
 }
 
 } // namespace bv
