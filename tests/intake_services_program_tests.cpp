@@ -50,6 +50,7 @@ QList<SaleEntry> CardSale(const QDateTime& when)
         sale.append(SaleEntry{120, 1, 100});
     sale += Text(19500, kCardNumber); // the start is entry 31: its text goes on in block 2
     sale += Text(19501, kCardExpiry);
+    sale += Text(19502, "AUTH42");
     sale.append(SaleEntry{SaleCode::Media, 3, 2800});
     return sale;
 }
@@ -141,10 +142,9 @@ TEST(IntakeServicesProgram, DatabaseModeKeepsNoCardNumberOrExpiryInAnyFile)
     ASSERT_TRUE(t.till->Send(12, sale));
     ASSERT_TRUE(test::WaitUntil([&] { return t.till->Acknowledged.count(12) == 2; })) << site.Output().toStdString();
     EXPECT_EQ(test::ProgramDatabaseValue(site.home, QStringLiteral("select count(*) from tblCapturedSaleNew")).toInt(), 1);
-    EXPECT_EQ(test::ProgramDatabaseValue(site.home, QStringLiteral("select count(*) from tblCapturedSaleNewTransaction "
-                                                                    "where CardNumber like '%0004'"))
-                  .toInt(),
-              1)
+    EXPECT_EQ(test::ProgramDatabaseValue(site.home, QStringLiteral("select CardNumber from tblCapturedSaleNewTransaction"))
+                  .toString(),
+              QStringLiteral("************0004"))
         << "the tender keeps the last four digits";
     t.till->Clear();
     ASSERT_TRUE(test::WaitUntil([&] { return !QFile::exists(site.home.File(QStringLiteral("7.sls"))); }))
@@ -172,9 +172,10 @@ bool LocalStoreRuns(const test::TempHome& home, const QString& sql, QVariant* fi
     return ok;
 }
 
+// A pager text: 'D', the pager kind, the text.
 QByteArray PagerLine(const QByteArray& text)
 {
-    return "D" + text;
+    return QByteArray("D\x09", 2) + text;
 }
 
 QByteArray Prompt(quint16 kind, quint32 clerk, const QByteArray& text)

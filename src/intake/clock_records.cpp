@@ -8,6 +8,7 @@
 #include "intake/sale_entries.h"
 #include "intake/sale_intake.h"
 #include "links/send_queue.h"
+#include "links/terminal_texts.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 
@@ -308,9 +309,8 @@ bool SendPagerMessage(quint16 till, const QString& text)
     KDMStruct entry{};
     if (!FindOnline(till, entry))
         return false;
-    const QByteArray payload = "D" + ToWin1252(text);
-    return PushMsgToQueue(SendType::Reply, 0, 0, till, int(payload.size()),
-                          reinterpret_cast<const quint8*>(payload.constData()), &entry, 1, GetSendFlag(till));
+    // The pager text as the links send theirs: 'D', the pager kind, the text.
+    return SendTextMessage(till, entry, 1, GetSendFlag(till), kTextPager, ToWin1252(text));
 }
 
 } // namespace bv

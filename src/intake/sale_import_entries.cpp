@@ -569,7 +569,8 @@ void TextEntry(SaleImportState& s, SaleEntry& e)
         }
         if (cardNumber) {
             const bool digit = c >= '0' && c <= '9';
-            if (digit)
+            // An 'X' is a digit the sales buffer masked: it keeps its place.
+            if (digit || c == 'X')
                 s.TextFields[itfCardNumber] += c;
             s.TextBuffer += digit ? c : ' ';
             bytes[i] = 'X';
