@@ -231,4 +231,34 @@ TEST_F(RoutedLabelPrinter, LabelsForAPrinterOfATillNotOnLineAreQueuedForIt)
     EXPECT_TRUE(rows[1].endsWith(QStringLiteral("\n\rBARCODE CODE39 73 65 40 77\n\rEND\n\r"))) << rows[1].toStdString();
 }
 
+// Barcode learning (kind 52): product 412's new barcode, 13 digits and two control bytes.
+QList<SaleEntry> LearningSale()
+{
+    SaleEntry first, second;
+    std::memcpy(&first, "50123456", 8);
+    std::memcpy(&second, "78900\x01\x02\0", 8);
+    return {sim::DateEntry(kResetTime), SaleEntry{SaleCode::TextStart, 412, 16}, first, second,
+            SaleEntry{kSkipEntry, 0xFE12, 0}};
+}
+
+TEST_F(TillServicesSite, ALearntBarcodeIsStoredOnItsProductAndPostedToTheTillsOnce)
+{
+    const QString stockUpdates =
+        QStringLiteral("select TillID, IDList from tblTillUpdate where UpdateTypeID = 9 order by TillID");
+    ASSERT_TRUE(Acknowledged(31, LearningSale()));
+    EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select Barcode from tblStock where ID = 9")),
+              QStringList{"9300675024235;77;5012345678900;"})
+        << site.Output().toStdString();
+    // One stock update of the product for each till of the location.
+    EXPECT_EQ(ProgramRows(site.home, stockUpdates), (QStringList{"1|412", "2|412"}));
+
+    // Sent again after a lost acknowledgement: nothing more.
+    ASSERT_TRUE(till.till->Send(31, LearningSale()));
+    ASSERT_TRUE(test::WaitUntil([&] { return till.till->Acknowledged.count(31) == 2; })) << site.Output().toStdString();
+    EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select Barcode from tblStock where ID = 9")),
+              QStringList{"9300675024235;77;5012345678900;"});
+    EXPECT_EQ(ProgramRows(site.home, stockUpdates), (QStringList{"1|412", "2|412"}));
+    EXPECT_FALSE(site.Output().contains(QLatin1String("barcode learning not handled")));
+}
+
 } // namespace
