@@ -247,7 +247,7 @@ TEST_F(TillServicesSite, ALearntBarcodeIsStoredOnItsProductAndPostedToTheTillsOn
         QStringLiteral("select TillID, IDList from tblTillUpdate where UpdateTypeID = 9 order by TillID");
     ASSERT_TRUE(Acknowledged(31, LearningSale()));
     EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select Barcode from tblStock where ID = 9")),
-              QStringList{"9300675024235;77;5012345678900;"})
+              QStringList{"9300675024235;77;5012345678900"})
         << site.Output().toStdString();
     // One stock update of the product for each till of the location.
     EXPECT_EQ(ProgramRows(site.home, stockUpdates), (QStringList{"1|412", "2|412"}));
@@ -256,7 +256,7 @@ TEST_F(TillServicesSite, ALearntBarcodeIsStoredOnItsProductAndPostedToTheTillsOn
     ASSERT_TRUE(till.till->Send(31, LearningSale()));
     ASSERT_TRUE(test::WaitUntil([&] { return till.till->Acknowledged.count(31) == 2; })) << site.Output().toStdString();
     EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select Barcode from tblStock where ID = 9")),
-              QStringList{"9300675024235;77;5012345678900;"});
+              QStringList{"9300675024235;77;5012345678900"});
     EXPECT_EQ(ProgramRows(site.home, stockUpdates), (QStringList{"1|412", "2|412"}));
     EXPECT_FALSE(site.Output().contains(QLatin1String("barcode learning not handled")));
 }
