@@ -82,9 +82,22 @@ TLabelPlace LabelPlaceOf(int locationId)
 
 // The till's product of the request's PLU, loaded into `list` with its child lists: a system
 // PLU whatever its department, else the department's, else the organisation's one of no
-// department. None is logged under `what`.
-TStock* TillStock(TmgrStock& list, const TImportRequest& r, const TLabelPlace& place, const QString& what)
+// department. No product when the till is not set up or its location has no department;
+// none for the PLU is logged under `what`.
+struct TTillProduct {
+    TTillPlace Till;
+    TLabelPlace Place;
+    TStock* Stock = nullptr;
+};
+TTillProduct TillProduct(TmgrStock& list, const TImportRequest& r, const QString& what)
 {
+    TTillProduct product;
+    product.Till = TillPlaceOf(r.Terminal);
+    if (!product.Till.Loaded)
+        return product;
+    const TLabelPlace& place = product.Place = LabelPlaceOf(product.Till.LocationID);
+    if (place.DepartmentID == 0)
+        return product;
     list.Flt()->PLUs = QString::number(r.Plu);
     list.Flt()->TypeRetail = bfUnfiltered;
     list.Load();
@@ -93,26 +106,23 @@ TStock* TillStock(TmgrStock& list, const TImportRequest& r, const TLabelPlace& p
         stock = list.ObjectByPLU_Organization(r.Plu, place.OrganizationID);
     if (!stock) {
         LogActivity(QStringLiteral("%1: no product with PLU %2 for terminal %3").arg(what).arg(r.Plu).arg(r.Terminal));
-        return nullptr;
+        return product;
     }
     stock->ActivateSubjects(true, false);
-    return stock;
+    product.Stock = stock;
+    return product;
 }
 
 // Shelf labels of a product for the till: one small and one large script per barcode, with the
 // price at the location's default price level.
 void PrintShelfLabels(const TImportRequest& r)
 {
-    const TTillPlace till = TillPlaceOf(r.Terminal);
-    if (!till.Loaded)
-        return;
-    const TLabelPlace place = LabelPlaceOf(till.LocationID);
-    if (place.DepartmentID == 0)
-        return;
     TmgrStock list;
-    TStock* stock = TillStock(list, r, place, QStringLiteral("Labels"));
+    const TTillProduct product = TillProduct(list, r, QStringLiteral("Labels"));
+    TStock* stock = product.Stock;
     if (!stock)
         return;
+    const TLabelPlace& place = product.Place;
     double price = 0;
     if (place.PriceLevelID >= 1 && place.PriceLevelID <= 50) {
         const QVariant level = BoScalar(QStringLiteral("LabelPrice"),
@@ -203,14 +213,9 @@ void TTillServiceActions::PrintLabels(const TImportRequest& r)
 
 void TTillServiceActions::LearnBarcode(const TImportRequest& r)
 {
-    const TTillPlace till = TillPlaceOf(r.Terminal);
-    if (!till.Loaded)
-        return;
-    const TLabelPlace place = LabelPlaceOf(till.LocationID);
-    if (place.DepartmentID == 0)
-        return;
     TmgrStock list;
-    TStock* stock = TillStock(list, r, place, QStringLiteral("Barcode learning"));
+    const TTillProduct product = TillProduct(list, r, QStringLiteral("Barcode learning"));
+    TStock* stock = product.Stock;
     if (!stock)
         return;
     const QString code = QString::fromLatin1(r.Text);
@@ -226,7 +231,7 @@ void TTillServiceActions::LearnBarcode(const TImportRequest& r)
         return;
     }
     // The location's tills get the product again, with its new barcode.
-    FlagStockUpdateByLocation(till.LocationID, r.Plu);
+    FlagStockUpdateByLocation(product.Till.LocationID, r.Plu);
 }
 
 } // namespace bv
