@@ -165,6 +165,30 @@ TEST_F(TillServicesSite, CountDownSaleStoresTheCountAndTellsTheLocationsTills)
     ASSERT_TRUE(Acknowledged(32, {sim::DateEntry(kResetTime), SaleEntry{412, 5, 1}, SaleEntry{kSkipEntry, 0xFE13, 0}}));
     EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select PLU, LocationID, Quantity from tblstockcountdown")),
               QStringList{"412|3|5"});
+
+    // The till asks to see it, then cancels it (function requests 0xFC39 and 0xFC3A).
+    const auto ask = [&](quint16 code, const QByteArray& text) {
+        QByteArray request(1, 'F');
+        request.append(char(code & 0xFF)).append(char(code >> 8)).append(text);
+        till.module->SendMessage(7, request);
+    };
+    const QByteArray shown = QByteArray("D\x01", 2) + QByteArray("5 remaining(Pie)").leftJustified(32, ' ');
+    const auto before = till.module->Frames.size();
+    ask(0xFC39, "412");
+    EXPECT_TRUE(test::WaitUntil([&] {
+        for (qsizetype i = before; i < till.module->Frames.size(); ++i)
+            if (till.module->Frames[i].Payload == shown)
+                return true;
+        return false;
+    })) << site.Output().toStdString();
+    ask(0xFC3A, "412");
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return ProgramRows(site.home, QStringLiteral("select count(*) from tblstockcountdown")) == QStringList{"0"};
+    })) << site.Output().toStdString();
+    const QStringList updates =
+        ProgramRows(site.home, QStringLiteral("select UpdateTypeID, IDList from tblTillUpdate where TillID = 2 order by ID"));
+    EXPECT_EQ(updates.mid(updates.size() - 2), QStringList({"9|412", "37|Countdown cancelled"})) << "the location's tills are told";
+    EXPECT_FALSE(site.Output().contains(QLatin1String("No handler for stock count-down request")));
 }
 
 // An end-of-day sale: the location's tills are told to end their day, the day's wastage and the

@@ -301,6 +301,7 @@ private:
     {
         host_->SetPayments(r.Get<IPayments>());
         host_->SetRequestServices(r.Get<IRequestServices>());
+        host_->SetStockTillRequests(r.Get<IStockTillRequests>());
         host_->SetDownloads(r.Get<IDownloads>());
         host_->SetKitchenMonitor(r.Get<IKitchenMonitor>());
         host_->SetTerminalTests(r.Get<ITerminalTests>());
@@ -398,6 +399,7 @@ public:
         r.Provide<IStockCountDowns>(&tillActions_);
         r.Provide<ILabelPrinting>(&tillActions_);
         r.Provide<IBarcodeLearning>(&tillActions_);
+        r.Provide<IStockTillRequests>(&tillActions_);
     }
 
     // Runs after the core's shutdown: the links' threads end before the registry is cleared.

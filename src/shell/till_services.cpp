@@ -234,4 +234,17 @@ void TTillServiceActions::LearnBarcode(const TImportRequest& r)
     FlagStockUpdateByLocation(product.Till.LocationID, r.Plu);
 }
 
+void TTillServiceActions::StockCountDown(const TTillRequest& r)
+{
+    if (r.Mode == 1)
+        ShowStockCountDown(int(r.A), r.Till, r.Entry);
+    else if (!CancelStockCountDown(int(r.A), r.Till))
+        LogActivity(QStringLiteral("Count-down of PLU %1 for terminal %2 not cancelled: the till is not set up").arg(r.A).arg(r.Till));
+}
+
+void TTillServiceActions::StockReport(const TTillRequest& r)
+{
+    LogNoHandler(TillRequestName(r.What), r.Till);
+}
+
 } // namespace bv

@@ -5,6 +5,7 @@
 
 #include "intake/sale_import_services.h"
 #include "intake/sale_import_state.h"
+#include "links/link_services.h"
 
 namespace bv {
 
@@ -14,7 +15,7 @@ namespace bv {
 bool RecordTillReportReset(const SaleImportState& s);
 
 class TTillServiceActions final : public ICashDrops, public IStockCountDowns, public ILabelPrinting,
-                                  public IBarcodeLearning {
+                                  public IBarcodeLearning, public IStockTillRequests {
 public:
     bool CashDrop(const SaleImportState& s) override;
     void CountDown(const TImportRequest& r) override;
@@ -22,6 +23,10 @@ public:
     void PrintLabels(const TImportRequest& r) override;
     // Kind 52: the barcode on the till's product of the PLU, and the product to the location's tills.
     void LearnBarcode(const TImportRequest& r) override;
+    // A till's count-down shown on its message line, or cancelled at its location.
+    void StockCountDown(const TTillRequest& r) override;
+    // The stock quantity report is not built yet: logged as not handled.
+    void StockReport(const TTillRequest& r) override;
 };
 
 } // namespace bv
