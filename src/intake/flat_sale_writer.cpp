@@ -9,11 +9,13 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
+#include "intake/intake_services.h"
 #include "intake/journal_make.h"
 #include "intake/sale_copy.h"
 #include "intake/sale_file_io.h"
 #include "intake/whole_append.h"
 #include "platform/program_folder.h"
+#include "platform/service_registry.h"
 
 #include <cmath>
 #include <cstring>
@@ -282,6 +284,10 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
     clerkId = decode.SaleClerk;
     if (!built)
         return false;
+    if (decode.SaleKind == 6 && switches.OutsideStock) {
+        CloseAll12(journals);
+        return HandToStockEngine(sale, decode, files, switches);
+    }
     nameBuffer = DaySaleFileName(files.Date);
 
     if (!AppendSaleOnce(terminalId, hash, nameBuffer, files.Entries)) {
@@ -312,6 +318,27 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
     const bool stored = !copying || CopyIntoStore(copy, decode, terminalId);
     FinishStoredSale(sale, decode, files, switches, copying);
     return stored;
+}
+
+bool TFlatSaleWriter::HandToStockEngine(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
+                                        const TStoreSwitches& switches)
+{
+    const quint16 terminalId = sale.Blocks.front().TerminalID;
+    bool taken = false;
+    RunInMainThread([&] {
+        if (IStockNodeEngine* engine = Services().Get<IStockNodeEngine>())
+            taken = engine->StartStockNodeRequest(terminalId, decode.StockText);
+    });
+    if (!taken) {
+        // Kept in the till's buffer (the till sends it again), never filed as an ordinary sale.
+        LogActivity(QStringLiteral("Stock movement not taken by the outside stock engine, kept: Terminal %1, Sale ID %2")
+                        .arg(terminalId)
+                        .arg(sale.Blocks.front().SaleID));
+        return false;
+    }
+    // The engine keeps the movement: the day's files get nothing of it.
+    FinishStoredSale(sale, decode, files, switches, false);
+    return true;
 }
 
 bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale, const TStoreSwitches& switches)

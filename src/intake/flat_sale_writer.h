@@ -65,6 +65,9 @@ public:
 private:
     void FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
                           const TStoreSwitches& switches, bool copied);
+    // Sale kind 6 with the outside stock engine on: the engine takes it, or it stays buffered.
+    bool HandToStockEngine(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
+                           const TStoreSwitches& switches);
     // A sale whose files were written by an earlier attempt gets the database copy that
     // attempt could not commit; true when the store holds it (or takes no copy).
     bool CopyStoredSale(TStoredSale& sale, const TStoreSwitches& switches);

@@ -11,6 +11,7 @@ struct TStoreSwitches {
     bool DatabaseMode = false;   // the import stores the sale; the local store keeps no tag bands
     bool ActivityDetail = false; // the decode's lines are logged instead of the one-line summary
     bool AccountChanges = true;  // the account interface is on: "account.chg" is written
+    bool OutsideStock = false;   // stock-node transactions go to the outside stock engine
     // The text PLUs whose texts are a card number and a card expiry (0: none).
     quint32 CardNumberPLU = 0;
     quint32 CardExpiryPLU = 0;

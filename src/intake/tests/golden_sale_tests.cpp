@@ -7,6 +7,7 @@
 #include "core/settings_record.h"
 #include "intake/account_change.h"
 #include "intake/flat_sale_writer.h"
+#include "intake/intake_services.h"
 #include "platform/text8.h"
 #include "platform/service_registry.h"
 #include "sale_fixture.h"
@@ -256,6 +257,46 @@ TEST_F(GoldenSales, TagBandCommandsAndTopUp)
         {QStringLiteral("WB-0002"), 25.5, 10.0, 3, QLatin1Char('S'), 0, when},
     };
     EXPECT_EQ(r.Decode.TagBandHistory, history);
+}
+
+// The outside stock engine as a test double: what it was handed, and whether it takes it.
+class RecordingStockEngine : public IStockNodeEngine {
+public:
+    bool Take = true;
+    QStringList Requests;
+    bool StartStockNodeRequest(quint16 terminal, const QString& text) override
+    {
+        Requests << QString::number(terminal) + QStringLiteral(": ") + text;
+        return Take;
+    }
+};
+
+TEST_F(GoldenSales, StockNodeTransactionsGoToTheOutsideEngineOrStayBuffered)
+{
+    SaleBuilder b;
+    b.Date(9, 5, 8, 7, 3, 24).ClerkMember(7, 0).Add(SaleCode::MovementStart, 0x0001, (2u << 16) | 5u).Add(901, 0, 24);
+    const TStoredSale sale = b.Build(7, 20);
+    const QString dayFile = home.File(QStringLiteral("07032024.sls"));
+    SystemSettings().OutsideStockSwitch = 1;
+    RecordingStockEngine engine;
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take ? "the engine takes it" : "the engine refuses it");
+        engine.Take = take;
+        engine.Requests.clear();
+        Services().Provide<IStockNodeEngine>(&engine);
+        EXPECT_EQ(test::StoreThroughWriter(sale, false).Written, take) << "kept in the buffer unless taken";
+        ASSERT_EQ(engine.Requests.size(), 1);
+        EXPECT_TRUE(engine.Requests[0].startsWith(QLatin1String("7: 31, 20, 1, 5, 2, 1, 0, 2024, 3, 7, 9, 5, 8")))
+            << engine.Requests[0].toStdString();
+        EXPECT_FALSE(QFile::exists(dayFile)) << "never filed as an ordinary sale";
+    }
+    Services().Provide<IStockNodeEngine>(nullptr);
+    EXPECT_FALSE(test::StoreThroughWriter(sale, false).Written) << "no engine: kept";
+    EXPECT_FALSE(QFile::exists(dayFile));
+    // With the switch off the movement is filed with the day's sales.
+    SystemSettings().OutsideStockSwitch = 0;
+    EXPECT_TRUE(test::StoreThroughWriter(sale, false).Written);
+    EXPECT_TRUE(QFile::exists(dayFile));
 }
 
 // Reads one record of "account.chg" as a CSV reader does: quoted fields, a doubled quote
