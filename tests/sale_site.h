@@ -28,7 +28,8 @@ namespace bv::test {
 // ports, and the program run in it.
 class SaleSite {
 public:
-    explicit SaleSite(const QList<quint16>& tills)
+    // `adjust` changes each till's terminal record before the table is written.
+    explicit SaleSite(const QList<quint16>& tills, const std::function<void(TillStruct&)>& adjust = {})
     {
         Registry reg(RegistryHive::Machine);
         reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
@@ -46,6 +47,8 @@ public:
             till.Number = number;
             std::strcpy(till.Name, "Bar");
             till.LocationID = 3;
+            if (adjust)
+                adjust(till);
             records.push_back(till);
         }
         WriteTable(&MasterTables::Terminals, records);

@@ -165,6 +165,30 @@ TEST_F(TillServicesSite, CountDownSaleStoresTheCountAndTellsTheLocationsTills)
     ASSERT_TRUE(Acknowledged(32, {sim::DateEntry(kResetTime), SaleEntry{412, 5, 1}, SaleEntry{kSkipEntry, 0xFE13, 0}}));
     EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select PLU, LocationID, Quantity from tblstockcountdown")),
               QStringList{"412|3|5"});
+
+    // The till asks to see it, then cancels it (function requests 0xFC39 and 0xFC3A).
+    const auto ask = [&](quint16 code, const QByteArray& text) {
+        QByteArray request(1, 'F');
+        request.append(char(code & 0xFF)).append(char(code >> 8)).append(text);
+        till.module->SendMessage(7, request);
+    };
+    const QByteArray shown = QByteArray("D\x01", 2) + QByteArray("5 remaining(Pie)").leftJustified(32, ' ');
+    const auto before = till.module->Frames.size();
+    ask(0xFC39, "412");
+    EXPECT_TRUE(test::WaitUntil([&] {
+        for (qsizetype i = before; i < till.module->Frames.size(); ++i)
+            if (till.module->Frames[i].Payload == shown)
+                return true;
+        return false;
+    })) << site.Output().toStdString();
+    ask(0xFC3A, "412");
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return ProgramRows(site.home, QStringLiteral("select count(*) from tblstockcountdown")) == QStringList{"0"};
+    })) << site.Output().toStdString();
+    const QStringList updates =
+        ProgramRows(site.home, QStringLiteral("select UpdateTypeID, IDList from tblTillUpdate where TillID = 2 order by ID"));
+    EXPECT_EQ(updates.mid(updates.size() - 2), QStringList({"9|412", "37|Countdown cancelled"})) << "the location's tills are told";
+    EXPECT_FALSE(site.Output().contains(QLatin1String("No handler for stock count-down request")));
 }
 
 // An end-of-day sale: the location's tills are told to end their day, the day's wastage and the
@@ -229,6 +253,36 @@ TEST_F(RoutedLabelPrinter, LabelsForAPrinterOfATillNotOnLineAreQueuedForIt)
     EXPECT_TRUE(rows[0].endsWith(QStringLiteral("\n\rBARCODE CODE39 18 65 40 9300675024235\n\rEND\n\r"))) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("26|101|03") + QString::fromLatin1(head))) << rows[1].toStdString();
     EXPECT_TRUE(rows[1].endsWith(QStringLiteral("\n\rBARCODE CODE39 73 65 40 77\n\rEND\n\r"))) << rows[1].toStdString();
+}
+
+// Barcode learning (kind 52): product 412's new barcode, 13 digits and two control bytes.
+QList<SaleEntry> LearningSale()
+{
+    SaleEntry first, second;
+    std::memcpy(&first, "50123456", 8);
+    std::memcpy(&second, "78900\x01\x02\0", 8);
+    return {sim::DateEntry(kResetTime), SaleEntry{SaleCode::TextStart, 412, 16}, first, second,
+            SaleEntry{kSkipEntry, 0xFE12, 0}};
+}
+
+TEST_F(TillServicesSite, ALearntBarcodeIsStoredOnItsProductAndPostedToTheTillsOnce)
+{
+    const QString stockUpdates =
+        QStringLiteral("select TillID, IDList from tblTillUpdate where UpdateTypeID = 9 order by TillID");
+    ASSERT_TRUE(Acknowledged(31, LearningSale()));
+    EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select Barcode from tblStock where ID = 9")),
+              QStringList{"9300675024235;77;5012345678900"})
+        << site.Output().toStdString();
+    // One stock update of the product for each till of the location.
+    EXPECT_EQ(ProgramRows(site.home, stockUpdates), (QStringList{"1|412", "2|412"}));
+
+    // Sent again after a lost acknowledgement: nothing more.
+    ASSERT_TRUE(till.till->Send(31, LearningSale()));
+    ASSERT_TRUE(test::WaitUntil([&] { return till.till->Acknowledged.count(31) == 2; })) << site.Output().toStdString();
+    EXPECT_EQ(ProgramRows(site.home, QStringLiteral("select Barcode from tblStock where ID = 9")),
+              QStringList{"9300675024235;77;5012345678900"});
+    EXPECT_EQ(ProgramRows(site.home, stockUpdates), (QStringList{"1|412", "2|412"}));
+    EXPECT_FALSE(site.Output().contains(QLatin1String("barcode learning not handled")));
 }
 
 } // namespace

@@ -35,6 +35,7 @@ struct Kitchen {
     bool bound = false;
     bool older = false;
     int32_t (*initKM)(ModuleSendCallback, const char*, const char*, int32_t) = nullptr;
+    KMSendSaleFn sendSale = nullptr;
 } g_kitchen;
 
 struct Banquet {
@@ -62,6 +63,9 @@ void BindKitchen()
         g_kitchen.initKM = LoadDLLFunctionAs<InitKM>(QStringLiteral("InitKM"), OlderKitchenPath(), true);
         g_kitchen.older = g_kitchen.initKM != nullptr;
     }
+    if (g_kitchen.initKM)
+        g_kitchen.sendSale = LoadDLLFunctionAs<KMSendSaleFn>(
+            QStringLiteral("KMSendSale"), g_kitchen.older ? OlderKitchenPath() : NewerKitchenPath(), true);
 }
 } // namespace
 
@@ -281,10 +285,13 @@ bool InitKitchenMonitor(ModuleSendCallback callback, const QString& languageName
         initKM = g_kitchen.initKM;
         older = g_kitchen.older;
     }
-    if (!initKM)
-        return false;
     if (!callback)
-        return true;
+        return initKM != nullptr;
+    if (!initKM) {
+        // Said once a start, not for every sale that would have gone to it.
+        LogActivity(QStringLiteral("No kitchen monitor library: sales are not sent to a kitchen monitor"));
+        return false;
+    }
     const int32_t result = initKM(callback, ToWin1252(ProgramVersionText()).constData(),
                                   ToWin1252(languageName).constData(), settingsByte);
     if (result < 10200) {
@@ -308,6 +315,19 @@ void KMInitPrintFunc(ModulePrintCallback callback)
             f(callback);
     } catch (...) {
     }
+}
+
+void KMSendSale(uint16_t terminal, const void* body, int32_t capacity, bool last, uint8_t a, bool b, uint8_t c,
+                uint8_t d, uint16_t kitchenValue)
+{
+    KMSendSaleFn send = nullptr;
+    {
+        std::lock_guard lock(g_mutex);
+        BindKitchen();
+        send = g_kitchen.sendSale;
+    }
+    if (send)
+        send(terminal, static_cast<const uint8_t*>(body), capacity, last, a, b, c, d, kitchenValue);
 }
 
 bool KitchenMonitorIsOlder()

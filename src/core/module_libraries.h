@@ -84,12 +84,20 @@ using ModuleSendCallback = int32_t (*)(int32_t till, const uint8_t* payload, uin
 using ModulePrintCallback = int32_t (*)(int32_t till, const char* text);
 
 // Binds "InitKM" quietly from the newer library, else the older. Without a callback it
-// only binds and says whether it was found. With one it calls it (callback, program
+// only binds and says whether it was found. With one it logs a missing library (once a
+// start: that is the start-up call) or calls it (callback, program
 // version text, language name, settings byte); a result below 10200 logs
 // "Kitchen monitor not supported. Requires v1.2.0+" and gives false. With the older
 // library `onOlderLibrary` then runs (the terminal table adds its pseudo-terminal).
 bool InitKitchenMonitor(ModuleSendCallback callback, const QString& languageName = {}, uint8_t settingsByte = 0,
                         const std::function<void()>& onOlderLibrary = {});
+// The kitchen monitor's copy of one sale block: (terminal, the 253-byte block body, capacity of
+// the sale in entries, last block, 1, last block, 0, 0, table number), from the library that
+// "InitKM" came from. Nothing without it (start-up said so once).
+using KMSendSaleFn = void (*)(int32_t terminal, const uint8_t* body, int32_t capacity, bool last, uint8_t a, bool b,
+                              uint8_t c, uint8_t d, uint16_t kitchenValue);
+void KMSendSale(uint16_t terminal, const void* body, int32_t capacity, bool last, uint8_t a, bool b, uint8_t c,
+                uint8_t d, uint16_t kitchenValue);
 // "InitKMPrintFunc", newer library first; any failure is swallowed.
 void KMInitPrintFunc(ModulePrintCallback callback);
 // True when the older kitchen-monitor library is the one bound.

@@ -12,6 +12,21 @@
 
 namespace bv {
 
+QString AccountChangeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            out += QStringLiteral("\"\"");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            out += QLatin1Char(' ');
+        else
+            out += c;
+    }
+    return out;
+}
+
 QByteArray AccountChangeLine(const TAccountChange& c)
 {
     const auto field = [](const QString& text) { return text.rightJustified(16, QLatin1Char(' ')); };
@@ -19,9 +34,9 @@ QByteArray AccountChangeLine(const TAccountChange& c)
     for (quint32 n : {quint32(c.Date.Day), quint32(c.Date.Month), quint32(c.Date.Year), quint32(c.Time.Hour),
                       quint32(c.Time.Minute), quint32(c.Time.Second), c.Location})
         fields << field(QString::number(n));
-    fields << QLatin1Char('"') + field(AreaNameText(c.Location)) + QLatin1Char('"');
+    fields << QLatin1Char('"') + AccountChangeText(field(AreaNameText(c.Location))) + QLatin1Char('"');
     fields << field(QString::number(c.Clerk));
-    fields << QLatin1Char('"') + field(ClerkNameLookup(quint16(c.Clerk))) + QLatin1Char('"');
+    fields << QLatin1Char('"') + AccountChangeText(field(ClerkNameLookup(quint16(c.Clerk)))) + QLatin1Char('"');
     fields << field(QString::number(c.SaleID)) << field(QString::number(c.Account)) << field(Hundredths(c.Amount));
     return ToWin1252(fields.join(QLatin1Char(','))) + "\r\n";
 }

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 
 #include <QByteArray>
+#include <QString>
 #include <vector>
 
 namespace bv {
@@ -20,6 +21,9 @@ struct TAccountChange {
     bool operator==(const TAccountChange&) const = default;
 };
 
+// A name, padded to its width, as a quoted field of the file holds it: a quote doubled, and a line break or other
+// control character a blank, so a name never adds a field or a record.
+QString AccountChangeText(const QString& text);
 // One record line, CR LF ended.
 QByteArray AccountChangeLine(const TAccountChange& change);
 // Appends the records of one sale in one write (the header line first when the file is

@@ -6,7 +6,9 @@
 #include "core/sale_files.h"
 #include "core/tills_online.h"
 #include "intake/sale_entries.h"
+#include "intake/sale_intake.h"
 #include "links/send_queue.h"
+#include "links/terminal_texts.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 
@@ -77,6 +79,16 @@ std::optional<QString> FindClerkName(quint16 clerk)
 QString ClerkNameLookup(quint16 clerk)
 {
     return FindClerkName(clerk).value_or(QStringLiteral("Unknown"));
+}
+
+void LoadIdNameList(qint32 jobCode, QString& name)
+{
+    IClerkClockStore* store = ClerkClockStore();
+    if (!store)
+        return;
+    std::lock_guard lock(g_clerkTableLock);
+    if (const std::optional<QString> found = store->JobCodeName(jobCode))
+        name = found->left(31);
 }
 
 qint32 InsertClerkClockData(quint8 type, qint32 jobType, const TimeRecord& time, const DateRecord& date,
@@ -244,6 +256,35 @@ bool ClerkHasShiftTakings(quint16 clerk)
     return scan.Judge();
 }
 
+namespace {
+
+void SplitDateTime(const QDateTime& when, TimeRecord& time, DateRecord& date)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    date = {quint16(d.day()), quint16(d.month()), quint16(d.year())};
+    time = {quint16(t.second()), quint16(t.minute()), quint16(t.hour())};
+}
+
+} // namespace
+
+bool TSaleIntake::AppendClockRecord(quint8 kind, const QDateTime& when, quint16 clerk)
+{
+    TimeRecord time;
+    DateRecord date;
+    SplitDateTime(when, time, date);
+    return bv::AppendClockRecord(kind, time, date, clerk);
+}
+
+int TSaleIntake::InsertClerkClockData(quint8 kind, qint32 jobCode, const QDateTime& when, quint16 clerk,
+                                      quint16 locationID, qint32 till)
+{
+    TimeRecord time;
+    DateRecord date;
+    SplitDateTime(when, time, date);
+    return bv::InsertClerkClockData(kind, jobCode, time, date, clerk, locationID, till);
+}
+
 bool FindOnline(quint16 till, KDMStruct& entry)
 {
     ITillsOnline* online = Services().Get<ITillsOnline>();
@@ -268,9 +309,8 @@ bool SendPagerMessage(quint16 till, const QString& text)
     KDMStruct entry{};
     if (!FindOnline(till, entry))
         return false;
-    const QByteArray payload = "D" + ToWin1252(text);
-    return PushMsgToQueue(SendType::Reply, 0, 0, till, int(payload.size()),
-                          reinterpret_cast<const quint8*>(payload.constData()), &entry, 1, GetSendFlag(till));
+    // The pager text as the links send theirs: 'D', the pager kind, the text.
+    return SendTextMessage(till, entry, 1, GetSendFlag(till), kTextPager, ToWin1252(text));
 }
 
 } // namespace bv

@@ -65,6 +65,7 @@ public:
     virtual std::optional<double> JobCodeRate(qint32 jobCode, quint16 clerk) = 0;
     virtual bool InsertClockRow(const ClerkClockDataRecord& row) = 0;
     virtual std::optional<QString> ClerkName(quint16 clerk) = 0;
+    virtual std::optional<QString> JobCodeName(qint32 /*jobCode*/) { return std::nullopt; } // "JobCode"
 };
 
 // The program's clerk store (service registry); null until the people objects provide theirs.
@@ -77,6 +78,9 @@ bool ClerkExists(quint16 clerk);
 std::optional<QString> FindClerkName(quint16 clerk);
 // The clerk's name for the journal: "Unknown" for 0 or a clerk nobody knows.
 QString ClerkNameLookup(quint16 clerk);
+// The job code's name (at most 31 characters) into `name`; `name` is left as it was when
+// the job code is not in the job code table.
+void LoadIdNameList(qint32 jobCode, QString& name);
 
 enum ClockResult : qint32 {
     ClockAccepted = 0,

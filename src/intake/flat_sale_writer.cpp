@@ -9,11 +9,13 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
+#include "intake/intake_services.h"
 #include "intake/journal_make.h"
 #include "intake/sale_copy.h"
 #include "intake/sale_file_io.h"
 #include "intake/whole_append.h"
 #include "platform/program_folder.h"
+#include "platform/service_registry.h"
 
 #include <cmath>
 #include <cstring>
@@ -133,8 +135,12 @@ SaleEntry MemberBalanceEntry(double a, double b)
     return e;
 }
 
-bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const TillStruct& terminal, TSaleFiles& files)
+bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const TillStruct& terminal, TSaleFiles& files,
+                    const TCardTextPLUs& cardPLUs)
 {
+    // The day sale file keeps nothing of a card number or expiry; the journal lines are made
+    // from the blocks as held (their own masking shows the first six and last four digits).
+    TCardTextMasker cardMask(cardPLUs, CardMask::Whole);
     GetDateNow(files.Date);
     GetTimeNow(files.Time);
     if (sale.Blocks.empty()) {
@@ -194,11 +200,14 @@ bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const Ti
             LogActivity(QStringLiteral("FW_Sale, Journal Make"));
             return false;
         }
+        SaleEntry dayEntries[kSaleEntriesPerBlock];
+        std::memcpy(dayEntries, block.Entries, sizeof dayEntries);
+        cardMask.Mask(dayEntries, count);
         for (int i = first; i < count; ++i) {
             ++index;
             if (std::size_t(index) < decode.Adjustments.size() && decode.Adjustments[std::size_t(index)].Code == SaleCode::Rate)
                 Append(files.Entries, decode.Adjustments[std::size_t(index)]);
-            Append(files.Entries, block.Entries[i]);
+            Append(files.Entries, dayEntries[i]);
         }
     }
     if (hasMemberBalance)
@@ -262,7 +271,7 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
                 return;
             }
         }
-        if (!BuildSaleFiles(sale, decode, terminal, files))
+        if (!BuildSaleFiles(sale, decode, terminal, files, CardTextPLUs(switches)))
             return;
         const QTime time(files.Time.Hour % 24, files.Time.Minute, files.Time.Second);
         const QDate date(files.Date.Year, files.Date.Month, files.Date.Day);
@@ -275,6 +284,10 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
     clerkId = decode.SaleClerk;
     if (!built)
         return false;
+    if (decode.SaleKind == 6 && switches.OutsideStock) {
+        CloseAll12(journals);
+        return HandToStockEngine(sale, decode, files, switches);
+    }
     nameBuffer = DaySaleFileName(files.Date);
 
     if (!AppendSaleOnce(terminalId, hash, nameBuffer, files.Entries)) {
@@ -303,8 +316,29 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
     if (!copying && !switches.DatabaseMode)
         LogActivity(QStringLiteral("FW_Sale, Local store not open, sale not copied %1 %2").arg(terminalId).arg(saleId));
     const bool stored = !copying || CopyIntoStore(copy, decode, terminalId);
-    FinishStoredSale(sale, decode, files, switches.ActivityDetail, copying);
+    FinishStoredSale(sale, decode, files, switches, copying);
     return stored;
+}
+
+bool TFlatSaleWriter::HandToStockEngine(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
+                                        const TStoreSwitches& switches)
+{
+    const quint16 terminalId = sale.Blocks.front().TerminalID;
+    bool taken = false;
+    RunInMainThread([&] {
+        if (IStockNodeEngine* engine = Services().Get<IStockNodeEngine>())
+            taken = engine->StartStockNodeRequest(terminalId, decode.StockText);
+    });
+    if (!taken) {
+        // Kept in the till's buffer (the till sends it again), never filed as an ordinary sale.
+        LogActivity(QStringLiteral("Stock movement not taken by the outside stock engine, kept: Terminal %1, Sale ID %2")
+                        .arg(terminalId)
+                        .arg(sale.Blocks.front().SaleID));
+        return false;
+    }
+    // The engine keeps the movement: the day's files get nothing of it.
+    FinishStoredSale(sale, decode, files, switches, false);
+    return true;
 }
 
 bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale, const TStoreSwitches& switches)
@@ -326,8 +360,9 @@ bool TFlatSaleWriter::CopyStoredSale(TStoredSale& sale, const TStoreSwitches& sw
 }
 
 void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
-                                       bool detail, bool copied)
+                                       const TStoreSwitches& switches, bool copied)
 {
+    const bool detail = switches.ActivityDetail;
     const quint16 terminalId = sale.Blocks.empty() ? 0 : sale.Blocks.front().TerminalID;
     const quint16 saleId = sale.Blocks.empty() ? 0 : sale.Blocks.front().SaleID;
     LogActivity(QStringLiteral("W_Sales %1 %2 | %3 %4")
@@ -353,7 +388,8 @@ void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecod
     } else {
         LogActivity(QString(), {.ReplaceLast = true, .Show = true});
     }
-    if (CountSale)
+    // The status bar counts the sales of file mode.
+    if (CountSale && !switches.DatabaseMode)
         RunInMainThreadNoWait([count = CountSale, terminalId, amount] { count(terminalId, qint32(std::trunc(amount))); });
 }
 

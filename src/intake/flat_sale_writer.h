@@ -8,6 +8,7 @@
 
 #include "core/record_layouts.h"
 #include "intake/account_change.h"
+#include "intake/card_masking.h"
 #include "intake/sale_decoder.h"
 #include "intake/store_switches.h"
 #include "links/sale_intake_service.h"
@@ -34,7 +35,9 @@ struct TSaleFiles {
 // Gathers the files' contents of `sale` as `decode` read it; `terminal` is the sending
 // terminal's record (Number 0 when the table lacks it). False when a block's journal
 // lines could not be made (logged).
-bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const TillStruct& terminal, TSaleFiles& files);
+// `cardPLUs` name the card texts, which the day sale file gets masked whole.
+bool BuildSaleFiles(const TStoredSale& sale, const TSaleDecode& decode, const TillStruct& terminal, TSaleFiles& files,
+                    const TCardTextPLUs& cardPLUs = {});
 
 // What FW_Sale made of a stored sale, for a caller that goes on with it.
 struct TWrittenSale {
@@ -47,7 +50,8 @@ public:
     // The connection of the local store that takes the sale's database copy; a store that
     // is not open takes none.
     QString LocalStore = QStringLiteral("Kestrum32DB");
-    // The status-bar sale statistics (terminal, whole hundredths); unset: not counted.
+    // The status-bar sale statistics (terminal, whole hundredths), called in the main thread
+    // for each sale stored in file mode; unset: not counted.
     std::function<void(quint16 terminal, qint32 amount)> CountSale;
 
     // Stores the sale of `blockCount` blocks that `buffer` holds from its current position
@@ -59,8 +63,11 @@ public:
                  const TStoreSwitches& switches, TWrittenSale* written = nullptr);
 
 private:
-    void FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files, bool detail,
-                          bool copied);
+    void FinishStoredSale(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
+                          const TStoreSwitches& switches, bool copied);
+    // Sale kind 6 with the outside stock engine on: the engine takes it, or it stays buffered.
+    bool HandToStockEngine(const TStoredSale& sale, const TSaleDecode& decode, const TSaleFiles& files,
+                           const TStoreSwitches& switches);
     // A sale whose files were written by an earlier attempt gets the database copy that
     // attempt could not commit; true when the store holds it (or takes no copy).
     bool CopyStoredSale(TStoredSale& sale, const TStoreSwitches& switches);

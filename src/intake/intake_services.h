@@ -5,6 +5,8 @@
 
 #include "core/dates.h"
 
+#include <QString>
+
 namespace bv {
 
 // A time-and-attendance or consolidated report a till asked for inside a sale.
@@ -32,6 +34,14 @@ class IKitchenOption {
 public:
     virtual ~IKitchenOption() = default;
     virtual void SendKitchenOption(quint16 terminal) = 0;
+};
+
+// The outside stock engine: a stock-node transaction (sale kind 6, its "31, ..." request text)
+// handed to it instead of the day's files; true once the engine has taken it.
+class IStockNodeEngine {
+public:
+    virtual ~IStockNodeEngine() = default;
+    virtual bool StartStockNodeRequest(quint16 terminal, const QString& requestText) = 0;
 };
 
 } // namespace bv

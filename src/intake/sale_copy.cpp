@@ -231,10 +231,16 @@ TSaleStoreCopy::Result TSaleStoreCopy::Write(const TSaleDecode& decode, quint16 
             WriteTagBands(decode);
         if (decode.DrinkLog) {
             const TDrinkLogUpdate& d = *decode.DrinkLog;
-            Run(db_,
-                QStringLiteral("UPDATE tblDrinkLog SET Drinks = COALESCE(Drinks, 0) + ? WHERE ID = (SELECT max(ID) "
-                               "FROM tblDrinkLog WHERE RefID = ? AND TillID = ?)"),
-                {d.Drinks, d.RefID, d.TillID});
+            // The newest check of the sale's customer takes the drinks.
+            const QSqlQuery drinks =
+                Run(db_,
+                    QStringLiteral("UPDATE tblDrinkLog SET Drinks = COALESCE(Drinks, 0) + ? WHERE ID = (SELECT ID "
+                                   "FROM tblDrinkLog WHERE RefID = ? AND TillID = ? ORDER BY DateTime DESC, ID DESC "
+                                   "LIMIT 1)"),
+                    {d.Drinks, d.RefID, d.TillID});
+            if (drinks.numRowsAffected() == 0)
+                LogActivity(QString::asprintf("No Drink Log found for Terminal %u, DrinkCount %f", unsigned(d.TillID),
+                                              d.Drinks));
         }
         WritePostings(decode);
         return Result::Copied;

@@ -9,6 +9,7 @@
 #include "core/settings_record.h"
 #include "core/small_files.h"
 #include "core/terminal_records.h"
+#include "core/module_libraries.h"
 #include "intake/clock_records.h"
 #include "intake/intake_services.h"
 #include "intake/priority_routing.h"
@@ -85,6 +86,7 @@ private:
     void LevyButton(const SaleEntry& e);
     void LoyaltyEntry(const SaleEntry& e);
     void ClockEvent(SaleEntry& e);
+    void KitchenCopy(const SaleBufferBlock& b, bool last);
     void ClockIn(SaleEntry& e, qint32 c, qint32 job);
     void ClockOut(SaleEntry& e, qint32 c, quint16 s);
     void Report(quint16 s, qint32 c, quint16 requester);
@@ -235,6 +237,7 @@ TSaleDecode SaleScan::Run()
         }
         if (b.Count > 31)
             LogActivity(QString::asprintf("To many items %hu", quint16(b.Count)));
+        KitchenCopy(b, block_ + 1 == blocks);
         const int startBlock = block_;
         for (entry_ = 0; block_ == startBlock && entry_ < EntryCount(Block()); ++entry_) {
             ++saleEntry_;
@@ -647,6 +650,19 @@ void SaleScan::LoyaltyEntry(const SaleEntry& e)
         Line(QString::asprintf("%s %13i", "    Loyalty Points:  ", qint32(e.Value)));
     else if (e.Word == 0xFFFE)
         Line(QString::asprintf("%s %13i", "    Loyalty Balance:", qint32(e.Value)));
+}
+
+void SaleScan::KitchenCopy(const SaleBufferBlock& b, bool last)
+{
+    // In database mode the import has handed the blocks over; a decode for the rows only
+    // hands nothing.
+    if (!opt_.FileMode)
+        return;
+    TillStruct* till = nullptr;
+    if (!FindTerminalRecord(till, b.TerminalID, Tables().Terminals) || till->KitchenMode == 0)
+        return;
+    KMSendSale(b.TerminalID, reinterpret_cast<const char*>(&b) + offsetof(SaleBufferBlock, SaleID),
+               qint32(sale_.Blocks.size()) * kSaleEntriesPerBlock, last, 1, last, 0, 0, quint16(table_));
 }
 
 void SaleScan::ClockEvent(SaleEntry& e)

@@ -157,7 +157,6 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
         !CallCashCountOpen(s.TerminalRecord->Number, DateTimeToDouble(s.SaleDateTime),
                            s.SaleKind == SaleKind::TemporaryCashCount))
         return false; // the module has said why; the till sends the count again
-    bool kitchenLogged = false;
     for (quint32 b = 0; b < blockCount; ++b) {
         SaleBufferBlock& block = BlockAt(blocks, b);
         if (block.Count > kSaleEntriesPerBlock) {
@@ -166,14 +165,11 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
         }
         if (s.TerminalRecord->KitchenMode != 0) {
             const bool last = b + 1 == blockCount;
-            if (IKitchenSaleCopy* kitchen = Services().Get<IKitchenSaleCopy>())
-                RunInMainThread([&] {
-                    kitchen->KitchenSaleBlock(s.TerminalId, QByteArray(BlockBody(block), kSaleBodySize), last,
-                                              s.TableNumber);
-                });
-            else if (!kitchenLogged)
-                LogImportNotHandled(QStringLiteral("kitchen monitor"), s.TerminalId, s.SaleId);
-            kitchenLogged = true;
+            // The library is driven from the main thread, as the links drive it.
+            RunInMainThread([&] {
+                KMSendSale(s.TerminalId, BlockBody(block), qint32(blockCount) * kSaleEntriesPerBlock, last, 1, last, 0,
+                           0, quint16(s.TableNumber));
+            });
         }
         for (int i = 0; i < EntryCount(block); ++i) {
             DispatchSaleEntry(s, block.Entries[i]);

@@ -4,6 +4,7 @@
 #include "core/data_access_abi.h"
 #include "core/library_binding.h"
 #include "core/module_libraries.h"
+#include "intake/loyalty_lines.h"
 #include "intake/sale_import_entries.h"
 
 #include <QByteArray>
@@ -105,43 +106,42 @@ bool CallSubmitSale_3(const SaleImportState& s)
     const auto submit = Bound<SubmitSale_3Fn>("SubmitSale_3");
     if (!submit)
         return false;
-    // Every text lives in `texts` until the call returns.
+    // The line rules are the loyalty sale's (loyalty_lines.cpp); here they only take the
+    // module's layout. Every text lives in `texts` until the call returns.
+    bv::VLSSale2 lines;
+    CopyIntoLoyaltySale(s, lines);
     std::vector<QByteArray> texts;
-    texts.reserve(s.SaleLines.size() + s.AdjustmentLines.size() + 2 * s.TenderLines.size() + 1);
+    texts.reserve(lines.SaleItems.size() + 2 * lines.Tenders.size() + 1);
     const auto keep = [&](const QString& text) {
         texts.push_back(Printable(text));
         return texts.back().constData();
     };
-    std::vector<VLSSaleItemFractional> items;
-    const auto addItem = [&](const TRBSaleObjectStruct& l, double sign) {
-        VLSSaleItemFractional item{};
-        item.ID = quint32(l.ID);
+    std::vector<::VLSSaleItemFractional> items;
+    for (const bv::VLSSaleItemFractional& l : lines.SaleItems) {
+        ::VLSSaleItemFractional item{};
+        item.ID = l.ID;
         item.Qty = l.Qty;
-        item.LineTotal = sign * l.Amount * 0.01;
-        item.StringData = keep(l.Text);
-        item.Misc2 = quint32(l.PriceLevel);
+        item.LineTotal = l.LineTotal;
+        item.StringData = keep(l.StringData);
+        item.Misc2 = l.Misc2;
         items.push_back(item);
-    };
-    for (const TRBSaleObjectStruct& l : s.SaleLines)
-        addItem(l, 1);
-    for (const TRBSaleObjectStruct& l : s.AdjustmentLines)
-        addItem(l, -1);
-    std::vector<VLSTaxLine> taxes;
-    for (const TRBSaleObjectStruct& l : s.TaxLines)
-        taxes.push_back({quint32(l.ID), l.Amount * 0.01});
-    std::vector<VLSTender2> tenders;
-    for (const TRBSaleObjectStruct& l : s.TenderLines) {
-        VLSTender2 t{};
-        t.ID = quint32(l.ID);
-        t.Amount = l.Amount * 0.01;
+    }
+    std::vector<::VLSTaxLine> taxes;
+    for (const bv::VLSTaxLine& l : lines.TaxItems)
+        taxes.push_back({l.ID, l.Amount});
+    std::vector<::VLSTender2> tenders;
+    for (const bv::VLSTender2& l : lines.Tenders) {
+        ::VLSTender2 t{};
+        t.ID = l.ID;
+        t.Amount = l.Amount;
         t.CardNumber = keep(l.CardNumber);
         t.CardExpiry = ""; // never stored
         t.CardAuth = keep(l.CardAuth);
-        t.TipAmount = l.TipAmount * 0.01;
+        t.TipAmount = l.TipAmount;
         t.DrawerIndex = l.DrawerIndex;
         tenders.push_back(t);
     }
-    VLSSale2 sale{};
+    ::VLSSale2 sale{};
     sale.Day = s.SaleDate.Day;
     sale.Month = s.SaleDate.Month;
     sale.Year = s.SaleDate.Year;

@@ -249,10 +249,12 @@ void TagBandCharge(SaleImportState& s, qint32 amount)
     row.Tag = tag;
     const std::optional<qint32> id = objects->TagBandRow(tag, s.SaleDateTime);
     if (!id) {
+        // The sale is not submitted without the charge's history: the till sends it again.
         LogActivity(QStringLiteral("Sale import: tag band %1 cannot be stored, terminal %2, sale id %3")
                         .arg(tag)
                         .arg(s.TerminalId)
                         .arg(s.SaleId));
+        s.EndedWith = false;
         return;
     }
     row.BlackListID = *id;
@@ -567,7 +569,8 @@ void TextEntry(SaleImportState& s, SaleEntry& e)
         }
         if (cardNumber) {
             const bool digit = c >= '0' && c <= '9';
-            if (digit)
+            // An 'X' is a digit the sales buffer masked: it keeps its place.
+            if (digit || c == 'X')
                 s.TextFields[itfCardNumber] += c;
             s.TextBuffer += digit ? c : ' ';
             bytes[i] = 'X';

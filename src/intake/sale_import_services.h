@@ -112,13 +112,6 @@ public:
     virtual void PrintLabels(const TImportRequest& request) = 0;
 };
 
-// The kitchen monitor's copy of a sale block (terminal, body, last block, table number).
-class IKitchenSaleCopy {
-public:
-    virtual ~IKitchenSaleCopy() = default;
-    virtual void KitchenSaleBlock(quint16 terminal, const QByteArray& body, bool last, quint32 table) = 0;
-};
-
 // Suites: the finishing step of kinds 20 and 22, and the suite order request it makes
 // (true when the suites subsystem took it).
 class ISuiteOrderSales {

@@ -6,6 +6,7 @@
 #include "core/master_tables.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
+#include "intake/card_masking.h"
 #include "intake/day_sale_append.h"
 #include "intake/sale_file_io.h"
 #include "intake/sale_store_worker.h"
@@ -139,6 +140,7 @@ struct TBlockWrite {
     quint8 Number;            // the block number; 0 for a sale's last block
     SaleBufferHeader Before;
     SaleBufferBlock First;    // slot 1 when the buffer holds blocks
+    TCardTextPLUs CardPLUs{};
     // The header of a buffer that starts over with this block.
     SaleBufferHeader Restarted() const
     {
@@ -179,7 +181,7 @@ bool SetAsideUnfinishedSale(const TBlockWrite& w)
     LogActivity(QStringLiteral("Incomplete temp sales buffer, Terminal ID %1, Sale ID %2")
                     .arg(w.First.TerminalID)
                     .arg(w.First.SaleID));
-    if (!WriteIncompleteSaleCopy(w.Buffer, w.Before, w.First.TerminalID, w.First.SaleID))
+    if (!WriteIncompleteSaleCopy(w.Buffer, w.Before, w.First.TerminalID, w.First.SaleID, w.CardPLUs))
         throw std::runtime_error("Unable to write the incomplete sale copy");
     const SaleBufferHeader after = w.Restarted();
     if (!RestartBuffer(w.Buffer, w.Block, after))
@@ -250,6 +252,28 @@ bool RepeatLastBlock(const TBlockWrite& w)
 
 } // namespace
 
+namespace {
+
+// Masks the card texts of `block` where it will land in the buffer: a text begun in the
+// sale's blocks before that slot goes on in it.
+void MaskIncomingBlock(const TBlockWrite& w, SaleBufferBlock& block, const TCardTextPLUs& plus)
+{
+    TCardTextMasker masker(plus, CardMask::KeepEnds);
+    quint32 slot = 1;
+    if (w.Before.BlockCount != 0 && w.Sale == w.First.SaleID) {
+        if (w.Number != 0)
+            slot = w.Number;
+        else
+            slot = w.Before.Complete == 0 ? w.Before.BlockCount + 1 : w.Before.BlockCount;
+    }
+    SaleBufferBlock earlier;
+    for (quint32 k = 1; k < slot && k <= w.Before.BlockCount && ReadSlot(w.Buffer, k, earlier); ++k)
+        masker.Mask(earlier);
+    masker.Mask(block);
+}
+
+} // namespace
+
 bool AddSaleEntryCounts(quint32& total, quint16 saleId, int handle)
 {
     quint32 count = 0;
@@ -265,17 +289,21 @@ bool AddSaleEntryCounts(quint32& total, quint16 saleId, int handle)
     return true;
 }
 
-bool WriteIncompleteSaleCopy(int buffer, const SaleBufferHeader& header, quint16 terminal, quint16 saleId)
+bool WriteIncompleteSaleCopy(int buffer, const SaleBufferHeader& header, quint16 terminal, quint16 saleId,
+                             const TCardTextPLUs& plus)
 {
     const QString name = QStringLiteral("%1_%2.cps").arg(terminal).arg(saleId);
     int copy = OpenDataFile(name, O_WRONLY | O_CREAT | O_TRUNC);
     if (copy < 0)
         return false;
     bool ok = SaleWrite(copy, &header, sizeof header);
+    // The copy keeps nothing of a card number or expiry.
+    TCardTextMasker masker(plus, CardMask::Whole);
     SaleBufferBlock block;
     for (quint32 i = 1; ok && i <= header.BlockCount; ++i) {
-        ok = ::pread(buffer, &block, sizeof block, SaleSlotOffset(i)) == sizeof block &&
-             SaleWrite(copy, &block, sizeof block);
+        ok = ::pread(buffer, &block, sizeof block, SaleSlotOffset(i)) == sizeof block;
+        masker.Mask(block);
+        ok = ok && SaleWrite(copy, &block, sizeof block);
     }
     CloseFile(copy);
     return ok;
@@ -476,11 +504,15 @@ bool TSaleIntake::WriteSaleToFile(const Process_Struct& message, const TSaleSend
         // An empty file is an empty buffer (a buffer created just before a crash).
         if (!file.Created() && FileSize(w.Buffer) != 0 && !ReadAt(w.Buffer, 0, &w.Before, sizeof w.Before))
             return false;
+        if (w.Before.BlockCount != 0 && !ReadSlot(w.Buffer, 1, w.First))
+            return false;
+        // No file holds a card number as the till sent it; masked the same way, a block sent
+        // again still matches the one held.
+        w.CardPLUs = CardTextPLUs(switches);
+        MaskIncomingBlock(w, block, w.CardPLUs);
         bool written;
         if (w.Before.BlockCount == 0)
             written = StartEmptyBuffer(w);
-        else if (!ReadSlot(w.Buffer, 1, w.First))
-            return false;
         else if (w.Sale != w.First.SaleID)
             written = w.Before.Complete == 0 ? SetAsideUnfinishedSale(w) : ReplaceCompleteSale(w, sender, switches, held);
         else if (w.Number != 0)
@@ -608,7 +640,7 @@ bool TSaleIntake::RecoverLostSaleWith(const TSaleSender& sender, const TStoreSwi
     if (header.Complete == 0) {
         // The till has given the sale up; a copy is kept as for any abandoned sale.
         LogActivity(line.arg(QStringLiteral("FW_LostSale")).arg(t).arg(s1).arg(header.BlockCount).arg(header.Complete));
-        WriteIncompleteSaleCopy(h, header, t, s1);
+        WriteIncompleteSaleCopy(h, header, t, s1, CardTextPLUs(switches));
         const SaleBufferHeader empty;
         const bool cleared = WriteHeader(h, empty) && SaleSync(h);
         CloseFile(h);

@@ -4,6 +4,7 @@
 // leaves the buffer for the day sale file when the till's next sale begins, when the
 // till clears its own buffer ('h'), or at start-up.
 
+#include "intake/card_masking.h"
 #include "intake/flat_sale_writer.h"
 #include "intake/store_switches.h"
 #include "links/sale_intake_service.h"
@@ -25,8 +26,10 @@ struct TBlockWrite;
 // could not be read.
 bool AddSaleEntryCounts(quint32& total, quint16 saleId, int handle);
 
-// Writes the incomplete-sale copy "<T>_<S>.cps" of an open buffer: its header and blocks.
-bool WriteIncompleteSaleCopy(int buffer, const SaleBufferHeader& header, quint16 terminal, quint16 saleId);
+// Writes the incomplete-sale copy "<T>_<S>.cps" of an open buffer: its header and blocks,
+// card texts masked whole.
+bool WriteIncompleteSaleCopy(int buffer, const SaleBufferHeader& header, quint16 terminal, quint16 saleId,
+                             const TCardTextPLUs& plus);
 
 // What a block of a new sale does with the complete sale it displaces from the buffer.
 struct THeldSale {
@@ -42,6 +45,10 @@ public:
     bool RecoverLostSale(const TSaleSender& sender) override;
     // A till's priority request (priority_routing.cpp).
     void RoutePriorityMessage(quint16 code, quint16 till, quint16 locationID, const QByteArray& text) override;
+    // The dispatcher's clock events (clock_records.cpp over the program's clerk store).
+    bool AppendClockRecord(quint8 kind, const QDateTime& when, quint16 clerk) override;
+    int InsertClerkClockData(quint8 kind, qint32 jobCode, const QDateTime& when, quint16 clerk, quint16 locationID,
+                             qint32 till) override;
 
     // Adds one received block to the sender's buffer; true when it is held there.
     bool WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, const TStoreSwitches& switches,

@@ -68,14 +68,16 @@ QString MaskCardNumber(const QString& text)
     const qsizetype track = number.indexOf(QRegularExpression(QStringLiteral("[=^]")));
     if (track >= 0)
         number.truncate(track);
+    // An 'X' is a digit the sales buffer already masked: it keeps its place in the count.
+    const auto digitPlace = [](QChar c) { return c.isDigit() || c == QLatin1Char('X'); };
     int digits = 0;
     for (QChar c : number)
-        digits += c.isDigit() ? 1 : 0;
+        digits += digitPlace(c) ? 1 : 0;
     int seen = 0;
     QString masked;
     masked.reserve(number.size());
     for (QChar c : number) {
-        if (!c.isDigit()) {
+        if (!digitPlace(c)) {
             masked += c;
             continue;
         }

@@ -17,6 +17,9 @@ TStoreSwitches TStoreSwitches::Now()
     switches.DatabaseMode = settings.DataMode != 0;
     switches.ActivityDetail = settings.ActivityDetail != 0;
     switches.AccountChanges = settings.AccountInterfaceOff == 0;
+    switches.OutsideStock = settings.OutsideStockSwitch != 0;
+    switches.CardNumberPLU = settings.CardNumberPLU;
+    switches.CardExpiryPLU = settings.CardExpiryPLU;
     return switches;
 }
 

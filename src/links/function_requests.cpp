@@ -451,15 +451,24 @@ TTerminalRequests::TEnd TTerminalRequests::ProductEnabling(TRequest& r)
 
 TTerminalRequests::TEnd TTerminalRequests::StockCountDown(TRequest& r)
 {
-    StartRequest({.What = TTillRequest::StockCountDown, .Till = r.Till, .A = qint64(quint32(r.Number) % 20000),
-                  .Mode = r.Code == FunctionCode::StockCountDownShow ? 1 : 0, .Entry = r.Ctx.Sender});
+    const TTillRequest request{.What = TTillRequest::StockCountDown, .Till = r.Till,
+                               .A = qint64(quint32(r.Number) % 20000),
+                               .Mode = r.Code == FunctionCode::StockCountDownShow ? 1 : 0, .Entry = r.Ctx.Sender};
+    if (IStockTillRequests* stock = host_.Services().StockRequests)
+        stock->StockCountDown(request);
+    else
+        StartRequest(request);
     return TEnd::Common;
 }
 
 TTerminalRequests::TEnd TTerminalRequests::StockReport(TRequest& r)
 {
-    StartRequest({.What = TTillRequest::StockReport, .Till = r.Till, .A = qint64(quint32(r.Number) % 20000),
-                  .Mode = r.Code == FunctionCode::StockReportOwn ? 1 : 0, .Entry = r.Ctx.Sender});
+    const TTillRequest request{.What = TTillRequest::StockReport, .Till = r.Till, .A = qint64(quint32(r.Number) % 20000),
+                               .Mode = r.Code == FunctionCode::StockReportOwn ? 1 : 0, .Entry = r.Ctx.Sender};
+    if (IStockTillRequests* stock = host_.Services().StockRequests)
+        stock->StockReport(request);
+    else
+        StartRequest(request);
     return TEnd::Common;
 }
 

@@ -176,6 +176,15 @@ public:
     virtual bool SaveTakingsFromTill(quint16 locationID, quint16 till, qint32 clerk, const QByteArray& amount) = 0;
 };
 
+// Database mode: the stock count-down a till shows or cancels (0xFC39, 0xFC3A) and the stock
+// quantity report it asks for (0xFC3D, 0xFC3F), answered from sale intake's stock services.
+class IStockTillRequests {
+public:
+    virtual ~IStockTillRequests() = default;
+    virtual void StockCountDown(const TTillRequest& request) = 0; // A the product, Mode 1 show, 0 cancel
+    virtual void StockReport(const TTillRequest& request) = 0;    // A the product, Mode 1 own location
+};
+
 // The registered interfaces; a null pointer is one not registered.
 struct TLinkServices {
     ISaleIntake* SaleIntake = nullptr;
@@ -188,6 +197,7 @@ struct TLinkServices {
     IBootLog* BootLog = nullptr;
     IUpdateRequests* UpdateRequests = nullptr;
     ITipsTakings* TipsTakings = nullptr;
+    IStockTillRequests* StockRequests = nullptr;
 };
 
 // The one log line of a message whose interface is not registered.

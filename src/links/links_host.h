@@ -73,6 +73,7 @@ public:
     void SetSaleIntake(ISaleIntake* service) { services_.SaleIntake = service; }
     void SetPayments(IPayments* service) { services_.Payments = service; }
     void SetRequestServices(IRequestServices* service) { services_.Requests = service; }
+    void SetStockTillRequests(IStockTillRequests* service) { services_.StockRequests = service; }
     void SetDownloads(IDownloads* service) { services_.Downloads = service; }
     void SetKitchenMonitor(IKitchenMonitor* service) { services_.KitchenMonitor = service; }
     void SetTerminalTraffic(ITerminalTraffic* service) { services_.Traffic = service; }

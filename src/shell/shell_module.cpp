@@ -14,6 +14,7 @@
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
 #include "framework/db_settings.h"
+#include "intake/clerk_clock_store.h"
 #include "intake/clock_records.h"
 #include "intake/clerk_clocking.h"
 #include "intake/priority_routing.h"
@@ -212,6 +213,8 @@ public:
         return online && online->Find(till, entry);
     }
 
+    void SetSaleCounter(std::function<void(quint16, qint32)> count) override { saleCounter_ = std::move(count); }
+
     void StartProcessThread() override
     {
         host_ = std::make_unique<TLinksHost>();
@@ -298,6 +301,7 @@ private:
     {
         host_->SetPayments(r.Get<IPayments>());
         host_->SetRequestServices(r.Get<IRequestServices>());
+        host_->SetStockTillRequests(r.Get<IStockTillRequests>());
         host_->SetDownloads(r.Get<IDownloads>());
         host_->SetKitchenMonitor(r.Get<IKitchenMonitor>());
         host_->SetTerminalTests(r.Get<ITerminalTests>());
@@ -334,6 +338,7 @@ private:
         storeWorker_ = std::make_unique<TSaleStoreWorker>();
         storeWorker_->AtThreadEnd = [connection = intake_->Writer.LocalStore] { CloseThreadStoreConnection(connection); };
         PriorityRouting().DatabaseEntry = &PriorityEntryOfProgram;
+        intake_->Writer.CountSale = saleCounter_;
         intake_->RecoverAtStartup();
         intake_->Worker = storeWorker_.get();
         host_->SetSaleIntake(intake_.get());
@@ -354,6 +359,7 @@ private:
     static constexpr int kTimer1Interval = 1000;
     TCoreTerminalTable terminals_; // the core's ".trm" table, written through on each change
     std::unique_ptr<TSaleIntake> intake_; // outlives the host that calls it
+    std::function<void(quint16, qint32)> saleCounter_; // the status bar's sale statistics
     std::unique_ptr<TSaleStoreWorker> storeWorker_; // stopped before the host goes
     std::unique_ptr<TTerminalRequests> requests_;
     std::unique_ptr<TLocalTipsTakings> tipsTakings_;
@@ -382,14 +388,18 @@ public:
         r.Provide<IDatabaseStartup>(&databaseStart_);
         r.Provide<IDataAccess>(&dataAccess_);
         r.Provide<ILocalStore>(&localStore_);
-        if (!IsDatabaseMode())
+        if (!IsDatabaseMode()) {
+            r.Provide<IClerkClockStore>(&clerkStore_);
             return;
+        }
         r.Provide<IClerkClocking>(&clocking_);
         r.Provide<ISaleImportObjects>(&saleImport_);
         r.Provide<ITagBandCommands>(&tagBands_);
         r.Provide<ICashDrops>(&tillActions_);
         r.Provide<IStockCountDowns>(&tillActions_);
         r.Provide<ILabelPrinting>(&tillActions_);
+        r.Provide<IBarcodeLearning>(&tillActions_);
+        r.Provide<IStockTillRequests>(&tillActions_);
     }
 
     // Runs after the core's shutdown: the links' threads end before the registry is cleared.
@@ -406,6 +416,7 @@ private:
     TProgramDatabaseStart databaseStart_;
     TLocalStore localStore_;
     TProgramClerkClocking clocking_;
+    TLocalClerkClockStore clerkStore_; // file mode: the local store's clerk tables
     TSaleImportObjects saleImport_;
     TTagBandCommandRows tagBands_;
     TTillServiceActions tillActions_;

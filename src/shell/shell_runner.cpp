@@ -172,8 +172,15 @@ void TShellRunner::StartServices()
     if (ISiteRoutines* routines = seam_(seams_.SiteRoutines, kSiteRoutines))
         routines->ApplyDueSchedules();
     IShellLinks* links = seam_(seams_.Links, "the till links");
-    if (links)
+    if (links) {
+        links->SetSaleCounter([this](quint16, qint32 amount) {
+            if (!saleStats_)
+                return;
+            saleStats_->AddSale(amount);
+            window_.ShowSaleStats(*saleStats_);
+        });
         links->StartProcessThread();
+    }
     if (IsDatabaseMode())
         if (IDataAccess* data = seam_(seams_.DataAccess, kDataAccess))
             data->RegisterCallbacks();

@@ -7,6 +7,7 @@
 // gets one "No handler for ..." line (once per seam), never a silent success.
 
 #include <QSet>
+#include <functional>
 #include <QString>
 #include <array>
 
@@ -31,6 +32,9 @@ public:
     virtual void ClearTillsOnline() = 0;  // screen-mirror flags of the tills still on line
     // "Cash Sales": asks every till on line for its cash sales; the number asked.
     virtual int SendCashSales() = 0;
+    // Each sale stored (terminal, amount in whole hundredths), in the main thread; set before
+    // the process thread starts.
+    virtual void SetSaleCounter(std::function<void(quint16 terminal, qint32 amount)> count) { (void)count; }
 };
 
 // The kitchen-monitor and banquet libraries, started with the links' send callback.

@@ -80,17 +80,24 @@ TLabelPlace LabelPlaceOf(int locationId)
     return place;
 }
 
-// Shelf labels of a product for the till: one small and one large script per barcode, with the
-// price at the location's default price level.
-void PrintShelfLabels(const TImportRequest& r)
+// The till's product of the request's PLU, loaded into `list` with its child lists: a system
+// PLU whatever its department, else the department's, else the organisation's one of no
+// department. No product when the till is not set up or its location has no department;
+// none for the PLU is logged under `what`.
+struct TTillProduct {
+    TTillPlace Till;
+    TLabelPlace Place;
+    TStock* Stock = nullptr;
+};
+TTillProduct TillProduct(TmgrStock& list, const TImportRequest& r, const QString& what)
 {
-    const TTillPlace till = TillPlaceOf(r.Terminal);
-    if (!till.Loaded)
-        return;
-    const TLabelPlace place = LabelPlaceOf(till.LocationID);
+    TTillProduct product;
+    product.Till = TillPlaceOf(r.Terminal);
+    if (!product.Till.Loaded)
+        return product;
+    const TLabelPlace& place = product.Place = LabelPlaceOf(product.Till.LocationID);
     if (place.DepartmentID == 0)
-        return;
-    TmgrStock list;
+        return product;
     list.Flt()->PLUs = QString::number(r.Plu);
     list.Flt()->TypeRetail = bfUnfiltered;
     list.Load();
@@ -98,10 +105,24 @@ void PrintShelfLabels(const TImportRequest& r)
     if (!stock && r.Plu < 19000)
         stock = list.ObjectByPLU_Organization(r.Plu, place.OrganizationID);
     if (!stock) {
-        LogActivity(QStringLiteral("Labels: no product with PLU %1 for terminal %2").arg(r.Plu).arg(r.Terminal));
-        return;
+        LogActivity(QStringLiteral("%1: no product with PLU %2 for terminal %3").arg(what).arg(r.Plu).arg(r.Terminal));
+        return product;
     }
     stock->ActivateSubjects(true, false);
+    product.Stock = stock;
+    return product;
+}
+
+// Shelf labels of a product for the till: one small and one large script per barcode, with the
+// price at the location's default price level.
+void PrintShelfLabels(const TImportRequest& r)
+{
+    TmgrStock list;
+    const TTillProduct product = TillProduct(list, r, QStringLiteral("Labels"));
+    TStock* stock = product.Stock;
+    if (!stock)
+        return;
+    const TLabelPlace& place = product.Place;
     double price = 0;
     if (place.PriceLevelID >= 1 && place.PriceLevelID <= 50) {
         const QVariant level = BoScalar(QStringLiteral("LabelPrice"),
@@ -188,6 +209,42 @@ bool TTillServiceActions::CountDowns(const SaleImportState& s)
 void TTillServiceActions::PrintLabels(const TImportRequest& r)
 {
     PrintShelfLabels(r);
+}
+
+void TTillServiceActions::LearnBarcode(const TImportRequest& r)
+{
+    TmgrStock list;
+    const TTillProduct product = TillProduct(list, r, QStringLiteral("Barcode learning"));
+    TStock* stock = product.Stock;
+    if (!stock)
+        return;
+    const QString code = QString::fromLatin1(r.Text);
+    // A sale sent again, or a barcode learnt before, adds nothing.
+    if (code.isEmpty() || stock->Barcodes->ObjectByCode(code))
+        return;
+    stock->Barcodes->Add()->Code = code;
+    stock->TillDataChanged = true;
+    stock->Barcodes->SetChanged();
+    stock->SetChanged();
+    if (!stock->Save()) {
+        LogActivity(QStringLiteral("Barcode learning: the barcode of PLU %1 from terminal %2 is not stored").arg(r.Plu).arg(r.Terminal));
+        return;
+    }
+    // The location's tills get the product again, with its new barcode.
+    FlagStockUpdateByLocation(product.Till.LocationID, r.Plu);
+}
+
+void TTillServiceActions::StockCountDown(const TTillRequest& r)
+{
+    if (r.Mode == 1)
+        ShowStockCountDown(int(r.A), r.Till, r.Entry);
+    else if (!CancelStockCountDown(int(r.A), r.Till))
+        LogActivity(QStringLiteral("Count-down of PLU %1 for terminal %2 not cancelled: the till is not set up").arg(r.A).arg(r.Till));
+}
+
+void TTillServiceActions::StockReport(const TTillRequest& r)
+{
+    LogNoHandler(TillRequestName(r.What), r.Till);
 }
 
 } // namespace bv

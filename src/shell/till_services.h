@@ -1,10 +1,11 @@
 #pragma once
 // Database mode: the till services the sale import hands on (report reset with its cash drop,
-// count-downs, shelf labels), answered from the business objects; the shell's module
+// count-downs, shelf labels, barcode learning), answered from the business objects; the shell's module
 // provides them in the service registry.
 
 #include "intake/sale_import_services.h"
 #include "intake/sale_import_state.h"
+#include "links/link_services.h"
 
 namespace bv {
 
@@ -13,12 +14,19 @@ namespace bv {
 // be stored (the till sends the reset again).
 bool RecordTillReportReset(const SaleImportState& s);
 
-class TTillServiceActions final : public ICashDrops, public IStockCountDowns, public ILabelPrinting {
+class TTillServiceActions final : public ICashDrops, public IStockCountDowns, public ILabelPrinting,
+                                  public IBarcodeLearning, public IStockTillRequests {
 public:
     bool CashDrop(const SaleImportState& s) override;
     void CountDown(const TImportRequest& r) override;
     bool CountDowns(const SaleImportState& s) override;
     void PrintLabels(const TImportRequest& r) override;
+    // Kind 52: the barcode on the till's product of the PLU, and the product to the location's tills.
+    void LearnBarcode(const TImportRequest& r) override;
+    // A till's count-down shown on its message line, or cancelled at its location.
+    void StockCountDown(const TTillRequest& r) override;
+    // The stock quantity report is not built yet: logged as not handled.
+    void StockReport(const TTillRequest& r) override;
 };
 
 } // namespace bv

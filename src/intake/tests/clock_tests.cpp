@@ -68,6 +68,8 @@ protected:
             std::memcpy(records.data(), bytes.constData(), records.size() * sizeof(ClockRecord));
         return records;
     }
+    // A pager text: 'D', the pager kind 9, the text.
+    static QByteArray Pager(const QByteArray& text) { return QByteArray("D\x09", 2) + text; }
     static QByteArray Prompt(quint16 kind, quint32 reference, const QByteArray& text)
     {
         QByteArray p("I\x02", 2);
@@ -90,7 +92,7 @@ TEST_F(ClockEvents, ClockInBreakClockOffAndShiftEnd)
     Sale(0xFFEE, 15, QDateTime(day, QTime(10, 0)));
     Sale(0xFFEF, 15, QDateTime(day, QTime(10, 30)));
     Sale(0xFFFA, 15, QDateTime(day, QTime(16, 0)));
-    EXPECT_EQ(Replies(), (std::vector<QByteArray>{"DSuccessful"})) << "a plain clock-off is not answered";
+    EXPECT_EQ(Replies(), (std::vector<QByteArray>{Pager("Successful")})) << "a plain clock-off is not answered";
     ASSERT_EQ(clerks.Rows.size(), 2u);
     EXPECT_EQ(clerks.Rows[0].Type, 0);
     EXPECT_EQ(clerks.Rows[0].ClerkID, 15);
@@ -115,7 +117,7 @@ TEST_F(ClockEvents, ClockInBreakClockOffAndShiftEnd)
     EXPECT_EQ(next[0].Date.Year, 2027);
     EXPECT_EQ(next[0].Time.Hour, 0);
     EXPECT_EQ(end.Header.DateTime, QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
-    EXPECT_EQ(Replies().back(), QByteArray("DSuccessful"));
+    EXPECT_EQ(Replies().back(), Pager("Successful"));
 }
 
 TEST_F(ClockEvents, RefusedEventsAreAnsweredAndErased)
@@ -126,13 +128,13 @@ TEST_F(ClockEvents, RefusedEventsAreAnsweredAndErased)
         quint16 sub;
         qint32 value;
         bool keep;
-        const char* reply;
+        QByteArray reply;
         bool erased;
     } cases[] = {
-        {"clock-in twice", 0xFFF9, 60001 * 2 + 15, false, "DAlready clocked in!", true},
-        {"kept when the site keeps them", 0xFFF9, 15, true, "DAlready clocked in!", false},
-        {"unknown clerk", 0xFFF9, 16, false, "DInvalid clerk!", false},
-        {"clock-off while off", 0xFFFA, 15, false, "DNot currently clocked in!", true},
+        {"clock-in twice", 0xFFF9, 60001 * 2 + 15, false, Pager("Already clocked in!"), true},
+        {"kept when the site keeps them", 0xFFF9, 15, true, Pager("Already clocked in!"), false},
+        {"unknown clerk", 0xFFF9, 16, false, Pager("Invalid clerk!"), false},
+        {"clock-off while off", 0xFFFA, 15, false, Pager("Not currently clocked in!"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +145,7 @@ TEST_F(ClockEvents, RefusedEventsAreAnsweredAndErased)
         const std::size_t before = till.Sent().size();
         Sale(c.sub, c.value, QDateTime(day, QTime(9, 0)), c.keep);
         ASSERT_EQ(till.Sent().size(), before + 1);
-        EXPECT_EQ(till.Sent().back().Payload, QByteArray(c.reply));
+        EXPECT_EQ(till.Sent().back().Payload, c.reply);
         EXPECT_EQ(lastSale.Blocks[0].Entries[1].Value == 0, c.erased);
     }
     EXPECT_TRUE(clerks.Rows.empty());
@@ -153,7 +155,7 @@ TEST_F(ClockEvents, AFailedClockRowLeavesTheClerkAsHeWas)
 {
     clerks.FailInsert = true;
     Sale(0xFFF9, 15, QDateTime(QDate(2026, 3, 4), QTime(8, 0)));
-    EXPECT_EQ(Replies(), (std::vector<QByteArray>{"DInvalid clerk!"}));
+    EXPECT_EQ(Replies(), (std::vector<QByteArray>{Pager("Invalid clerk!")}));
     EXPECT_FALSE(clerks.States[15].LastClockOn.isValid());
 }
 
@@ -174,7 +176,7 @@ TEST_F(ClockEvents, JobCodeRequestPromptsTheTill)
 {
     Sale(0x4D72, 15, QDateTime(QDate(2026, 3, 4), QTime(8, 0)));
     Sale(0x4D72, 0, QDateTime(QDate(2026, 3, 4), QTime(8, 0)));
-    EXPECT_EQ(Replies(), (std::vector<QByteArray>{Prompt(2, 15, "Enter Job Code?"), "DInvalid clerk id: 0"}));
+    EXPECT_EQ(Replies(), (std::vector<QByteArray>{Prompt(2, 15, "Enter Job Code?"), Pager("Invalid clerk id: 0")}));
 }
 
 // A clerk who took money in his shift is asked for his cash tips before the clock-off
@@ -219,7 +221,7 @@ TEST_F(ClockEvents, ShiftTakingsCheckOnClockOff)
         const std::size_t before = till.Sent().size();
         Sale(0xFFCF, 15, QDateTime(day, QTime(15, 0)));
         ASSERT_EQ(till.Sent().size(), before + 1);
-        EXPECT_EQ(till.Sent().back().Payload, c.asked ? Prompt(0, 15, "Enter Cash Tips?") : QByteArray("DSuccessful"));
+        EXPECT_EQ(till.Sent().back().Payload, c.asked ? Prompt(0, 15, "Enter Cash Tips?") : Pager("Successful"));
         EXPECT_EQ(ClockFile("04032026.crs").size(), c.asked ? 0u : 1u);
     }
 }

@@ -5,7 +5,10 @@
 #include "core/dates.h"
 #include "core/program_context.h"
 #include "core/settings_record.h"
+#include "intake/account_change.h"
 #include "intake/flat_sale_writer.h"
+#include "intake/intake_services.h"
+#include "platform/text8.h"
 #include "platform/service_registry.h"
 #include "sale_fixture.h"
 
@@ -254,6 +257,112 @@ TEST_F(GoldenSales, TagBandCommandsAndTopUp)
         {QStringLiteral("WB-0002"), 25.5, 10.0, 3, QLatin1Char('S'), 0, when},
     };
     EXPECT_EQ(r.Decode.TagBandHistory, history);
+}
+
+// The outside stock engine as a test double: what it was handed, and whether it takes it.
+class RecordingStockEngine : public IStockNodeEngine {
+public:
+    bool Take = true;
+    QStringList Requests;
+    bool StartStockNodeRequest(quint16 terminal, const QString& text) override
+    {
+        Requests << QString::number(terminal) + QStringLiteral(": ") + text;
+        return Take;
+    }
+};
+
+TEST_F(GoldenSales, StockNodeTransactionsGoToTheOutsideEngineOrStayBuffered)
+{
+    SaleBuilder b;
+    b.Date(9, 5, 8, 7, 3, 24).ClerkMember(7, 0).Add(SaleCode::MovementStart, 0x0001, (2u << 16) | 5u).Add(901, 0, 24);
+    const TStoredSale sale = b.Build(7, 20);
+    const QString dayFile = home.File(QStringLiteral("07032024.sls"));
+    SystemSettings().OutsideStockSwitch = 1;
+    RecordingStockEngine engine;
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take ? "the engine takes it" : "the engine refuses it");
+        engine.Take = take;
+        engine.Requests.clear();
+        Services().Provide<IStockNodeEngine>(&engine);
+        EXPECT_EQ(test::StoreThroughWriter(sale, false).Written, take) << "kept in the buffer unless taken";
+        ASSERT_EQ(engine.Requests.size(), 1);
+        EXPECT_TRUE(engine.Requests[0].startsWith(QLatin1String("7: 31, 20, 1, 5, 2, 1, 0, 2024, 3, 7, 9, 5, 8")))
+            << engine.Requests[0].toStdString();
+        EXPECT_FALSE(QFile::exists(dayFile)) << "never filed as an ordinary sale";
+    }
+    Services().Provide<IStockNodeEngine>(nullptr);
+    EXPECT_FALSE(test::StoreThroughWriter(sale, false).Written) << "no engine: kept";
+    EXPECT_FALSE(QFile::exists(dayFile));
+    // With the switch off the movement is filed with the day's sales.
+    SystemSettings().OutsideStockSwitch = 0;
+    EXPECT_TRUE(test::StoreThroughWriter(sale, false).Written);
+    EXPECT_TRUE(QFile::exists(dayFile));
+}
+
+// Reads one record of "account.chg" as a CSV reader does: quoted fields, a doubled quote
+// inside them; the record ends at its CR LF.
+QStringList ReadCsvRecord(const QString& line, bool& oneRecord)
+{
+    QStringList fields(1);
+    bool quoted = false;
+    oneRecord = line.endsWith(QLatin1String("\r\n"));
+    const QString body = line.chopped(oneRecord ? 2 : 0);
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
+        if (quoted && c == QLatin1Char('"') && i + 1 < body.size() && body[i + 1] == QLatin1Char('"'))
+            fields.last() += c, ++i;
+        else if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char(','))
+            fields.append(QString());
+        else if (!quoted && (c == QLatin1Char('\r') || c == QLatin1Char('\n')))
+            oneRecord = false;
+        else
+            fields.last() += c;
+    }
+    return fields;
+}
+
+TEST_F(GoldenSales, AccountChangeNamesStayInsideTheirFields)
+{
+    // Location and clerk names; each reads back as the name padded to 16, a line break a blank.
+    const struct {
+        const char* Location;
+        QString Clerk;
+    } cases[] = {
+        {"Bar", QStringLiteral("Sam")},
+        {"Bar \"VIP\", 2", QStringLiteral("O\"Neil, Pat")},
+        {"Deck\r\n1,2,3", QStringLiteral("Jo\",\"9\r\nX")},
+        {"", QStringLiteral("\"\"\"")},
+        {"Top \"Deck\"", QStringLiteral("A long name, \"over\" 16 \"\r\"\n\",")},
+    };
+    const auto readBack = [](const QString& name) {
+        QString text = name;
+        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return text.rightJustified(16, QLatin1Char(' '));
+    };
+    quint16 area = 40;
+    for (const auto& c : cases) {
+        ++area;
+        site.AddArea(area, c.Location);
+        clerks.Names[area] = c.Clerk;
+        TAccountChange change;
+        change.Date = {4, 3, 2026};
+        change.Time = {5, 6, 7};
+        change.Location = area;
+        change.Clerk = area;
+        change.SaleID = 12;
+        change.Account = 900123;
+        change.Amount = -1250;
+        bool oneRecord = false;
+        const QStringList fields = ReadCsvRecord(FromWin1252(AccountChangeLine(change)), oneRecord);
+        EXPECT_TRUE(oneRecord) << c.Location;
+        ASSERT_EQ(fields.size(), 13) << c.Location;
+        EXPECT_EQ(fields[7], readBack(QString::fromLatin1(c.Location)));
+        EXPECT_EQ(fields[9], readBack(c.Clerk));
+        EXPECT_EQ(fields[8].trimmed(), QString::number(area));
+        EXPECT_EQ(fields[12].trimmed(), QStringLiteral("-12.50"));
+    }
 }
 
 } // namespace

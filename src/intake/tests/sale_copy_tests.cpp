@@ -340,6 +340,27 @@ TEST_P(SaleCopy, InDatabaseModeTheStoreLeavesTagBandsToTheImport)
     EXPECT_EQ(store.Rows("SELECT count(*) FROM tblTagBandHistory"), QStringList{"0"});
 }
 
+TEST_P(SaleCopy, DrinksGoToTheNewestDrinkLogRowOfTheSale)
+{
+    site.AddArea(4, "Club", {}, true);
+    site.AddCategory(1, false, true);
+    site.AddProduct(130, "Lager", 1);
+    // Two identity checks for sale 12: the newer one by time was stored first.
+    ASSERT_EQ(store.Exec({"INSERT INTO tblDrinkLog (DateTime, RefID, TillID, Drinks) VALUES ('2024-03-10 09:04:00', 12, 7, 0)",
+                          "INSERT INTO tblDrinkLog (DateTime, RefID, TillID, Drinks) VALUES ('2024-03-10 08:00:00', 12, 7, 0)"}),
+              QString());
+    const auto sale = [](quint16 id) {
+        return SaleBuilder().Date(9, 5, 0, 10, 3, 2024).Product(130, 2, 400).Media(1, 800).Build(7, id, 4);
+    };
+    ASSERT_TRUE(StoreThroughWriter(sale(12)).Written) << Logged().join('\n').toStdString();
+    EXPECT_EQ(store.Rows("SELECT ID, Drinks FROM tblDrinkLog ORDER BY ID"), (QStringList{"1|2", "2|0"}));
+    EXPECT_FALSE(Logged().join('\n').contains(QLatin1String("No Drink Log")));
+    // A sale without a check is stored, and says so.
+    ASSERT_TRUE(StoreThroughWriter(sale(13)).Written);
+    EXPECT_TRUE(Logged().contains(QStringLiteral("No Drink Log found for Terminal 7, DrinkCount 2.000000")));
+    EXPECT_EQ(store.Rows("SELECT ID, Drinks FROM tblDrinkLog ORDER BY ID"), (QStringList{"1|2", "2|0"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleCopy, ::testing::Values(StoreEngine::SQLite, StoreEngine::PostgreSQL),
                          StoreEngineName);
 

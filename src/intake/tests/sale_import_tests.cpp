@@ -70,6 +70,8 @@ public:
     bool IsSuiteCateringLocation(quint16, quint16 location) override { return location == SuiteCatering; }
     std::optional<qint32> TagBandRow(const QString& tag, const QDateTime&) override
     {
+        if (RefuseBands)
+            return std::nullopt;
         auto [it, added] = Bands.try_emplace(tag, qint32(Bands.size() + 1));
         return it->second;
     }
@@ -78,6 +80,7 @@ public:
     std::map<std::pair<qint32, char>, double> Units;
     std::map<qint32, qint32> Keys;
     std::map<QString, qint32> Bands;
+    bool RefuseBands = false; // the black list cannot take a row
     quint16 SuiteCatering = 0;
 };
 
@@ -694,6 +697,18 @@ TEST_F(ImportTest, TagBandCommandsNeedALetterAndATagAndLeaveOneHistoryRowWithThe
     EXPECT_TRUE(Import(sale("yTAG7"), 13));
     EXPECT_TRUE(Calls().filter(QStringLiteral(" tagband ")).isEmpty());
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: tag-band command not handled, terminal 7, sale id 13")));
+}
+
+TEST_F(ImportTest, ATagBandChargeWhoseBandCannotBeStoredIsSentAgain)
+{
+    const SaleBuilder sale = Dated().Text(19795, "TAG77").Text(19796, "bal 12.50 3").Product(600, 1, 500).Media(9988, 500);
+    objects.RefuseBands = true;
+    EXPECT_FALSE(Import(sale)) << "not submitted without the charge's history row";
+    EXPECT_TRUE(Calls().filter(QStringLiteral("SubmitSale_3")).isEmpty());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: tag band TAG77 cannot be stored, terminal 7, sale id 12")));
+    objects.RefuseBands = false;
+    EXPECT_TRUE(Import(sale)) << "the till's resend";
+    EXPECT_EQ(Calls().filter(QStringLiteral(" tagband ")), QStringList{QStringLiteral(" tagband 1 charge 5 after 12.5 count 3 code S")});
 }
 
 TEST_F(ImportTest, PaymentRequestsAreReadHandedOnOnceAndNeverTakenAsDone)

@@ -117,6 +117,17 @@ BV_EXPORT int InitKM(SendCallback, const char* version, const char* language, in
     Record(std::string("InitKM ") + version + " " + language + " " + Num(byte));
     return EnvInt("BV_KM_RESULT", 10200);
 }
+// A sale block: the terminal, the body's sale id, block number and entry count, then the
+// capacity and the flags as handed.
+BV_EXPORT void KMSendSale(int terminal, const unsigned char* body, int capacity, bool last, unsigned char a, bool b,
+                          unsigned char c, unsigned char d, unsigned short value)
+{
+    unsigned short sale = 0;
+    std::memcpy(&sale, body, 2);
+    Record("KMSendSale " + Num(terminal) + " sale " + Num(sale) + " block " + Num(body[4]) + " entries " +
+           Num(body[2] & 0x1F) + " capacity " + Num(capacity) + " " + Num(last) + Num(a) + Num(b) + Num(c) + Num(d) +
+           " table " + Num(value));
+}
 BV_EXPORT void InitBanquet(SendCallback, int value, const char* version)
 {
     Record("InitBanquet " + Num(value) + " " + version);
