@@ -15,14 +15,6 @@ namespace {
 
 using F = TfltStock;
 
-// The item's own lists, loaded on demand by the in-memory tests.
-TStock& Subjects(const TStock& s)
-{
-    auto& item = const_cast<TStock&>(s);
-    item.ActivateSubjects(true, false);
-    return item;
-}
-
 bool InFamily(const TStock& s, int familyID)
 {
     return const_cast<TStock&>(s).CreateFamilies().ObjectByFamilyID(familyID) != nullptr;
@@ -33,14 +25,38 @@ void FamilyCondition(BoSql& s, int familyID)
     s.Add(QStringLiteral("  ( ID in ( select StockID from tblStockFamilyItem where FamilyID = ? ) )"), familyID);
 }
 
+// Whether the select counts a row for the item. The stock-supplier and override rows are read
+// as stored, whatever the item's type (its own lists are read for some types only).
+bool ItemHasRow(const QString& label, BoSql sql)
+{
+    return BoScalar(label, sql, QStringLiteral("N")).toInt() > 0;
+}
+
+bool HasStockSupplier(const TStock& s, int supplierID)
+{
+    return ItemHasRow(QStringLiteral("TfltStock.AnySupplier"),
+                      BoSql{QStringLiteral("select count(*) as N from tblStockSupplier where StockID = ? and SupplierID = ?")}
+                          .Bind(s.ID)
+                          .Bind(supplierID));
+}
+
 bool OverrideBuysFrom(const TStock& s, int departmentID, int supplierID)
 {
-    const TmgrStockDepartmentOverride& overrides = *Subjects(s).DepartmentOverrides;
-    for (int i = 0; i < overrides.GetCount(); ++i) {
-        const TStockDepartmentOverride* o = overrides.GetItem(i);
-        if (o->IsNotRemoved() && o->Department->ID == departmentID && o->StockSupplierID != 0 && o->GetSupplierID() == supplierID)
+    return ItemHasRow(QStringLiteral("TfltStock.DefSupplier"),
+                      BoSql{QStringLiteral("select count(*) as N from tblStockDepartmentOverride O, tblStockSupplier SS"
+                                           " where O.StockID = ? and O.DepartmentID = ? and SS.ID = O.StockSupplierID and SS.SupplierID = ?")}
+                          .Bind(s.ID)
+                          .Bind(departmentID)
+                          .Bind(supplierID));
+}
+
+bool HasSupplierCode(const TStock& s, const QString& text)
+{
+    auto q = BoExecute(QStringLiteral("TfltStock.SupplierCode"),
+                       BoSql{QStringLiteral("select SupplierCode from tblStockSupplier where StockID = ?")}.Bind(s.ID));
+    for (q->First(); !q->Eof(); q->Next())
+        if (q->Field(0).AsString().contains(text, Qt::CaseInsensitive))
             return true;
-    }
     return false;
 }
 
@@ -79,7 +95,7 @@ const TFilterDeclaration<TfltStock, TStock>& TfltStock::Criteria()
                   [](const F& f, BoSql& s) {
                       s.Add(QStringLiteral("  ( ID in ( select StockID from tblStockSupplier where SupplierID = ? ) )"), f.AnySupplierID);
                   },
-                  [](const F& f, const TStock& s) { return Subjects(s).HasSupplier(f.AnySupplierID); }})
+                  [](const F& f, const TStock& s) { return HasStockSupplier(s, f.AnySupplierID); }})
             .Add({[](const F& f) { return f.DefSupplierID != 0; },
                   [](const F& f, BoSql& s) {
                       if (f.DepartmentID == 0) {
@@ -173,13 +189,7 @@ const TFilterDeclaration<TfltStock, TStock>& TfltStock::Criteria()
                             + QStringLiteral(" ) )"))
                           .Bind(code.Values().first());
                   },
-                  [](const F& f, const TStock& s) {
-                      const TmgrStockSupplier& entries = *Subjects(s).StockSuppliers;
-                      for (int i = 0; i < entries.GetCount(); ++i)
-                          if (entries.GetItem(i)->SupplierCode.contains(f.SupplierCode, Qt::CaseInsensitive))
-                              return true;
-                      return false;
-                  }});
+                  [](const F& f, const TStock& s) { return HasSupplierCode(s, f.SupplierCode); }});
         return d;
     }();
     return d;

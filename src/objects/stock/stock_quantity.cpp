@@ -52,6 +52,7 @@ void TStockQuantity::AssignDepartment(int departmentID, bool setDefaults, int su
     RefreshSupplyUnits();
     DepartmentID = departmentID;
     // The department's own supplier and cost, unless another supplier is asked for.
+    bool departmentTerms = false;
     if (departmentID != 0 && Stock->ID != 0 && Stock->DepartmentOverrideExists(departmentID)) {
         Stock->ActivateSubjects(true, false);
         TDepartment department;
@@ -67,11 +68,12 @@ void TStockQuantity::AssignDepartment(int departmentID, bool setDefaults, int su
             }
             if (o->BaseUnitCurrentCost != 0)
                 terms_.SetBaseUnitCost(o->BaseUnitCurrentCost);
+            departmentTerms = true;
         }
     }
-    // Another supplier's terms come from its stock-supplier entry as stored now; without one
-    // the terms so far stay.
-    if (supplierID != 0 && supplierID != terms_.SupplierID)
+    // Otherwise the supplier's terms come from its stock-supplier entry as stored now (the
+    // item's cached terms may be older); without an entry the terms so far stay.
+    if (supplierID != 0 && !departmentTerms)
         FindStockSupplyTerms(Stock->ID, supplierID, terms_);
     if (setDefaults) {
         Amount = terms_.SupplyUnitBaseQty;

@@ -375,10 +375,15 @@ TEST_P(StockLists, ListOperations)
     list.Flt()->SetOrderCode();
     list.Load();
     ASSERT_EQ(list.GetCount(), 4);
-    EXPECT_EQ(list.OnlyOneSupplierIDs(), "1 , 3 , 4") << "the tonic has two suppliers";
-    list.GetItem(2)->SetRemoved();
-    EXPECT_EQ(list.OnlyOneSupplierIDs(), "1 , 4") << "a removed item is left out";
-    list.GetItem(2)->SetUnRemoved();
+    // Of the supplied items (the only ones with suppliers), the gin has one.
+    EXPECT_EQ(list.OnlyOneSupplierIDs(), "1");
+    list.GetItem(0)->SetRemoved();
+    EXPECT_EQ(list.OnlyOneSupplierIDs(), "") << "a removed item is left out";
+    list.GetItem(0)->SetUnRemoved();
+    Run("insert into tblStockSupplier (ID, StockID, SupplierID, SupplierCode) values (6, 1, 8, 'GIN-8')");
+    TmgrStock again;
+    again.Load();
+    EXPECT_EQ(again.OnlyOneSupplierIDs(), "") << "with a second supplier";
 
     TStock* top = list.AddToTop();
     EXPECT_EQ(list.GetItem(0), top);
