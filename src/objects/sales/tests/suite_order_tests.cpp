@@ -432,7 +432,9 @@ TEST_P(SuiteOrders, PantryTicketsPrintWhatIsNewOnceWhileTheEventRuns)
     jobs.clear();
     order.GetPantryPrint(jobs, 40, 0);
     EXPECT_TRUE(jobs.empty());
-    EXPECT_EQ(order.Summary.EventDayOrder->Items->GetItem(5)->RequiredPrinting(), 1) << "left to print";
+    const QSuiteOrderItem* beer = order.Summary.EventDayOrder->ObjectByStock_LinkStock(2, 0, QString(), 10);
+    ASSERT_NE(beer, nullptr);
+    EXPECT_EQ(beer->RequiredPrinting(), 1) << "the beer added to its line is left to print";
 
     // Once the event runs the waiting line goes to the pantry's till (no printer port: "99").
     Run("update tblEvent set ProgressStateID = 1");
