@@ -34,12 +34,13 @@ public:
         s.BusyTimeoutMs = 5000;
         s.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
         director_ = std::make_unique<TDatabaseDirector>(QStringLiteral("GLOBAL"), s);
+        RegisterStockProcedures(); // its functions join the connection as it opens
         QString error;
         opened_ = director_->Open(&error);
         EXPECT_TRUE(opened_) << error.toStdString();
         RegisterFrameworkProcedures();
         RegisterGatewayProcedures();
-        RegisterStockProcedures();
+        RegisterSuiteOrderProcedures();
         RegisterEventProcedures();
         InstallStandSheetUnits();
         InstallSuiteOrderFamilies();

@@ -5,7 +5,9 @@
 // unposted (it comes back) and posted again; and a suite order taken for the running event,
 // its figures and its stored card (masked in the row, whole only through the key); a new suite
 // order filled from the customer's quantity family; a stock item read before its supplier's
-// terms changed, saved afterwards, keeps the new terms.
+// terms changed, saved afterwards, keeps the new terms; a suite order with a disabled level
+// price and a repeated item, its default service charge and its settling at its price levels,
+// with the stock functions the program's schema brings.
 
 #include "program_objects.h"
 
@@ -166,6 +168,60 @@ TEST(VenueProgram, ASuiteOrderIsTakenWithItsFiguresAndItsCardMasked)
         back.Initialize();
         EXPECT_EQ(back.Summary.Transactions->GetItem(0)->CardNumberDecryted(), QStringLiteral("4111111111111111"));
         EXPECT_DOUBLE_EQ(back.CalculatedOrders_IncludingTax(soBoth), 59.4);
+    }
+    EXPECT_TRUE(StopsCleanly(program));
+}
+
+TEST(VenueProgram, ASuiteOrderIsSettledAtItsLevelsAndTheStockFunctionsAnswer)
+{
+    test::TempHome home;
+    QProcess program;
+    ASSERT_TRUE(StartInDatabaseMode(home, program));
+    ASSERT_TRUE(WaitUntil([&] { return ProgramDatabaseRuns(home, QStringLiteral("select Committed, SuiteOrderEDOID from tblSuiteOrderSummary")); }));
+    {
+        ProgramDatabase db(home);
+        ASSERT_TRUE(db.Opened());
+        AddSuiteSite(db);
+        for (const char* sql :
+             {"insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 77, '7'), (1, 78, '8'), (1, 87, '1')",
+              "insert into tblServiceCharge (ID, Description, ChargeType, PercentValue, ApplyTaxLevel1) values (1, 'Tenth', 'P', 10, 'N')",
+              "insert into tblStock (ID, Code, Description, ShortDescription, PLU, SellingUnitType, TransferUnitBaseQty) values"
+              " (1, 'A1', 'Platter', 'Platter', 100, 'B', 1), (2, 'W1', 'Water', 'Water', 101, 'T', 6)",
+              "insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (1, 1, 8, 1000000), (2, 2, 8, 3.5), (3, 1, 7, 25)",
+              "insert into tblEventLocation (EventID, LocationID, TaxLevel01) values (1, 11, 1)",
+              "insert into tblLocationStock (LocationID, StockID, Quantity) values (11, 2, 30)"})
+            db.Run(QLatin1String(sql));
+        TCustomer customer;
+        customer.Name = QStringLiteral("Box 14");
+        ASSERT_TRUE(customer.Save());
+
+        TSuiteOrderDynamic order;
+        OpenNewOrder(order, customer.ID, false);
+        EXPECT_EQ(order.Summary.EventDayOrder->ServiceChargeID, 1) << "the organisation's default for a new event-day order";
+        double amount = 0;
+        order.AddStock(1, soAdvanceDayOrder, 1, 0, QString(), true, amount);
+        order.AddStock(1, soEventDayOrder, 2, 0, QString(), true, amount);
+        EXPECT_DOUBLE_EQ(amount, 0) << "a disabled level price is not charged";
+        order.AddStock(2, soEventDayOrder, 2, 0, QString(), true, amount);
+        order.AddStock(2, soEventDayOrder, 2, 0, QString(), true, amount);
+        EXPECT_DOUBLE_EQ(amount, 14) << "one line of 4 at 3.50";
+        EXPECT_DOUBLE_EQ(order.CalculatedServiceCharge_ExcludingTax(soEDO), 1.4);
+        ASSERT_TRUE(order.Finalize(false));
+        order.Summary.CommitOrder();
+        EXPECT_DOUBLE_EQ(db.Scalar(QStringLiteral("select count(*) from tblSuiteOrderItem")), 3);
+        EXPECT_DOUBLE_EQ(db.Scalar(QStringLiteral("select sum(SoldValue) from tblEventLocationTillStock where EventID = 1 and LocationID = 11")),
+                         39);
+        EXPECT_DOUBLE_EQ(db.Scalar(QStringLiteral("select Qty from tblEventLocationTillStock where StockID = 2 and PriceLevelID = 8")), 4);
+        EXPECT_DOUBLE_EQ(db.Scalar(QStringLiteral("select Qty from tblEventLocationTillStock where StockID = 1 and PriceLevelID = 7")), 1);
+        EXPECT_THROW(order.Summary.CommitOrder(), std::exception) << "settled once";
+
+        // The tax of 14.00 of water at the event location, and the stock on hand in packs of 6.
+        TdsdDozurIdoager gateway;
+        EXPECT_NEAR(gateway.Function_func_tblEventLocation_StockTax_Exclusive(1, 11, 2, 8, 14), 1.4, 1e-9);
+        EXPECT_NEAR(gateway.Function_func_tblEventLocation_StockTax_Inclusive(1, 11, 2, 8, 14), 0, 1e-9);
+        EXPECT_NEAR(db.Scalar(QStringLiteral("select LS.Quantity * func_SWS_UnitTypeQty(6, LS.StockID) from tblLocationStock LS"
+                                             " where LS.StockID = 2")),
+                    5, 1e-9);
     }
     EXPECT_TRUE(StopsCleanly(program));
 }

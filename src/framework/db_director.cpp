@@ -2,6 +2,7 @@
 
 #include "framework/db_messages.h"
 #include "framework/procedure_registry.h"
+#include "framework/scalar_queries.h"
 #include "framework/schema.h"
 #include "framework/sql_dialect.h"
 #include "framework/table_state.h"
@@ -160,6 +161,7 @@ void TDatabaseDirector::OpenConnection(QSqlDatabase& db)
             // Extended codes tell a primary-key clash from other constraint failures.
             sqlite3_extended_result_codes(h, 1);
             InstallSQLiteFunctions(h);
+            InstallSQLiteScalarQueries(h);
         }
         setup.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         setup.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));

@@ -8,6 +8,7 @@
 #include "framework/gateway_workstation.h"
 #include "framework/message_manager.h"
 #include "framework/procedure_registry.h"
+#include "framework/scalar_queries.h"
 #include "platform/exception.h"
 
 namespace bv {
@@ -23,6 +24,8 @@ TDatabaseDirector& Global()
 
 bool ScalarFunctionExists(const QString& name)
 {
+    if (ScalarQueryExists(name))
+        return true;
     const QByteArray wanted = name.toLatin1().toLower();
     for (const auto& function : Procedures().ScalarFunctions())
         if (function.name.toLower() == wanted)

@@ -1,6 +1,9 @@
 #include "objects/sales/suite_order_summary.h"
 
 #include "framework/bo_sql.h"
+#include "framework/db_director.h"
+#include "framework/procedure_registry.h"
+#include "platform/exception.h"
 #include "objects/sales/card_number.h"
 #include "objects/sales/media.h"
 #include "objects/sales/sale.h"
@@ -10,12 +13,82 @@
 #include "objects/venue/system_option.h"
 
 #include <QSet>
+#include <cmath>
 
 namespace bv {
 
 namespace {
 
 const QString TransactionTable = QStringLiteral("tblSuiteOrderSummaryTransaction");
+// Organisation options: the default service charge of a new advance-day and event-day order.
+constexpr int kAdvanceDayOrderServiceCharge = 86, kEventDayOrderServiceCharge = 87;
+
+// Adds a product's sold quantity and value at a price level to the event location's sales
+// (the row of till 0: a suite order is not sold at a till).
+void AddSuiteSales(TDatabaseDirector& d, int eventID, int locationID, int stockID, int priceLevelID, double quantity, double value)
+{
+    const QString label = QStringLiteral("qm_tblSuiteOrderSummary_Commit");
+    auto updated = BoExecuteOn(d, label,
+                               BoSql{QStringLiteral("update tblEventLocationTillStock set Qty = Qty + ?, SoldValue = SoldValue + ?"
+                                                    " where EventID = ? and LocationID = ? and TillID = 0 and StockID = ? and PriceLevelID = ?")}
+                                   .Bind(quantity)
+                                   .Bind(value)
+                                   .Bind(eventID)
+                                   .Bind(locationID)
+                                   .Bind(stockID)
+                                   .Bind(priceLevelID));
+    if (updated->GetRowsAffected() > 0)
+        return;
+    BoExecuteOn(d, label,
+                BoSql{QStringLiteral("insert into tblEventLocationTillStock (EventID, LocationID, TillID, StockID, PriceLevelID, Qty, SoldValue)"
+                                     " values (?, ?, 0, ?, ?, ?, ?)")}
+                    .Bind(eventID)
+                    .Bind(locationID)
+                    .Bind(stockID)
+                    .Bind(priceLevelID)
+                    .Bind(quantity)
+                    .Bind(value));
+}
+
+// Settles a stored suite order once: the goods of its advance-day order are sold at the first
+// price level, those of its event-day order at the second, each line's value rounded to the
+// cent, into the sales of the event at the suite family's location. An order already settled,
+// deleted or not there is refused and nothing is written.
+QVariant CommitSuiteOrder(TDatabaseDirector& d, const QVariantList& a)
+{
+    const QString label = QStringLiteral("qm_tblSuiteOrderSummary_Commit");
+    const int summaryID = a[0].toInt();
+    auto claimed = BoExecuteOn(d, label,
+                               BoSql{QStringLiteral("update tblSuiteOrderSummary set Committed = 'Y' where ID = ? and Committed <> 'Y'"
+                                                    " and COALESCE(IsDeleted, 'N') <> 'Y'")}
+                                   .Bind(summaryID));
+    if (claimed->GetRowsAffected() == 0)
+        throw Exception(QStringLiteral("Suite order %1 is committed already or not there; it is not committed again.").arg(summaryID));
+    auto head = BoExecuteOn(d, label,
+                            BoSql{QStringLiteral("select S.EventID, COALESCE(F.LocationID, 0), S.SuiteOrderADOID, S.SuiteOrderEDOID"
+                                                 " from tblSuiteOrderSummary S left outer join tblSuite U on (U.ID = S.SuiteID)"
+                                                 " left outer join tblSuiteFamily F on (F.ID = U.SuiteFamilyID) where S.ID = ?")}
+                                .Bind(summaryID));
+    head->First();
+    const int eventID = head->Field(0).AsInteger(), locationID = head->Field(1).AsInteger();
+    const std::pair<int, int> orders[] = {{head->Field(2).AsInteger(), a[1].toInt()}, {head->Field(3).AsInteger(), a[2].toInt()}};
+    for (const auto& [orderID, level] : orders) {
+        if (orderID == 0)
+            continue;
+        auto lines = BoExecuteOn(d, label,
+                                 BoSql{QStringLiteral("select I.StockID, I.SellUnitQty - I.ReturnedSellUnitQty, I.SellUnitPrice from tblSuiteOrderItem I"
+                                                      " join tblStock K on (K.ID = I.StockID) where I.SuiteOrderID = ? and K.PLU < ? order by I.ID")}
+                                     .Bind(orderID)
+                                     .Bind(19000));
+        for (lines->First(); !lines->Eof(); lines->Next()) {
+            const double quantity = lines->Field(1).AsFloat();
+            if (quantity != 0)
+                AddSuiteSales(d, eventID, locationID, lines->Field(0).AsInteger(), level, quantity,
+                              RoundCents(quantity * lines->Field(2).AsFloat()));
+        }
+    }
+    return QVariant();
+}
 
 } // namespace
 
@@ -117,6 +190,34 @@ const TDeclaration<QSuiteOrder>& QSuiteOrder::Declaration()
     return d;
 }
 
+double RealSuitePrice(double price)
+{
+    // 1000000 marks a disabled level, 1000001 an open one: neither is a price to charge.
+    return std::fabs(price) >= 1000000 ? 0.0 : price;
+}
+
+double QSuiteOrder::LevelPrice(int stockID) const
+{
+    const QVariant levelPrice = BoScalar(
+        QStringLiteral("QSuiteOrder.LevelPrice"),
+        BoSql{QStringLiteral("select Price from tblStockPriceLevel where StockID = ? and PriceLevelID = ?")}.Bind(stockID).Bind(PriceLevelID),
+        QStringLiteral("Price"));
+    return levelPrice.isValid() ? RealSuitePrice(levelPrice.toDouble()) : 0;
+}
+
+QSuiteOrderItem* QSuiteOrder::ObjectByStock_LinkStock(int stockID, int linkStockID, const QString& note, double price) const
+{
+    if (!Items)
+        return nullptr;
+    for (int i = 0; i < Items->GetCount(); ++i) {
+        QSuiteOrderItem* item = Items->GetItem(i);
+        if (item->StockID == stockID && item->LinkStockID == linkStockID && item->GenericStockDescription == note
+            && item->SellUnitPrice == price)
+            return item;
+    }
+    return nullptr;
+}
+
 QSuiteOrderItem* QSuiteOrder::AddStock(int stockID, double ordered, double returned, double price, const QString& note,
                                        bool priceFromLevel, int linkStockID)
 {
@@ -125,29 +226,33 @@ QSuiteOrderItem* QSuiteOrder::AddStock(int stockID, double ordered, double retur
     probe.StockID = stockID;
     if (!probe.LoadStock())
         return nullptr;
-    if (priceFromLevel) {
-        const QVariant levelPrice = BoScalar(
-            QStringLiteral("QSuiteOrder.AddStock"),
-            BoSql{QStringLiteral("select Price from tblStockPriceLevel where StockID = ? and PriceLevelID = ?")}.Bind(stockID).Bind(
-                PriceLevelID),
-            QStringLiteral("Price"));
-        price = levelPrice.isValid() ? levelPrice.toDouble() : 0;
+    price = priceFromLevel ? LevelPrice(stockID) : RealSuitePrice(price);
+    // The same product at the same price, link and text adds to its line; a tip is always a
+    // line of its own.
+    QSuiteOrderItem* item = probe.StockPLU == PluTip ? nullptr : ObjectByStock_LinkStock(stockID, linkStockID, note, price);
+    if (item && item->IsRemoved()) {
+        // A removed line comes back with only what is added now.
+        item->SellUnitQty = item->ReturnedSellUnitQty = 0;
+        item->SetUnRemoved();
     }
-    QSuiteOrderItem* item = Items->Add();
-    item->Owner = this;
-    item->StockID = stockID;
-    item->SellUnitQty = ordered;
-    item->ReturnedSellUnitQty = returned;
-    item->SellUnitPrice = price;
-    item->GenericStockDescription = note;
-    item->LinkStockID = linkStockID;
+    if (!item) {
+        item = Items->Add();
+        item->Owner = this;
+        item->StockID = stockID;
+        item->SellUnitPrice = price;
+        item->GenericStockDescription = note;
+        item->LinkStockID = linkStockID;
+        // A new line is all still to print.
+        item->LoadedQty = item->LoadedReturnedQty = 0;
+    }
+    item->SellUnitQty += ordered;
+    item->ReturnedSellUnitQty += returned;
     item->StockCode = probe.StockCode;
     item->StockDescription = probe.StockDescription;
     item->StockShortDescription = probe.StockShortDescription;
     item->StockPLU = probe.StockPLU;
     item->StockCategoryID = probe.StockCategoryID;
-    // A new line is all still to print.
-    item->LoadedQty = item->LoadedReturnedQty = 0;
+    item->SetChanged();
     Items->SetChanged();
     SetChanged();
     return item;
@@ -383,10 +488,42 @@ void QSuiteOrderSummary::LoadOrganizationOptions(int organizationID)
     if (organizationID != 0)
         organization.Load();
     const bool loaded = organizationID != 0 && organization.DB()->IsLoaded();
-    AdvanceDayOrder->PriceLevelID =
-        loaded ? organization.GetSystemOptionByID_QueryAsInteger(SystemOptionID::AdvanceDayOrderPriceLevel) : 0;
-    EventDayOrder->PriceLevelID =
-        loaded ? organization.GetSystemOptionByID_QueryAsInteger(SystemOptionID::EventDayOrderPriceLevel) : 0;
+    const auto option = [&](int id) { return loaded ? organization.GetSystemOptionByID_QueryAsInteger(id) : 0; };
+    AdvanceDayOrder->PriceLevelID = option(SystemOptionID::AdvanceDayOrderPriceLevel);
+    EventDayOrder->PriceLevelID = option(SystemOptionID::EventDayOrderPriceLevel);
+    // A new order starts with the organisation's default service charges.
+    if (ID != 0)
+        return;
+    if (AdvanceDayOrder->ServiceChargeID == 0)
+        AdvanceDayOrder->ServiceChargeID = option(kAdvanceDayOrderServiceCharge);
+    if (EventDayOrder->ServiceChargeID == 0)
+        EventDayOrder->ServiceChargeID = option(kEventDayOrderServiceCharge);
+}
+
+void QSuiteOrderSummary::CommitOrder() const
+{
+    if (ID == 0)
+        throw Exception(QStringLiteral("Suite order %1 is not stored; it cannot be committed.").arg(OrderNumber));
+    TDatabaseDirector* director = BoDirector();
+    if (!director)
+        throw Exception(QStringLiteral("Suite order %1: no database to commit it in.").arg(OrderNumber));
+    const QVariantList args{ID, AdvanceDayOrder->PriceLevelID, EventDayOrder->PriceLevelID};
+    if (director->InTransaction()) {
+        Procedures().Call(*director, QStringLiteral("qm_tblSuiteOrderSummary_Commit"), args);
+        return;
+    }
+    if (!director->BeginTransaction())
+        throw Exception(QStringLiteral("Suite order %1: could not start a transaction.").arg(OrderNumber));
+    try {
+        Procedures().Call(*director, QStringLiteral("qm_tblSuiteOrderSummary_Commit"), args);
+    } catch (...) {
+        director->Rollback();
+        throw;
+    }
+    if (!director->Commit()) {
+        director->Rollback();
+        throw Exception(QStringLiteral("Suite order %1: could not commit the transaction.").arg(OrderNumber));
+    }
 }
 
 std::array<QSuiteOrderSummary::TLevel, 4> QSuiteOrderSummary::TaxLevels() const
@@ -498,6 +635,11 @@ TSuiteOrderTotals QSuiteOrderSummary::Totals(QSuiteOrderSet orders, bool printOn
         sum.Total += t.Total;
     }
     return sum;
+}
+
+void RegisterSuiteOrderProcedures()
+{
+    Procedures().Register(QStringLiteral("qm_tblSuiteOrderSummary_Commit"), 3, CommitSuiteOrder);
 }
 
 } // namespace bv

@@ -68,11 +68,17 @@ class QSuiteOrder : public TDeclaredObject<QSuiteOrder> {
 public:
     static const TDeclaration<QSuiteOrder>& Declaration();
 
-    // A line of `ordered` and `returned` selling units of the item at `price` (with
-    // `priceFromLevel`, the item's price at the order's price level instead); null when the item
-    // is not there. A card line's number is kept masked.
+    // `ordered` and `returned` selling units of the item at `price` (with `priceFromLevel`, the
+    // item's price at the order's price level instead), added to the line of the same item,
+    // link, text and price or to a new one (a tip always to a new one); null when the item is
+    // not there. A disabled or open level price (1000000, 1000001) is charged as 0. A card
+    // line's number is kept masked.
     QSuiteOrderItem* AddStock(int stockID, double ordered, double returned, double price, const QString& note, bool priceFromLevel,
                               int linkStockID = 0);
+    // The item's price at the order's price level; 0 when it has none there or it is disabled or open.
+    double LevelPrice(int stockID) const;
+    // The line of the item with that link, text and price (removed lines included); null when none.
+    QSuiteOrderItem* ObjectByStock_LinkStock(int stockID, int linkStockID, const QString& note, double price) const;
     // The order's discount becomes the amount, or grows by it.
     void ApplyDiscount(double amount, bool add) { DiscountAmount = add ? DiscountAmount + amount : amount; }
     // The lines not removed.
@@ -148,8 +154,13 @@ public:
     // The next order number after the last one made ("0" before any), skipping taken ones.
     void GenerateUniqueOrderNumber();
     bool SuiteOrderSummaryNumberExists() const;
-    // The orders' price levels: organisation options 77 (advance day) and 78 (event day).
+    // The orders' price levels: organisation options 77 (advance day) and 78 (event day); a
+    // summary not stored yet also takes the default service charges of options 86 and 87 for
+    // an order that has none.
     void LoadOrganizationOptions(int organizationID);
+    // Settles the stored order at its orders' price levels (qm_tblSuiteOrderSummary_Commit): its
+    // goods become sales of the event at the suite's location; once only. Raises when refused.
+    void CommitOrder() const;
 
     // The figures of the chosen orders; `printOnly` leaves the advance-day order out and counts
     // event-day lines by what is still to print; `familyID` (0: all) keeps only that stock
@@ -183,6 +194,12 @@ public:
     std::unique_ptr<QmgrSuiteOrderSummaryTransaction> Transactions;
     std::unique_ptr<QmgrSuiteOrderSummaryQuestion> Questions;
 };
+
+// The suite orders' database procedures; idempotent.
+void RegisterSuiteOrderProcedures();
+
+// A level price as a line takes it: the disabled and open marks give 0.
+double RealSuitePrice(double price);
 
 // The rates of the four levels, as the calculation takes them.
 template <class Levels>

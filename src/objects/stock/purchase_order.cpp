@@ -95,7 +95,13 @@ int TPurchaseOrderItem::OrderSupplierID() const { return PurchaseOrder ? Purchas
 
 void TPurchaseOrderItem::AssignOrderTerms()
 {
-    const int department = PurchaseOrder ? PurchaseOrder->DepartmentID : 0;
+    // The order's department, or the one of the location it is delivered to.
+    int department = PurchaseOrder ? PurchaseOrder->DepartmentID : 0;
+    if (department == 0 && PurchaseOrder && PurchaseOrder->LocationID != 0)
+        department = BoScalar(QStringLiteral("TPurchaseOrderItem.AssignOrderTerms"),
+                              BoSql{QStringLiteral("select DepartmentID from tblLocation where ID = ?")}.Bind(PurchaseOrder->LocationID),
+                              QStringLiteral("DepartmentID"))
+                         .toInt();
     Quantity.AssignDepartment(department, false, OrderSupplierID());
     QuantityDelivered.AssignDepartment(department, false, OrderSupplierID());
 }

@@ -5,10 +5,12 @@
 #include "framework/application_manager.h"
 #include "framework/common_math.h"
 #include "framework/procedure_registry.h"
+#include "objects/stock/purchase_order.h"
 #include "objects/stock/stock_calc.h"
 #include "objects/stock/stock_declared.h"
 #include "objects/stock/stock_department.h"
 #include "objects/stock/stock_ingredient.h"
+#include "objects/stock/stock_list.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_stock_family.h"
 #include "objects/stock/stock_supplier.h"
@@ -835,6 +837,80 @@ double TStock::CalculatedQuantityOnOrder() const
               QStringLiteral("where PurchaseOrderID in ( select ID from tblPurchaseOrder where OrderState in ('N', 'S') )")};
     sql.Add(QStringLiteral("and StockID = ?"), ID);
     return Number(BoScalar(QStringLiteral("TStock.CalculatedQuantityOnOrder"), sql, QStringLiteral("Quantity")));
+}
+
+double TStock::CalculatedQuantityOnOrderAsSupplyUnit() const
+{
+    return TCommonMath::Divide(CalculatedQuantityOnOrder(), DS_SupplyUnitBaseQty);
+}
+
+namespace {
+double Outstanding(int stockID, const QDateTime& from, const QDateTime& to)
+{
+    if (stockID == 0)
+        return 0;
+    TmgrPurchaseOrderItem lines;
+    lines.Flt()->StockID = stockID;
+    lines.Flt()->DateDueFrom = from;
+    lines.Flt()->DateDueTo = to;
+    lines.Flt()->OrderClosed = bfFilterNo;
+    lines.Load();
+    return lines.CalculatedTotalQuantityOutstanding();
+}
+} // namespace
+
+double TStock::CalculatedQuantityDeliveredAfterDate(const QDateTime& date) const { return Outstanding(ID, date, {}); }
+
+double TStock::CalculatedQuantityDeliveredBeforeDate(const QDateTime& date) const { return Outstanding(ID, {}, date); }
+
+void TStock::ResetQOH()
+{
+    BoExecute(QStringLiteral("TStock.ResetQOH"), BoSql{QStringLiteral("update tblLocationStock set Quantity = 0 where StockID = ?")}.Bind(ID));
+    quantityOnHandCache_.reset();
+}
+
+double TStock::CalculatedGivenSupplierCost(int supplierID)
+{
+    if (supplierID == 0)
+        return 0;
+    ActivateSubjects(true, false);
+    const TStockSupplier* e = StockSuppliers->ObjectBySupplier(supplierID);
+    return e ? e->SupplyUnitCost : 0;
+}
+
+bool TStock::IsChargeable() const
+{
+    if (!IsChargeableQuick())
+        return false;
+    TStock parent;
+    parent.ID = ChargeableParentID;
+    parent.Load();
+    return parent.DB()->IsLoaded();
+}
+
+bool TStock::ChargeableParents(TmgrStock& list) const
+{
+    if (!DB()->IsLoaded())
+        return false;
+    list.Clear();
+    list.Flt()->Clear();
+    list.SetNew();
+    list.Flt()->ChargeableItemID = ID;
+    list.ReferenceFlag = false;
+    list.Load();
+    return list.GetCount() > 0;
+}
+
+const TUniit* TStock::DefaultSupplyUnit() const
+{
+    if (DS_SupplyUnitID == 0)
+        return nullptr;
+    if (!supplyUnit_ || supplyUnit_->ID != DS_SupplyUnitID) {
+        supplyUnit_ = std::make_unique<TUniit>();
+        supplyUnit_->ID = DS_SupplyUnitID;
+        supplyUnit_->Load();
+    }
+    return supplyUnit_.get();
 }
 
 // ---- Prices

@@ -32,6 +32,7 @@ class TmgrStockDepartmentOverride;
 class TmgrStockDepartmentNotes;
 class TmgrStockSupplier;
 class TStockSupplier;
+class TmgrStock;
 
 // The alternate key of an item row: by PLU (system PLUs in any organisation, others in the
 // organisation's categories) or by code, among items not deleted. False when neither is set.
@@ -166,6 +167,15 @@ public:
     // Base units on order not yet delivered, on orders still open (new or submitted).
     double CalculatedPendingOrders(int departmentID) const;
     double CalculatedQuantityOnOrder() const;
+    // The quantity on order in supply units of the default supplier (0 when its unit holds 0).
+    double CalculatedQuantityOnOrderAsSupplyUnit() const;
+    // Base units still to come on the lines of open orders due on or after (before) the date.
+    double CalculatedQuantityDeliveredAfterDate(const QDateTime& date) const;
+    double CalculatedQuantityDeliveredBeforeDate(const QDateTime& date) const;
+    // The quantity on hand becomes 0 at every location.
+    void ResetQOH();
+    // The supply-unit cost of the item's entry for the supplier; 0 when none.
+    double CalculatedGivenSupplierCost(int supplierID);
 
     // ---- Prices (levels 1 to 50; 1000000 disabled, 1000001 open)
     TmgrStockPriceLevel& GetPriceLevels();
@@ -181,6 +191,7 @@ public:
     double PriceCostOfSale(int levelID);
     double MarkupFromPrice(double price) const;
     double PriceMarkup(int levelID) { return MarkupFromPrice(Price(levelID)); }
+    QString PriceMarkupAsString(int levelID) { return QString::number(PriceMarkup(levelID), 'f', 2); }
     // The amount after the taxes that apply at the level: net for an inclusive amount, gross
     // otherwise. False (and the amount unchanged) when the tax levels are not available.
     bool CalculatePriceTax(double amount, int priceLevelID, bool inclusive, double& result) const;
@@ -198,6 +209,12 @@ public:
     bool IsRecipeIngredient() const;
     bool IsOtherRecipeIngredient(const TStock* recipe) const;
     bool IsChargeableQuick() const { return ChargeableParentID != 0; }
+    // A chargeable parent that is still there.
+    bool IsChargeable() const;
+    // `list` becomes the items charged through this one (their ChargeableItemID); true when any.
+    bool ChargeableParents(TmgrStock& list) const;
+    // The default supplier's supply unit, loaded on first use; nullptr when it has none.
+    const TUniit* DefaultSupplyUnit() const;
 
     // ---- Codes and PLUs
     QString GetMaxCode() const;
@@ -289,6 +306,7 @@ private:
     std::unique_ptr<TStockLocationCalc> locationCalc_;
     std::unique_ptr<TStockSuiteCalc> suiteCalc_;
     std::optional<double> quantityOnHandCache_;
+    mutable std::unique_ptr<TUniit> supplyUnit_;
 };
 
 // Tax levels belong to the money objects; they fill this seam at start-up.

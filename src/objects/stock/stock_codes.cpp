@@ -1,6 +1,7 @@
 // New codes and PLUs. A candidate is taken only when a row of tblStockNumberClaim could be
 // inserted for it: the table's unique index decides between two writers, and the loser
-// goes on to the next candidate.
+// goes on to the next candidate. A taken value is skipped by the insert itself (no error), so a
+// claim inside the caller's transaction never aborts it on PostgreSQL.
 
 #include "objects/stock/stock_list.h"
 
@@ -13,11 +14,11 @@ namespace {
 bool Claim(const QString& kind, int scope, const QString& value)
 {
     auto q = BoRun(QStringLiteral("TStock.Claim"),
-                   BoSql{QStringLiteral("insert into tblStockNumberClaim (Kind, Scope, Value) values (?, ?, ?)")}
+                   BoSql{QStringLiteral("insert into tblStockNumberClaim (Kind, Scope, Value) values (?, ?, ?) on conflict do nothing")}
                        .Bind(kind)
                        .Bind(scope)
                        .Bind(value));
-    return q && q->IsSuccessful();
+    return q && q->IsSuccessful() && q->GetRowsAffected() == 1;
 }
 
 constexpr int kMaxTries = 1000;

@@ -1,6 +1,8 @@
 #include "objects/stock/stock_ingredient.h"
 
 #include "framework/common_math.h"
+#include "objects/stock/stock_stock_family.h"
+#include "platform/exception.h"
 
 namespace bv {
 
@@ -82,6 +84,34 @@ double TmgrStockIngredient::CalculatedCostRounded() const
         if (GetItem(i)->IsNotRemoved())
             sum += TCommonMath::RoundDecimal(GetItem(i)->IngredientQuantity.CalculatedBaseUnitCost(), 2);
     return sum;
+}
+
+void TStockIngredient::Save_ParentFamilies()
+{
+    if (!ParentStock)
+        return;
+    try {
+        TmgrStockStockFamily& recipe = ParentStock->CreateFamilies();
+        TStock& ingredient = *IngredientQuantity.Stock;
+        TmgrStockStockFamily& own = ingredient.CreateFamilies();
+        own.Stock = &ingredient;
+        for (int i = 0; i < recipe.GetCount(); ++i) {
+            const TStockStockFamily* link = recipe.GetItem(i);
+            if (link->IsRemoved())
+                continue;
+            TStockStockFamily* mine = own.ObjectByFamilyID(link->Family->ID);
+            if (!mine) {
+                mine = own.Add();
+                mine->Family->Assign(link->Family.get());
+            } else if (mine->IsRemoved()) {
+                mine->SetUnRemoved();
+            }
+        }
+        own.SetChanged();
+        own.Save();
+    } catch (const std::exception&) {
+        throw Exception(QStringLiteral("Error adding ingredient to parent families."));
+    }
 }
 
 } // namespace bv

@@ -11,6 +11,8 @@ public:
     static const TDeclaration<TStockIngredient>& Declaration();
     QString DisplayString() const override { return IngredientQuantity.Stock->Description; }
     bool Save() override;
+    // The ingredient item joins every family of the recipe (a removed link comes back).
+    void Save_ParentFamilies();
     TStock* ParentStock = nullptr; // the recipe; not owned
     TStockQuantity IngredientQuantity;
     bool DoPrint = false;

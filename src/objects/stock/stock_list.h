@@ -9,11 +9,19 @@ namespace bv {
 struct TfltStock : TObjectFilter {
     void Clear() override;
     QString IDs, PLUs, NotIDs, CategoryIDs;
-    int DefSupplierID = 0, AnySupplierID = 0, DepartmentID = 0, CategoryID = 0, GroupID = 0, OrganizationID = 0;
+    int AnySupplierID = 0;
+    // The default supplier; with DepartmentID also an item whose override for that department
+    // buys from the supplier.
+    int DefSupplierID = 0, DepartmentID = 0;
+    int CategoryID = 0, GroupID = 0, OrganizationID = 0;
     QString Code;
     QString CodeOrDescription;
     int PLU = 0; // an exact PLU; 0 = any
     TBooleanFilter PLUExists = bfUnfiltered;
+    // Members of the family (and of Family2); with EitherFamily of either.
+    int FamilyID = 0, Family2ID = 0;
+    bool EitherFamily = false;
+    int QuantityFamilyID = 0;
     TBooleanFilter Saleable = bfUnfiltered, Chargeable = bfUnfiltered;
     int ChargeableItemID = 0;
     TBooleanFilter TypeSupplied = bfUnfiltered, TypeRecipe = bfUnfiltered, TypeOther = bfUnfiltered, TypeCoupon = bfUnfiltered;
@@ -22,14 +30,35 @@ struct TfltStock : TObjectFilter {
     TBooleanFilter StringPLU = bfUnfiltered, SystemPLU = bfUnfiltered;
     QString Barcode;
     int RetailID = 0;
+    QString SupplierCode; // part of a stock supplier's code for the item
     int OrderBy = 0; // 1 code, 2 description, 3 PLU
-    int TopCount = 0;
+    int TopCount = 0; // the first N rows of the ordered list; 0 = all
+    void SetOrderCode() { OrderBy = 1; }
+    void SetOrderDescription() { OrderBy = 2; }
+    void SetOrderPLU() { OrderBy = 3; }
     static const TFilterDeclaration<TfltStock, TStock>& Criteria();
 };
+
+class TmgrStockCategory;
 
 class TmgrStock : public TDeclaredManager<TStock, TfltStock> {
 public:
     void OrderSQL(BoSql& sql) const override;
+    // A new item at the head of the list.
+    TStock* AddToTop();
+    // The IDs of the items not removed that have exactly one stock supplier, joined by " , ".
+    QString OnlyOneSupplierIDs();
+    // The list becomes a copy of the other's items, with its memory-manager flag.
+    void AssignBasic(const TmgrStock& other);
+    // Adds to `categories` a copy of each item's category it lacks; one it holds removed comes back.
+    bool ExportCategories(TmgrStockCategory& categories) const;
+    // Adds to `items` a copy of each item it lacks; one it holds removed comes back. False without a list.
+    bool ExportStock(TmgrStock* items) const;
+    // Without loading: the first item of that style and colour; the first with the PLU (code)
+    // that is not of that style and colour together.
+    TStock* ObjectByStyleColour(int styleID, int colourID) const;
+    TStock* ObjectByPLU_NotStyleColour(int plu, int styleID, int colourID) const;
+    TStock* ObjectByCode_NotStyleColour(const QString& code, int styleID, int colourID) const;
     TStock* ObjectByCode(const QString& code);
     TStock* ObjectByDescription(const QString& text);
     TStock* ObjectByBarcode(const QString& code);

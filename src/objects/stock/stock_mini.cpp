@@ -1,6 +1,8 @@
 #include "objects/stock/stock_mini.h"
 
+#include "objects/stock/stock_category.h"
 #include "objects/stock/stock_declared.h"
+#include "objects/stock/stock_stock_family.h"
 #include "objects/stock/stock_list.h"
 #include "objects/venue/location_links.h"
 #include "platform/exception.h"
@@ -8,6 +10,11 @@
 namespace bv {
 
 namespace {
+
+bool InFamily(const TStockMini& m, int familyID)
+{
+    return const_cast<TStockMini&>(m).CreateFamilies().ObjectByFamilyID(familyID) != nullptr;
+}
 
 QString PriceColumn(int level) { return QStringLiteral("PriceLevel%1").arg(level, 2, 10, QLatin1Char('0')); }
 
@@ -83,17 +90,48 @@ const TDeclaration<TStockMini>& TStockMini::Declaration()
     return d;
 }
 
+TStockMini::TStockMini() = default;
+TStockMini::~TStockMini() = default;
+
 void TStockMini::Clear()
 {
     TDeclaredObject::Clear();
     Prices.clear();
+    if (Families)
+        Families->Clear();
 }
 
 void TStockMini::Assign(const TBASEObject* source)
 {
     TDeclaredObject::Assign(source);
-    if (auto* o = dynamic_cast<const TStockMini*>(source); o && o != this)
-        Prices = o->Prices;
+    auto* o = dynamic_cast<const TStockMini*>(source);
+    if (!o || o == this)
+        return;
+    Prices = o->Prices;
+    if (o->Families)
+        CreateFamilies().Assign(o->Families.get());
+}
+
+TmgrStockStockFamily& TStockMini::CreateFamilies()
+{
+    if (!Families) {
+        Families = std::make_unique<TmgrStockStockFamily>();
+        Families->Flt()->StockID = ID;
+        if (ID != 0)
+            Families->Load();
+    }
+    return *Families;
+}
+
+bool TmgrStockMini::ExportCategories(TmgrStockCategory& categories) const
+{
+    QStringList logicalIDs;
+    for (int i = 0; i < GetCount(); ++i)
+        logicalIDs << QString::number(GetItem(i)->CategoryLogicalID);
+    categories.Clear();
+    categories.Flt()->LogicalIDs = logicalIDs.join(QLatin1Char(','));
+    categories.Reload();
+    return true;
 }
 
 double TStockMini::PriceByPriceLevelID(int levelID) const
@@ -145,17 +183,17 @@ const TFilterDeclaration<TfltStockMini, TStockMini>& TfltStockMini::Criteria()
                   [](const F& f, BoSql& s) { NotInIDListCondition(s, QStringLiteral("S.ID"), f.NotIDs); },
                   [](const F& f, const T& m) { return ParseIDList(f.NotIDs).isEmpty() || !IDInIDList(m.ID, f.NotIDs); }})
             .Equal("S.CategoryID", &F::CategoryID, [](const T& m) { return m.CategoryID; })
-            // Family links are another folder's table: SQL only.
             .Add({[](const F& f) { return f.EitherFamily && f.FamilyID != 0 && f.Family2ID != 0; },
                   [family](const F& f, BoSql& s) {
                       s.Add(QStringLiteral("  ( ") + family + QStringLiteral(" OR ") + family + QStringLiteral(" )"))
                           .Bind(f.FamilyID)
                           .Bind(f.Family2ID);
                   },
-                  nullptr});
+                  [](const F& f, const T& m) { return InFamily(m, f.FamilyID) || InFamily(m, f.Family2ID); }});
         for (int F::*m : {&F::FamilyID, &F::Family2ID})
             d.Add({[m](const F& f) { return f.*m != 0 && !(f.EitherFamily && f.FamilyID != 0 && f.Family2ID != 0); },
-                   [m, family](const F& f, BoSql& s) { s.Add(QStringLiteral("  ") + family, f.*m); }, nullptr});
+                   [m, family](const F& f, BoSql& s) { s.Add(QStringLiteral("  ") + family, f.*m); },
+                   [m](const F& f, const T& o) { return InFamily(o, f.*m); }});
         d.Add({[](const F& f) { return f.TypeGeneric != bfUnfiltered; },
                [typeSql](const F& f, BoSql& s) { s.Add(QStringLiteral("  ") + typeSql(f.TypeGeneric), QStringLiteral("G")); },
                [typeIs](const F& f, const T& m) { return typeIs(f.TypeGeneric, m, "G"); }})

@@ -9,6 +9,8 @@
 namespace bv {
 
 class TStockMini;
+class TmgrStockCategory;
+class TmgrStockStockFamily;
 
 class TStockMiniDB : public TDeclaredDB<TStockMini> {
 public:
@@ -41,6 +43,11 @@ public:
     // The n-th value (0 when it is no number) is the price of level n; later levels are dropped.
     void SetPriceListAsString(const QString& text);
     QString GetStockTypeAsChar() const { return ReturnStockTypeAsChar(StockType); }
+    TStockMini();
+    ~TStockMini() override;
+    // The row's families, made and loaded on demand; emptied by Clear, copied when present.
+    TmgrStockStockFamily& CreateFamilies();
+    std::unique_ptr<TmgrStockStockFamily> Families;
 
     QString Code;
     QString ShortDescription;
@@ -82,6 +89,8 @@ public:
         return Find([&](const TStockMini& m) { return m.PLU == plu; });
     }
     void SortByDescription();
+    // The categories becomes those of the listed items (by their logical IDs). True.
+    bool ExportCategories(TmgrStockCategory& categories) const;
 };
 
 } // namespace bv

@@ -113,6 +113,7 @@ void Register()
     RegisterStockSupplierProcedures();
     RegisterReceivingProcedures();
     RegisterCountSheetProcedures();
+    RegisterStockFunctions();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "objects/stock/stock_quantity.h"
 
 #include "framework/common_math.h"
+#include "objects/money_text.h"
+#include "objects/stock/stock_department.h"
 #include "objects/stock/stock_supplier.h"
 
 namespace bv {
@@ -44,11 +46,34 @@ void TStockQuantity::RefreshSupplyUnits() const
 
 void TStockQuantity::AssignDepartment(int departmentID, bool setDefaults, int supplierID)
 {
+    // Each call starts from the default supplier's terms, so a quantity moved to another
+    // department keeps nothing of the last one's.
+    supplyUnitsRefreshed_ = false;
     RefreshSupplyUnits();
     DepartmentID = departmentID;
-    // A supplier's terms come from its stock-supplier entry as stored now; without one the
-    // default's stay.
-    if (supplierID != 0)
+    // The department's own supplier and cost, unless another supplier is asked for.
+    bool departmentTerms = false;
+    if (departmentID != 0 && Stock->ID != 0 && Stock->DepartmentOverrideExists(departmentID)) {
+        Stock->ActivateSubjects(true, false);
+        TDepartment department;
+        department.ID = departmentID;
+        if (const TStockDepartmentOverride* o = Stock->DepartmentOverrides->ObjectByDepartment(&department);
+            o && (supplierID == 0 || o->GetSupplierID() == supplierID)) {
+            if (o->StockSupplierID != 0) {
+                TStockSupplier entry;
+                entry.ID = o->StockSupplierID;
+                entry.Load();
+                if (entry.DB()->IsLoaded())
+                    entry.CopyTo(terms_);
+            }
+            if (o->BaseUnitCurrentCost != 0)
+                terms_.SetBaseUnitCost(o->BaseUnitCurrentCost);
+            departmentTerms = true;
+        }
+    }
+    // Otherwise the supplier's terms come from its stock-supplier entry as stored now (the
+    // item's cached terms may be older); without an entry the terms so far stay.
+    if (supplierID != 0 && !departmentTerms)
         FindStockSupplyTerms(Stock->ID, supplierID, terms_);
     if (setDefaults) {
         Amount = terms_.SupplyUnitBaseQty;
@@ -78,6 +103,15 @@ QString TStockQuantity::AmountAsString() const
 {
     return QString::number(Amount, 'f', 2) + QLatin1Char(' ') + Stock->BaseUnit->Symbol;
 }
+
+QString TStockQuantity::AmountAsTransferUnitAsString() const
+{
+    return QString::number(GetAmountAsTransferUnit(), 'f', 2) + QLatin1Char(' ') + Stock->TransferUnit->Symbol;
+}
+
+QString TStockQuantity::CalculatedBaseUnitCostAsString() const { return MoneyText(CalculatedBaseUnitCost()); }
+
+QString TStockQuantity::CalculatedSellingUnitCostAsString() const { return MoneyText(CalculatedSellingUnitCost()); }
 
 double TStockQuantity::CalculatedBaseUnitCost() const
 {

@@ -59,7 +59,17 @@ public:
     double AmountFromDisplay(TEnumStockUnitType type, double baseAmount) const;
     void SetAmountIn(TEnumStockUnitType type, double x) { Amount = x * BaseQty(type); }
 
+    // The amount (price) in the unit of the type, and set from it.
+    double AmountFromDisplay(TEnumStockUnitType type) const { return AmountIn(type); }
+    void AmountSetFromDisplay(TEnumStockUnitType type, double x) { SetAmountIn(type, x); }
+    double AltPriceFromDisplay(TEnumStockUnitType type) const { return GetAltPriceAs(type); }
+    void AltPriceSetFromDisplay(TEnumStockUnitType type, double x) { SetAltPriceAs(type, x); }
+
     QString AmountAsString() const;
+    QString AmountAsTransferUnitAsString() const;
+    // The costs as money ("$" and two decimals).
+    QString CalculatedBaseUnitCostAsString() const;
+    QString CalculatedSellingUnitCostAsString() const;
     // The item's base-unit cost times the amount.
     double CalculatedBaseUnitCost() const;
     // The cost of the amount counted in selling units: the selling-unit cost times the number

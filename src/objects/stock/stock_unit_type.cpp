@@ -59,7 +59,7 @@ const TUniit* TStockUnitType::AsStockUnit(const TStock* stock) const
     switch (stock->ResolveUnitType(Value)) {
     case suTransfer: return stock->TransferUnit.get();
     case suStock: return stock->StockUnit.get();
-    case suPurchase: return nullptr;
+    case suPurchase: return stock->DefaultSupplyUnit();
     default: return stock->BaseUnit.get();
     }
 }

@@ -4,6 +4,7 @@
 #include "framework/common_convert.h"
 #include "framework/common_math.h"
 #include "framework/gateway.h"
+#include "framework/procedure_registry.h"
 #include "objects/declared.h"
 #include "objects/support/stock_conversion.h"
 #include "platform/exception.h"
@@ -50,6 +51,14 @@ const QDeclaration<QStock>& QStock::Declaration()
         d.When(qfStockType).Value<TStockType>(QStringLiteral("StockType"), &S::StockType,
                                               [](const TBASEField& f) { return ReturnCharAsStockType(f.AsString()); }, stSupplied);
         d.When(qfBarcode).Text(QStringLiteral("Barcode"), &S::Barcode);
+        const auto group = &S::ProductionGroupSize;
+        d.When(qfProductionGroupSize)
+            .Real(QStringLiteral("ProductionDefaultWastage"), &S::ProductionDefaultWastage)
+            .Real(QStringLiteral("ProductionCutSize"), &S::ProductionCutSize)
+            .From(QStringLiteral("PGS"))
+            .Integer(QStringLiteral("ID"), Of(group, &QProductionGroupSize::ID))
+            .Text(QStringLiteral("Description"), Of(group, &QProductionGroupSize::Description))
+            .From({});
         const auto category = &S::Category;
         d.When(qfCategory)
             .From(QStringLiteral("C"))
@@ -98,7 +107,8 @@ const QDeclaration<QStock>& QStock::Declaration()
             .Join(QStringLiteral("left outer join tblUnit TU on (TU.ID = S.TransferUnitID )"))
             .Join(QStringLiteral("left outer join tblUnit SU on (SU.ID = S.StockUnitID )"))
             .Join(QStringLiteral("left outer join tblStockSupplier SS on ( (SS.SupplierID = S.DefaultSupplierID ) and (SS.StockID = S.ID ) )"))
-            .Join(QStringLiteral("left outer join tblUnit SUPU on (SUPU.ID = SS.SupplyUnitID )"));
+            .Join(QStringLiteral("left outer join tblUnit SUPU on (SUPU.ID = SS.SupplyUnitID )"))
+            .Join(QStringLiteral("left outer join tblProductionGroupSize PGS on (PGS.ID = S.ProductionGroupSizeID )"));
         return d;
     }();
     return d;
@@ -125,6 +135,40 @@ TdsdDozurIdoager& Gateway()
 }
 
 } // namespace
+
+void QStock::UpdateObject()
+{
+    QRunProcedure(QStringLiteral("QStock.UpdateObject"), QStringLiteral("qm_tblStock_Update"),
+                  {ID, ProductionGroupSize.ID, ProductionDefaultWastage, ProductionCutSize});
+}
+
+void RegisterStockQueryProcedures()
+{
+    // Changes nothing but the item's production group size, default wastage and cut size.
+    Procedures().Register(QStringLiteral("qm_tblStock_Update"), 4, [](TDatabaseDirector& d, const QVariantList& a) {
+        auto q = BoExecuteOn(d, QStringLiteral("qm_tblStock_Update"),
+                             BoSql{QStringLiteral("update tblStock set ProductionGroupSizeID = ?, ProductionDefaultWastage = ?,"
+                                                  " ProductionCutSize = ? where ID = ?")}
+                                 .Bind(a[1].toInt())
+                                 .Bind(a[2].toDouble())
+                                 .Bind(a[3].toDouble())
+                                 .Bind(a[0].toInt()));
+        if (q->GetRowsAffected() == 0)
+            throw Exception(QStringLiteral("Stock item %1 is not there; its production settings are not written.").arg(a[0].toInt()));
+        return a[0];
+    });
+}
+
+const QDeclaration<QProductionGroupSizeRow>& QProductionGroupSizeRow::Declaration()
+{
+    static const auto d = [] {
+        using R = QProductionGroupSizeRow;
+        QDeclaration<R> d(QStringLiteral("tblProductionGroupSize"), QStringLiteral("PGS"), QStringLiteral("PGS"));
+        d.When(qfDescription).Text(QStringLiteral("Description"), &R::Description);
+        return d;
+    }();
+    return d;
+}
 
 namespace {
 QString Suffix(double quantity, const QUnit& unit)

@@ -28,6 +28,12 @@ struct QUnit {
     QString Plural() const { return PluralDescription.isEmpty() ? Description : PluralDescription; }
 };
 
+// The size of group an item is produced in (tblProductionGroupSize).
+struct QProductionGroupSize {
+    int ID = 0;
+    QString Description;
+};
+
 class QStock;
 
 // The item's row for its default supplier, with the supply unit.
@@ -81,6 +87,10 @@ public:
     double CalculatedQuantityOnHandAtLocationQuick(int locationID) const;
 
     int PLU = 0;
+    // Production settings (qfProductionGroupSize), the only columns a save writes back
+    // (qm_tblStock_Update).
+    QProductionGroupSize ProductionGroupSize;
+    double ProductionDefaultWastage = 0, ProductionCutSize = 0;
     QString Code, Description, ShortDescription, Barcode;
     TStockType StockType = stSupplied;
     bool Base = false, StringPLU = false, Saleable = false, ExcludedSuiteServiceCharge = false;
@@ -92,9 +102,25 @@ public:
     // The item's conversions, loaded with the row under qfConversion (one select per row);
     // nullptr until then.
     std::unique_ptr<QmgrStockConversion> Conversions;
+
+protected:
+    // A new or removed row is never written; a changed one writes its production settings.
+    void UpdateObject() override;
 };
 
 using QStockDB = QDeclaredDB<QStock>;
+
+// The production group sizes as a list reads them (the description under qfDescription).
+class QProductionGroupSizeRow : public QDeclaredRow<QProductionGroupSizeRow> {
+public:
+    static const QDeclaration<QProductionGroupSizeRow>& Declaration();
+    QString DisplayString() const override { return Description; }
+    QString Description;
+};
+using QmgrProductionGroupSize = QDeclaredRows<QProductionGroupSizeRow>;
+
+// qm_tblStock_Update, the stock query's write-back; idempotent.
+void RegisterStockQueryProcedures();
 
 class QmgrStock : public QDeclaredRows<QStock> {
 public:

@@ -56,27 +56,31 @@ QSuiteOrderItem* AddStockWithComponents(QSuiteOrder& order, int stockID, double 
         return nullptr;
     }
     const bool hasComponents = !Components(stockID).empty();
-    QSuiteOrderItem* head = order.AddStock(stockID, quantity, returned, price, note, priceFromLevel, hasComponents ? stockID : 0);
-    if (!head)
-        return nullptr;
-    // A disabled or open price mark is no price.
-    const auto real = [](double p) { return std::fabs(p) >= 1000000 ? 0.0 : p; };
-    head->SellUnitPrice = real(head->SellUnitPrice);
+    // Each component (at every level) with its amount per head unit; one no longer there is skipped.
+    std::vector<std::pair<TComponent, double>> lines;
     double included = 0;
-    const std::function<void(int, double)> add = [&](int parent, double per) {
+    const std::function<void(int, double)> collect = [&](int parent, double per) {
         for (const TComponent& c : Components(parent)) {
+            QSuiteOrderItem probe;
+            probe.StockID = c.StockID;
+            if (!probe.LoadStock())
+                continue;
             const double amount = per * c.Amount;
-            QSuiteOrderItem* line = order.AddStock(c.StockID, quantity * amount, returned * amount, 0, QString(), c.IncludeItemPrices, stockID);
-            if (!line)
-                continue; // a component no longer there is skipped
+            lines.emplace_back(c, amount);
             if (c.IncludeItemPrices)
-                included += real(line->SellUnitPrice) * amount;
-            line->SellUnitPrice = 0;
-            add(c.StockID, amount);
+                included += order.LevelPrice(c.StockID) * amount;
+            collect(c.StockID, amount);
         }
     };
-    add(stockID, 1);
-    head->SellUnitPrice += included;
+    collect(stockID, 1);
+    // The head's whole price is known before its line is looked for, so adding the product
+    // again finds the same line.
+    const double headPrice = (priceFromLevel ? order.LevelPrice(stockID) : RealSuitePrice(price)) + included;
+    QSuiteOrderItem* head = order.AddStock(stockID, quantity, returned, headPrice, note, false, hasComponents ? stockID : 0);
+    if (!head)
+        return nullptr;
+    for (const auto& [c, amount] : lines)
+        order.AddStock(c.StockID, quantity * amount, returned * amount, 0, QString(), false, stockID);
     if (message)
         message->clear();
     return head;

@@ -3,6 +3,7 @@
 
 #include "core/settings_record.h"
 #include "objects/support/external_order.h"
+#include "objects/support/stock_query.h"
 #include "objects/support/stock_take_queries.h"
 #include "objects/support/stock_transfer_queries.h"
 
@@ -10,7 +11,7 @@ namespace bv {
 
 namespace {
 
-// Database mode: the procedures of the external orders, stock-take and transfer lists.
+// Database mode: the procedures of the external orders, stock-take, transfer and stock lists.
 class TSupportModule final : public TModule {
 public:
     const char* Name() const override { return "support"; }
@@ -21,6 +22,7 @@ public:
         RegisterExternalOrderProcedures();      // external orders, their lines and payments
         RegisterStockTakeQueryProcedures();     // the stock-take actions of the stock-take lists
         RegisterStockTransferQueryProcedures(); // transfers written through the transfer lists
+        RegisterStockQueryProcedures();         // the production settings the stock list writes back
     }
 };
 

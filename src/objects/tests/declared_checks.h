@@ -115,16 +115,55 @@ struct Unfiltered : M {
     void FilterSQL(BoSql&) const override {}
 };
 
+// The select's filter and order text with its bound values.
+template <class M>
+QString FilterText(const M& m)
+{
+    BoSql sql;
+    m.FilterSQL(sql);
+    m.OrderSQL(sql);
+    QStringList values;
+    for (const auto& v : sql.Values())
+        values << v.toString();
+    return sql.Lines().join(QLatin1Char('\n')) + QStringLiteral(" | ") + values.join(QLatin1Char(','));
+}
+
+// A criterion a case sets is never ignored: it has an SQL form, an in-memory form unless the case
+// says it has none, and a case whose SQL equals the defaults' must expect what the defaults give.
 template <class M>
 void CheckFilter(const std::vector<FilterCase<M>>& cases, std::function<int(const typename M::Item&)> key)
 {
+    using F = std::remove_pointer_t<decltype(std::declval<M&>().Flt())>;
     Unfiltered<M> all;
     all.Load();
     ASSERT_GT(all.GetCount(), 0);
+    M defaults;
+    defaults.Load();
+    QList<int> byDefaults;
+    for (int i = 0; i < defaults.GetCount(); ++i)
+        byDefaults << key(*defaults.GetItem(i));
+    std::sort(byDefaults.begin(), byDefaults.end());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         M sql;
         c.set(sql);
+        if constexpr (requires { F::Criteria(); }) {
+            int index = 0;
+            for (const auto& criterion : F::Criteria().Criteria) {
+                ++index;
+                if (!criterion.IsSet(*sql.Flt()))
+                    continue;
+                EXPECT_TRUE(criterion.Sql) << "criterion " << index << " is set but has no SQL form";
+                if (c.memory) {
+                    EXPECT_TRUE(criterion.Match) << "criterion " << index << " is set but has no in-memory form";
+                }
+            }
+        }
+        if (FilterText(sql) == FilterText(defaults)) {
+            QList<int> expected = c.expected;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(expected, byDefaults) << "the case sets nothing the SQL reads";
+        }
         sql.Load();
         ASSERT_TRUE(sql.IsLoaded()) << "the SQL form failed";
         QList<int> bySql, byMemory;

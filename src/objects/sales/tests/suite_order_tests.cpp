@@ -140,8 +140,98 @@ TEST_P(SuiteOrders, TotalsOfATableOfOrdersMatchSumsWorkedByHand)
         back.ID = order.ID;
         back.Initialize();
         EXPECT_DOUBLE_EQ(back.CalculatedOrders_IncludingTax(soBoth), c.total);
-        EXPECT_EQ(back.Summary.EventDayOrder->ItemCount(), int(c.lines.size()));
+        // Lines of one item at one price are one line.
+        QSet<QPair<int, double>> distinct;
+        for (const Line& l : c.lines)
+            distinct.insert({l.stock, l.price});
+        EXPECT_EQ(back.Summary.EventDayOrder->ItemCount(), int(distinct.size()));
     }
+}
+
+TEST_P(SuiteOrders, AnOrderMergesItsLinesChargesNoMarkerPriceAndIsCommittedAtItsLevels)
+{
+    RegisterSuiteOrderProcedures();
+    // Advance-day orders sell at level 7, event-day ones at level 8, where the platter is
+    // disabled (1000000) and the beer open (1000001); new orders take the flat charge in
+    // advance and fifteen percent on the day.
+    Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 77, '7'), (1, 78, '8'), (1, 86, '2'),"
+        " (1, 87, '1')");
+    Run("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (2, 1, 8, 1000000), (3, 2, 8, 1000001),"
+        " (4, 3, 8, 4.5)");
+    TSuiteOrderDynamic order;
+    Bind(order, AddCustomer("Box 14"));
+    QSuiteOrder& ado = *order.Summary.AdvanceDayOrder;
+    QSuiteOrder& edo = *order.Summary.EventDayOrder;
+    EXPECT_EQ(ado.PriceLevelID, 7);
+    EXPECT_EQ(edo.PriceLevelID, 8);
+    EXPECT_EQ(ado.ServiceChargeID, 2) << "option 86";
+    EXPECT_EQ(edo.ServiceChargeID, 1) << "option 87";
+
+    double amount = 0;
+    order.AddStock(1, soAdvanceDayOrder, 1, 0, QString(), true, amount);
+    EXPECT_DOUBLE_EQ(amount, 22.5);
+    order.AddStock(1, soEventDayOrder, 2, 0, QString(), true, amount);
+    EXPECT_DOUBLE_EQ(amount, 0) << "a disabled level price is no price";
+    order.AddStock(2, soEventDayOrder, 1, 0, QString(), true, amount);
+    EXPECT_DOUBLE_EQ(amount, 0) << "nor is an open one";
+    order.AddStock(2, soEventDayOrder, 1, 1000001, QString(), false, amount);
+    EXPECT_DOUBLE_EQ(amount, 0) << "whoever passes it";
+    order.AddStock(3, soEventDayOrder, 2, 0, QString(), true, amount);
+    order.AddStock(3, soEventDayOrder, 2, 0, QString(), true, amount);
+    EXPECT_DOUBLE_EQ(amount, 18) << "the second add is merged into the line: 4 at 4.50";
+    order.AddStock(3, soEventDayOrder, 1, 0, "no ice", true, amount);
+    EXPECT_DOUBLE_EQ(amount, 4.5) << "a line with a text of its own";
+    EXPECT_EQ(ado.ItemCount(), 1);
+    EXPECT_EQ(edo.ItemCount(), 4) << "platter, beer (twice at 0), water, water with a text";
+    for (int i = 0; i < edo.Items->GetCount(); ++i)
+        EXPECT_LT(edo.Items->GetItem(i)->SellUnitPrice, 1000) << edo.Items->GetItem(i)->StockDescription.toStdString();
+
+    // By hand. Advance day: platter 22.50, contained 22.50 - 22.50/1.05 = 1.07, added
+    // 22.50/1.05 x 10% = 2.14; flat charge 5.00 with 0.50 added. Event day: water 22.50 (5 at
+    // 4.50), contained 1.07, added 2.14; charge 15% of 22.50 = 3.38 with 0.34 added.
+    EXPECT_DOUBLE_EQ(order.CalculatedItems_Total_ExcludingTax(soADO), 22.5);
+    EXPECT_DOUBLE_EQ(order.CalculatedItems_Total_ExcludingTax(soEDO), 22.5);
+    EXPECT_DOUBLE_EQ(order.CalculatedServiceCharge_ExcludingTax(soADO), 5);
+    EXPECT_DOUBLE_EQ(order.CalculatedServiceCharge_ExcludingTax(soEDO), 3.38);
+    EXPECT_NEAR(order.CalculatedOrders_TaxInc(soBoth), 2.14, 1e-9);
+    EXPECT_NEAR(order.CalculatedOrders_TaxExc(soADO), 2.64, 1e-9);
+    EXPECT_NEAR(order.CalculatedOrders_TaxExc(soEDO), 2.48, 1e-9);
+    EXPECT_NEAR(order.CalculatedOrders_IncludingTax(soBoth), 22.5 + 5 + 2.64 + 22.5 + 3.38 + 2.48, 1e-9);
+
+    ASSERT_TRUE(order.Finalize(false));
+    EXPECT_EQ(Count("tblSuiteOrderItem"), 5);
+    order.Summary.CommitOrder();
+    // Sold at the suite family's location, advance day at level 7 and event day at level 8.
+    const struct {
+        int stock, level;
+        double quantity, value;
+    } sold[] = {{1, 7, 1, 22.5}, {1, 8, 2, 0}, {2, 8, 2, 0}, {3, 8, 5, 22.5}};
+    for (const auto& row : sold) {
+        SCOPED_TRACE(row.stock * 100 + row.level);
+        EXPECT_DOUBLE_EQ(Scalar("select Qty from tblEventLocationTillStock where EventID = 1 and LocationID = 11 and TillID = 0"
+                                " and StockID = ? and PriceLevelID = ?",
+                                {row.stock, row.level})
+                             .toDouble(),
+                         row.quantity);
+        EXPECT_DOUBLE_EQ(Scalar("select SoldValue from tblEventLocationTillStock where StockID = ? and PriceLevelID = ?",
+                                {row.stock, row.level})
+                             .toDouble(),
+                         row.value);
+    }
+    EXPECT_EQ(Count("tblEventLocationTillStock"), 4);
+    EXPECT_DOUBLE_EQ(Scalar("select sum(SoldValue) from tblEventLocationTillStock").toDouble(),
+                     order.CalculatedItems_Total_ExcludingTax(soBoth));
+    // Once only: a second commit is refused and sells nothing again.
+    EXPECT_THROW(order.Summary.CommitOrder(), std::exception);
+    EXPECT_DOUBLE_EQ(Scalar("select sum(Qty) from tblEventLocationTillStock").toDouble(), 10);
+
+    // Read back, the order keeps its service charges and merges into the stored line.
+    TSuiteOrderDynamic back;
+    back.ID = order.ID;
+    back.Initialize();
+    EXPECT_EQ(back.Summary.AdvanceDayOrder->ServiceChargeID, 2);
+    back.AddStock(3, soEventDayOrder, 1, 0, QString(), true, amount);
+    EXPECT_DOUBLE_EQ(amount, 22.5) << "one more joins the stored line: 5 at 4.50";
 }
 
 TEST_P(SuiteOrders, ANewOrderTakesTheCustomersDefaultsAndItsCardOnlyMasked)
@@ -342,7 +432,9 @@ TEST_P(SuiteOrders, PantryTicketsPrintWhatIsNewOnceWhileTheEventRuns)
     jobs.clear();
     order.GetPantryPrint(jobs, 40, 0);
     EXPECT_TRUE(jobs.empty());
-    EXPECT_EQ(order.Summary.EventDayOrder->Items->GetItem(5)->RequiredPrinting(), 1) << "left to print";
+    const QSuiteOrderItem* beer = order.Summary.EventDayOrder->ObjectByStock_LinkStock(2, 0, QString(), 10);
+    ASSERT_NE(beer, nullptr);
+    EXPECT_EQ(beer->RequiredPrinting(), 1) << "the beer added to its line is left to print";
 
     // Once the event runs the waiting line goes to the pantry's till (no printer port: "99").
     Run("update tblEvent set ProgressStateID = 1");

@@ -55,6 +55,26 @@ protected:
     int FamilyUpdates() { return Count("tblTillUpdate", "UpdateTypeID = 5"); }
 };
 
+TEST_P(StockFamilies, AnIngredientJoinsItsRecipesFamilies)
+{
+    auto bar = Family("Bar", "", "", "2");
+    auto other = Family("Other", "", "", "1");
+    TStock rum, gin;
+    rum.ID = 2;
+    rum.Load();
+    gin.ID = 1;
+    gin.Load();
+    TStockIngredient line;
+    line.ParentStock = &rum;
+    line.IngredientQuantity.Stock->Assign(&gin);
+    line.Save_ParentFamilies();
+    EXPECT_EQ(Count("tblStockFamilyStock", "StockID = 1 and StockFamilyID = ?", {bar->ID}), 1) << "gin is in the recipe's family";
+    EXPECT_EQ(Count("tblStockFamilyItem", "StockID = 1 and FamilyID = ?", {bar->ID}), 1) << "and a member of it";
+    EXPECT_EQ(Count("tblStockFamilyStock", "StockID = 1 and StockFamilyID = ?", {other->ID}), 1) << "its own family stays";
+    line.Save_ParentFamilies();
+    EXPECT_EQ(Count("tblStockFamilyStock", "StockID = 1 and StockFamilyID = ?", {bar->ID}), 1) << "once";
+}
+
 TEST_P(StockFamilies, TheRowSurvivesItsTable)
 {
     RoundTrip<TStockFamily>("family").run();

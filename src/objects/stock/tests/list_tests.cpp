@@ -3,6 +3,7 @@
 
 #include "stock_fixture.h"
 
+#include "objects/stock/stock_category.h"
 #include "objects/stock/stock_mini.h"
 #include "objects/stock/stock_stub.h"
 #include "objects/tests/declared_checks.h"
@@ -41,7 +42,13 @@ protected:
             if (level != 7)
                 Run("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (?, 1, ?, ?)", {id++, level, level + 0.5});
         Run("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (?, 3, 2, 4.25)", {id});
-        Run("insert into tblStockFamilyItem (ID, FamilyID, StockID) values (1, 70, 1), (2, 71, 2), (3, 70, 4)");
+        Run("insert into tblStockFamilyItem (ID, FamilyID, StockID) values (1, 70, 1), (2, 71, 2), (3, 70, 4), (4, 71, 1)");
+        // Two suppliers (7, 8); departments 3 and 4 buy the tonic and the mix from supplier 8.
+        Run("insert into tblStockSupplier (ID, StockID, SupplierID, SupplierCode) values"
+            " (1, 1, 7, 'GIN-77'), (2, 2, 8, 'TON-1'), (3, 4, 7, 'CPN'), (4, 3, 8, 'MIX-77'), (5, 2, 7, 'TON-7')");
+        Run("insert into tblStockDepartmentOverride (ID, StockID, DepartmentID, StockSupplierID) values (1, 2, 3, 2), (2, 3, 4, 4),"
+            " (3, 4, 3, 0)");
+        Run("insert into tblStockQuantityFamilyItem (ID, FamilyID, StockID, Amount) values (1, 90, 2, 1), (2, 90, 3, 2), (3, 91, 1, 1)");
     }
 };
 
@@ -65,8 +72,45 @@ TEST_P(StockLists, ItemFilterSqlAndMemoryAgree)
         {"default supplier", [](M& m) { m.Flt()->DefSupplierID = 7; }, {1, 4}},
         {"category", [](M& m) { m.Flt()->CategoryID = 2; }, {2}},
         {"category list", [](M& m) { m.Flt()->CategoryIDs = "1,0"; }, {1, 3, 4}},
-        {"group", [](M& m) { m.Flt()->GroupID = 1; }, {1, 4}, false},
-        {"organisation", [](M& m) { m.Flt()->OrganizationID = 2; }, {2}, false},
+        {"group", [](M& m) { m.Flt()->GroupID = 1; }, {1, 4}},
+        {"organisation", [](M& m) { m.Flt()->OrganizationID = 2; }, {2}},
+        {"any supplier", [](M& m) { m.Flt()->AnySupplierID = 8; }, {2, 3}},
+        {"default supplier alone", [](M& m) { m.Flt()->DefSupplierID = 8; }, {}},
+        {"default supplier or the department's own", [](M& m) {
+             m.Flt()->DefSupplierID = 8;
+             m.Flt()->DepartmentID = 3;
+         }, {2}},
+        {"another department's supplier does not count", [](M& m) {
+             m.Flt()->DefSupplierID = 8;
+             m.Flt()->DepartmentID = 4;
+         }, {3}},
+        {"the default supplier with a department", [](M& m) {
+             m.Flt()->DefSupplierID = 7;
+             m.Flt()->DepartmentID = 3;
+         }, {1, 4}},
+        {"family", [](M& m) { m.Flt()->FamilyID = 70; }, {1, 4}},
+        {"second family alone", [](M& m) { m.Flt()->Family2ID = 71; }, {1, 2}},
+        {"both families", [](M& m) {
+             m.Flt()->FamilyID = 70;
+             m.Flt()->Family2ID = 71;
+         }, {1}},
+        {"either family", [](M& m) {
+             m.Flt()->FamilyID = 70;
+             m.Flt()->Family2ID = 71;
+             m.Flt()->EitherFamily = true;
+         }, {1, 2, 4}},
+        {"either family with one given", [](M& m) {
+             m.Flt()->Family2ID = 70;
+             m.Flt()->EitherFamily = true;
+         }, {1, 4}},
+        {"quantity family", [](M& m) { m.Flt()->QuantityFamilyID = 90; }, {2, 3}},
+        {"supplier code, part of it", [](M& m) { m.Flt()->SupplierCode = "-77"; }, {1, 3}},
+        {"supplier code with a literal _", [](M& m) { m.Flt()->SupplierCode = "_"; }, {}},
+        {"top 3 by description", [](M& m) {
+             m.Flt()->TopCount = 3;
+             m.Flt()->SetOrderDescription();
+         }, {1, 3, 4}, false},
+        {"top 2 without an order: by ID", [](M& m) { m.Flt()->TopCount = 2; }, {1, 2}, false},
         {"code, its % taken as a letter", [](M& m) { m.Flt()->Code = "a"; }, {1}},
         {"code or description with a literal %", [](M& m) { m.Flt()->CodeOrDescription = "50%"; }, {3}},
         {"an underscore is a letter too", [](M& m) { m.Flt()->CodeOrDescription = "n_x"; }, {4}},
@@ -218,13 +262,13 @@ TEST_P(StockLists, MiniFilterSqlAndMemoryAgree)
         {"recipe only", [](M& m) { m.Flt()->TypeRecipe = bfFilterYes; }, {2}},
         {"generic too", [](M& m) { m.Flt()->TypeGeneric = bfUnfiltered; }, {1, 2, 3, 4, 5, 6}},
         {"organisation and items without a category", [](M& m) { m.Flt()->OrganizationID = 2; }, {2, 3}},
-        {"a family", [](M& m) { m.Flt()->FamilyID = 70; }, {1, 4}, false},
-        {"both families", [](M& m) { m.Flt()->FamilyID = 70; m.Flt()->Family2ID = 71; }, {}, false},
+        {"a family", [](M& m) { m.Flt()->FamilyID = 70; }, {1, 4}},
+        {"both families", [](M& m) { m.Flt()->FamilyID = 70; m.Flt()->Family2ID = 71; }, {1}},
         {"either family", [](M& m) {
              m.Flt()->FamilyID = 70;
              m.Flt()->Family2ID = 71;
              m.Flt()->EitherFamily = true;
-         }, {1, 2, 4}, false},
+         }, {1, 2, 4}},
     };
     CheckFilter<M>(cases, KeyOf<M>);
 }
@@ -305,6 +349,92 @@ TEST_P(StockLists, TheHighestPLUTakenGivesTheLowestFree)
     EXPECT_EQ(s.GenerateNewPLU(1), 1);
     TStock t;
     EXPECT_EQ(t.GenerateNewPLU(1), 2) << "the first one's claim counts";
+}
+
+TEST_P(StockLists, AClaimTakenByAnotherWriterInsideATransactionMovesOnAndKeepsTheTransaction)
+{
+    // Another writer claimed the next code and PLU; this one numbers and saves an item in one
+    // transaction, which a failed insert would have aborted on PostgreSQL.
+    Run("insert into tblStockNumberClaim (Kind, Scope, Value) values ('C', 0, 'G8'), ('P', 1, '10')");
+    ASSERT_TRUE(Db().BeginTransaction());
+    TStock item;
+    EXPECT_EQ(item.GenerateNewCode(), "G9");
+    EXPECT_EQ(item.GenerateNewPLU(1), 11);
+    item.CategoryID = 1;
+    item.Description = "Claimed";
+    item.Save();
+    EXPECT_NE(item.ID, 0);
+    ASSERT_TRUE(Db().Commit());
+    EXPECT_EQ(Scalar("select Code from tblStock where Description = 'Claimed'").toString(), "G9");
+    EXPECT_EQ(Scalar("select PLU from tblStock where Description = 'Claimed'").toInt(), 11);
+}
+
+TEST_P(StockLists, ListOperations)
+{
+    TmgrStock list;
+    list.Flt()->SetOrderCode();
+    list.Load();
+    ASSERT_EQ(list.GetCount(), 4);
+    // Of the supplied items (the only ones with suppliers), the gin has one.
+    EXPECT_EQ(list.OnlyOneSupplierIDs(), "1");
+    list.GetItem(0)->SetRemoved();
+    EXPECT_EQ(list.OnlyOneSupplierIDs(), "") << "a removed item is left out";
+    list.GetItem(0)->SetUnRemoved();
+    Run("insert into tblStockSupplier (ID, StockID, SupplierID, SupplierCode) values (6, 1, 8, 'GIN-8')");
+    TmgrStock again;
+    again.Load();
+    EXPECT_EQ(again.OnlyOneSupplierIDs(), "") << "with a second supplier";
+
+    TStock* top = list.AddToTop();
+    EXPECT_EQ(list.GetItem(0), top);
+    EXPECT_EQ(list.GetCount(), 5);
+    top->SetRemoved();
+
+    // Exports: a missing item (category) is copied in, a removed one comes back.
+    TmgrStock target;
+    target.Flt()->IDs = "2";
+    target.Load();
+    target.GetItem(0)->SetRemoved();
+    EXPECT_FALSE(list.ExportStock(nullptr));
+    list.StripRemoved();
+    EXPECT_TRUE(list.ExportStock(&target));
+    EXPECT_EQ(target.GetCount(), 4);
+    EXPECT_TRUE(target.Find([](const TStock& s) { return s.ID == 2; })->IsNotRemoved()) << "the tonic is back, not copied twice";
+    TmgrStockCategory categories;
+    EXPECT_TRUE(list.ExportCategories(categories));
+    ASSERT_EQ(categories.GetCount(), 2);
+    categories.GetItem(0)->SetRemoved();
+    list.ExportCategories(categories);
+    EXPECT_EQ(categories.GetCount(), 2);
+    EXPECT_TRUE(categories.GetItem(0)->IsNotRemoved());
+
+    TmgrStock copy;
+    copy.AssignBasic(list);
+    ASSERT_EQ(copy.GetCount(), list.GetCount());
+    EXPECT_EQ(copy.GetItem(1)->Code, list.GetItem(1)->Code);
+    EXPECT_NE(copy.GetItem(1), list.GetItem(1));
+
+    // Style and colour look-ups.
+    list.GetItem(0)->StyleID = 3;
+    list.GetItem(0)->ColourID = 4;
+    list.GetItem(1)->StyleID = 3;
+    list.GetItem(1)->PLU = list.GetItem(0)->PLU;
+    EXPECT_EQ(list.ObjectByStyleColour(3, 4), list.GetItem(0));
+    EXPECT_EQ(list.ObjectByStyleColour(3, 5), nullptr);
+    EXPECT_EQ(list.ObjectByPLU_NotStyleColour(list.GetItem(0)->PLU, 3, 4), list.GetItem(1));
+    EXPECT_EQ(list.ObjectByCode_NotStyleColour(list.GetItem(0)->Code, 3, 4), nullptr);
+
+    // The mini list's categories are those of its items.
+    TmgrStockMini minis;
+    minis.Flt()->IDs = "1,2";
+    minis.Load();
+    TmgrStockCategory miniCategories;
+    EXPECT_TRUE(minis.ExportCategories(miniCategories));
+    QList<int> ids;
+    for (int i = 0; i < miniCategories.GetCount(); ++i)
+        ids << miniCategories.GetItem(i)->ID;
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<int>{1, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockLists, BV_DATABASE_ENGINES, EngineName);

@@ -808,6 +808,125 @@ TEST_P(PurchasingTest, CopyingAnOrderIntoADelivery)
     }
 }
 
+TEST_P(PurchasingTest, ADepartmentsOwnSupplierAndCostReachItsOrderLines)
+{
+    // The item comes from the brewer by 12 at 24 a unit; department 3 buys it from the
+    // wholesaler by 6, at its own cost of 1.25 a base unit; department 4 has no terms of its own.
+    TSupplier wholesaler;
+    wholesaler.Code = "S2";
+    wholesaler.Description = "Wholesaler";
+    wholesaler.Save();
+    auto keg = Bought("Keg", 12);
+    Run("update tblStockSupplier set SupplyUnitCost = 24 where StockID = ?", {keg->ID});
+    Run("update tblStock set DefaultSupplierID = ?, DS_SupplierID = ?, DS_SupplyUnitBaseQty = 12, DS_SupplyUnitCost = 24 where ID = ?",
+        {supplier.ID, supplier.ID, keg->ID});
+    Run("insert into tblStockSupplier (StockID, SupplierID, SupplierCode, SupplyUnitCost, SupplyUnitBaseQty) values (?, ?, 'W6', 9, 6)",
+        {keg->ID, wholesaler.ID});
+    const int wholesalerEntry = Scalar("select ID from tblStockSupplier where SupplierID = ?", {wholesaler.ID}).toInt();
+    Run("insert into tblStockDepartmentOverride (StockID, DepartmentID, StockSupplierID, BaseUnitCurrentCost) values (?, 3, ?, 1.25)",
+        {keg->ID, wholesalerEntry});
+    Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (51, 51, 'Bar 3', 3), (52, 52, 'Bar 4', 4)");
+    keg->Reload();
+
+    struct Case {
+        const char* name;
+        int location;
+        int supplier; // 0: the brewer
+        double supplyUnit, supplyCost;
+    };
+    const Case cases[] = {
+        {"department 3 from its own supplier: its unit and its cost", 51, wholesaler.ID, 6, 7.5},
+        {"department 3 from the brewer: the department's terms are another supplier's", 51, 0, 12, 24},
+        {"department 4 from the brewer: the default terms", 52, 0, 12, 24},
+        {"department 4 from the wholesaler: the wholesaler's own cost", 52, wholesaler.ID, 6, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto order = Order();
+        order->LocationID = c.location;
+        if (c.supplier != 0)
+            order->SupplierID = c.supplier;
+        TPurchaseOrderItem* line = order->PostOrderItem(*keg, 24, true, 0, false);
+        const TStockSupplyTerms& terms = line->Quantity.SupplyTerms();
+        EXPECT_DOUBLE_EQ(terms.SupplyUnitBaseQty, c.supplyUnit);
+        EXPECT_DOUBLE_EQ(terms.SupplyUnitCost, c.supplyCost);
+        EXPECT_DOUBLE_EQ(line->Quantity.GetAmountAsSupplyUnit(), 24 / c.supplyUnit);
+        // Priced at one supply unit of the terms: the base-unit price and the line total follow.
+        SetPurchaseLinePrice(line->Quantity, suPurchase, c.supplyCost, false, 0, true);
+        EXPECT_DOUBLE_EQ(line->Quantity.AltPrice, c.supplyCost / c.supplyUnit);
+        EXPECT_DOUBLE_EQ(line->CalculatedLinePrice(), 24 / c.supplyUnit * c.supplyCost);
+        // Saved and loaded again, the line takes the same terms.
+        ASSERT_TRUE(order->Save());
+        TPurchaseOrder loaded;
+        loaded.ID = order->ID;
+        loaded.Load();
+        TPurchaseOrderItem* again = loaded.GetItems().ObjectByStock(keg->ID);
+        ASSERT_NE(again, nullptr);
+        EXPECT_DOUBLE_EQ(again->Quantity.GetAmountAsSupplyUnit(), 24 / c.supplyUnit);
+        EXPECT_DOUBLE_EQ(again->Quantity.SupplyTerms().SupplyUnitCost, c.supplyCost);
+    }
+}
+
+TEST_P(PurchasingTest, AnItemsOrdersSuppliersStockAndChargeableMembers)
+{
+    auto keg = Bought("Keg", 12);
+    Run("update tblStock set DS_SupplierID = ?, DS_SupplyUnitBaseQty = 12, DS_SupplyUnitID = 9 where ID = ?", {supplier.ID, keg->ID});
+    Run("insert into tblUnit (ID, Description, PluralDescription, Symbol) values (9, 'Keg', 'Kegs', 'kg')");
+    keg->Reload();
+    // Open orders due on the 10th (24) and the 20th (12); a cancelled one (36) does not count.
+    const struct {
+        double amount;
+        int day;
+        State state;
+    } orders[] = {{24, 10, State::osNew}, {12, 20, State::osSubmitted}, {36, 15, State::osCancelled}};
+    for (const auto& o : orders) {
+        auto order = Order();
+        order->PostOrderItem(*keg, o.amount, true, 1, true)->DateDue = QDateTime(QDate(2026, 5, o.day), QTime(12, 0));
+        order->OrderState.Value = o.state;
+        ASSERT_TRUE(order->Save());
+    }
+    EXPECT_DOUBLE_EQ(keg->CalculatedQuantityDeliveredAfterDate(QDateTime(QDate(2026, 5, 15), QTime())), 12);
+    EXPECT_DOUBLE_EQ(keg->CalculatedQuantityDeliveredBeforeDate(QDateTime(QDate(2026, 5, 15), QTime())), 24);
+    EXPECT_DOUBLE_EQ(keg->CalculatedQuantityOnOrder(), 36);
+    EXPECT_DOUBLE_EQ(keg->CalculatedQuantityOnOrderAsSupplyUnit(), 3);
+    EXPECT_DOUBLE_EQ(keg->CalculatedGivenSupplierCost(supplier.ID), 1);
+    EXPECT_DOUBLE_EQ(keg->CalculatedGivenSupplierCost(supplier.ID + 1), 0);
+    const TUniit* unit = TStockUnitType(suPurchase).AsStockUnit(keg.get());
+    ASSERT_NE(unit, nullptr) << "the purchase unit is the default supplier's supply unit";
+    EXPECT_EQ(unit->Description, "Keg");
+
+    OnHand(*keg, 5, 1);
+    Run("insert into tblLocationStock (LocationID, StockID, Quantity) values (41, ?, 7)", {keg->ID});
+    keg->ResetQOH();
+    EXPECT_DOUBLE_EQ(QuantityOnHand(*keg), 0) << "at every location";
+    EXPECT_EQ(Count("tblLocationStock", "StockID = ?", {keg->ID}), 2) << "the rows stay";
+
+    // A quantity shows its price and amount in any unit.
+    TStockQuantity q;
+    q.Stock->Assign(keg.get());
+    q.Amount = 30;
+    q.AltPrice = 0.5;
+    EXPECT_DOUBLE_EQ(q.AltPriceFromDisplay(suPurchase), 6);
+    q.AltPriceSetFromDisplay(suPurchase, 18);
+    EXPECT_DOUBLE_EQ(q.AltPrice, 1.5);
+    EXPECT_DOUBLE_EQ(q.AmountFromDisplay(suPurchase), 2.5);
+    q.AmountSetFromDisplay(suPurchase, 2);
+    EXPECT_DOUBLE_EQ(q.Amount, 24);
+
+    // Chargeable: the items charged through another, and whether a parent is still there.
+    auto fee = Item("Keg fee", stOther);
+    Run("update tblStock set ChargeableItemID = ?, ChargeableParentID = ? where ID = ?", {fee->ID, fee->ID, keg->ID});
+    keg->Reload();
+    TmgrStock parents;
+    EXPECT_TRUE(fee->ChargeableParents(parents));
+    ASSERT_EQ(parents.GetCount(), 1);
+    EXPECT_EQ(parents.GetItem(0)->ID, keg->ID);
+    EXPECT_TRUE(keg->IsChargeable());
+    Run("delete from tblStock where ID = ?", {fee->ID});
+    EXPECT_TRUE(keg->IsChargeableQuick());
+    EXPECT_FALSE(keg->IsChargeable()) << "its parent is gone";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PurchasingTest, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace

@@ -15,10 +15,10 @@ class StockTest : public ObjectsDatabaseTest {
 protected:
     void SetUp() override
     {
+        RegisterStockProcedures(); // before the connection opens, which takes the functions
         ObjectsDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterStockProcedures();
         Exec({"CREATE TABLE IF NOT EXISTS tblCategory (ID integer PRIMARY KEY, GroupID integer, Description text, LogicalID integer)",
               "CREATE TABLE IF NOT EXISTS tblStockFamilyItem (ID integer PRIMARY KEY, FamilyID integer, StockID integer)",
               "CREATE TABLE IF NOT EXISTS tblGroup (ID integer PRIMARY KEY, OrganizationID integer)",

@@ -122,8 +122,8 @@ TEST_P(SuiteOrderFill, ANewOrderTakesTheCustomersQuantityFamilies)
          {{ale_, 2, 30}, {crisps_, 3, 2.5}}, {{0, 1, 15}, {crisps_, 1, 3}}, {2}, {2}},
         {"the organisation's default service description", 0, allDay, 0, 0, {}, {{ale_, 2, 33}, {crisps_, 3, 3}, {0, 1, 15}}, {}, {1}},
         {"one line already there is filled around", light, 0, 2, 1, {{crisps_, 1, 9}, {crisps_, 1, 2.5}}, {{crisps_, 1, 9}}, {2}, {0}},
-        {"two lines already there are left alone", allDay, 0, 2, 2, {{crisps_, 1, 9}, {crisps_, 1, 9}},
-         {{crisps_, 1, 9}, {crisps_, 1, 9}}, {0}, {0}},
+        {"two lines already there are left alone", allDay, 0, 2, 2, {{crisps_, 1, 9}, {crisps_, 1, 10}},
+         {{crisps_, 1, 9}, {crisps_, 1, 10}}, {0}, {0}},
         {"a family that is not there adds nothing", 999, 0, 2, 0, {}, {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -135,7 +135,7 @@ TEST_P(SuiteOrderFill, ANewOrderTakesTheCustomersQuantityFamilies)
         order.Initialize();
         for (int i = 0; i < c.linesBefore; ++i)
             for (QSuiteOrder* o : {order.Summary.AdvanceDayOrder.get(), order.Summary.EventDayOrder.get()})
-                o->AddStock(crisps_, 1, 0, 9, QString(), false);
+                o->AddStock(crisps_, 1, 0, 9 + i, QString(), false); // two prices, two lines
         order.AssignSuiteCustomerDefaultSettings(soBoth, false);
         ASSERT_TRUE(order.Finalize(false));
 

@@ -200,6 +200,125 @@ TEST_P(StockQuery, AnAmountInBaseUnitsReadsAndWritesInEveryUnit)
 }
 
 
+TEST_P(StockQuery, TaxesAndUnitQuantitiesComeFromTheDatabasesFunctions)
+{
+    // Event 3 at location 12 charges four levels: 10% added, 5% contained, 8% added but not on
+    // beer's category, 20% added but not at price level 2.
+    TaxLevel(1, 10, false);
+    TaxLevel(2, 5, true);
+    TaxLevel(3, 8, false);
+    TaxLevel(4, 20, false);
+    Exec({"insert into tblTaxLevelCategoryEx (TaxLevelID, CategoryID) values (3, 10)",
+          "insert into tblTaxLevelPriceLevelEx (TaxLevelID, PriceLevelID) values (4, 2)",
+          "insert into tblEventLocation (EventID, LocationID, TaxLevel01, TaxLevel02, TaxLevel03, TaxLevel04) values (3, 12, 1, 2, 3, 4)",
+          "insert into tblExternalOrderTaxConfiguration (ID, Description, AppliedTaxLevel1ID, AppliedTaxLevel2ID, AppliedTaxLevel3ID)"
+          " values (9, 'Online', 2, 1, 3)"});
+    QStockQuantity beer;
+    beer.Stock.Assign(LoadOne(1).get());
+    beer.SetAmountPOSAsBase(3);
+    beer.SetAltPriceAsBase(2); // 6.00
+    const double contained = 6 - 6 / 1.05;
+    struct Case {
+        const char* name;
+        int event, location, level;
+        double exclusive, inclusive;
+        std::array<double, 4> added, within;
+    };
+    const Case cases[] = {
+        {"price level 2: the fourth level exempts it", 3, 12, 2, 0.6, contained, {0.6, 0, 0, 0}, {0, contained, 0, 0}},
+        {"price level 1: the fourth level charges", 3, 12, 1, 1.8, contained, {0.6, 0, 0, 1.2}, {0, contained, 0, 0}},
+        {"another location has no taxes", 3, 13, 1, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(beer.CalculatedTaxExclusive(c.event, c.location, c.level), c.exclusive, 1e-9);
+        EXPECT_NEAR(beer.CalculatedTaxInclusive(c.event, c.location, c.level), c.inclusive, 1e-9);
+        std::array<double, 4> taxes{};
+        EXPECT_NEAR(beer.CalculatedTaxByLevel(c.event, c.location, c.level, true, taxes), c.exclusive, 1e-9);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(taxes[k], c.added[k], 1e-9) << k;
+        beer.CalculatedTaxByLevel(c.event, c.location, c.level, false, taxes);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(taxes[k], c.within[k], 1e-9) << k;
+    }
+    // An external order's configuration: levels 2, 1 and 3 in its first three places.
+    std::array<double, 4> taxes{};
+    EXPECT_NEAR(beer.CalculatedTaxByConfiguration(1, 9, true, taxes), 0.6, 1e-9);
+    EXPECT_NEAR(taxes[1], 0.6, 1e-9);
+    EXPECT_NEAR(beer.CalculatedTaxByConfiguration(1, 9, false, taxes), contained, 1e-9);
+    EXPECT_NEAR(taxes[0], contained, 1e-9);
+
+    // Units of a type in one base unit: 1 base .. 6 selling (beer: packs of 6, cases of 24,
+    // entered in cases, sold in packs; pie: all in base units).
+    const struct {
+        int type, stock;
+        double factor;
+    } units[] = {{1, 1, 1}, {2, 1, 1.0 / 6}, {3, 1, 1.0 / 24}, {4, 1, 1}, {5, 1, 1.0 / 24}, {6, 1, 1.0 / 6},
+                 {6, 2, 1}, {7, 1, 0}, {6, 99, 0}};
+    for (const auto& u : units)
+        EXPECT_NEAR(Scalar("select func_SWS_UnitTypeQty(?, ?)", {u.type, u.stock}).toDouble(), u.factor, 1e-12)
+            << u.type << " of " << u.stock;
+    // The till's quantity-on-hand report reads the stock in selling units: 30.5 cans are 5 1/12 packs.
+    Run("insert into tblDepartment (ID, OrganizationID) values (8, 1)");
+    Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (12, 12, 'North Stand', 8)");
+    EXPECT_NEAR(Scalar("select LS.Quantity * case when func_SWS_UnitTypeQty( 6 , ?) = 0 then 1 else func_SWS_UnitTypeQty( 6 , ?) end"
+                       " as Quantity from tblLocation L join tblLocationStock LS on (LS.LocationID = L.ID)"
+                       " join tblDepartment D on (D.ID = L.DepartmentID) where LS.Quantity > 0 and L.ID > 2 and D.OrganizationID = ?"
+                       " and LS.StockID = ?",
+                       {1, 1, 1, 1})
+                    .toDouble(),
+                30.5 / 6, 1e-9);
+}
+
+TEST_P(StockQuery, ProductionSettingsAreReadAndAreAllASaveWritesBack)
+{
+    RegisterStockQueryProcedures();
+    Run("insert into tblProductionGroupSize (ID, Description) values (3, 'Tray of 12')");
+    const QFieldSet fields{qfDescription, qfProductionGroupSize};
+    QStock lager;
+    lager.InitializeSet(fields);
+    lager.ID = 1;
+    ASSERT_TRUE(lager.Load());
+    EXPECT_EQ(lager.ProductionGroupSize.ID, 0);
+    lager.ProductionGroupSize.ID = 3;
+    lager.ProductionDefaultWastage = 2.5;
+    lager.ProductionCutSize = 0.75;
+    lager.Description = "Not written";
+    lager.SetChanged();
+    lager.Save();
+
+    QStock back;
+    back.InitializeSet(fields);
+    back.ID = 1;
+    ASSERT_TRUE(back.Load());
+    EXPECT_EQ(back.ProductionGroupSize.ID, 3);
+    EXPECT_EQ(back.ProductionGroupSize.Description, "Tray of 12");
+    EXPECT_DOUBLE_EQ(back.ProductionDefaultWastage, 2.5);
+    EXPECT_DOUBLE_EQ(back.ProductionCutSize, 0.75);
+    EXPECT_EQ(back.Description, "Lager") << "nothing else is written back";
+    // Without the field-set member the settings are not read.
+    EXPECT_DOUBLE_EQ(LoadOne(1)->ProductionCutSize, 0);
+
+    // A new row writes nothing; a row that is not there is refused.
+    QStock fresh;
+    fresh.ProductionCutSize = 9;
+    fresh.Save();
+    EXPECT_EQ(Count("tblStock", "ProductionCutSize = 9"), 0);
+    QStock gone;
+    gone.ID = 77;
+    gone.SetChanged();
+    EXPECT_THROW(gone.Save(), std::exception);
+
+    QmgrProductionGroupSize sizes;
+    sizes.InitializeSet({qfDescription});
+    ASSERT_TRUE(sizes.Load());
+    ASSERT_EQ(sizes.GetCount(), 1);
+    EXPECT_EQ(sizes.GetItem(0)->DisplayString(), "Tray of 12");
+    QmgrProductionGroupSize bare;
+    ASSERT_TRUE(bare.Load());
+    EXPECT_TRUE(bare.GetItem(0)->DisplayString().isEmpty()) << "the description only under qfDescription";
+}
+
 TEST_P(StockQuery, AnItemsConversionsAreSavedAndLoadedWithTheirIngredients)
 {
     QmgrStockConversion conversions;

@@ -218,7 +218,7 @@ TEST_P(SuiteOrderLists, TheReportTextsLeaveRemovedRowsOut)
     QSuiteOrderSummary* cole = list.GetItem(3);
     cole->Transactions->GetItem(0)->SetRemoved();
     QSuiteOrderSummary* dunn = list.GetItem(0);
-    dunn->EventDayOrder->Items->GetItem(2)->SetRemoved();
+    dunn->EventDayOrder->Items->GetItem(1)->SetRemoved(); // the beer; the platter's sale and refund share a line
     const QString after = list.GetMediaTotals() + "\n--\n" + list.GetStockTotals();
     Golden("suite_report.txt", before + "\n==\n" + after + "\n");
 }

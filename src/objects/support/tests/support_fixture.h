@@ -19,10 +19,10 @@ class SupportTest : public ObjectsDatabaseTest {
 protected:
     void SetUp() override
     {
+        RegisterStockProcedures(); // before the connection opens, which takes the functions
         ObjectsDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterStockProcedures();
         Exec({"CREATE TABLE IF NOT EXISTS tblDepartment (ID integer PRIMARY KEY, OrganizationID integer)",
               "CREATE TABLE IF NOT EXISTS tblStockFamilyStock (ID integer PRIMARY KEY, StockID integer)"});
     }
