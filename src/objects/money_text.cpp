@@ -1,10 +1,13 @@
 #include "objects/money_text.h"
 
+#include "framework/common_math.h"
+
 #include <cmath>
 
 namespace bv {
 
-qint64 Cents(double amount) { return std::llround(amount * 100.0); }
+// Rounded on the decimal form first, so 1.005 and 0.5 x 2.01 (both held a hair below) give 101.
+qint64 Cents(double amount) { return std::llround(TCommonMath::RoundDecimal(amount, 2) * 100.0); }
 
 QString MoneyText(double amount)
 {

@@ -1,15 +1,24 @@
 // The folder's module, listed in shell/program_services.cpp.
 #include "platform/service_registry.h"
 
+#include "core/settings_record.h"
+#include "objects/sales/tag.h"
+
 namespace bv {
 
 namespace {
 
-// Provides nothing yet: the clerks, customers and money objects ask the registry for the
-// stock families (IGroupFamilyUpdates, ISuiteOrderFamilies) the stock module provides.
+// Database mode: the tags and clerk clocks the events' start asks for (IEventPeople). The
+// clerks, customers and money objects ask the registry for the stock families
+// (IGroupFamilyUpdates, ISuiteOrderFamilies) the stock module provides.
 class TSalesModule final : public TModule {
 public:
     const char* Name() const override { return "sales"; }
+    void Init(TServiceRegistry&) override
+    {
+        if (IsDatabaseMode())
+            InstallEventPeople();
+    }
 };
 
 } // namespace

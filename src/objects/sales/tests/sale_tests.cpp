@@ -204,6 +204,10 @@ const std::vector<SaleCase> SaleCases = {
     {"discount against the default price", true, {{101, 2, 4.50, 5.50}}, {{false, 9, 0}}, 900, 82, 900, 0, 200},
     {"tip inside the card payment", true, {{102, 1, 10, 0}}, {{true, 12, 2}}, 1000, 91, 1000, 0, 0},
     {"zero sale", true, {{104, 1, 0, 0}}, {}, 0, 0, 0, 0, 0},
+    // Halves of a cent held a hair below in binary (0.5 x 2.01, 2.005) round away from zero.
+    {"half cent on the total and the change", true, {{101, 0.5, 2.01, 0}}, {{false, 2.005, 0}}, 101, 9, 201, 100, 0},
+    {"half cent on the discount", true, {{101, 0.5, 1.00, 2.01}}, {{false, 0.50, 0}}, 50, 5, 50, 0, 51},
+    {"half cent on a refund's discount", true, {{101, -0.5, 1.00, 2.01}}, {{false, -0.50, 0}}, -50, -5, -50, 0, -51},
 };
 
 TEST_P(Sales, TotalsTaxChangeAndReceiptsOfATableOfSales)
