@@ -106,11 +106,13 @@ QVariant InsertItem(TDatabaseDirector& d, const QVariantList& a)
                    QStringLiteral("PriceLevelID"), QStringLiteral("Quantity"), QStringLiteral("Price"),
                    QStringLiteral("Discount"), QStringLiteral("TaxInc"), QStringLiteral("TaxExc"),
                    QStringLiteral("StringData"), QStringLiteral("Points")},
-                  a, false);
+                  {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
+                   a[2].toInt() == 19500 ? QVariant(ReturnCreditCardMasked(a[9].toString())) : a[9], a[10]},
+                  false);
 }
 
 // Tender or tax line: sale, media (tax code), amount, tag, member, points, card number,
-// expiry, authorisation, tip, drawer, is tax, sale number (binds the card's cipher text).
+// expiry (stored enciphered), authorisation, tip, drawer, is tax, sale number (binds the card's cipher text).
 QVariant InsertTransaction(TDatabaseDirector& d, const QVariantList& a)
 {
     const QString card = a[6].toString();
@@ -119,7 +121,9 @@ QVariant InsertTransaction(TDatabaseDirector& d, const QVariantList& a)
                               QStringLiteral("TagLogicalID"), QStringLiteral("MemberLogicalID"), QStringLiteral("Points"),
                               QStringLiteral("CardNumber"), QStringLiteral("CardExpiry"), QStringLiteral("CardAuth"),
                               QStringLiteral("TipAmount"), QStringLiteral("DrawerIndex"), QStringLiteral("IsTax")},
-                             {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(card), a[7], a[8], a[9], a[10], a[11]},
+                             {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(card),
+                              EncryptColumnText(kTransactionTable, QStringLiteral("CardExpiry"), a[7].toString()), a[8], a[9],
+                              a[10], a[11]},
                              NeedsCipher(card));
     if (NeedsCipher(card)) {
         TClerkSecurityHandler security;

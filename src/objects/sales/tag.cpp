@@ -576,7 +576,8 @@ int TagMemberOff(const TTagHolder& member, int eventID)
         return 0;
     TMember holder;
     holder.ID = tags.GetItem(0)->MemberID;
-    if (holder.Load()) {
+    holder.Load();
+    if (holder.DB()->IsLoaded()) {
         holder.SetChanged();
         holder.Save();
     }

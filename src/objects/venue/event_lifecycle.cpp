@@ -8,6 +8,7 @@
 #include "framework/db_director.h"
 #include "framework/message_manager.h"
 #include "framework/procedure_registry.h"
+#include "objects/venue/department.h"
 #include "objects/venue/location_links.h"
 #include "objects/venue/system_option.h"
 #include "objects/venue/till_update.h"
@@ -110,18 +111,6 @@ struct TEventSnapshot {
     TEvent& event;
     std::unique_ptr<TEvent> copy;
 };
-
-// The first four tax levels of a department (0 where it has none).
-std::array<int, 4> DepartmentTaxLevels(int departmentID)
-{
-    std::array<int, 4> levels{};
-    auto q = BoExecute(QStringLiteral("TEvent.TaxLevels"),
-                       BoSql{QStringLiteral("select TaxLevel01, TaxLevel02, TaxLevel03, TaxLevel04 from tblDepartment where ID = ?")}
-                           .Bind(departmentID));
-    for (int k = 0; k < 4; ++k)
-        levels[k] = q->IsEmpty() ? 0 : q->Field(k).AsInteger();
-    return levels;
-}
 
 } // namespace
 
@@ -236,7 +225,7 @@ void TEvent::PerformEventStart_TaxLevels()
     }
     for (int i = 0; i < Locations->GetCount(); ++i) {
         TEventLocation* l = Locations->GetItem(i);
-        l->TaxLevels = DepartmentTaxLevels(l->Location->DepartmentID);
+        l->TaxLevels = DepartmentSaleTaxLevels(l->Location->DepartmentID);
         l->SetChanged();
     }
     Locations->SetChanged();
@@ -414,7 +403,7 @@ void TEvent::ReconcileLocations()
             l->Status = elOpen;
             l->ManagerCountBased = location->CalculationType;
             if (ColumnExists(QStringLiteral("tblDepartment"), QStringLiteral("TaxLevel01")))
-                l->TaxLevels = DepartmentTaxLevels(location->DepartmentID);
+                l->TaxLevels = DepartmentSaleTaxLevels(location->DepartmentID);
         } else if (l->IsRemoved()) {
             l->SetUnRemoved();
         }
