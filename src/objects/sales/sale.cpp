@@ -61,15 +61,21 @@ void StoreCardCipher(const QString& table, int rowID, int saleNumber, const QStr
 
 int EncipherClearCardExpiries()
 {
-    if (!BoDirector() || !OpenColumnKey())
+    if (!BoDirector())
         return 0;
     int count = 0;
     for (const QString& table : {SaleTransactionTable, QStringLiteral("tblCapturedSaleNewTransaction")}) {
         const QString column = QStringLiteral("CardExpiry");
         auto q = BoRun(QStringLiteral("Card expiries"),
                        BoSql{QStringLiteral("select ID, CardExpiry from ") + table + QStringLiteral(" where CardExpiry <> ''")});
-        if (!q || !q->IsSuccessful())
+        // The key is opened (or made) only when there is something to read.
+        if (!q || !q->IsSuccessful() || q->IsEmpty())
             continue;
+        if (!OpenColumnKey()) {
+            LogActivity(QStringLiteral("Card expiries of ") + table + QStringLiteral(" are not checked: the database key does not open"),
+                        {.Show = true});
+            continue;
+        }
         std::vector<std::pair<int, QString>> clear;
         for (q->First(); !q->Eof(); q->Next())
             if (!TryDecryptColumnText(table, column, q->Field(1).AsString()))

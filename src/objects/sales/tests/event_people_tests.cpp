@@ -22,7 +22,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         RegisterEventProcedures();
-        director_->CloseThreadConnection(); // SQLite takes the figures' functions as it opens again
         InstallEventPeople();
         Run("insert into tblEventType (ID, Description) values (2, 'Race day')");
         Run("insert into tblLocation (ID, LogicalID, Description, LongDescription, HasWorksheet) values"
