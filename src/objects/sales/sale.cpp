@@ -532,12 +532,15 @@ namespace {
 void LineBound(BoSql& s, const QString& table, const QString& column, const char* op, double bound, const QString& keyColumn,
                int key)
 {
-    BoSql inner{QStringLiteral("  ( ID IN (select SaleID from ") + table + QStringLiteral(" where ") + column + QLatin1Char(' ')
-                + QLatin1String(op) + QStringLiteral(" ?")};
+    // One where line: the filter joins its lines with "and".
+    QString line = QStringLiteral("  ( ID IN (select SaleID from ") + table + QStringLiteral(" where ") + column + QLatin1Char(' ')
+                   + QLatin1String(op) + QStringLiteral(" ?");
+    if (key != 0)
+        line += QStringLiteral(" and ") + keyColumn + QStringLiteral(" = ?");
+    BoSql inner{line + QStringLiteral(" ))")};
     inner.Bind(bound);
     if (key != 0)
-        inner.Add(QStringLiteral(" and ") + keyColumn + QStringLiteral(" = ?"), key);
-    inner.Add(QStringLiteral(" ))"));
+        inner.Bind(key);
     s.Append(inner);
 }
 
@@ -627,10 +630,10 @@ const TFilterDeclaration<TfltSale, TSale>& TfltSale::Criteria()
             const auto bound = [from](const F& f) { return from ? f.QuantityFrom : f.QuantityTo; };
             d.Add({[bound](const F& f) { return bound(f) != 0; },
                    [bound, from](const F& f, BoSql& s) {
-                       s.Add(QStringLiteral("  ( ID IN (select SI.SaleID from tblSaleItem SI left join tblStock S on (S.ID = SI.StockID)"),
-                             QStringLiteral("    where SI.UnitQuantity / ") + QLatin1String(SellingUnitBaseSQL)
-                                 + (from ? QStringLiteral(" >= ?))") : QStringLiteral(" <= ?))")))
-                           .Bind(bound(f));
+                       s.Add(QStringLiteral("  ( ID IN (select SI.SaleID from tblSaleItem SI left join tblStock S on (S.ID = SI.StockID)"
+                                            " where SI.UnitQuantity / ")
+                                 + QLatin1String(SellingUnitBaseSQL) + (from ? QStringLiteral(" >= ? ))") : QStringLiteral(" <= ? ))")),
+                             bound(f));
                    },
                    [items, bound, from](const F& f, const T& s) {
                        return items(s).Find([&](const TSaleItem& i) { return Within(i.CalculatedAmount(), bound(f), from); }) != nullptr;

@@ -10,6 +10,8 @@
 #include "objects/venue/location.h"
 #include "objects/venue/till_update.h"
 
+#include <cmath>
+
 namespace bv {
 
 namespace {

@@ -189,7 +189,7 @@ TEST_P(EventPeople, FiguresOfTheDatabaseEqualSumsByHand)
 TEST_P(EventPeople, ALocationAddedToARunningEventGetsItsPrices)
 {
     Run("insert into tblStock (ID, Code, Description, SellingUnitType, TransferUnitBaseQty) values (501, '501', 'Lager', 'T', 24)");
-    Run("insert into tblStockPriceLevel (StockID, PriceLevelID, Price) values (501, 3, 48)");
+    Run("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (1, 501, 3, 48)");
     Run("insert into tblLocation (ID, LogicalID, Description, DefaultPriceLevelID) values (13, 13, 'East', 3)");
     event.PerformEventStart();
 

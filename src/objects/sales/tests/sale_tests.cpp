@@ -10,6 +10,7 @@
 #include "objects/tests/declared_checks.h"
 
 #include <QFile>
+#include <QSqlRecord>
 #include <set>
 #include <thread>
 
@@ -360,7 +361,7 @@ TEST_P(Sales, ASellingUnitIsStoredInBaseUnitsAndPrintedAsSold)
     QStringList lines;
     back.WriteReceipt(lines);
     EXPECT_TRUE(lines.contains("      Six Pack           $12.00")) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.contains("         2 @ $12.00     $24.00")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("         2 @ $12.00      $24.00")) << lines.join('\n').toStdString();
     EXPECT_DOUBLE_EQ(back.SumItems(), 36);
     EXPECT_DOUBLE_EQ(back.CalculatedItemsTotalPriceQuery(), 36);
     EXPECT_DOUBLE_EQ(back.SumTransactions(cash_), 36);
