@@ -12,6 +12,7 @@
 #include "program_objects.h"
 
 #include "objects/sales/suite_order_dynamic.h"
+#include "objects/sales/tag.h"
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_quantity_family.h"
 #include "objects/stock/stock_supplier.h"
@@ -300,6 +301,64 @@ TEST(VenueProgram, AnItemReadBeforeItsSuppliersTermsChangedKeepsTheNewTerms)
         editor.SetChanged();
         ASSERT_TRUE(editor.Save());
         EXPECT_EQ(db.Scalar(QStringLiteral("select DS_SupplyUnitCost from tblStock where ID = ?"), {ale.ID}), 36);
+    }
+    EXPECT_TRUE(StopsCleanly(program));
+}
+
+// An event started on the program's database resets the tags of its type; the figures' functions
+// read the program's sales; a card expiry an older version stored in clear is enciphered by the
+// program's next start.
+TEST(VenueProgram, EventPeopleFiguresAndClearExpiriesOnTheProgramsDatabase)
+{
+    test::TempHome home;
+    QProcess program;
+    ASSERT_TRUE(StartInDatabaseMode(home, program));
+    ASSERT_TRUE(StopsCleanly(program));
+    ASSERT_TRUE(test::ProgramDatabaseRuns(
+        home, QStringLiteral("insert into tblSaleTransaction (SaleID, MediaID, Amount, CardExpiry) values (1, 1, 5, '1129')")));
+    QString out;
+    ASSERT_TRUE(test::StartProgramUntil(program, home, [](const QString& o) {
+        return o.contains(QLatin1String("Card expiries: 1 stored in clear are now enciphered"));
+    }, out)) << out.toStdString();
+    const QString stored = test::ProgramDatabaseValue(home, QStringLiteral("select CardExpiry from tblSaleTransaction")).toString();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_NE(stored, QStringLiteral("1129"));
+    {
+        RegisterEventProcedures(); // the figures' functions, on the connection about to open
+        ProgramDatabase db(home);
+        ASSERT_TRUE(db.Opened());
+        InstallEventPeople();
+        db.Run(QStringLiteral("insert into tblEventType (ID, Description) values (2, 'Race day')"));
+        db.Run(QStringLiteral("insert into tblLocation (ID, LogicalID, Description, LongDescription) values (11, 11, 'North', 'North bar')"));
+        db.Run(QStringLiteral("insert into tblTagType (ID, Description, ResetBalance, ResetAmount, EventTypeID) values (1, 'Day', 'Y', 0, 2)"));
+        TTag tag;
+        tag.LogicalID = 5;
+        tag.TagType->ID = 1;
+        tag.Balance = 12.50;
+        tag.WriteBalance = true;
+        ASSERT_TRUE(tag.Save());
+        TEvent event;
+        event.LogicalID = 1;
+        event.Description = QStringLiteral("Derby");
+        event.EventType->ID = 2;
+        event.ActivateSubjects(true, false);
+        event.Locations->Add()->Location->ID = 11;
+        event.Locations->SetChanged();
+        event.Save();
+        event.Reload();
+        event.PerformEventStart();
+        EXPECT_EQ(db.Scalar(QStringLiteral("select Balance from tblTag where LogicalID = 5")), 0);
+
+        db.Run(QStringLiteral("insert into tblSale (SaleNumber, EventID, LocationID) values (1, ?, 11)"), {event.ID});
+        db.Run(QStringLiteral("insert into tblSaleItem (SaleID, UnitQuantity, UnitPrice, TotalPrice) values"
+                              " ((select max(ID) from tblSale), 2, 4.25, 8.5)"));
+        TLocation north;
+        north.ID = 11;
+        north.Load();
+        EXPECT_TRUE(north.HasSalesInEvent(event.ID));
+        event.ActivateSubjects(true, true);
+        EXPECT_DOUBLE_EQ(event.Locations->ObjectByLocationID(11)->Function_TillSales(), 8.5);
+        Services().Provide<IEventPeople>(nullptr);
     }
     EXPECT_TRUE(StopsCleanly(program));
 }

@@ -160,6 +160,7 @@ void ApplyMemberPoints(TSaleToSubmit& sale, const TSalePlace& place, const QDate
     member.SetChanged();
     if (!member.Save() || SaveFailed(member))
         throw Exception(QStringLiteral("the points of member %1 could not be saved").arg(member.LogicalID));
+    previousPoints = member.PointsObtained - points; // as stored when the points were added
     EnsureStillInTransaction(QStringLiteral("member %1").arg(member.LogicalID));
     BoMarkTableChanged(QStringLiteral("tblMember"));
 }

@@ -106,11 +106,26 @@ QVariant InsertItem(TDatabaseDirector& d, const QVariantList& a)
                    QStringLiteral("PriceLevelID"), QStringLiteral("Quantity"), QStringLiteral("Price"),
                    QStringLiteral("Discount"), QStringLiteral("TaxInc"), QStringLiteral("TaxExc"),
                    QStringLiteral("StringData"), QStringLiteral("Points")},
-                  a, false);
+                  {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
+                   a[2].toInt() == 19500 ? QVariant(ReturnCreditCardMasked(a[9].toString())) : a[9], a[10]},
+                  false);
+}
+
+// A card expiry as stored: enciphered; empty when there is none, or when the database's key does
+// not open (a full card number is refused before this; an expiry alone is left out, never kept in clear).
+QString EncipheredExpiry(const QString& expiry)
+{
+    if (expiry.isEmpty())
+        return QString(QLatin1String(""));
+    if (!OpenColumnKey()) {
+        LogActivity(QStringLiteral("A card expiry is not stored: the database key does not open"), {.ReplaceLast = true});
+        return QString(QLatin1String(""));
+    }
+    return EncryptColumnText(kTransactionTable, QStringLiteral("CardExpiry"), expiry);
 }
 
 // Tender or tax line: sale, media (tax code), amount, tag, member, points, card number,
-// expiry, authorisation, tip, drawer, is tax, sale number (binds the card's cipher text).
+// expiry (stored enciphered), authorisation, tip, drawer, is tax, sale number (binds the card's cipher text).
 QVariant InsertTransaction(TDatabaseDirector& d, const QVariantList& a)
 {
     const QString card = a[6].toString();
@@ -119,7 +134,9 @@ QVariant InsertTransaction(TDatabaseDirector& d, const QVariantList& a)
                               QStringLiteral("TagLogicalID"), QStringLiteral("MemberLogicalID"), QStringLiteral("Points"),
                               QStringLiteral("CardNumber"), QStringLiteral("CardExpiry"), QStringLiteral("CardAuth"),
                               QStringLiteral("TipAmount"), QStringLiteral("DrawerIndex"), QStringLiteral("IsTax")},
-                             {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(card), a[7], a[8], a[9], a[10], a[11]},
+                             {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(card),
+                              EncipheredExpiry(a[7].toString()), a[8], a[9],
+                              a[10], a[11]},
                              NeedsCipher(card));
     if (NeedsCipher(card)) {
         TClerkSecurityHandler security;

@@ -53,6 +53,19 @@ void TProcedureRegistry::RegisterScalarFunction(const QString& name, int argCoun
     scalars_.push_back({key, argCount, std::move(function)});
 }
 
+void TProcedureRegistry::RegisterQueryFunction(const QString& name, int argCount, const QString& select)
+{
+    std::lock_guard lock(mutex_);
+    const QByteArray key = name.toUtf8();
+    for (Scalar& s : scalars_)
+        if (s.name.compare(key, Qt::CaseInsensitive) == 0 && s.argCount == argCount) {
+            s.function = nullptr;
+            s.select = select.toUtf8();
+            return;
+        }
+    scalars_.push_back({key, argCount, nullptr, select.toUtf8()});
+}
+
 std::vector<TProcedureRegistry::Scalar> TProcedureRegistry::ScalarFunctions() const
 {
     std::lock_guard lock(mutex_);
@@ -122,13 +135,41 @@ void CallScalar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void DeleteScalar(void* p) { delete static_cast<TScalarFunction*>(p); }
 
+// Runs the function's SELECT on the calling connection with the call's arguments bound.
+void CallQuery(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const auto* select = static_cast<const QByteArray*>(sqlite3_user_data(ctx));
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(sqlite3_context_db_handle(ctx), select->constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(sqlite3_context_db_handle(ctx)), -1);
+        return;
+    }
+    for (int i = 0; i < argc; ++i)
+        sqlite3_bind_value(stmt, i + 1, argv[i]);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        sqlite3_result_double(ctx, sqlite3_column_double(stmt, 0));
+    else if (rc == SQLITE_DONE)
+        sqlite3_result_double(ctx, 0);
+    else
+        sqlite3_result_error(ctx, sqlite3_errmsg(sqlite3_context_db_handle(ctx)), -1);
+    sqlite3_finalize(stmt);
+}
+
+void DeleteQuery(void* p) { delete static_cast<QByteArray*>(p); }
+
 } // namespace
 
 void InstallSQLiteFunctions(sqlite3* db)
 {
-    for (const auto& s : Procedures().ScalarFunctions())
-        sqlite3_create_function_v2(db, s.name.constData(), s.argCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   new TScalarFunction(s.function), &CallScalar, nullptr, nullptr, &DeleteScalar);
+    for (const auto& s : Procedures().ScalarFunctions()) {
+        if (s.function)
+            sqlite3_create_function_v2(db, s.name.constData(), s.argCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       new TScalarFunction(s.function), &CallScalar, nullptr, nullptr, &DeleteScalar);
+        else
+            sqlite3_create_function_v2(db, s.name.constData(), s.argCount, SQLITE_UTF8, new QByteArray(s.select), &CallQuery,
+                                       nullptr, nullptr, &DeleteQuery);
+    }
 }
 
 } // namespace bv

@@ -33,10 +33,16 @@ public:
     // A function for SQLite connections opened from now on.
     void RegisterScalarFunction(const QString& name, int argCount, TScalarFunction function);
 
+    // A function that reads tables: one SELECT of one value with its arguments as ?1, ?2 ...,
+    // run on the connection that calls it (NULL or no row gives 0). On PostgreSQL the schema
+    // creates the same function.
+    void RegisterQueryFunction(const QString& name, int argCount, const QString& select);
+
     struct Scalar {
         QByteArray name;
         int argCount;
         TScalarFunction function;
+        QByteArray select; // a query function's SELECT; function is then empty
     };
     std::vector<Scalar> ScalarFunctions() const;
 

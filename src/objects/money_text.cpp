@@ -1,10 +1,19 @@
 #include "objects/money_text.h"
 
+#include "framework/decimal_round.h"
+
 #include <cmath>
 
 namespace bv {
 
-qint64 Cents(double amount) { return std::llround(amount * 100.0); }
+// Rounded once on the value's shortest decimal form: 1.005 and 0.5 x 2.01 (both held a hair
+// below) give 101, and 1.9045... gives 190 (no second rounding through 1.905).
+qint64 Cents(double amount)
+{
+    DecimalDigits d = DecimalDigits::FromDouble(amount);
+    d.RoundTo(2);
+    return std::llround(d.ToDouble() * 100.0);
+}
 
 QString MoneyText(double amount)
 {

@@ -31,6 +31,7 @@
 #include "links/terminal_requests.h"
 #include "links/update_step.h"
 #include "objects/sales/clerk_clock.h"
+#include "objects/sales/sale.h"
 #include "objects/stock/stand_sheet_units.h"
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_procedures.h"
@@ -71,8 +72,11 @@ void StartNewerLayer()
                                    "\"%1\" before the key is first made").arg(QLatin1String(DatabaseSettingsKey)),
                     TLogFlags{.Show = true});
     TApplicationManager& app = CreateAppMgr();
-    if (!app.Run())
+    if (!app.Run()) {
         LogActivity(QStringLiteral("Unable to start the database layer"), {.ReplaceLast = true, .Show = true});
+        return;
+    }
+    EncipherClearCardExpiries(); // rows older versions wrote in clear
 }
 
 // Database mode: a priority message's routing entry is the program's priority message of

@@ -61,7 +61,7 @@ const TDeclaration<TCapturedSaleNewItem>& TCapturedSaleNewItem::Declaration()
             .Real("Discount", &T::Discount)
             .Real("TaxInc", &T::TaxInc)
             .Real("TaxExc", &T::TaxExc)
-            .Text("StringData", &T::StringData);
+            .Column(ItemTextColumn<T>());
         return d;
     }();
     return d;
@@ -80,7 +80,7 @@ const TDeclaration<TCapturedSaleNewTransaction>& TCapturedSaleNewTransaction::De
             .Column(MaskedCardNumberColumn<T>(
                 CapturedTransactionTable, [](const T& o) { return o.Owner && o.Owner->ID != 0 ? o.Owner->SaleNumber : -1; },
                 QStringLiteral("Captured sale %1: card number of payment %2 not stored")))
-            .Text("CardExpiry", &T::CardExpiry)
+            .Text("CardExpiry", &T::CardExpiry, cfEncrypted)
             .Text("CardAuth", &T::CardAuth)
             .Real("TipAmount", &T::TipAmount);
         return d;

@@ -4,6 +4,8 @@
 #include "framework/bo_sql.h"
 #include "framework/language.h"
 #include "framework/query.h"
+#include "objects/sales/tag.h"
+#include "objects/venue/event.h"
 #include "objects/venue/organization.h"
 #include "objects/venue/till_update.h"
 
@@ -176,11 +178,17 @@ bool TClerkClock::Save()
 
 void TClerkClock::SaveTag()
 {
-    // Tagging clerks at the open event needs the events and tags, which are not built yet.
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true))
-        LogActivity(QStringLiteral("Tagging clerks on and off at the open event is not handled: events and tags are not built"),
-                    {.Show = true});
+    TEvent event;
+    if (LocationID == 0 || !event.LoadFirstActiveEventAtLocation(LocationID))
+        return;
+    if (Clerk->ID != 0 && !Clerk->DB()->IsLoaded())
+        Clerk->Load();
+    TClerkType* type = Clerk->GetClerkType();
+    const TTagHolder holder{Clerk->ID, Clerk->LogicalID, type->Allowance, type->CreditLimit};
+    if (IsActive())
+        TagClerkOn(holder, event.ID);
+    else
+        TagClerkOff(holder, event.ID);
 }
 
 int TClerkClock::TotalBreakMinutes()

@@ -213,6 +213,19 @@ bool TMember::Save()
     // The history row and the new balance are stored together or not at all.
     const bool own = director && !director->InTransaction() && director->BeginTransaction();
     try {
+        // A change of points is added to what is stored under the row's lock, so two awards at
+        // once both count.
+        if (ID != 0 && PointsObtained != StoredPoints && DB()->PersistentState() == psChanged) {
+            const double change = PointsObtained - StoredPoints;
+            DB()->ExecuteSQL(BoSql{QStringLiteral("update tblMember set PointsObtained = COALESCE(PointsObtained, 0) where ID = ?")}.Bind(ID));
+            const QVariant stored = BoScalar(QStringLiteral("TMember.Save"),
+                                             BoSql{QStringLiteral("select PointsObtained from tblMember where ID = ?")}.Bind(ID),
+                                             QStringLiteral("PointsObtained"));
+            if (stored.isValid()) {
+                StoredPoints = stored.toDouble();
+                PointsObtained = StoredPoints + change;
+            }
+        }
         if (!SkipHistory)
             UpdateHistory();
         TDeclaredObject::Save();

@@ -4,8 +4,11 @@
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
 #include "objects/sales/card_number.h"
+#include "objects/sales/clerk_clock.h"
 #include "objects/sales/clerk_security.h"
 #include "objects/sales/tax_level.h"
+#include "objects/venue/department.h"
+#include "objects/venue/event.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +59,41 @@ void StoreCardCipher(const QString& table, int rowID, int saleNumber, const QStr
         LogActivity(failure.arg(saleNumber).arg(rowID), {.ReplaceLast = true, .Show = true});
 }
 
+int EncipherClearCardExpiries()
+{
+    if (!BoDirector())
+        return 0;
+    int count = 0;
+    for (const QString& table : {SaleTransactionTable, QStringLiteral("tblCapturedSaleNewTransaction")}) {
+        const QString column = QStringLiteral("CardExpiry");
+        auto q = BoRun(QStringLiteral("Card expiries"),
+                       BoSql{QStringLiteral("select ID, CardExpiry from ") + table + QStringLiteral(" where CardExpiry <> ''")});
+        // The key is opened (or made) only when there is something to read.
+        if (!q || !q->IsSuccessful() || q->IsEmpty())
+            continue;
+        if (!OpenColumnKey()) {
+            LogActivity(QStringLiteral("Card expiries of ") + table + QStringLiteral(" are not checked: the database key does not open"),
+                        {.Show = true});
+            continue;
+        }
+        std::vector<std::pair<int, QString>> clear;
+        for (q->First(); !q->Eof(); q->Next())
+            if (!TryDecryptColumnText(table, column, q->Field(1).AsString()))
+                clear.emplace_back(q->Field(0).AsInteger(), q->Field(1).AsString());
+        for (const auto& [id, expiry] : clear) {
+            auto u = BoRun(QStringLiteral("Card expiries"),
+                           BoSql{QStringLiteral("update ") + table + QStringLiteral(" set CardExpiry = ? where ID = ?")}
+                               .Bind(EncryptColumnText(table, column, expiry))
+                               .Bind(id));
+            if (u && u->IsSuccessful())
+                ++count;
+        }
+    }
+    if (count > 0)
+        LogActivity(QStringLiteral("Card expiries: %1 stored in clear are now enciphered").arg(count), {.Show = true});
+    return count;
+}
+
 QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QString& number)
 {
     if (!number.contains(QLatin1Char('*')))
@@ -89,7 +127,7 @@ const TDeclaration<TSaleItem>& TSaleItem::Declaration()
             .Real("UnitPrice", &T::UnitPrice)
             .Real("UnitQuantity", &T::UnitQuantity)
             .Column(Written<T>("TotalPrice", 'r', [](const T& o) { return QVariant(o.TotalCents() / 100.0); }))
-            .Text("StringData", &T::StringData)
+            .Column(ItemTextColumn<T>())
             .Real("TaxInclusive", &T::TaxInclusive)
             .Real("TaxExclusive", &T::TaxExclusive)
             .Boolean("Adjusted", &T::Adjusted)
@@ -108,21 +146,36 @@ void TSaleItem::Clear()
     StockDescription.clear();
     StockShortDescription.clear();
     StockCategoryID = 0;
+    SellingUnitBaseQty = 1;
 }
 
 void TSaleItem::SetAdjusted() { MarkAdjusted(QStringLiteral("tblSaleItem"), ID); }
 
+// Base units in one selling unit of the stock row (tblStock S); 1 for an item sold in base units.
+const char* const SellingUnitBaseSQL = "(CASE WHEN S.SellingUnitType = 'T' AND S.TransferUnitBaseQty > 0 THEN S.TransferUnitBaseQty"
+                                       " WHEN S.SellingUnitType = 'S' AND S.StockUnitBaseQty > 0 THEN S.StockUnitBaseQty"
+                                       " WHEN S.SellingUnitType = 'P' AND S.DS_SupplyUnitBaseQty > 0 THEN S.DS_SupplyUnitBaseQty"
+                                       " ELSE 1 END)";
+
 void TSaleItem::LoadStock()
 {
     auto q = BoRun(QStringLiteral("Sale item stock"),
-                   BoSql{QStringLiteral("select Description, ShortDescription, PLU, CategoryID from tblStock where ID = ?")}.Bind(
-                       StockID));
+                   BoSql{QStringLiteral("select S.Description, S.ShortDescription, S.PLU, S.CategoryID, ")
+                         + QLatin1String(SellingUnitBaseSQL) + QStringLiteral(" as SellingUnitBaseQty from tblStock S where S.ID = ?")}
+                       .Bind(StockID));
     if (!q || !q->IsSuccessful() || q->Eof())
         return;
     StockDescription = q->FieldByName(QStringLiteral("Description")).AsString();
     StockShortDescription = q->FieldByName(QStringLiteral("ShortDescription")).AsString();
     StockPLU = q->FieldByName(QStringLiteral("PLU")).AsInteger();
     StockCategoryID = q->FieldByName(QStringLiteral("CategoryID")).AsInteger();
+    SellingUnitBaseQty = q->FieldByName(QStringLiteral("SellingUnitBaseQty")).AsFloat();
+}
+
+void TSaleItem::SetAmountAsSellingUnit(double amount, double sellingUnitPrice)
+{
+    UnitQuantity = amount * SellingUnitBaseQty;
+    UnitPrice = SellingUnitBaseQty > 0 ? sellingUnitPrice / SellingUnitBaseQty : sellingUnitPrice;
 }
 
 void TSaleItem::SynchTaxes()
@@ -178,7 +231,7 @@ const TDeclaration<TSaleTransaction>& TSaleTransaction::Declaration()
             .Column(MaskedCardNumberColumn<T>(
                 SaleTransactionTable, [](const T& o) { return o.Owner && o.Owner->ID != 0 ? o.Owner->SaleNumber : -1; },
                 QStringLiteral("Sale %1: card number of transaction %2 not stored")))
-            .Text("CardExpiry", &T::CardExpiry)
+            .Text("CardExpiry", &T::CardExpiry, cfEncrypted)
             .Text("CardAuth", &T::CardAuth)
             .Real("TipAmount", &T::TipAmount);
         return d;
@@ -417,6 +470,84 @@ int TSale::GenerateSaleNumber()
 
 // ---- The filter and the list
 
+double TSale::CalculatedItemsTotalPriceQuery() const
+{
+    if (ID == 0)
+        return 0;
+    return BoScalar(QStringLiteral("TSale.CalculatedItemsTotalPriceQuery"),
+                    BoSql{QStringLiteral("select COALESCE(SUM(TotalPrice), 0) as Value from tblSaleItem where SaleID = ?")}.Bind(ID),
+                    QStringLiteral("Value"))
+        .toDouble();
+}
+
+double TSale::SumTransactions(int mediaID) const
+{
+    if (ID == 0)
+        return 0;
+    return BoScalar(QStringLiteral("TSale.SumTransactions"),
+                    BoSql{QStringLiteral("select COALESCE(SUM(Amount), 0) as CNT from tblSaleTransaction where MediaID = ? and SaleID = ?")}
+                        .Bind(mediaID)
+                        .Bind(ID),
+                    QStringLiteral("CNT"))
+        .toDouble();
+}
+
+void TSale::GenerateValidClerk()
+{
+    if (ClerkID != 0)
+        return;
+    const QVariant id = BoScalar(QStringLiteral("TSale.GenerateValidClerk"),
+                                 BoSql{QStringLiteral("select ID from tblClerk where LogicalID = 0 and IsDeleted <> 'Y' order by ID")},
+                                 QStringLiteral("ID"));
+    ClerkID = id.isValid() ? id.toInt() : 0;
+}
+
+bool TSale::GenerateEventFromTime()
+{
+    TEvent event;
+    if (!event.LoadFirstDatedEventAtLocation(LocationID, SaleDate))
+        return false;
+    EventID = event.ID;
+    return true;
+}
+
+std::array<int, 4> TSale::SaleTaxLevelIDs() const
+{
+    if (EventID != 0 && LocationID != 0) {
+        auto q = BoRun(QStringLiteral("TSale.SaleTaxLevelIDs"),
+                       BoSql{QStringLiteral("select TaxLevel01, TaxLevel02, TaxLevel03, TaxLevel04 from tblEventLocation"),
+                             QStringLiteral("where EventID = ? and LocationID = ?")}
+                           .Bind(EventID)
+                           .Bind(LocationID));
+        if (q && q->IsSuccessful() && !q->Eof())
+            return {q->Field(0).AsInteger(), q->Field(1).AsInteger(), q->Field(2).AsInteger(), q->Field(3).AsInteger()};
+    }
+    const auto location = LocationByID(LocationID);
+    return DepartmentSaleTaxLevels(location ? location->DepartmentID : 0);
+}
+
+namespace {
+
+// One stored line of the set stock (or media) whose value lies on the right side of the bound.
+void LineBound(BoSql& s, const QString& table, const QString& column, const char* op, double bound, const QString& keyColumn,
+               int key)
+{
+    // One where line: the filter joins its lines with "and".
+    QString line = QStringLiteral("  ( ID IN (select SaleID from ") + table + QStringLiteral(" where ") + column + QLatin1Char(' ')
+                   + QLatin1String(op) + QStringLiteral(" ?");
+    if (key != 0)
+        line += QStringLiteral(" and ") + keyColumn + QStringLiteral(" = ?");
+    BoSql inner{line + QStringLiteral(" ))")};
+    inner.Bind(bound);
+    if (key != 0)
+        inner.Bind(key);
+    s.Append(inner);
+}
+
+bool Within(double value, double bound, bool from) { return from ? value >= bound : value <= bound; }
+
+} // namespace
+
 const TFilterDeclaration<TfltSale, TSale>& TfltSale::Criteria()
 {
     static const auto d = [] {
@@ -494,6 +625,81 @@ const TFilterDeclaration<TfltSale, TSale>& TfltSale::Criteria()
                           return t.CardAuth.contains(f.CardAuth, Qt::CaseInsensitive);
                       }) != nullptr;
                   }});
+        // Quantities compare in selling units.
+        for (const bool from : {true, false}) {
+            const auto bound = [from](const F& f) { return from ? f.QuantityFrom : f.QuantityTo; };
+            d.Add({[bound](const F& f) { return bound(f) != 0; },
+                   [bound, from](const F& f, BoSql& s) {
+                       s.Add(QStringLiteral("  ( ID IN (select SI.SaleID from tblSaleItem SI left join tblStock S on (S.ID = SI.StockID)"
+                                            " where SI.UnitQuantity / ")
+                                 + QLatin1String(SellingUnitBaseSQL) + (from ? QStringLiteral(" >= ? ))") : QStringLiteral(" <= ? ))")),
+                             bound(f));
+                   },
+                   [items, bound, from](const F& f, const T& s) {
+                       return items(s).Find([&](const TSaleItem& i) { return Within(i.CalculatedAmount(), bound(f), from); }) != nullptr;
+                   }});
+        }
+        // Item totals and unit prices, on a line of the set stock.
+        struct ItemRange {
+            double F::*Bound;
+            bool From;
+            const char* Column;
+        };
+        for (const ItemRange r : {ItemRange{&F::TotalPriceFrom, true, "TotalPrice"}, ItemRange{&F::TotalPriceTo, false, "TotalPrice"},
+                                  ItemRange{&F::UnitPriceFrom, true, "UnitPrice"}, ItemRange{&F::UnitPriceTo, false, "UnitPrice"}}) {
+            d.Add({[r](const F& f) { return f.*r.Bound != 0; },
+                   [r](const F& f, BoSql& s) {
+                       LineBound(s, QStringLiteral("tblSaleItem"), QLatin1String(r.Column), r.From ? ">=" : "<=", f.*r.Bound,
+                                 QStringLiteral("StockID"), f.StockID);
+                   },
+                   [items, r](const F& f, const T& s) {
+                       return items(s).Find([&](const TSaleItem& i) {
+                           const double v = QLatin1String(r.Column) == QLatin1String("TotalPrice") ? i.TotalCents() / 100.0 : i.UnitPrice;
+                           return (f.StockID == 0 || i.StockID == f.StockID) && Within(v, f.*r.Bound, r.From);
+                       }) != nullptr;
+                   }});
+        }
+        for (const bool from : {true, false}) {
+            const auto bound = [from](const F& f) { return from ? f.AmountFrom : f.AmountTo; };
+            d.Add({[bound](const F& f) { return bound(f) != 0; },
+                   [bound, from](const F& f, BoSql& s) {
+                       LineBound(s, QStringLiteral("tblSaleTransaction"), QStringLiteral("Amount"), from ? ">=" : "<=", bound(f),
+                                 QStringLiteral("MediaID"), f.MediaID);
+                   },
+                   [money, bound, from](const F& f, const T& s) {
+                       return money(s).Find([&](const TSaleTransaction& t) {
+                           return (f.MediaID == 0 || t.Media->ID == f.MediaID) && Within(t.Amount, bound(f), from);
+                       }) != nullptr;
+                   }});
+        }
+        d.Add({[](const F& f) { return f.DepartmentID != 0; },
+               [](const F& f, BoSql& s) {
+                   s.Add(QStringLiteral("  ( LocationID IN (select ID from tblLocation where DepartmentID = ? ))"), f.DepartmentID);
+               },
+               [](const F& f, const T& s) {
+                   const auto location = LocationByID(s.LocationID);
+                   return location && location->DepartmentID == f.DepartmentID;
+               }});
+        // Numbers are stored masked: a full number is looked for as its masked form.
+        const auto cardText = [](const F& f) {
+            const QString masked = ReturnCreditCardMasked(f.CardNumber.trimmed());
+            return ValidateCreditCard(f.CardNumber) ? masked : f.CardNumber.trimmed();
+        };
+        d.Add({[](const F& f) { return !f.CardNumber.trimmed().isEmpty(); },
+               [cardText](const F& f, BoSql& s) {
+                   BoSql like;
+                   LikeCondition(like, QStringLiteral("CardNumber"), cardText(f));
+                   BoSql inner{QStringLiteral("  ( ID IN (select SaleID from tblSaleTransaction where ") + like.Text().trimmed()
+                               + QStringLiteral(" ) )")};
+                   for (const QVariant& v : like.Values())
+                       inner.Bind(v);
+                   s.Append(inner);
+               },
+               [money, cardText](const F& f, const T& s) {
+                   return money(s).Find([&](const TSaleTransaction& t) {
+                       return ReturnCreditCardMasked(t.CardNumber).contains(cardText(f), Qt::CaseInsensitive);
+                   }) != nullptr;
+               }});
         return d;
     }();
     return d;
@@ -508,6 +714,9 @@ void TfltSale::Clear()
     StringData.clear();
     IDList.clear();
     CardAuth.clear();
+    QuantityFrom = QuantityTo = TotalPriceFrom = TotalPriceTo = UnitPriceFrom = UnitPriceTo = AmountFrom = AmountTo = 0;
+    DepartmentID = 0;
+    CardNumber.clear();
 }
 
 void TmgrSale::OrderSQL(BoSql& sql) const

@@ -42,6 +42,12 @@ public:
     // Reads the stock's descriptions, PLU and category (kept when the stock row is missing).
     void LoadStock();
 
+    // Quantities are in the stock's base units and the price is per base unit; the selling unit
+    // is SellingUnitBaseQty of them (read by LoadStock, 1 when the stock has no larger unit).
+    double CalculatedAmount() const { return SellingUnitBaseQty > 0 ? UnitQuantity / SellingUnitBaseQty : 0; }
+    double SellingUnitPrice() const { return UnitPrice * SellingUnitBaseQty; }
+    // A quantity in selling units at a price per selling unit, stored in base units.
+    void SetAmountAsSellingUnit(double amount, double sellingUnitPrice);
     double CalculatedAltTotalPrice() const { return UnitQuantity * UnitPrice; }
     qint64 TotalCents() const { return Cents(UnitQuantity * UnitPrice); }
     double& TaxInclusiveAt(int level) { return TaxInclusiveN[level - 1]; }
@@ -69,6 +75,7 @@ public:
     QString StockDescription;
     QString StockShortDescription;
     int StockCategoryID = 0;
+    double SellingUnitBaseQty = 1;
 };
 
 // Keeps a full number's cipher text for a stored row; `failure` ("... %1 ... %2": sale number,
@@ -90,6 +97,18 @@ TColumn<T> MaskedCardNumberColumn(const QString& table, std::function<int(const 
                     StoreCardCipher(table, o.ID, number, o.CardNumber, failure);
             }};
 }
+// An item's text, written masked on a card line (PLU 19500): the number is never stored in clear there.
+template <class T>
+TColumn<T> ItemTextColumn()
+{
+    return {QStringLiteral("StringData"), 0, 't', [](const T& o) { return QVariant(o.StringData); },
+            [](const T& o) { return QVariant(o.StockPLU == PLUCardLine ? ReturnCreditCardMasked(o.StringData) : o.StringData); },
+            [](T& o, const TBASEField& f) { o.StringData = f.AsString(); }, [](T& o) { o.StringData.clear(); },
+            [](T& o, const T& s) { o.StringData = s.StringData; }};
+}
+// Card expiries stored in clear by older versions, enciphered where they stand (sale and
+// captured-sale payments); the number of rows changed. Nothing without the database's key.
+int EncipherClearCardExpiries();
 // The full number behind a masked one, or the number as it is.
 QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QString& number);
 
@@ -181,6 +200,25 @@ public:
                                const std::function<double(const TSaleItem&)>& defaultPrice = nullptr);
     // Takes the till's next sale number (distinct for every caller, past every stored number).
     int GenerateSaleNumber();
+    // The database's own sums of the stored lines (0 for a sale not stored).
+    double CalculatedItemsTotalPriceQuery() const;
+    double SumItems() const { return CalculatedItemsTotalPriceQuery(); }
+    double SumTransactions(int mediaID) const;
+    // A sale without a clerk gets the clerk numbered 0 (when there is one).
+    void GenerateValidClerk();
+    // The event of the sale's location whose planned times hold the sale's date; true when found.
+    bool GenerateEventFromTime();
+    // The tax levels 1 to 4 of the sale: its event location's, else its location's department's.
+    std::array<int, 4> SaleTaxLevelIDs() const;
+
+    // ---- Till receipts: for each receipt or journal port of the sale's till, the port's text as
+    // kind-26 till-update rows (pieces of at most 1023 characters after the port number) for
+    // the till whose printer it is. True when a row was saved.
+    bool SendReceipt(QStringList& lines);
+    // The texts for one printer whose port prints these stock categories.
+    void WriteReceiptToSend(QStringList& lines, const QList<int>& categories);
+    void WriteReceiptJournalTotals(QStringList& lines, const QList<int>& categories);
+    void WriteReceiptJournalWOTotals(QStringList& lines, const QList<int>& categories);
 
     // ---- Texts
     int WriteReceipt(QStringList& lines);
@@ -235,6 +273,14 @@ public:
     int AccountID = 0;
     QString IDList;
     QString CardAuth;
+    // Items in selling units, item total and unit prices, and payment amounts (0: not set); the
+    // price and amount ranges hold on one line of the set stock or media when that is set.
+    double QuantityFrom = 0, QuantityTo = 0;
+    double TotalPriceFrom = 0, TotalPriceTo = 0;
+    double UnitPriceFrom = 0, UnitPriceTo = 0;
+    double AmountFrom = 0, AmountTo = 0;
+    int DepartmentID = 0;  // sales at the department's locations
+    QString CardNumber;    // a full number matches by its masked form, anything else as a part of it
     int DBQueryLimit = 0;
 };
 

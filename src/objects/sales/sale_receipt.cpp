@@ -82,9 +82,10 @@ int TSale::WriteReceiptDetailed(QStringList& lines)
         QString data = item->StockPLU == PLUCardLine ? ReturnCreditCardMasked(item->StringData) : item->StringData;
         const double total = item->TotalCents() / 100.0;
         const QString value = !data.isEmpty() && item->TotalCents() != 0 ? data + QLatin1Char(' ') + Plain(total) : MoneyText(total);
-        if (item->UnitQuantity != 1) {
+        if (item->CalculatedAmount() != 1) {
             lines << Indent + name
-                  << QStringLiteral("         ") + Cut(QuantityText(item->UnitQuantity) + QStringLiteral(" @ ") + MoneyText(item->UnitPrice), 13)
+                  << QStringLiteral("         ")
+                         + Cut(QuantityText(item->CalculatedAmount()) + QStringLiteral(" @ ") + MoneyText(item->SellingUnitPrice()), 13)
                          + QLatin1Char(' ') + Right(value, 8);
         } else if (data.isEmpty() || item->TotalCents() != 0) {
             lines << Indent + name + QLatin1Char(' ') + Right(value, 8);

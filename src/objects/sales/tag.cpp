@@ -1,6 +1,10 @@
 #include "objects/sales/tag.h"
 
 #include "objects/sales/card_number.h"
+#include "objects/sales/clerk_clock.h"
+#include "objects/sales/member.h"
+#include "objects/venue/event.h"
+#include "platform/service_registry.h"
 
 #include "core/activity_log.h"
 #include "framework/common_math.h"
@@ -508,7 +512,7 @@ int TagClerkOn(const TTagHolder& clerk, int eventID)
     return 0;
 }
 
-int TagClerkOff(const TTagHolder& clerk, int eventID, const std::function<bool(int, double)>& chargeClerk)
+int TagClerkOff(const TTagHolder& clerk, int eventID)
 {
     TmgrTag tags;
     tags.Flt()->ClerkID = clerk.ID;
@@ -517,16 +521,27 @@ int TagClerkOff(const TTagHolder& clerk, int eventID, const std::function<bool(i
     if (tags.GetCount() == 0)
         return 0;
     const TTag* first = tags.GetItem(0);
-    if (first->Balance < 0) {
-        if (!chargeClerk) {
-            LogActivity(QStringLiteral("TagClerkOff is not handled: no clerk takes the debt of tag %1; the tag stays issued")
-                            .arg(first->LogicalID), {.ReplaceLast = true, .Show = true});
-            return 0;
+    TDatabaseDirector* director = BoDirector();
+    if (!director || !director->BeginTransaction())
+        return 0;
+    try {
+        if (first->Balance < 0) {
+            // An increment, so a balance changed since the clerk was read is kept.
+            auto q = BoExecuteOn(*director, QStringLiteral("TagClerkOff"),
+                                 BoSql{}.Add(QStringLiteral("update tblClerk set Balance = COALESCE(Balance, 0) + ? where ID = ?"),
+                                             Money(first->Balance))
+                                     .Bind(first->ClerkID));
+            if (q->GetRowsAffected() != 1)
+                throw Exception(QStringLiteral("clerk %1 not found").arg(first->ClerkID));
         }
-        if (!chargeClerk(first->ClerkID, first->Balance))
+        RetireAll(tags);
+        if (director->Commit())
             return 0;
+    } catch (const std::exception& e) {
+        LogActivity(QStringLiteral("TagClerkOff: tag %1 not retired: %2").arg(first->LogicalID).arg(QString::fromUtf8(e.what())),
+                    {.ReplaceLast = true, .Show = true});
     }
-    RetireAll(tags);
+    director->Rollback();
     return 0;
 }
 
@@ -551,7 +566,7 @@ int TagMemberOn(const TTagHolder& member, int eventID)
     return 0;
 }
 
-int TagMemberOff(const TTagHolder& member, int eventID, const std::function<void(int)>& saveMember)
+int TagMemberOff(const TTagHolder& member, int eventID)
 {
     TmgrTag tags;
     tags.Flt()->MemberID = member.ID;
@@ -559,11 +574,13 @@ int TagMemberOff(const TTagHolder& member, int eventID, const std::function<void
     tags.Load();
     if (tags.GetCount() == 0)
         return 0;
-    if (saveMember)
-        saveMember(tags.GetItem(0)->MemberID);
-    else
-        LogActivity(QStringLiteral("TagMemberOff: the member's save is not handled (member %1)").arg(member.ID),
-                    {.ReplaceLast = true, .Show = true});
+    TMember holder;
+    holder.ID = tags.GetItem(0)->MemberID;
+    holder.Load();
+    if (holder.DB()->IsLoaded()) {
+        holder.SetChanged();
+        holder.Save();
+    }
     RetireAll(tags);
     return 0;
 }
@@ -589,6 +606,29 @@ void ResetTagBalancesForEventType(int eventTypeID)
             t->Save();
         }
     }
+}
+
+namespace {
+
+class TEventPeople final : public IEventPeople {
+public:
+    void ResetTagBalancesForEventType(int eventTypeID) override { bv::ResetTagBalancesForEventType(eventTypeID); }
+    void WriteClockTags() override
+    {
+        TmgrClerkClock clocks;
+        clocks.Flt()->ActiveOnly = true;
+        clocks.Load();
+        for (int i = 0; i < clocks.GetCount(); ++i)
+            clocks.GetItem(i)->SaveTag();
+    }
+};
+
+} // namespace
+
+void InstallEventPeople()
+{
+    static TEventPeople people;
+    Services().Provide<IEventPeople>(&people);
 }
 
 } // namespace bv

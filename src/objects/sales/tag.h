@@ -191,14 +191,17 @@ struct TTagHolder {
 };
 
 // Issue and retire the tags of a clerk or member at an event; each returns 0. A clerk's debt
-// left on a retired tag is charged through `chargeClerk` (clerk ID, negative amount); without
-// it the tags stay issued so the debt is not lost. `saveMember` runs the member's save.
+// left on a retired tag goes onto the clerk's balance in the same transaction as the
+// retirement (neither without the other); a retired member tag first saves its member again.
 int TagClerkOn(const TTagHolder& clerk, int eventID);
-int TagClerkOff(const TTagHolder& clerk, int eventID, const std::function<bool(int, double)>& chargeClerk);
+int TagClerkOff(const TTagHolder& clerk, int eventID);
 int TagMemberOn(const TTagHolder& member, int eventID);
-int TagMemberOff(const TTagHolder& member, int eventID, const std::function<void(int)>& saveMember);
+int TagMemberOff(const TTagHolder& member, int eventID);
 
 // The event start: tags of each type of the event type that resets gets the type's amount.
 void ResetTagBalancesForEventType(int eventTypeID);
+
+// The events' start asks the tags and clerk clocks through this (IEventPeople); database mode.
+void InstallEventPeople();
 
 } // namespace bv

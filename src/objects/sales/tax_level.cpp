@@ -1,5 +1,6 @@
 #include "objects/sales/tax_level.h"
 
+#include "core/activity_log.h"
 #include "core/till_update_kinds.h"
 #include "framework/common_math.h"
 #include "objects/venue/till_update.h"
@@ -95,26 +96,61 @@ typename TmgrTaxLevelLink<K>::Link* TmgrTaxLevelLink<K>::ObjectByLinkedID(int id
     return this->Find([&](const Link& l) { return l.LinkedID == id; });
 }
 
+namespace {
+
+// A stock category's row ID by its number, and the other way; 0 when there is none.
+int CategoryColumn(const char* wanted, const char* by, int value)
+{
+    const QVariant v = BoScalar(QStringLiteral("Tax level categories"),
+                                BoSql{QStringLiteral("select ") + QLatin1String(wanted) + QStringLiteral(" as V from tblCategory where ")
+                                      + QLatin1String(by) + QStringLiteral(" = ?")}
+                                    .Bind(value),
+                                QStringLiteral("V"));
+    return v.isValid() ? v.toInt() : 0;
+}
+
+} // namespace
+
+// Category exceptions are listed by the categories' numbers; the rows hold their IDs.
 template <TTaxLinkKind K>
 QString TmgrTaxLevelLink<K>::GetLogicalIDList() const
 {
     QStringList keys;
-    for (int i = 0; i < this->GetCount(); ++i)
-        keys << QString::number(this->GetItem(i)->LinkedID);
+    for (int i = 0; i < this->GetCount(); ++i) {
+        const int id = this->GetItem(i)->LinkedID;
+        keys << QString::number(K == TTaxLinkKind::CategoryEx ? CategoryColumn("LogicalID", "ID", id) : id);
+    }
     return keys.join(QLatin1Char(','));
 }
 
 template <TTaxLinkKind K>
 void TmgrTaxLevelLink<K>::SetLogicalIDList(const QString& list)
 {
-    const QList<int> keys = ParseIDList(list);
+    QList<int> keys;
+    for (int key : ParseIDList(list)) {
+        if (key == 0)
+            continue;
+        if (K != TTaxLinkKind::CategoryEx) {
+            keys << key;
+        } else if (const int id = CategoryColumn("ID", "LogicalID", key)) {
+            keys << id;
+        } else {
+            LogActivity(QStringLiteral("Tax level exceptions: there is no category %1; left out").arg(key));
+        }
+    }
     for (int i = 0; i < this->GetCount(); ++i)
         if (!keys.contains(this->GetItem(i)->LinkedID))
             this->GetItem(i)->SetRemoved();
     for (int key : keys)
-        if (key != 0)
-            AddStubByID(key);
+        AddStubByID(key);
     this->SetChanged();
+}
+
+template <TTaxLinkKind K>
+typename TmgrTaxLevelLink<K>::Link* TmgrTaxLevelLink<K>::AddCategoryStubByLogicalID(int number)
+{
+    const int id = CategoryColumn("ID", "LogicalID", number);
+    return id ? AddStubByID(id) : nullptr;
 }
 
 template <TTaxLinkKind K>

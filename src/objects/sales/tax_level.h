@@ -54,12 +54,16 @@ public:
     Link* Add();
     // The first element (removed ones included) with that category or price level; the list is not loaded.
     Link* ObjectByLinkedID(int id) const;
-    // The keys in list order joined with ",".
+    // The keys in list order joined with ","; a category exception's key is the category's
+    // number (LogicalID), the others' the linked row's ID.
     QString GetLogicalIDList() const;
-    // Removes elements not listed and adds one for each listed key (a number above 0) without one.
+    // Removes elements not listed and adds one for each listed key (a number above 0) without
+    // one; a category number no category has is left out (logged).
     void SetLogicalIDList(const QString& list);
-    // Adds an element for the key unless one has it.
+    // Adds an element for the row ID unless one has it.
     Link* AddStubByID(int id);
+    // The category of that number; none when there is no such category.
+    Link* AddCategoryStubByLogicalID(int number);
     TTaxLevel* TaxLevel = nullptr;
 };
 

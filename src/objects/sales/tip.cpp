@@ -4,6 +4,7 @@
 
 #include "core/activity_log.h"
 #include "framework/bo_sql.h"
+#include "objects/money_text.h"
 #include "objects/sales/media.h"
 #include "objects/venue/till.h"
 
@@ -30,8 +31,6 @@ int RowID(const QString& table, const QString& column, int value)
 }
 
 QString Padded(int n) { return QString::number(n).rightJustified(5, QLatin1Char('0')); }
-
-qint64 Cents(double amount) { return std::llround(amount * 100.0); }
 
 // Media numbers that are never a tender of a sale: tax lines, exchange-rate and system lines, change.
 BoSql TenderMediaCondition()

@@ -71,6 +71,7 @@ public:
     void PerformEventStart_WriteLocationStockBalances();
     void PerformEventStart_WriteCompletedTransfers();
     void PerformEventStart_WriteTagStartBalance();
+    void PerformEventStart_WriteTags();
     void PerformEventStart_ADO();
     void PerformEventStart_TillOnline();
     void PerformEventStart_PriceLevelProfile();
@@ -180,7 +181,22 @@ int EventIDOpenAtLocation(int locationID);
 // Events in progress other than `eventID`.
 int OpenEventsOtherThan(int eventID);
 
-// The database's event procedures (tills on line, price-level profiles, takings); idempotent.
+// What the event's life cycle asks of the people objects (tags, clerk clocks), which sit above
+// this folder; the sales module provides it in database mode.
+class IEventPeople {
+public:
+    virtual ~IEventPeople() = default;
+    // Tags of the event type's resetting types (and of every event type) take the type's amount.
+    virtual void ResetTagBalancesForEventType(int eventTypeID) = 0;
+    // Saves every open clerk clock again, so each tags its clerk at the event now open.
+    virtual void WriteClockTags() = 0;
+};
+
+// The database's event procedures (tills on line, price-level profiles, takings) and its
+// figures of an event at a location; idempotent.
 void RegisterEventProcedures();
+// The figures' functions: name and SELECT (arguments ?1 event, ?2 location, ?3 stock).
+std::vector<std::pair<QString, QString>> EventLocationFunctionBodies();
+void RegisterEventLocationFunctions();
 
 } // namespace bv

@@ -8,10 +8,12 @@
 #include "framework/db_director.h"
 #include "framework/message_manager.h"
 #include "framework/procedure_registry.h"
+#include "objects/venue/department.h"
 #include "objects/venue/location_links.h"
 #include "objects/venue/system_option.h"
 #include "objects/venue/till_update.h"
 #include "platform/exception.h"
+#include "platform/service_registry.h"
 
 #include <QSqlRecord>
 
@@ -182,7 +184,14 @@ void TEvent::PerformEventStart_WriteCompletedTransfers()
 
 void TEvent::PerformEventStart_WriteTagStartBalance()
 {
-    NotHandled(QStringLiteral("Initializing tag balances"), QStringLiteral("tags are not built yet"));
+    if (IEventPeople* people = Services().Need<IEventPeople>(QStringLiteral("Initializing tag balances")))
+        people->ResetTagBalancesForEventType(GetEventType()->ID);
+}
+
+void TEvent::PerformEventStart_WriteTags()
+{
+    if (IEventPeople* people = Services().Need<IEventPeople>(QStringLiteral("Writing clerk tags")))
+        people->WriteClockTags();
 }
 
 void TEvent::PerformEventStart_ADO()
@@ -216,11 +225,7 @@ void TEvent::PerformEventStart_TaxLevels()
     }
     for (int i = 0; i < Locations->GetCount(); ++i) {
         TEventLocation* l = Locations->GetItem(i);
-        auto q = BoExecute(QStringLiteral("TEvent.TaxLevels"),
-                           BoSql{QStringLiteral("select TaxLevel01, TaxLevel02, TaxLevel03, TaxLevel04 from tblDepartment where ID = ?")}
-                               .Bind(l->Location->DepartmentID));
-        for (int k = 0; k < 4; ++k)
-            l->TaxLevels[k] = q->IsEmpty() ? 0 : q->Field(k).AsInteger();
+        l->TaxLevels = DepartmentSaleTaxLevels(l->Location->DepartmentID);
         l->SetChanged();
     }
     Locations->SetChanged();
@@ -251,6 +256,23 @@ bool TEvent::ValidateEventStop(QString& message)
         }
     } else {
         NotHandled(QStringLiteral("Validating vending"), QStringLiteral("vending orders are not built yet"));
+    }
+    if (result) {
+        QStringList silent;
+        for (int i = 0; i < Locations->GetCount(); ++i) {
+            TEventLocation* l = Locations->GetItem(i);
+            if (!l->IsRemoved() && !l->Location->HasSalesInEvent(ID))
+                silent << l->Location->DisplayString();
+        }
+        if (!silent.isEmpty()) {
+            const QStringList lines{
+                QStringLiteral("Before the event is closed, please note that there are no sales registered for the following locations. "),
+                QStringLiteral("If these locations are not Vemra based, please ensure that the end of day is completed for the appropriate "
+                               "system. If they are Vemra based, ensure the terminals are connected to the relavent network & that there "
+                               "are no failed sales."),
+                QString(), QStringLiteral("Do you want to continue closing this event?")};
+            result = VemraMessages().ShowConfirm(lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + silent.join(QLatin1Char('\n')));
+        }
     }
     return result;
 }
@@ -380,6 +402,8 @@ void TEvent::ReconcileLocations()
             l->CashCount = -1;
             l->Status = elOpen;
             l->ManagerCountBased = location->CalculationType;
+            if (ColumnExists(QStringLiteral("tblDepartment"), QStringLiteral("TaxLevel01")))
+                l->TaxLevels = DepartmentSaleTaxLevels(location->DepartmentID);
         } else if (l->IsRemoved()) {
             l->SetUnRemoved();
         }

@@ -1,4 +1,5 @@
 #include "objects/venue/event_location.h"
+#include "objects/venue/stand_work_sheet.h"
 
 #include "objects/venue/child_list.h"
 #include "objects/venue/event.h"
@@ -94,10 +95,23 @@ bool TEventLocation::Save()
     if (!(Status == elPosted && LoadedStatus == elPosted))
         CreditCount = CalculateCreditCount();
     Calc.Invalidate();
-    return SaveTogether([this] {
+    const bool inserting = DB()->PersistentState() == psNew || ID == 0;
+    return SaveTogether([this, inserting] {
         if (!TDeclaredObject::Save())
             return false;
         const int event = Event ? Event->ID : EventID;
+        // A location added to a running event gets its prices at once.
+        if (inserting && event && Location->ID
+            && BoScalar(QStringLiteral("TEventLocation.AfterInsert"),
+                        BoSql{QStringLiteral("select ProgressStateID from tblEvent where ID = ?")}.Bind(event),
+                        QStringLiteral("ProgressStateID"))
+                       .toInt() == 1) {
+            TDatabaseDirector* director = BoDirector();
+            if (!director)
+                throw Exception(QStringLiteral("TEventLocation.Save: no database"));
+            RegisterStandSheetRefreshProcedures();
+            Procedures().Call(*director, QStringLiteral("sp_tblEventLocationStock_UnitPriceSet"), {event, Location->ID});
+        }
         const bool post = Status == elPosted && LoadedStatus != elPosted;
         const bool unpost = Status != elPosted && LoadedStatus == elPosted;
         if (event && (post || unpost)) {

@@ -86,6 +86,13 @@ public:
     bool UpdateStatusPosted();
     // Posted goes back to validated.
     bool UpdateStatusUnposted();
+    // The database's figures of the event at the location (func_EventLocation_*).
+    double Function_PhysicalSales() const;
+    double Function_TillSales() const;
+    double Function_CreditSales() const;
+    double Function_CashSales() const;
+    double Function_OtherSales() const; // other cash and other till media
+    double Function_TipSales() const;
 
     TEvent* Event = nullptr;
     int EventID = 0;
@@ -100,6 +107,9 @@ public:
     TEventLocationStatus LoadedStatus = elOpen; // as last read or written
     std::unique_ptr<TmgrEventLocationStock> Stocks;
     TEventLocationCalc Calc;
+
+private:
+    double LocationFunction(const char* name) const;
 };
 
 class TmgrEventLocation : public TDeclaredManager<TEventLocation> {

@@ -94,6 +94,7 @@ void RegisterEventProcedures()
 {
     static std::once_flag once;
     std::call_once(once, Register);
+    RegisterEventLocationFunctions();
     RegisterStandSheetProcedures();
     RegisterStandWorkSheetProcedures();
 }

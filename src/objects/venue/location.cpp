@@ -550,6 +550,16 @@ bool TLocation::IsInOpenEventExc(int eventID)
     return v.isValid() && v.toInt() != 0;
 }
 
+bool TLocation::HasSalesInEvent(int eventID)
+{
+    if (!DB()->IsLoaded())
+        return false;
+    const QVariant v = BoScalar(QStringLiteral("TLocation.HasSalesInEvent"),
+                                BoSql{QStringLiteral("select func_EventLocation_TillSales(?, ?) as qty")}.Bind(eventID).Bind(ID),
+                                QStringLiteral("qty"));
+    return v.isValid() && v.toDouble() != 0;
+}
+
 int TLocation::GetFirstEventLocationIn(int excludedEventID, int progressState, const QDateTime& first, const QDateTime& second)
 {
     if (!EventsBuilt("GetFirstEventLocationIn"))

@@ -78,6 +78,8 @@ public:
     // Events (answered from the event tables; until they exist, logged as not handled).
     bool IsInOpenEvent();
     bool IsInOpenEventExc(int eventID);
+    // The tills sold something at the location in the event (func_EventLocation_TillSales).
+    bool HasSalesInEvent(int eventID);
     // The first event of the location in the given progress state (not `excludedEventID`);
     // pending events (state 0) must span first..second. 0 when none.
     int GetFirstEventLocationIn(int excludedEventID, int progressState, const QDateTime& first, const QDateTime& second);

@@ -51,6 +51,12 @@ public:
     bool ValidateEndQuantity() const { return PhysicalEndQty >= 0; }
     double GetTillSoldValueTotal() const { return TillSoldValue + TillSoldValueTaxExc; }
     TEventLocationStockFigures Figures() const;
+    // The database's figures of the line's item (func_EventLocationStock_*).
+    double Function_StartQty() const;
+    double Function_PhysicalSoldQty() const;
+    double Function_PhysicalSoldValue() const;
+    double Function_TillSalesQty() const;
+    double Function_TillSalesValue() const;
 
     TEventLocation* EventLocation = nullptr;
     int EventID = 0;
@@ -69,6 +75,9 @@ public:
     QString StockDescription;
     bool StockChargeable = false;
     std::unique_ptr<TmgrEventLocationStockAdjustment> Adjustments;
+
+private:
+    double StockFunction(const char* name) const;
 };
 
 // Criteria of a sheet's lines. Family and chargeable criteria read the stock tables (SQL only).

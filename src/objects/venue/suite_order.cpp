@@ -1,5 +1,6 @@
 #include "objects/venue/suite_order.h"
 
+#include "objects/money_text.h"
 #include "objects/venue/suite.h"
 
 #include <algorithm>
@@ -9,9 +10,8 @@ namespace bv {
 
 double RoundCents(double value)
 {
-    // Nudged by a hair, so 2.675 held as 2.67499... still rounds as written (halves away from zero).
-    const double scaled = std::round(value * 100.0 * (1 + 1e-12));
-    return (scaled == 0 ? 0.0 : scaled) / 100.0;
+    const double cents = double(Cents(value));
+    return (cents == 0 ? 0.0 : cents) / 100.0;
 }
 
 TSuiteOrderTotals CalculateSuiteOrder(const std::vector<TSuiteOrderLine>& lines, const std::array<TSuiteOrderTaxLevel, 4>& levels,

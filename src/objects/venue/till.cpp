@@ -606,4 +606,16 @@ TmgrTill& SalesTillRef()
     return list;
 }
 
+bool TTill::TillHasSalesInEvent(int eventID)
+{
+    if (!DB()->IsLoaded() || !VenueTableExists(QStringLiteral("tblSale")))
+        return false;
+    const QVariant n = BoScalar(QStringLiteral("TTill.TillHasSalesInEvent"),
+                                BoSql{QStringLiteral("select count(ID) as cnt from tblSale where TillID = ? and EventID = ?")}
+                                    .Bind(ID)
+                                    .Bind(eventID),
+                                QStringLiteral("cnt"));
+    return n.toInt() != 0;
+}
+
 } // namespace bv

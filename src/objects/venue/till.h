@@ -119,7 +119,8 @@ public:
     bool Save() override;
     // Posts the updates the change flags ask for; the flags are cleared once posted.
     void Save_TillUpdate();
-
+    // The till has a sale stored in the event; false for a till not loaded.
+    bool TillHasSalesInEvent(int eventID);
 
     // Replaces the ports by copies of the given ones (saved with the till).
     void ReconcileNewTillPorts(const TmgrTillPort* ports);

@@ -8,6 +8,7 @@
 #include "objects/venue/till.h"
 
 #include <QSet>
+#include <thread>
 
 namespace bv::test {
 namespace {
@@ -80,6 +81,28 @@ TEST_P(SalesMembers, EveryPointsChangeLeavesOneHistoryRowWithItsOwnSign)
     loaded.Load();
     EXPECT_DOUBLE_EQ(loaded.PointsObtained, 90);
     EXPECT_DOUBLE_EQ(loaded.StoredPoints, 90);
+}
+
+TEST_P(SalesMembers, TwoAwardsAtOnceBothCount)
+{
+    const int id = AddMember(11, "Bo", "Ng").ID;
+    constexpr int kAwards = 15;
+    auto award = [&] {
+        for (int i = 0; i < kAwards; ++i) {
+            TMember m; // read before the other writer's award is stored
+            m.ID = id;
+            m.Load();
+            m.PointsObtained += 5;
+            m.SetChanged();
+            m.Save();
+        }
+        Db().CloseThreadConnection();
+    };
+    std::thread a(award), b(award);
+    a.join();
+    b.join();
+    EXPECT_DOUBLE_EQ(Scalar("select PointsObtained from tblMember where ID = ?", {id}).toDouble(), 2 * kAwards * 5);
+    EXPECT_DOUBLE_EQ(Scalar("select sum(Amount) from tblLoyaltyHistory where MemberID = ?", {id}).toDouble(), 2 * kAwards * 5);
 }
 
 TEST_P(SalesMembers, NamesPasswordsAndLookUps)

@@ -136,8 +136,9 @@ TEST_P(MoneyRoundTrip, TaxLevelIsDeletedLogicallyWithItsExceptionsSavedAfterIt)
     level.TaxStyle->ID = inclusive.ID;
     level.Rate = 8.875;
     level.ThresholdType = thtGreaterThanAmount;
+    Run("insert into tblCategory (ID, LogicalID, Description) values (30, 3, 'Beer'), (70, 7, 'Wine'), (90, 9, 'Food')");
     level.ActivateSubjects(true, false);
-    level.CategoryExceptions->SetLogicalIDList("3, 0, x, 7");
+    level.CategoryExceptions->SetLogicalIDList("3, 0, x, 7, 8"); // by the categories' numbers; 8 is none
     level.PriceLevelExceptions->AddStubByID(2);
     level.Save();
 
@@ -149,6 +150,9 @@ TEST_P(MoneyRoundTrip, TaxLevelIsDeletedLogicallyWithItsExceptionsSavedAfterIt)
     EXPECT_DOUBLE_EQ(loaded.Rate, 8.875) << "a rate keeps its precision";
     EXPECT_EQ(loaded.GetThresholdTypeAsChar(), "B");
     EXPECT_EQ(loaded.CategoryExceptions->GetLogicalIDList(), "3,7");
+    EXPECT_EQ(Count("tblTaxLevelCategoryEx", "TaxLevelID = ? and CategoryID in (30, 70)", {level.ID}), 2) << "rows hold the IDs";
+    EXPECT_TRUE(loaded.IsExempt(70, 0));
+    EXPECT_FALSE(loaded.IsExempt(7, 0)) << "an item's category is its row ID";
     EXPECT_EQ(loaded.PriceLevelExceptions->GetLogicalIDList(), "2");
 
     loaded.CategoryExceptions->SetLogicalIDList("7,9");

@@ -10,6 +10,7 @@
 #include "objects/tests/declared_checks.h"
 
 #include <QFile>
+#include <QSqlRecord>
 #include <set>
 #include <thread>
 
@@ -204,6 +205,10 @@ const std::vector<SaleCase> SaleCases = {
     {"discount against the default price", true, {{101, 2, 4.50, 5.50}}, {{false, 9, 0}}, 900, 82, 900, 0, 200},
     {"tip inside the card payment", true, {{102, 1, 10, 0}}, {{true, 12, 2}}, 1000, 91, 1000, 0, 0},
     {"zero sale", true, {{104, 1, 0, 0}}, {}, 0, 0, 0, 0, 0},
+    // Halves of a cent held a hair below in binary (0.5 x 2.01, 2.005) round away from zero.
+    {"half cent on the total and the change", true, {{101, 0.5, 2.01, 0}}, {{false, 2.005, 0}}, 101, 9, 201, 100, 0},
+    {"half cent on the discount", true, {{101, 0.5, 1.00, 2.01}}, {{false, 0.50, 0}}, 50, 5, 50, 0, 51},
+    {"half cent on a refund's discount", true, {{101, -0.5, 1.00, 2.01}}, {{false, -0.50, 0}}, -50, -5, -50, 0, -51},
 };
 
 TEST_P(Sales, TotalsTaxChangeAndReceiptsOfATableOfSales)
@@ -330,6 +335,179 @@ TEST_P(Sales, TwoThreadsNumberingSalesAtOnceGetDistinctNumbers)
         }
     EXPECT_EQ(all.size(), size_t(2 * perThread));
     EXPECT_EQ(*all.rbegin(), 41 + 2 * perThread);
+}
+
+TEST_P(Sales, ASellingUnitIsStoredInBaseUnitsAndPrintedAsSold)
+{
+    Run("insert into tblStock (Code, Description, ShortDescription, PLU, SellingUnitType, TransferUnitBaseQty)"
+        " values ('105', 'Six Pack', 'Six Pack', 105, 'T', 6)");
+    stock_[105] = Scalar("select max(ID) from tblStock").toInt();
+    TSale sale;
+    NewSale(sale);
+    TSaleItem* one = AddItem(sale, 105, 0, 0);
+    one->SetAmountAsSellingUnit(1, 12.00);
+    TSaleItem* two = AddItem(sale, 105, 0, 0);
+    two->SetAmountAsSellingUnit(2, 12.00);
+    AddTender(sale, cash_, 36);
+    sale.Save();
+    EXPECT_EQ(Count("tblSaleItem", "SaleID = ? and UnitQuantity = 6 and UnitPrice = 2 and TotalPrice = 12", {sale.ID}), 1);
+    EXPECT_EQ(Count("tblSaleItem", "SaleID = ? and UnitQuantity = 12 and UnitPrice = 2 and TotalPrice = 24", {sale.ID}), 1);
+
+    TSale back;
+    back.ID = sale.ID;
+    back.Load();
+    EXPECT_DOUBLE_EQ(back.GetItems().GetItem(1)->CalculatedAmount(), 2);
+    back.DetailedReceipt = true;
+    QStringList lines;
+    back.WriteReceipt(lines);
+    EXPECT_TRUE(lines.contains("      Six Pack           $12.00")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("         2 @ $12.00      $24.00")) << lines.join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(back.SumItems(), 36);
+    EXPECT_DOUBLE_EQ(back.CalculatedItemsTotalPriceQuery(), 36);
+    EXPECT_DOUBLE_EQ(back.SumTransactions(cash_), 36);
+    EXPECT_DOUBLE_EQ(back.SumTransactions(card_), 0);
+}
+
+TEST_P(Sales, RangesDepartmentAndCardCriteriaSelectInSqlAsInMemory)
+{
+    Run("insert into tblStock (Code, Description, ShortDescription, PLU, SellingUnitType, TransferUnitBaseQty)"
+        " values ('105', 'Six Pack', 'Six Pack', 105, 'T', 6)");
+    stock_[105] = Scalar("select max(ID) from tblStock").toInt();
+    Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (31, 31, 'North', 5), (32, 32, 'South', 6)");
+    struct Line {
+        int plu;
+        double quantity, price;
+    };
+    struct Pay {
+        int media;
+        double amount;
+        const char* card;
+    };
+    const auto add = [&](int location, std::vector<Line> lines, std::vector<Pay> pays) {
+        TSale sale;
+        NewSale(sale);
+        sale.LocationID = location;
+        for (const Line& l : lines)
+            AddItem(sale, l.plu, l.quantity, l.price);
+        for (const Pay& p : pays)
+            AddTender(sale, p.media, p.amount)->CardNumber = QString::fromLatin1(p.card);
+        sale.Save();
+        return sale.ID;
+    };
+    const int p = add(31, {{105, 12, 2.00}}, {{cash_, 24, ""}});
+    const int q = add(32, {{101, 3, 1.50}}, {{card_, 4.50, "4111111111111111"}});
+    const int r = add(31, {{102, 1, 9.00}}, {{cash_, 5, ""}, {card_, 4, "5500000000000004"}});
+    using M = TmgrSale;
+    const std::vector<FilterCase<M>> cases = {
+        {"quantity from, in selling units", [](M& m) { m.Flt()->QuantityFrom = 2; }, {p, q}},
+        {"quantity to, in selling units", [](M& m) { m.Flt()->QuantityTo = 1.5; }, {r}},
+        {"total price from", [](M& m) { m.Flt()->TotalPriceFrom = 20; }, {p}},
+        {"total price to on one stock", [&](M& m) {
+             m.Flt()->TotalPriceTo = 5;
+             m.Flt()->StockID = stock_.at(101);
+         }, {q}},
+        {"unit price from", [](M& m) { m.Flt()->UnitPriceFrom = 2; }, {p, r}},
+        {"unit price to", [](M& m) { m.Flt()->UnitPriceTo = 1.5; }, {q}},
+        {"amount from", [](M& m) { m.Flt()->AmountFrom = 10; }, {p}},
+        {"amount to on one media", [&](M& m) {
+             m.Flt()->AmountTo = 4.5;
+             m.Flt()->MediaID = card_;
+         }, {q, r}},
+        {"department", [](M& m) { m.Flt()->DepartmentID = 5; }, {p, r}},
+        {"full card number by its masked form", [](M& m) { m.Flt()->CardNumber = "4111 1111 1111 1111"; }, {q}},
+        {"part of a card number", [](M& m) { m.Flt()->CardNumber = "0004"; }, {r}},
+    };
+    CheckFilter<M>(cases, [](const TSale& s) { return s.ID; });
+}
+
+TEST_P(Sales, ExpiryAndCardLinesAreNeverStoredInClear)
+{
+    TSale sale;
+    NewSale(sale);
+    AddItem(sale, 104, 1, 0)->StockPLU = PLUCardLine;
+    sale.GetItems().GetItem(0)->StringData = "4111111111111111";
+    TSaleTransaction* t = AddTender(sale, card_, 10);
+    t->CardNumber = "4111111111111111";
+    t->CardExpiry = "0728";
+    sale.Save();
+    // A row an older version wrote in clear is enciphered where it stands.
+    Run("insert into tblSaleTransaction (SaleID, MediaID, Amount, CardNumber, CardExpiry) values (?, ?, 1, '5500********0004', '1129')",
+        {sale.ID, card_});
+    EXPECT_EQ(EncipherClearCardExpiries(), 1);
+    EXPECT_EQ(EncipherClearCardExpiries(), 0) << "once only";
+
+    TSale back;
+    back.ID = sale.ID;
+    back.Load();
+    EXPECT_EQ(back.GetTransactions().GetItem(0)->CardExpiry, "0728");
+    EXPECT_EQ(back.GetTransactions().GetItem(1)->CardExpiry, "1129");
+    EXPECT_EQ(back.GetItems().GetItem(0)->StringData, "4111********1111");
+    // The scan: no expiry in clear, no full card number in any text of the sale's tables.
+    EXPECT_EQ(Count("tblSaleTransaction", "CardExpiry in ('0728', '1129')"), 0);
+    for (const char* table : {"tblSaleItem", "tblSaleTransaction"})
+        for (const char* column : {"StringData", "CardNumber", "CardExpiry", "CardAuth", "CardNumberEncrypted"}) {
+            if (!director_->Connection().record(table).contains(column))
+                continue;
+            EXPECT_EQ(Count(table, QString(column) + " like '%4111111111111111%'"), 0) << table << "." << column;
+        }
+}
+
+TEST_P(Sales, SendReceiptQueuesEachPrintersTextInPiecesForItsTill)
+{
+    Run("update tblTill set TerminalTypeID = 1 where ID = ?", {till_});
+    Run("insert into tblTill (LogicalID, Description) values (9, 'Kitchen')");
+    const int kitchen = Scalar("select max(ID) from tblTill").toInt();
+    Run("insert into tblLocation (ID, LogicalID, Description, HeaderText, TrailerText) values (33, 33, 'Bar', ?, 'Thank you')",
+        {QString(2500, 'H')});
+    // Port 1 prints receipts of every category; port 2 is a journal without totals for
+    // category 7; port 5 stands for the journal printer on port 3 of the kitchen till (number 9).
+    Run("insert into tblTillPort (TillID, ListPosition, PortNumber, PortTypeID) values (?, 0, 1, 1), (?, 1, 2, 9), (?, 2, 5, ?)",
+        {till_, till_, till_, int((3u << 24) | (9u << 16) | 9u)});
+    Run("insert into tblTillPort (TillID, ListPosition, PortNumber, PortTypeID) values (?, 0, 3, 1)", {kitchen});
+    const int receiptPort = Scalar("select ID from tblTillPort where TillID = ? and PortNumber = 1", {till_}).toInt();
+    const int journalPort = Scalar("select ID from tblTillPort where TillID = ? and PortNumber = 2", {till_}).toInt();
+    const int kitchenPort = Scalar("select ID from tblTillPort where TillID = ?", {kitchen}).toInt();
+    Run("insert into tblTillPortCategory (TillPortID, CategoryID) values (?, 4), (?, 7), (?, 4)", {receiptPort, journalPort, kitchenPort});
+    Run("update tblStock set CategoryID = 7 where ID = ?", {stock_.at(101)});
+
+    TSale sale;
+    NewSale(sale);
+    sale.LocationID = 33;
+    AddItem(sale, 101, 2, 3.5);
+    AddItem(sale, 102, 1, 6);
+    AddTender(sale, cash_, 20);
+    sale.UpdateChangeTransaction();
+    sale.Save();
+    TSale back;
+    back.ID = sale.ID;
+    back.Load();
+    QStringList lines;
+    ASSERT_TRUE(back.SendReceipt(lines));
+
+    const auto rows = [&](int till) {
+        QStringList out;
+        auto q = RunQuery(Db(), "rows", {"select IDList, UpdateTypeID, Priority, Updating from tblTillUpdate where TillID = ? order by ID"}, {till});
+        for (q->First(); !q->Eof(); q->Next()) {
+            EXPECT_EQ(q->Field(1).AsInteger(), 26);
+            EXPECT_EQ(q->Field(2).AsInteger(), 150);
+            EXPECT_EQ(q->Field(3).AsString(), "N");
+            out << q->Field(0).AsString();
+        }
+        return out;
+    };
+    const QStringList own = rows(till_);
+    // The receipt: 2500 characters of header and the rest, cut at 1023; then the journal.
+    ASSERT_EQ(own.size(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(own[i].startsWith('1')) << i;
+    EXPECT_EQ(own[0].size(), 1 + 1023);
+    EXPECT_EQ(own[1].size(), 1 + 1023);
+    EXPECT_TRUE(own[2].contains("Meat Pie") && own[2].contains("Change") && own[2].contains("Thank you"));
+    EXPECT_EQ(own[3], "22   Flat White      \n\nThank you\n") << "the journal without totals prints only its category";
+    const QStringList other = rows(kitchen);
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_TRUE(other[0].startsWith("3       Flat White")) << other[0].toStdString();
+    EXPECT_TRUE(other[0].contains("Sub-Total")) << "a journal printer of category 4 prints the money";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Sales, BV_DATABASE_ENGINES, EngineName);

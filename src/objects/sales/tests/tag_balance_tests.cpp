@@ -135,14 +135,11 @@ TEST_P(TagBalances, IssuingAndRetiringTagsStoresTheBalancesTheySet)
     EXPECT_DOUBLE_EQ(HistorySum(first), 25);
 
     ASSERT_TRUE(Spend(77, -30));
-    TagClerkOff(clerk, 6, nullptr);
-    EXPECT_EQ(Count("tblTag", "ID = ? and IsDeleted = 'N'", {first}), 1) << "a debt no one takes keeps the tag issued";
-    std::vector<std::pair<int, double>> charged;
-    TagClerkOff(clerk, 6, [&](int c, double amount) {
-        charged.emplace_back(c, amount);
-        return true;
-    });
-    EXPECT_EQ(charged, (std::vector<std::pair<int, double>>{{21, -5}}));
+    TagClerkOff(clerk, 6);
+    EXPECT_EQ(Count("tblTag", "ID = ? and IsDeleted = 'N'", {first}), 1) << "a debt no clerk row takes keeps the tag issued";
+    Run("insert into tblClerk (ID, LogicalID, FullName, Balance) values (21, 77, 'Ann', 2)");
+    TagClerkOff(clerk, 6);
+    EXPECT_DOUBLE_EQ(Scalar("select Balance from tblClerk where ID = 21").toDouble(), -3) << "the debt of 5 on the clerk";
     EXPECT_EQ(Count("tblTag", "ID = ? and IsDeleted = 'Y'", {first}), 1);
 
     const TTagHolder member{8, 0, 0, 40};
@@ -153,9 +150,7 @@ TEST_P(TagBalances, IssuingAndRetiringTagsStoresTheBalancesTheySet)
     Run("update tblTag set Balance = 12 where ID = ?", {memberTag});
     TagMemberOn(member, 5);
     EXPECT_DOUBLE_EQ(Stored(memberTag), 0) << "issued again with a zero balance";
-    int saved = 0;
-    TagMemberOff(member, 5, [&](int m) { saved = m; });
-    EXPECT_EQ(saved, 8);
+    TagMemberOff(member, 5);
     EXPECT_EQ(Count("tblTag", "MemberID = 8 and IsDeleted = 'N'"), 0);
 }
 
