@@ -54,6 +54,24 @@ QByteArray U16(int v)
     return B({v & 0xFF, (v >> 8) & 0xFF});
 }
 
+// The module connected to `port` and registered: the program has sent it its first frame.
+bool Registered(sim::EcmSimModule& module, quint16 port)
+{
+    if (!module.Connect(port))
+        return false;
+    module.Register();
+    return test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5));
+}
+
+// What the module has received from frame `from` on.
+QList<QByteArray> Payloads(const sim::EcmSimModule& module, qsizetype from)
+{
+    QList<QByteArray> got;
+    for (auto i = from; i < module.Frames.size(); ++i)
+        got << module.Frames[i].Payload;
+    return got;
+}
+
 // The program with its ports on free numbers, started on `home`.
 class Program {
 public:
@@ -123,9 +141,7 @@ TEST(DownloadsProgram, LocationChangeSendsTheLocationSettingsOverTheRealLink)
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
 
     EcmSimModule module(3007);
-    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
-    module.Register();
-    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
     module.DeviceUp(7);
     const auto before = module.Frames.size();
     module.SendMessage(7, QByteArray("F\x03\xFE", 3));
@@ -261,17 +277,10 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
     }
 
     EcmSimModule module(3007);
-    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
-    module.Register();
-    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
     const auto before = module.Frames.size();
     module.DeviceUp(7);
-    auto frames = [&] {
-        QList<QByteArray> got;
-        for (auto i = before; i < module.Frames.size(); ++i)
-            got << module.Frames[i].Payload;
-        return got;
-    };
+    auto frames = [&] { return Payloads(module, before); };
     // Time, 'z' and the terminal, then location, prompts, system, products, categories, tax,
     // clerks and members.
     ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 10; }, std::chrono::seconds(20)))
@@ -392,9 +401,7 @@ TEST(DownloadsProgram, SystemDownloadWithoutAcknowledgementsGoesAgainWhole)
     Program program(home);
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
     EcmSimModule module(3007);
-    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
-    module.Register();
-    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
     bool silenced = false;
     module.OnFrame = [&](const bv::sim::SimFrame& f) {
         if (!silenced && f.Payload == B({'p', 62, 0})) {
@@ -522,9 +529,7 @@ TEST(DownloadsProgram, DatabaseModeLocationChangeBuildsTheRecordsFromTheObjects)
     const quint8 memberMode = quint8(settings.read(1).at(0));
 
     sim::EcmSimModule module(3007, EcmSettings{}, QHostAddress(QStringLiteral("127.0.4.1")));
-    ASSERT_TRUE(module.Connect(ecmPort)) << out.toStdString();
-    module.Register();
-    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Registered(module, ecmPort)) << out.toStdString();
     module.DeviceUp(7);
     const auto before = module.Frames.size();
     module.SendMessage(7, QByteArray("F\x03\xFE", 3));
@@ -550,9 +555,7 @@ TEST(DownloadsProgram, DatabaseModeLocationChangeBuildsTheRecordsFromTheObjects)
             return module.Frames.size() >= before + want.size();
         },
         std::chrono::seconds(10));
-    QList<QByteArray> got;
-    for (auto i = before; i < module.Frames.size(); ++i)
-        got << module.Frames[i].Payload;
+    const QList<QByteArray> got = Payloads(module, before);
     EXPECT_TRUE(all) << out.toStdString();
     EXPECT_EQ(got, want);
 
@@ -662,17 +665,10 @@ TEST(DownloadsProgram, ProductDownloadOnTimerOneSendsTheTillsProducts)
     Program program(home);
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
     EcmSimModule module(3007);
-    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
-    module.Register();
-    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
     const auto before = module.Frames.size();
     module.DeviceUp(7);
-    auto frames = [&] {
-        QList<QByteArray> got;
-        for (auto i = before; i < module.Frames.size(); ++i)
-            got << module.Frames[i].Payload;
-        return got;
-    };
+    auto frames = [&] { return Payloads(module, before); };
     ASSERT_TRUE(test::WaitUntil([&] { return frames().contains("R"); }, std::chrono::seconds(20)))
         << program.Output().toStdString();
 
@@ -721,9 +717,7 @@ TEST(DownloadsProgram, DisablingFromATillReachesEveryOnLineTillOfItsLocation)
     Program program(home);
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
     EcmSimModule module(3007);
-    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
-    module.Register();
-    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
     module.DeviceUp(7);
     module.DeviceUp(8);
     test::WaitUntil([] { return false; }, std::chrono::milliseconds(1500));
@@ -817,9 +811,7 @@ TEST(DownloadsProgram, MissedAcknowledgementIsSentAgainAndCategoriesFollow)
     Program program(home);
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
     EcmSimModule module(3007);
-    ASSERT_TRUE(module.Connect(program.EcmPort)) << program.Output().toStdString();
-    module.Register();
-    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
     const QByteArray name = B({'N'}) + ProductName(101, "Item A");
     module.OnFrame = [&](const bv::sim::SimFrame& f) {
         if (f.Payload == ProductCode(1, 101, "AB7"))
@@ -829,12 +821,7 @@ TEST(DownloadsProgram, MissedAcknowledgementIsSentAgainAndCategoriesFollow)
     };
     const auto before = module.Frames.size();
     module.DeviceUp(7);
-    auto frames = [&] {
-        QList<QByteArray> got;
-        for (auto i = before; i < module.Frames.size(); ++i)
-            got << module.Frames[i].Payload;
-        return got;
-    };
+    auto frames = [&] { return Payloads(module, before); };
     ASSERT_TRUE(test::WaitUntil([&] { return frames().count("R") >= 2; }, std::chrono::seconds(20)))
         << program.Output().toStdString();
     const QList<QByteArray> got = frames();
