@@ -66,8 +66,10 @@ int EncipherClearCardExpiries()
     int count = 0;
     for (const QString& table : {SaleTransactionTable, QStringLiteral("tblCapturedSaleNewTransaction")}) {
         const QString column = QStringLiteral("CardExpiry");
+        // An enciphered expiry is far longer than a clear one: each start reads only the short ones.
         auto q = BoRun(QStringLiteral("Card expiries"),
-                       BoSql{QStringLiteral("select ID, CardExpiry from ") + table + QStringLiteral(" where CardExpiry <> ''")});
+                       BoSql{QStringLiteral("select ID, CardExpiry from ") + table
+                             + QStringLiteral(" where CardExpiry <> '' and length(CardExpiry) < 16")});
         // The key is opened (or made) only when there is something to read.
         if (!q || !q->IsSuccessful() || q->IsEmpty())
             continue;
