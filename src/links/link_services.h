@@ -39,6 +39,24 @@ public:
     virtual void BalanceEnquiry(TDispatchContext& message);
 };
 
+// A card request the server makes itself: an event-day order's pre-authorisation (0xF008) or a
+// stored payment's follow-up (0xF020 to 0xF024). The payments module provides it; where nothing
+// does, the caller logs the request as not handled and treats it as not approved.
+struct TCardRequestCall {
+    quint16 Till = 0;   // the till the request is made for
+    KDMStruct Route;    // where a reply goes; empty: returned to the caller only
+    QByteArray Request; // the till request record as a till sends it (220 bytes)
+};
+
+class ICardRequests {
+public:
+    virtual ~ICardRequests() = default;
+    // Runs the request on the calling thread and waits: the reply record, empty when none.
+    virtual QByteArray RunAndWait(const TCardRequestCall& call) = 0;
+    // Starts the request on a thread of its own; false when it was not started.
+    virtual bool StartRequest(const TCardRequestCall& call) = 0;
+};
+
 // A request a till handler hands to a thread of the services above: what kind, for which
 // till, its numbers and text, and the reply route (copied).
 struct TTillRequest {
