@@ -2,6 +2,7 @@
 
 #include "app/ui_seams.h"
 #include "core/program_entry.h"
+#include "keypad/keypad_module.h"
 #include "shell/program_services.h"
 
 int main(int argc, char** argv)
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     // call into the links until they are gone.
     std::vector<std::unique_ptr<bv::TModule>> joining;
     joining.push_back(bv::UserInterfaceModule());
+    joining.push_back(bv::KeypadModule());
     bv::TProgram program(std::move(joining));
     return bv::ProgramMain(argc, argv, [&program](bool headless) {
         bv::TUserInterfaceModule::Headless = headless;
