@@ -1,0 +1,262 @@
+// The keypad designer in the program's window, file mode: command 1 opens it, a user edits a
+// keypad on it, and OK leaves the edited keypad and the flagged terminals in the master files.
+
+#include "app/ui_seams.h"
+#include "core/data_files.h"
+#include "core/master_tables.h"
+#include "core/program_entry.h"
+#include "core/record_defaults.h"
+#include "core/settings_record.h"
+#include "keypad/frm_keypad.h"
+#include "keypad/keypad_module.h"
+#include "keypad/list_items.h"
+#include "platform/message_service.h"
+#include "platform/registry.h"
+#include "platform/text8.h"
+#include "shell/frm_main.h"
+#include "shell/program_services.h"
+#include "shell/shell_runner.h"
+#include "support/free_ports.h"
+#include "support/temp_home.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace bv {
+namespace {
+
+class KeypadProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+        previous_ = SetMessageService(boxes_);
+        OpenSettingsFiles();
+        OpenMasterTables();
+        // Terminal 1 (keyboard) has no keypad yet; terminals 2 and 3 (touch) will use keypad 1 and 2.
+        for (const auto& [number, type, keypad] : {std::tuple{1, 1, 0}, std::tuple{2, 7, 1}, std::tuple{3, 7, 2}}) {
+            TillStruct till{};
+            till.Number = quint16(number);
+            till.Type = quint8(type);
+            till.KeypadID = keypad;
+            WriteField(till.Name, QStringLiteral("Till %1").arg(number));
+            ASSERT_TRUE(Tables().Terminals->AddRecord(&till));
+        }
+        ASSERT_TRUE(Tables().Terminals->SaveToFile());
+        ASSERT_TRUE(Tables().Keypads->SaveToFile());
+    }
+    void TearDown() override
+    {
+        ShutdownCore();
+        SetMessageService(previous_);
+    }
+
+    // The program with the interface and the keypad designer joined, its window open and a clerk
+    // logged on; `drive` runs on the designer once command 1 has shown it.
+    void RunCommand1(const std::function<void(TfrmKeypad&)>& drive, const std::function<void()>& after = {})
+    {
+        std::vector<std::unique_ptr<TModule>> joining;
+        joining.push_back(UserInterfaceModule());
+        joining.push_back(KeypadModule());
+        TProgram program(std::move(joining));
+        program.Start();
+        TShellSeams seams = program.Seams();
+        TfrmMain window(seams);
+        TShellRunner runner(window, seams);
+        runner.FormCreate();
+        window.LogonClerk();
+        bool driven = false;
+        QTimer::singleShot(50, [&] {
+            auto* form = qobject_cast<TfrmKeypad*>(QApplication::activeModalWidget());
+            EXPECT_NE(form, nullptr);
+            if (form) {
+                drive(*form);
+                driven = true;
+                if (form->isVisible())
+                    form->reject();
+            }
+        });
+        window.LaunchDialogCommand(1, 0);
+        EXPECT_TRUE(driven);
+        if (after)
+            after();
+        runner.FormDestroy();
+    }
+
+    static QByteArray FileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static const TillStruct& Till(int number)
+    {
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, Tables().Terminals);) {
+            const auto* till = reinterpret_cast<const TillStruct*>(r);
+            if (till->Number == number)
+                return *till;
+        }
+        static const TillStruct none{};
+        return none;
+    }
+    static void ClickKey(TfrmKeypad& f, int key, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const KeyCell* cell = f.Grid().FindKeyCell(key);
+        ASSERT_NE(cell, nullptr);
+        QTest::mouseClick(f.imgKeypad, button, {}, QPoint(cell->Left + 5, cell->Top + 5));
+    }
+    static void ClickItem(QListWidget* list, int id)
+    {
+        const int row = FindListBoxObject(list, id);
+        ASSERT_GE(row, 0);
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+
+    std::shared_ptr<ScriptedMessageService> boxes_ = std::make_shared<ScriptedMessageService>();
+    std::shared_ptr<MessageService> previous_;
+    test::TempHome home_;
+};
+
+TEST_F(KeypadProgram, Command1EditsATouchKeypadAndFlagsItsTerminals)
+{
+    const QString tep = Tables().Keypads->DataFile();
+    RunCommand1([&](TfrmKeypad& f) {
+        EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("Keypad setup"), Qt::CaseInsensitive));
+        EXPECT_TRUE(f.psmKPTill->isVisible());
+        EXPECT_TRUE(f.psmKPTouch->isVisible());
+        for (QAction* hidden : {f.psmKPSanyo645, f.psmKPSanyo445, f.psmKPLoyalty, f.StrandelMenu1, f.psmKPConcession})
+            EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
+        EXPECT_EQ(f.cbxKeyPad->currentText(), QStringLiteral(" <None>"));
+        EXPECT_FALSE(f.cbxKeyPad->isEnabled());
+
+        f.psmKPTouch->trigger();
+        EXPECT_EQ(f.cbxKeyPad->currentText(), QStringLiteral("Keypad 1"));
+        EXPECT_EQ(f.Current().ID, 1);
+        ClickKey(f, 0, Qt::RightButton); // first column of the page block
+        f.ppmColor->hide();
+        f.N2xWidth1->trigger();
+        ClickKey(f, 10);
+        ClickItem(f.ltbKeyType, 3);
+        EXPECT_EQ(f.edtDescription->text(), QStringLiteral("PLU"));
+        // Meanwhile the window's timer flags terminal 1 for a system update.
+        const_cast<TillStruct&>(Till(1)).Flags[7] = 1;
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+
+    KeypadStruct expected{};
+    InitNewKeypadRecord(expected, nullptr);
+    expected.ID = 1;
+    WriteField(expected.Name, QStringLiteral("Keypad 1"));
+    expected.Kind = 7;
+    ClearKeypadKeys(expected); // key 245 two cells high
+    expected.Keys[0].Size = 2;
+    expected.Keys[1].Size = 1;
+    expected.Keys[1].Data2 = 0; // covered by key 0
+    KeypadKeyStruct& plu = expected.Keys[10];
+    plu.Type = 3;
+    WriteField(plu.Label, QStringLiteral("PLU"));
+    WriteField(plu.Prompt, QStringLiteral("Enter PLU"));
+    plu.Colour = 119;
+    plu.FontSize = 8;
+    const QByteArray file = FileBytes(tep);
+    ASSERT_EQ(file.size(), qsizetype(ListStruct::kHeaderSize + sizeof(KeypadStruct)));
+    const QByteArray stored = file.mid(ListStruct::kHeaderSize);
+    const QByteArray built(reinterpret_cast<const char*>(&expected), sizeof expected);
+    for (int i = 0; i < built.size(); ++i)
+        if (stored[i] != built[i]) {
+            ADD_FAILURE() << "first difference at byte " << i << " (key " << (i - 34) / 146 << ", offset "
+                          << (i - 34) % 146 << ")";
+            break;
+        }
+    // Terminal 2 uses keypad 1; the flag set meanwhile on terminal 1 survived; nobody else is flagged.
+    EXPECT_EQ(Till(2).Flags[6], 1);
+    EXPECT_EQ(Till(1).Flags[6], 0);
+    EXPECT_EQ(Till(1).Flags[7], 1);
+    EXPECT_EQ(Till(3).Flags[6], 0);
+    Registry user(RegistryHive::User);
+    ASSERT_TRUE(user.OpenKeyReadOnly(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Keypad\\")));
+    EXPECT_EQ(user.ReadInteger(QStringLiteral("Keypad_ID")), 1);
+    // The terminal file on disk holds the flags too.
+    ListStruct reread(QStringLiteral("KS_trm.tmp"), Tables().Terminals->Capacity(), Tables().Terminals->RecordSize(),
+                      Tables().Terminals->TableID(), Tables().Terminals->DataFile(), false);
+    bool found = false;
+    for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, &reread);) {
+        const auto* till = reinterpret_cast<const TillStruct*>(r);
+        if (till->Number == 2) {
+            found = true;
+            EXPECT_EQ(till->Flags[6], 1);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(KeypadProgram, CancelLeavesBothFilesByteForByte)
+{
+    KeypadStruct keypad{};
+    InitNewKeypadRecord(keypad, Tables().Keypads);
+    keypad.Kind = 7;
+    ClearKeypadKeys(keypad);
+    ASSERT_TRUE(Tables().Keypads->AddRecord(&keypad));
+    ASSERT_TRUE(Tables().Keypads->SaveToFile());
+    QByteArray tep, trm; // as the running program has them when the designer opens
+    RunCommand1([&](TfrmKeypad& f) {
+        tep = FileBytes(Tables().Keypads->DataFile());
+        trm = FileBytes(Tables().Terminals->DataFile());
+        EXPECT_EQ(f.Current().ID, 1);
+        ClickKey(f, 4);
+        ClickItem(f.ltbKeyType, 6);
+        f.psmKPTouch->trigger();
+        QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+    }, [&] {
+        EXPECT_TRUE(FileBytes(Tables().Keypads->DataFile()) == tep);
+        EXPECT_TRUE(FileBytes(Tables().Terminals->DataFile()) == trm);
+        EXPECT_EQ(Till(2).Flags[6], 0);
+    });
+}
+
+TEST_F(KeypadProgram, AFailedWriteKeepsTheOldFileAndSaysSo)
+{
+    KeypadStruct keypad{};
+    InitNewKeypadRecord(keypad, Tables().Keypads);
+    ASSERT_TRUE(Tables().Keypads->AddRecord(&keypad));
+    ASSERT_TRUE(Tables().Keypads->SaveToFile());
+    const QString tepPath = Tables().Keypads->DataFile();
+    const QByteArray tep = FileBytes(tepPath);
+    const QString flag = home_.File(QStringLiteral("disk-full"));
+    qputenv("BV_DISK_FULL_FOLDER", QFileInfo(tepPath).absolutePath().toUtf8());
+    qputenv("BV_DISK_FULL_FLAG", flag.toUtf8());
+    RunCommand1([&](TfrmKeypad& f) {
+        ClickKey(f, 7);
+        ClickItem(f.ltbKeyType, 6);
+        QFile(flag).open(QIODevice::WriteOnly);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        QFile::remove(flag);
+    });
+    qunsetenv("BV_DISK_FULL_FOLDER");
+    qunsetenv("BV_DISK_FULL_FLAG");
+    ASSERT_FALSE(boxes_->Boxes().empty());
+    EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Error has occurred in saving a system file, check disk space"));
+    EXPECT_EQ(boxes_->Boxes().back().caption, QStringLiteral("Error"));
+    EXPECT_EQ(FileBytes(tepPath), tep) << "the old file stays whole";
+    Registry user(RegistryHive::User);
+    EXPECT_FALSE(user.OpenKeyReadOnly(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Keypad\\")) &&
+                 user.ValueExists(QStringLiteral("Keypad_ID")))
+        << "no registry option written";
+}
+
+} // namespace
+} // namespace bv
