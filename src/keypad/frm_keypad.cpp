@@ -332,9 +332,14 @@ void TfrmKeypad::cbxKeyPadClick()
         chbBlankLocked->setVisible(kind == 7);
         if (kind == 7) {
             chbBlankLocked->setChecked((current_->TouchOptions & 0xFF) != 0);
-            const int page = current_->TouchOptions >> 8;
-            if (page < 0 || page > 7)
+            int page = current_->TouchOptions >> 8;
+            if (page < 0 || page > 7) {
                 current_->TouchOptions &= 0xFF;
+                page = 0;
+            }
+            const QList<QAction*> pages = Defaultmenu1->actions();
+            for (int i = 0; i < pages.size(); ++i)
+                pages[i]->setChecked(i == page);
         }
     }
     EnableKeyPanel(false);
@@ -790,11 +795,16 @@ void TfrmKeypad::imgKeypadMouseUp(Qt::MouseButton button, int x, int y)
 
 void TfrmKeypad::Timer1Timer()
 {
+    HoverAt(QCursor::pos());
+}
+
+void TfrmKeypad::HoverAt(const QPoint& global)
+{
     if (!pressed_ || !currentCell_)
         return;
     // Level hover: three ticks over the level switch flip the level once.
     if (KeyCell* level = grid_.LevelCell()) {
-        const QPoint at = imgKeypad->mapFromGlobal(QCursor::pos());
+        const QPoint at = imgKeypad->mapFromGlobal(global);
         const bool inside = level->Left < at.x() && at.x() <= level->Left + grid_.CellWidth() && level->Top < at.y() &&
                             at.y() <= level->Top + grid_.CellHeight();
         if (!inside) {
@@ -808,7 +818,7 @@ void TfrmKeypad::Timer1Timer()
         }
     }
     // Tab hover: the dragged key may go to another keypad.
-    const QPoint onTabs = tbcKeypad->mapFromGlobal(QCursor::pos());
+    const QPoint onTabs = tbcKeypad->mapFromGlobal(global);
     const int tab = tbcKeypad->rect().contains(onTabs) ? tbcKeypad->tabAt(onTabs) : -1;
     if (tab >= 0 && tab != tbcKeypad->currentIndex()) {
         crossKeypad_ = true;

@@ -71,6 +71,8 @@ public:
     void imgKeypadMouseMove(int x, int y, bool pressed);
     void imgKeypadMouseUp(Qt::MouseButton button, int x, int y);
     void Timer1Timer();
+    // The timer's look at the cursor, at a screen point: the level hover and the tab hover.
+    void HoverAt(const QPoint& global);
     void ClickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton);
     void FlipLevel();
     void ArrowKey(int key);

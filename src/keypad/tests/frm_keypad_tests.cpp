@@ -164,6 +164,35 @@ TEST_F(Designer, DraggingAKeySwapsItAndFollowsReferences)
     EXPECT_EQ(pad.Keys[6].Type, 0) << "a drag copies nothing into an empty key";
 }
 
+TEST_F(Designer, AKeyDraggedOverAnotherKeypadsTabMovesThere)
+{
+    AddTerminal(1, 7, 1);
+    AddTerminal(2, 7, 2);
+    ApplyKeyTypeDefaults(AddKeypad(1, 7, "A").Keys[3], 6, false);
+    ApplyKeyTypeDefaults(AddKeypad(2, 7, "B").Keys[8], 9, false);
+    TfrmKeypad f;
+    f.show();
+    ASSERT_EQ(f.Current().ID, 1);
+    const KeyCell from = *f.Grid().FindKeyCell(3);
+    const KeyCell to = *f.Grid().FindKeyCell(8);
+    QTest::mousePress(f.imgKeypad, Qt::LeftButton, {}, QPoint(from.Left + 5, from.Top + 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(from.Left + 40, from.Top + 5), QPointF(), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(f.imgKeypad, &move);
+    // Resting on its own keypad's tab stores and reloads nothing.
+    const QByteArray stored(f.WorkingKeypads()->FindRecord(1), sizeof(KeypadStruct));
+    f.HoverAt(f.tbcKeypad->mapToGlobal(f.tbcKeypad->tabRect(0).center()));
+    EXPECT_EQ(f.Current().ID, 1);
+    EXPECT_EQ(QByteArray(f.WorkingKeypads()->FindRecord(1), sizeof(KeypadStruct)), stored);
+    f.HoverAt(f.tbcKeypad->mapToGlobal(f.tbcKeypad->tabRect(1).center()));
+    ASSERT_EQ(f.Current().ID, 2);
+    QTest::mouseRelease(f.imgKeypad, Qt::LeftButton, {}, QPoint(to.Left + 5, to.Top + 5));
+    EXPECT_EQ(f.Current().Keys[8].Type, 6) << "the dragged key arrived";
+    const auto* a = reinterpret_cast<const KeypadStruct*>(f.WorkingKeypads()->FindRecord(1));
+    EXPECT_EQ(a->Keys[3].Type, 9) << "the key it replaced went to the source position";
+    EXPECT_EQ(reinterpret_cast<const TillStruct*>(f.WorkingTerminals()->FindRecord(1))->Flags[6], 1)
+        << "the source keypad was stored at once and its terminal flagged";
+}
+
 TEST_F(Designer, ClickingAnEmptyKeyAfterATypedOneCopiesIt)
 {
     AddTerminal(1, 1, 0);
