@@ -83,7 +83,7 @@ void TfrmKeypad::BuildForm()
     left->addLayout(top);
     tbcKeypad = Named(new QTabBar(tabGeneric), "tbcKeypad");
     tbcKeypad->setExpanding(false);
-    tbcKeypad->setStyleSheet(QStringLiteral("QTabBar::tab { width: 75px; height: 18px; }"));
+    tbcKeypad->setStyleSheet(QStringLiteral("QTabBar::tab { width: 75px; height: 18px; padding: 0px 2px; }"));
     left->addWidget(tbcKeypad);
     pnlKeypad = Named(new QWidget(tabGeneric), "pnlKeypad");
     pnlKeypad->setFocusPolicy(Qt::StrongFocus);

@@ -224,6 +224,42 @@ TEST_F(Designer, LevelTwoKey255IsAKeyLikeAnyOther)
     EXPECT_EQ(f.CurrentKey(), 255) << "an empty position selects nothing";
 }
 
+TEST_F(Designer, ArrowKeysPageCellsAndTheLevelSwitch)
+{
+    AddTerminal(1, 1, 0);
+    AddTerminal(2, 7, 0);
+    AddTerminal(3, 10, 0);
+    TfrmKeypad f;
+    f.show();
+    f.AddKeypad(1);
+    f.ArrowKey(Qt::Key_Right);
+    EXPECT_EQ(f.CurrentKey(), 3) << "the first press starts at the corner";
+    f.ArrowKey(Qt::Key_Right);
+    EXPECT_EQ(f.CurrentKey(), 2);
+    f.ArrowKey(Qt::Key_Up);
+    EXPECT_EQ(f.CurrentKey(), 114) << "up from the top row wraps to the previous column, over the level switch";
+    f.ArrowKey(Qt::Key_Left);
+    EXPECT_EQ(f.CurrentKey(), 88) << "left from the first column wraps to the previous row";
+    f.ArrowKey(Qt::Key_Left);
+    EXPECT_EQ(f.CurrentKey(), 89);
+    ClickKey(f, kLevelCell);
+    EXPECT_EQ(f.Grid().Level(), 2);
+    EXPECT_EQ(f.Grid().At(8, 0)->Key, 237);
+
+    f.AddKeypad(7);
+    ClickKey(f, kFirstPageCell + 2);
+    EXPECT_EQ(f.Grid().Page(), 3);
+    EXPECT_EQ(f.Grid().At(0, 4)->Key, 72);
+    EXPECT_EQ(f.Grid().Level(), 1);
+    ClickKey(f, 72);
+    EXPECT_EQ(f.CurrentKey(), 72);
+
+    f.AddKeypad(10);
+    QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(f.CurrentKey(), -1) << "a loyalty keypad has no level switch";
+    EXPECT_EQ(f.ltbKeyType->count(), 7);
+}
+
 TEST_F(Designer, KeySizesOnATouchKeypad)
 {
     AddTerminal(1, 7, 0);
