@@ -226,6 +226,21 @@ void TfrmKeypad::FillLists()
             if (plu->ModifierBase != 0)
                 AddCxListBoxItem(ltbBasePLU, text, plu->ID, 0, 0, 0);
         }
+    // Modifiers: each category's texts (kept behind its record), numbered category x 256 + n.
+    if (ListStruct* categories = t.Categories)
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, categories);) {
+            const auto* category = reinterpret_cast<const CategoryStruct*>(r);
+            char texts[50][17];
+            if (category->ID == 0 || !categories->GetRecord(category->ID, texts, sizeof(CategoryStruct), sizeof texts))
+                continue;
+            const int count = std::min<int>(category->ModifierCount, 50);
+            for (int n = 0; n < count; ++n) {
+                const QString name = ReadField(texts[n]);
+                if (!name.isEmpty())
+                    AddCxListBoxItem(ltbModifier, name + QStringLiteral(" (") + ReadField(category->Name) + QLatin1Char(')'),
+                                     category->ID * 256 + n + 1, 0, 0, 0);
+            }
+        }
     for (QListWidget* list : {ltbFProdPLU, ltbBasePLU, ltbModifier})
         if (list->count() == 0)
             AddCxListBoxItem(list, kNone, 0, 0, 0, 0);

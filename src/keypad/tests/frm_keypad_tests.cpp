@@ -97,6 +97,35 @@ TEST_F(Designer, KeyDataThroughThePageEditors)
     EXPECT_EQ(pad.Modified, 0);
 }
 
+TEST_F(Designer, ListKeysTakeTheItemsNumberAndText)
+{
+    AddTerminal(1, 1, 0);
+    CategoryStruct category{};
+    category.ID = 4;
+    WriteField(category.Name, QStringLiteral("Coffee"));
+    category.ModifierCount = 2;
+    ASSERT_TRUE(Tables().Categories->PutRecord(4, &category, 0, sizeof category));
+    char texts[50][17] = {};
+    std::strcpy(texts[0], "Large");
+    std::strcpy(texts[1], "Small");
+    ASSERT_TRUE(Tables().Categories->PutRecord(4, texts, sizeof category, sizeof texts));
+    TfrmKeypad f;
+    f.show();
+    f.AddKeypad(1);
+    ClickKey(f, 0);
+    ClickItem(f.ltbKeyType, 62);
+    KeypadKeyStruct& key = f.Current().Keys[0];
+    EXPECT_EQ(key.Data2, 4 * 256 + 1) << "the first modifier is picked";
+    EXPECT_EQ(ReadField(key.Label), QStringLiteral("Large (Coffee)"));
+    ClickItem(f.ltbModifier, 4 * 256 + 2);
+    EXPECT_EQ(key.Data2, 4 * 256 + 2);
+    EXPECT_EQ(f.edtDescription->text(), QStringLiteral("Small (Coffee)"));
+    ClickItem(f.ltbKeyType, 34);
+    ClickItem(f.ltbPMMode, 4);
+    EXPECT_EQ(key.Data2, 4);
+    EXPECT_EQ(ReadField(key.Prompt), QStringLiteral("Disable price"));
+}
+
 TEST_F(Designer, MultiKeysRecordNineClicksAndDeleteCloseUp)
 {
     AddTerminal(1, 7, 0);
