@@ -183,10 +183,11 @@ TEST_F(KeypadProgram, Command1EditsATouchKeypadAndFlagsItsTerminals)
             break;
         }
     // Terminal 2 uses keypad 1; the flag set meanwhile on terminal 1 survived; nobody else is flagged.
-    EXPECT_EQ(Till(2).Flags[6], 1);
-    EXPECT_EQ(Till(1).Flags[6], 0);
-    EXPECT_EQ(Till(1).Flags[7], 1);
-    EXPECT_EQ(Till(3).Flags[6], 0);
+    for (int flag = 0; flag <= 16; ++flag) {
+        EXPECT_EQ(Till(2).Flags[flag], flag == 6 ? 1 : 0) << flag;
+        EXPECT_EQ(Till(1).Flags[flag], flag == 7 ? 1 : 0) << flag;
+        EXPECT_EQ(Till(3).Flags[flag], 0) << flag;
+    }
     Registry user(RegistryHive::User);
     ASSERT_TRUE(user.OpenKeyReadOnly(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Keypad\\")));
     EXPECT_EQ(user.ReadInteger(QStringLiteral("Keypad_ID")), 1);
