@@ -193,6 +193,9 @@ public:
     QLineEdit* edtPriority = nullptr;
     QCheckBox* chbPriorityKeypadEntry = nullptr;
     QListWidget* ltbPriority = nullptr;
+    QRadioButton* rdbPriorityUser = nullptr;
+    QRadioButton* rdbPriorityTerminal = nullptr;
+    QLineEdit* edtPriorityKeyID = nullptr;
     QLineEdit* edtReport = nullptr;
     QCheckBox* chbMedia = nullptr;
     QCheckBox* chbGroup = nullptr;

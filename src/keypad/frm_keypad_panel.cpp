@@ -289,7 +289,11 @@ void TfrmKeypad::BuildPages()
     ltbPMMode = list(kpPMDis, "ltbPMMode", "Mode");
     edtPJournal = edit(kpPJournal, "edtPJournal", "D&isplay");
     edtPriority = edit(kpPriority, "edtPriority", "D&isplay");
-    ltbPriority = list(kpPriority, "ltbPriority", "Terminal Priority");
+    rdbPriorityUser = Named(new QRadioButton(QStringLiteral("User Defined"), page(kpPriority)), "rdbPriorityUser");
+    rdbPriorityTerminal = Named(new QRadioButton(QStringLiteral("Terminal Priority"), page(kpPriority)), "rdbPriorityTerminal");
+    forms[kpPriority]->addRow(rdbPriorityUser, rdbPriorityTerminal);
+    edtPriorityKeyID = edit(kpPriority, "edtPriorityKeyID", "Key ide&ntifier");
+    ltbPriority = list(kpPriority, "ltbPriority", nullptr);
     chbPriorityKeypadEntry = check(kpPriority, "chbPriorityKeypadEntry", "Keypad entry");
     edtReport = edit(kpReport, "edtReport", "D&isplay");
     chbMedia = check(kpReport, "chbMedia", "&Media");
@@ -563,8 +567,14 @@ void TfrmKeypad::ShowKeyProperties()
         edtPriority->setText(prompt);
         chbPriorityKeypadEntry->setVisible(box);
         chbPriorityKeypadEntry->setChecked(entry);
+        rdbPriorityTerminal->setChecked(key->Data == 2);
+        rdbPriorityUser->setChecked(key->Data != 2);
+        ltbPriority->setEnabled(key->Data == 2);
+        edtPriorityKeyID->setEnabled(key->Data != 2);
         if (key->Data == 2)
             ltbPriority->setCurrentRow(FindListBoxObject(ltbPriority, key->Data2));
+        else
+            edtPriorityKeyID->setText(QString::number(key->Data2));
         break;
     case kpReport:
         edtReport->setText(prompt);
@@ -880,6 +890,21 @@ void TfrmKeypad::ConnectEditors()
         edtDescription->setText(KeyCaption(*key));
         MarkChanged();
     });
+    // Priority keys: a key identifier typed (option 1) or a terminal priority picked (option 2).
+    onText(edtPriorityKeyID, [](KeypadKeyStruct& k, const QString& t) { k.Data2 = LeadingUnsigned16(t).value_or(0); });
+    for (QRadioButton* r : {rdbPriorityUser, rdbPriorityTerminal})
+        connect(r, &QRadioButton::clicked, this, [this] {
+            KeypadKeyStruct* key = Key();
+            if (!key)
+                return;
+            const bool terminal = rdbPriorityTerminal->isChecked();
+            key->Data = terminal ? 2 : 1;
+            key->Data2 = terminal ? quint16(ItemId(ltbPriority, std::max(0, ltbPriority->currentRow())))
+                                  : LeadingUnsigned16(edtPriorityKeyID->text()).value_or(0);
+            ltbPriority->setEnabled(terminal);
+            edtPriorityKeyID->setEnabled(!terminal);
+            MarkChanged();
+        });
     auto mediaRadio = [this](QRadioButton* normal, QListWidget* normalList, QListWidget* stockList) {
         connect(normal, &QRadioButton::toggled, this, [normalList, stockList](bool on) {
             normalList->setVisible(on);

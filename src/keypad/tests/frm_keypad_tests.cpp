@@ -6,6 +6,7 @@
 #include "core/terminal_records.h"
 #include "keypad/key_types.h"
 #include "platform/text8.h"
+#include "ui/frm_color_font.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,7 +14,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace bv::test {
@@ -120,6 +124,14 @@ TEST_F(Designer, ListKeysTakeTheItemsNumberAndText)
     ClickItem(f.ltbModifier, 4 * 256 + 2);
     EXPECT_EQ(key.Data2, 4 * 256 + 2);
     EXPECT_EQ(f.edtDescription->text(), QStringLiteral("Small (Coffee)"));
+    ClickItem(f.ltbKeyType, 11);
+    EXPECT_EQ(key.Data2, 2) << "User Defined, key identifier 2";
+    EXPECT_EQ(f.edtPriorityKeyID->text(), QStringLiteral("2"));
+    f.rdbPriorityTerminal->click();
+    ClickItem(f.ltbPriority, 19833);
+    EXPECT_EQ(key.Data2, 19833);
+    EXPECT_EQ(key.Data, 2);
+    EXPECT_EQ(ReadField(key.Label), QStringLiteral("(Print Receipt)"));
     ClickItem(f.ltbKeyType, 34);
     ClickItem(f.ltbPMMode, 4);
     EXPECT_EQ(key.Data2, 4);
@@ -289,6 +301,37 @@ TEST_F(Designer, ArrowKeysPageCellsAndTheLevelSwitch)
     EXPECT_EQ(f.ltbKeyType->count(), 7);
 }
 
+TEST_F(Designer, AKeyHeldOverTheLevelSwitchForThreeTicksFlipsTheLevelOnce)
+{
+    AddTerminal(1, 1, 0);
+    TfrmKeypad f;
+    f.show();
+    f.AddKeypad(1);
+    ApplyKeyTypeDefaults(f.Current().Keys[3], 6, false);
+    ClickKey(f, 3);
+    const KeyCell from = *f.Grid().FindKeyCell(3);
+    QTest::mousePress(f.imgKeypad, Qt::LeftButton, {}, QPoint(from.Left + 5, from.Top + 5));
+    const KeyCell level = *f.Grid().LevelCell();
+    const QPoint over = f.imgKeypad->mapToGlobal(QPoint(level.Left + 5, level.Top + 5));
+    f.HoverAt(over);
+    f.HoverAt(over);
+    EXPECT_EQ(f.Grid().Level(), 1);
+    f.HoverAt(over);
+    EXPECT_EQ(f.Grid().Level(), 2);
+    f.HoverAt(over);
+    f.HoverAt(over);
+    f.HoverAt(over);
+    EXPECT_EQ(f.Grid().Level(), 2) << "the cursor must leave before the level flips again";
+    // Dropped on level 2: the key moves to key 120 + its position's level-1 number.
+    const KeyCell* to = f.Grid().FindKeyCell(123);
+    ASSERT_NE(to, nullptr);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to->Left + 5, to->Top + 5), QPointF(), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(f.imgKeypad, &move);
+    QTest::mouseRelease(f.imgKeypad, Qt::LeftButton, {}, QPoint(to->Left + 5, to->Top + 5));
+    EXPECT_EQ(f.Current().Keys[123].Type, 6);
+    EXPECT_EQ(f.Current().Keys[3].Type, 0);
+}
+
 TEST_F(Designer, KeySizesOnATouchKeypad)
 {
     AddTerminal(1, 7, 0);
@@ -322,6 +365,19 @@ TEST_F(Designer, KeySizesOnATouchKeypad)
     EXPECT_EQ(ReadField(pad.Keys[3].Label), QStringLiteral("Two")) << "the displaced double went one cell right";
     EXPECT_EQ(pad.Keys[3].Size, 0);
     EXPECT_EQ(pad.Keys[2].Size, 1);
+
+    // The look through the key properties dialog: a palette cell and OK.
+    ClickKey(f, 4);
+    pad.Modified = 0;
+    QTimer::singleShot(0, [] {
+        auto* look = qobject_cast<TfrmColorFont*>(QApplication::activeModalWidget());
+        ASSERT_NE(look, nullptr);
+        look->img256ColorsMouseDown(15 * 9 + 3, 14); // row 0, column 9
+        look->btnOK->click();
+    });
+    f.Color1->trigger();
+    EXPECT_EQ(pad.Keys[4].Colour, 9);
+    EXPECT_EQ(pad.Modified, 1);
 
     ClickKey(f, 245, Qt::RightButton);
     EXPECT_FALSE(f.Size1->isEnabled());
