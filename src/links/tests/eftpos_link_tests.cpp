@@ -7,6 +7,7 @@
 #include "links/pinpad_link.h"
 #include "support/wait_until.h"
 
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -49,7 +50,9 @@ struct THostLink {
         server.listen(QHostAddress::LocalHost);
         link.Attach(&client);
         client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-        test::WaitUntil([&] { return (peer = server.nextPendingConnection()) != nullptr; });
+        if (server.hasPendingConnections() || server.waitForNewConnection(5000))
+            peer = server.nextPendingConnection();
+        test::WaitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; });
     }
     void Write(const QByteArray& bytes)
     {
@@ -61,7 +64,8 @@ struct THostLink {
 TEST(EftposLink, FramesReachTheirTillsWholeAndOnce)
 {
     THostLink h;
-    ASSERT_NE(h.peer, nullptr);
+    ASSERT_NE(h.peer, nullptr) << h.server.isListening() << " " << int(h.client.state()) << " "
+                               << h.client.errorString().toStdString();
     h.Write(Frame(3, 20) + Frame(260, 16));
     ASSERT_TRUE(test::WaitUntil([&] { return h.got.size() == 2; }));
     EXPECT_EQ(h.got[0].first, 3);

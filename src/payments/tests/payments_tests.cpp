@@ -59,7 +59,7 @@ TillRequestStruct Request(quint16 mode, quint16 ref, qint32 tendered, const QByt
     return r;
 }
 
-std::unique_ptr<fTrans_Thread_Call> Run(const TillRequestStruct& r, TSendCallback send = &Record)
+std::unique_ptr<fTrans_Thread_Call> RunRequest(const TillRequestStruct& r, TSendCallback send = &Record)
 {
     Thread_Struct p;
     p.Terminal.TillNum = 7;
@@ -113,29 +113,29 @@ TEST(PaymentIntake, CardFieldsAndAmountsAsTheTillsSendThem)
     };
     for (TCase& c : cases) {
         sent.clear();
-        auto t = Run(c.R);
+        auto t = RunRequest(c.R);
         EXPECT_EQ(t->CardData, c.CardData) << c.Name;
         EXPECT_EQ(t->EntryCode, c.EntryCode) << c.Name;
         EXPECT_EQ(t->Amount, c.Amount) << c.Name;
         EXPECT_EQ(sent, QList<QByteArray>{Declined(12, "Unknown transaction type")}) << c.Name;
     }
-    auto packedRun = Run(Request(0xF005, 12, 100, packed));
+    auto packedRun = RunRequest(Request(0xF005, 12, 100, packed));
     EXPECT_EQ(packedRun->Request.Text(20, 100), QByteArray(";4512=?"));
-    auto tab = Run(Request(9980, 12, 0, "1234"));
+    auto tab = RunRequest(Request(9980, 12, 0, "1234"));
     EXPECT_EQ(tab->Request.Long(12), 10000);
     EXPECT_EQ(tab->TenderedAmount, 0);
 
     TillRequestStruct farRequest = Request(0xF005, 12, 100, far);
     farRequest.Bytes[124] = 0x7F;
     std::memset(farRequest.Bytes + 125, 0x11, kTillRequestSize - 125);
-    auto farRun = Run(farRequest);
+    auto farRun = RunRequest(farRequest);
     EXPECT_LE(farRun->CardData.size(), 100);
     EXPECT_TRUE(farRun->CardData.startsWith(";1111"));
 
     // A tip: the prior amount adds to the tendered; the configured local limit stays.
     TillRequestStruct tip = Request(0xF009, 12, 1500, "4761739001010010");
     tip.SetLong(68, 500);
-    auto tipRun = Run(tip);
+    auto tipRun = RunRequest(tip);
     EXPECT_EQ(tipRun->Amount, 2000);
     EXPECT_EQ(tipRun->LocalApprovalLimit, 3000);
     ActivityWindowQueue().TakeAll();
@@ -152,8 +152,10 @@ private:
     {
         if (What == Throws)
             throw std::runtime_error("provider gone");
-        if (What == Declines)
+        if (What == Declines) {
+            t.ReplyReference = t.Request.Word(2); // as every provider sets it
             return t.Decline("Card declined");
+        }
         return nullptr;
     }
 };
@@ -176,7 +178,7 @@ TEST(PaymentThread, AStageThatFailsOrStaysSilentIsRefusedNeverApproved)
     for (const auto& c : cases) {
         stages.What = c.What;
         sent.clear();
-        Run(Request(c.Mode, 21, 100, "4761739001010010"));
+        RunRequest(Request(c.Mode, 21, 100, "4761739001010010"));
         EXPECT_EQ(sent, QList<QByteArray>{c.Reply}) << int(c.What) << " " << c.Mode;
         const QStringList lines = ActivityLines();
         ASSERT_FALSE(lines.isEmpty());
@@ -186,7 +188,7 @@ TEST(PaymentThread, AStageThatFailsOrStaysSilentIsRefusedNeverApproved)
     // Without a send callback nothing reaches a till, yet the caller gets the record.
     sent.clear();
     stages.What = TScriptedStages::Silent;
-    auto t = Run(Request(0xF005, 21, 100, "1"), nullptr);
+    auto t = RunRequest(Request(0xF005, 21, 100, "1"), nullptr);
     EXPECT_TRUE(sent.isEmpty());
     ActivityWindowQueue().TakeAll();
 }
@@ -294,7 +296,7 @@ protected:
         sent.clear();
         TillRequestStruct r = Request(0xF100, 9, 0, track);
         r.SetWord(6, table);
-        ::Run(r);
+        RunRequest(r);
         return sent.isEmpty() ? QByteArray() : sent.last();
     }
 };
@@ -390,8 +392,9 @@ protected:
             QString text = QString::fromUtf8(f.readAll());
             text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
             for (const QString& statement : text.split(';', Qt::SkipEmptyParts))
-                if (!statement.trimmed().isEmpty())
+                if (!statement.trimmed().isEmpty()) {
                     ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
+                }
         }
         SetPaymentsLocalStore(connection_);
         ActivityWindowQueue().TakeAll();
