@@ -3,6 +3,9 @@
 // list in both data modes.
 
 #include "core/activity_log.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "framework/application_manager.h"
 #include "framework/gateway.h"
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace bv;
 
@@ -237,6 +241,51 @@ TEST(CardThreadStart, RetriesOnlyFailedStartsAndRefusesServerRequests)
         EXPECT_TRUE(lines.filter(QStringLiteral("About to run")).isEmpty()) << code;
     }
     EXPECT_EQ(fTrans_Thread_Call::LiveCount(), 0);
+}
+
+// Records the request number each thread was given.
+class TNumberStages : public IPaymentStages {
+public:
+    const quint8* ApprovalProgramStep(fTrans_Thread_Call& t) override { return Note(t); }
+    const quint8* ProviderDispatch(fTrans_Thread_Call& t) override { return Note(t); }
+    std::mutex Lock;
+    QList<qint32> Numbers;
+
+private:
+    const quint8* Note(fTrans_Thread_Call& t)
+    {
+        std::lock_guard<std::mutex> lock(Lock);
+        Numbers << t.TerminalSequence;
+        return t.Decline("Card declined");
+    }
+};
+
+TEST(CardThreadStart, ConsecutiveRequestsGetConsecutiveNumbers)
+{
+    ListStruct* saved = Tables().Terminals;
+    int count = 0;
+    const MasterTableInfo* catalog = MasterTableCatalog(count);
+    const MasterTableInfo* info = std::find_if(catalog, catalog + count, [](const MasterTableInfo& i) {
+        return i.Table == &MasterTables::Terminals;
+    });
+    ListStruct terminals(info->Capacity, info->RecordSize, info->TableID, info->Keyed, info->Key, info->TailSize);
+    TillStruct till{};
+    till.Number = 7;
+    till.PaymentRequestSeq = 41;
+    terminals.AddRecord(&till);
+    Tables().Terminals = &terminals;
+    TNumberStages stages;
+    {
+        TProvided<IPaymentStages> provided(&stages);
+        TPayments payments;
+        for (int i = 0; i < 3; ++i)
+            payments.StartCardThread(CardMessage(0xF000, 12), KDMStruct{});
+        WaitForPaymentThreads();
+    }
+    Tables().Terminals = saved;
+    std::sort(stages.Numbers.begin(), stages.Numbers.end());
+    EXPECT_EQ(stages.Numbers, (QList<qint32>{41, 42, 43}));
+    ActivityWindowQueue().TakeAll();
 }
 
 TEST(CardRequests, RunAndWaitReturnsTheReplyWithoutSendingWhenNoRoute)
