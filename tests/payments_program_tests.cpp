@@ -235,6 +235,25 @@ TEST(PaymentsProgram, CardRequestsReachThePaymentThreadOverTheRealLink)
                                          "tblDrinkLog where Drinks = 0")) ==
                QStringList{QStringLiteral("21|7|5|3|1234567|600123|0")};
     })) << output().toStdString();
+    {
+        TStore store(home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
+        const QString recent =
+            QDateTime::currentDateTime().addSecs(-300).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        ASSERT_TRUE(store.Exec(QStringLiteral("insert into tblDrinkLog(DateTime, License, Drinks) values('%1', "
+                                              "'1234567', 4)")
+                                   .arg(recent)));
+    }
+    EXPECT_EQ(ask(CardRequest(0xF100, 18, 22, 0, kLicenceTrack), 1), QList<QByteArray>{QByteArray("pj\x00", 3)});
+    // A birth year of 0000 is answered without a row; an issuer with a quote is stored as sent.
+    EXPECT_EQ(ask(CardRequest(0xF100, 19, 23, 0, ";6001237777777=251200000101?"), 1),
+              QList<QByteArray>{QByteArray("pj\x06", 3)});
+    EXPECT_EQ(ask(CardRequest(0xF100, 20, 24, 0, ";60'1237777778=251219900101?"), 1),
+              QList<QByteArray>{QByteArray("pj\x06", 3)});
+    ASSERT_TRUE(test::WaitUntil([&] {
+        TStore store(home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
+        return store.Rows(QStringLiteral("select RefID, Issuer from tblDrinkLog where Drinks = 0 order by ID")) ==
+               QStringList({QStringLiteral("21|600123"), QStringLiteral("22|600123"), QStringLiteral("24|60'123")});
+    }));
 
     ASSERT_NO_FATAL_FAILURE(site.Stop());
     // Nothing written holds the card number or the track in clear.
