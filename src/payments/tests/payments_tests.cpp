@@ -12,6 +12,9 @@
 #include "global_database_test.h"
 #include "links/process_struct.h"
 #include "payments/drink_limit.h"
+#include "payments/payment_helpers.h"
+#include "objects/venue/organization.h"
+#include "objects/venue/till.h"
 #include "payments/payments.h"
 #include "payments/store_tip.h"
 #include "platform/service_registry.h"
@@ -419,6 +422,35 @@ TEST_P(PaymentsDatabase, StoreTipRecordsApprovalsAndSettlesTips)
     const int tipped = Count("tblTips", "TipAmount <> 0");
     StoreTip(&tip, reinterpret_cast<const quint8*>(reply.constData()), 7, 12, 0, nullptr, 0, 0);
     EXPECT_EQ(Count("tblTips", "TipAmount <> 0"), tipped);
+}
+
+TEST_P(PaymentsDatabase, TheTillsOrganisationThroughItsLocationAndDepartment)
+{
+    std::unique_ptr<TTill> slot;
+    EXPECT_EQ(FindTillOrganization(7, slot), nullptr); // the location names no department
+    Run("insert into tblOrganization (Description) values ('Arena Group')");
+    Run("insert into tblDepartment (Description, OrganizationID) values ('Bars', (select max(ID) from tblOrganization))");
+    Run("update tblLocation set DepartmentID = (select max(ID) from tblDepartment)");
+    slot.reset();
+    const auto organization = FindTillOrganization(7, slot);
+    ASSERT_NE(organization, nullptr);
+    EXPECT_EQ(organization->Description, QStringLiteral("Arena Group"));
+    // A till no row has: none, and the unloaded till stays in the slot for the next call.
+    std::unique_ptr<TTill> unknown;
+    EXPECT_EQ(FindTillOrganization(8, unknown), nullptr);
+    TTill* kept = unknown.get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(FindTillOrganization(8, unknown), nullptr);
+    EXPECT_EQ(unknown.get(), kept);
+}
+
+TEST(PaymentTexts, DayFirstDatesNeverRoundUp)
+{
+    const QDateTime t(QDate(2026, 3, 5), QTime(14, 7, 9, 800));
+    EXPECT_EQ(FormatDateTimeText(t), QStringLiteral("05.03.2026 14:07:09"));
+    EXPECT_EQ(FormatDateText(t), QStringLiteral("05.03.2026"));
+    EXPECT_EQ(FormatDateTimeText(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59, 999))),
+              QStringLiteral("05.03.2026 23:59:59"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PaymentsDatabase, BV_DATABASE_ENGINES, test::EngineName);
