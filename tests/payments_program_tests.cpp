@@ -303,6 +303,22 @@ TEST(PaymentsProgram, PinpadTrafficIsRelayedBetweenPinpadAndTill)
         return pinpad.state() == QAbstractSocket::UnconnectedState;
     }, std::chrono::seconds(5)));
 
+    // A connection that names another till later is closed and journaled.
+    QTcpSocket turncoat;
+    turncoat.connectToHost(QHostAddress::LocalHost, site.pinpadPort);
+    ASSERT_TRUE(turncoat.waitForConnected(5000));
+    turncoat.write(QByteArray::fromHex("0000000102") + "y");
+    turncoat.flush();
+    ASSERT_TRUE(test::WaitUntil([&] { return module.Frames.last().Payload == QByteArray("D\x03\x02y", 4); }));
+    turncoat.write(QByteArray::fromHex("0000000502") + "z");
+    turncoat.flush();
+    ASSERT_TRUE(test::WaitUntil([&] {
+        turncoat.waitForReadyRead(10);
+        return turncoat.state() == QAbstractSocket::UnconnectedState;
+    }, std::chrono::seconds(5)));
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return site.Output().contains(QLatin1String("it named Terminal#1, then Terminal#5")); }));
+
     // A pinpad of a till that is not on line is cut off.
     QTcpSocket offline;
     offline.connectToHost(QHostAddress::LocalHost, site.pinpadPort);
