@@ -221,7 +221,7 @@ TEST(ShellProgram, FileModeBuildsTheLocalStoreAndUpgradesAnOlderOneInPlace)
         ASSERT_TRUE(StartHeadless(program, home, out)) << out.toStdString();
         ASSERT_TRUE(StopWithSigterm(program));
         EXPECT_FALSE(out.contains(QLatin1String("local store"), Qt::CaseInsensitive)) << out.toStdString();
-        EXPECT_EQ(StoreRows(store, tables), QStringList{"46"});
+        EXPECT_EQ(StoreRows(store, tables), QStringList{"47"});
         EXPECT_EQ(StoreRows(store, QStringLiteral("SELECT Description FROM tblSeatConfigItems ORDER BY ID")),
                   (QStringList{"Section", "Row", "Seat"}));
         if (start == 0)
@@ -250,7 +250,7 @@ TEST(ShellProgram, FileModeBuildsTheLocalStoreAndUpgradesAnOlderOneInPlace)
     ASSERT_TRUE(StopWithSigterm(program));
     out += QString::fromLocal8Bit(program.readAll());
     EXPECT_TRUE(out.contains(QLatin1String("] Local store table tblPLUFamily upgraded"))) << out.toStdString();
-    EXPECT_EQ(StoreRows(older, tables), QStringList{"46"});
+    EXPECT_EQ(StoreRows(older, tables), QStringList{"47"});
     EXPECT_EQ(StoreRows(older, QStringLiteral("SELECT ID, FamilyID, PLUID FROM tblPLUFamily ORDER BY ID")),
               (QStringList{"1|5|1001", "2|6|1002"}));
     EXPECT_EQ(StoreRows(older, QStringLiteral("SELECT ID, Name, PhoneH IS NULL FROM Clerks")), QStringList{"0|House|1"});

@@ -88,6 +88,23 @@ void TSymmetricKey::Close()
     key_.clear();
 }
 
+bool TSymmetricKey::OpenWithKey(const QByteArray& key)
+{
+    Close();
+    if (key.size() != 32)
+        return false;
+    key_ = key;
+    return true;
+}
+
+QByteArray TSymmetricKey::NewKey()
+{
+    QByteArray key(32, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), 32) != 1)
+        return {};
+    return key;
+}
+
 bool TSymmetricKey::Exists(TDatabaseDirector& director, const QString& name)
 {
     auto q = RunQuery(director, "SymmetricKeyExists", {"select KeyName from tblSymmetricKey where KeyName = ?"}, {name});

@@ -23,6 +23,10 @@ public:
     bool Open(TDatabaseDirector& director, const QString& name, const QString& password);
     void Close();
     bool IsOpen() const { return !key_.isEmpty(); }
+    // Opens with 32 key bytes kept elsewhere (the local store's own key); false for another size.
+    bool OpenWithKey(const QByteArray& key);
+    // 32 fresh random key bytes; empty when the system has none to give.
+    static QByteArray NewKey();
 
     // Empty when the key is not open.
     QByteArray Encrypt(const QByteArray& plain, const QString& authenticator) const;

@@ -318,12 +318,29 @@ int TdsdDozurIdoager::StoredProc_sp_tblTagHistory_Insert(int tagID, int saleNumb
     return Proc(QStringLiteral("sp_tblTagHistory_Insert"), {tagID, saleNumber, till, date, amount});
 }
 
-double TdsdDozurIdoager::Query_tblDrinkLog_DrinksByHour(int, const QString&) { Absent("Query_tblDrinkLog_DrinksByHour"); }
-
-int TdsdDozurIdoager::Query_tblDrinkLog_Add(const QDateTime&, const QDateTime&, const QDateTime&, int, int, int,
-                                            const QString&, const QString&)
+double TdsdDozurIdoager::Query_tblDrinkLog_DrinksByHour(int hours, const QString& licence)
 {
-    Absent("Query_tblDrinkLog_Add");
+    const QDateTime now = BoServerNow();
+    BoSql sql{QStringLiteral("SELECT COALESCE(SUM(Drinks), 0) AS val FROM tblDrinkLog"),
+              QStringLiteral("WHERE License = ? AND SaleDate > ? AND SaleDate <= ?")};
+    sql.Bind(licence).Bind(now.addSecs(-3600LL * hours)).Bind(now);
+    return BoExecuteOn(Global(), QStringLiteral("Query_tblDrinkLog_DrinksByHour"), sql)->FieldByName(QStringLiteral("val")).AsFloat();
+}
+
+// The till and clerk by their logical ids; the location is the till's own.
+int TdsdDozurIdoager::Query_tblDrinkLog_Add(const QDateTime& saleDate, const QDateTime& dob, const QDateTime& expiry,
+                                            int refID, int tillLogicalID, int clerkLogicalID, const QString& licence,
+                                            const QString& issuer)
+{
+    BoSql sql{QStringLiteral("INSERT INTO tblDrinkLog (SaleDate, State, RefID, TillID, LocationID, ClerkID, License, "
+                             "Issuer, DOB, Expiry, Drinks)"),
+              QStringLiteral("VALUES (?, 0, ?, COALESCE((SELECT MIN(ID) FROM tblTill WHERE LogicalID = ?), 0),"),
+              QStringLiteral("  COALESCE((SELECT MIN(LocationID) FROM tblTill WHERE LogicalID = ?), 0),"),
+              QStringLiteral("  COALESCE((SELECT MIN(ID) FROM tblClerk WHERE LogicalID = ?), 0), ?, ?, ?, ?, 0)")};
+    sql.Bind(saleDate).Bind(refID).Bind(tillLogicalID).Bind(tillLogicalID).Bind(clerkLogicalID).Bind(licence)
+        .Bind(issuer).Bind(dob).Bind(expiry);
+    BoExecuteOn(Global(), QStringLiteral("Query_tblDrinkLog_Add"), sql);
+    return 1;
 }
 
 // ---- Events, event locations, event stock

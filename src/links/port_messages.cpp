@@ -12,6 +12,7 @@
 #include "core/texts.h"
 #include "links/links_host.h"
 #include "links/message_kinds.h"
+#include "links/pinpad_link.h"
 #include "links/terminal_requests.h"
 
 #include <cmath>
@@ -241,7 +242,10 @@ void TTerminalRequests::PrinterError(TPortMsg& p)
 // 12: the pinpad relay.
 void TTerminalRequests::PinpadRelay(TPortMsg& p)
 {
-    LogNoHandler("pinpad relay", p.M);
+    if (TPinpadLink* link = PinpadLink())
+        link->Relay(p.M);
+    else
+        LogNoHandler("pinpad relay", p.M);
 }
 
 } // namespace bv

@@ -142,8 +142,7 @@ const TTillDispatcher::TRoute* TTillDispatcher::FindRoute(const Process_Struct& 
         {TillMsg::ColdBootAnswer,  HandOff, nullptr,       Any,    "cold-boot answer",            &T::ColdBootAnswerStep},
         {TillMsg::Snapshot,        HandOff, nullptr,       OnLine, "snapshot or member list",     &T::SnapshotOrMemberList},
         {TillMsg::MemberList,      HandOff, nullptr,       OnLine, "member list request",         &T::SnapshotOrMemberList},
-        {TillMsg::FunctionRequest, HandOff, CardPayment,   Any,    "card payment request",
-         &T::Serve<&S::Payments, &IPayments::StartCardThread>},
+        {TillMsg::FunctionRequest, HandOff, CardPayment,   Any,    "card payment request",  &T::CardPaymentStep},
         {TillMsg::PortMessage,     HandOff, nullptr,       Any,    "port message",
          &T::Serve<&S::Traffic, &ITerminalTraffic::PortMessage>},
 
@@ -234,6 +233,17 @@ bool TTillDispatcher::SnapshotOrMemberList(const TRoute&, TDispatchContext& ctx,
     else if (r.Msg[1] <= 9)
         CallService(s.Requests, "member list request", r, [&](IRequestServices& q) { q.MemberList(r, ctx.Sender); });
     return true;
+}
+
+// A card request marks its till on line on the link it spoke on; the payment thread answers
+// through that route.
+bool TTillDispatcher::CardPaymentStep(const TRoute& route, TDispatchContext& ctx, bool online)
+{
+    Process_Struct& r = ctx.Record;
+    if (r.Terminal() != 0)
+        host_.TillsOnline().SetOnline(ctx.Sender, r.Terminal(), static_cast<qint16>(r.PortNum), true, r.SocketNum,
+                                      r.PeerAddr.ToString(), r.SiteID);
+    return Serve<&TLinkServices::Payments, &IPayments::StartCardThread>(route, ctx, online);
 }
 
 bool TTillDispatcher::ColdBootAnswerStep(const TRoute&, TDispatchContext& ctx, bool)

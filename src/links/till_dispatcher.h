@@ -48,6 +48,7 @@ private:
     bool StockKind(const TRoute& route, TDispatchContext& ctx, bool online);
     bool SnapshotOrMemberList(const TRoute& route, TDispatchContext& ctx, bool online);
     bool ColdBootAnswerStep(const TRoute& route, TDispatchContext& ctx, bool online);
+    bool CardPaymentStep(const TRoute& route, TDispatchContext& ctx, bool online);
     bool BanquetMessage(const TRoute& route, TDispatchContext& ctx, bool online);
     bool BootReportStep(const TRoute& route, TDispatchContext& ctx, bool online);
     bool KitchenSaleBlock(const TRoute& route, TDispatchContext& ctx, bool online);

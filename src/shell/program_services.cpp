@@ -21,7 +21,8 @@ namespace bv {
     X(Support)                \
     X(Shell)                  \
     X(Downloads)              \
-    X(Requests)
+    X(Requests)               \
+    X(Payments)
 
 #define BV_DECLARE_MODULE(Name) std::unique_ptr<TModule> Name##Module();
 BV_PROGRAM_MODULES(BV_DECLARE_MODULE)

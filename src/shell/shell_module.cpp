@@ -27,6 +27,7 @@
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
 #include "links/local_tables.h"
+#include "links/pinpad_link.h"
 #include "links/serial_links.h"
 #include "links/terminal_requests.h"
 #include "links/update_step.h"
@@ -49,6 +50,7 @@
 #include "shell/sale_import_objects.h"
 #include "shell/sale_import_tag_bands.h"
 #include "shell/till_services.h"
+#include "shell/utilities.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -256,6 +258,13 @@ public:
         modules_ = std::make_unique<TEthernetModuleTable>();
         opening_ = std::make_unique<TEthernetLinks>(*host_, *modules_);
         serial_ = std::make_unique<TSerialLinks>(*host_, *opening_); // local, RF and modem ports
+        if (!pinpad_) {
+            pinpad_ = std::make_unique<TPinpadLink>(*host_);
+            pinpad_->DebugLog = [](const QString& line) { WriteSdcDebugLog(line); };
+            SetPinpadLink(pinpad_.get());
+        }
+        opening_->OpenPinpadListener = [this](quint16 port) { pinpad_->Open(port); };
+        opening_->ClosePinpadListener = [this] { pinpad_->Close(); };
         ConnectStatusBar(window);
         window_ = &window;
         opening_->OpenCommunications(PortBlocks(), EcmSettings::Read());
@@ -278,6 +287,8 @@ public:
         serial_.reset();
         opening_.reset();
         modules_.reset();
+        SetPinpadLink(nullptr);
+        pinpad_.reset();
     }
     void ClearTillsOnline() override
     {
@@ -373,6 +384,7 @@ private:
     std::unique_ptr<TEthernetModuleTable> modules_;
     std::unique_ptr<TEthernetLinks> opening_;
     std::unique_ptr<TSerialLinks> serial_;
+    std::unique_ptr<TPinpadLink> pinpad_; // before the host it relays through goes
     QPointer<TfrmMain> window_;
 };
 

@@ -17,7 +17,7 @@ const QStringList kTables = {
     "JobGroupData", "JobScheduleData", "ExceptionTypes", "tblPLUFamily", "tblIngredients", "tblTransfer", "tblSaleHeader",
     "tblSaleItems", "tblSaleMedia", "tblSaleCopy", "tblRecipeItems", "tblQOH", "tblTransferItem", "Exceptions", "tblTill",
     "tblGroup", "tblLocation", "tblMedia", "tblCategory", "tblMemberType", "tblClerkType", "tblPLU", "tblPLV",
-    "tblReportPeriods", "tblCustomer", "tblTablePacketMemory"};
+    "tblReportPeriods", "tblCustomer", "tblTablePacketMemory", "tblLocalKey"};
 
 class LocalStore : public StoreTest {
 protected:
@@ -56,7 +56,7 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_TRUE(first.Failed.isEmpty());
     EXPECT_EQ(Tables(), kTables);
     QSqlDatabase d = Db();
-    EXPECT_EQ(LocalStoreVersion(d), 5);
+    EXPECT_EQ(LocalStoreVersion(d), 8);
 
     // The keys: numbered by the store, or kept by number.
     EXPECT_TRUE(Rows("SELECT sql FROM sqlite_master WHERE name = 'tblTips'").first().contains("AUTOINCREMENT"));
@@ -87,7 +87,8 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_EQ(Schema(), before);
     EXPECT_EQ(Rows("SELECT count(*) FROM tblSeatConfigItems"), QStringList{"3"});
     EXPECT_EQ(Rows("SELECT Version, Script FROM tblLocalStoreVersion"), (QStringList{"1|0001_local_store.sql", "2|0002_sale_copy.sql", "3|0003_master_mirror.sql",
-                                                                                "4|0004_clerk_logon.sql", "5|0005_table_packets.sql"}));
+                                                                                "4|0004_clerk_logon.sql", "5|0005_table_packets.sql",
+                                                                                "8|0008_card_cipher.sql"}));
 }
 
 TEST_F(LocalStore, AStoreOfAnOlderShapeIsUpgradedWithItsValuesKept)
@@ -166,7 +167,7 @@ TEST_F(LocalStore, ATableThatCannotBeBroughtUpIsLoggedAndTheRestGoOn)
 
     Exec({"DELETE FROM tblQOH WHERE QOH = 6"});
     EXPECT_TRUE(Upgrade().Failed.isEmpty());
-    EXPECT_EQ(LocalStoreVersion(d), 5);
+    EXPECT_EQ(LocalStoreVersion(d), 8);
     EXPECT_EQ(IndexedColumns("tblQOH"), QStringList{"LocationID,IngredientID"});
 }
 
