@@ -267,6 +267,46 @@ bool FindOrderTable(const TSuiteOrderDynamic& order, int logicalTill, QDateTime&
     return true;
 }
 
+QSuiteOrderSummaryTransaction* FindCardTransaction(QmgrSuiteOrderSummaryTransaction& payments, const QString& number)
+{
+    const QString wanted = number.trimmed();
+    if (wanted.isEmpty())
+        return nullptr; // an empty number matches no payment
+    for (int i = 0; i < payments.GetCount(); ++i) {
+        QSuiteOrderSummaryTransaction* t = payments.GetItem(i);
+        if (t->IsRemoved())
+            continue;
+        t->LoadMedia();
+        if (t->MediaIsCreditCard && t->CardNumberDecryted().trimmed() == wanted)
+            return t;
+    }
+    return nullptr;
+}
+
+QSuiteOrderItem* FindTipLine(QmgrSuiteOrderItem& lines)
+{
+    const int tipPLU = SystemSettings().TipPLU;
+    QSuiteOrderItem* first = nullptr;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        QSuiteOrderItem* line = lines.GetItem(i);
+        if (line->IsRemoved())
+            continue;
+        if (line->StockPLU == 0 && line->StockID != 0)
+            line->LoadStock();
+        if (line->StockPLU != tipPLU)
+            continue;
+        if (!first) {
+            first = line;
+            first->SetChanged();
+            continue;
+        }
+        first->SellUnitPrice += line->Quantity() * line->SellUnitPrice;
+        line->SellUnitPrice = 0;
+        line->SetRemoved();
+    }
+    return first;
+}
+
 int TEDOADOThread::MediaKey(int mediaLogicalID)
 {
     if (KeypadTillID == 0)

@@ -23,6 +23,10 @@ class TCustomer;
 class TSuite;
 class TEvent;
 class TClerk;
+class QSuiteOrderSummaryTransaction;
+class QmgrSuiteOrderSummaryTransaction;
+class QSuiteOrderItem;
+class QmgrSuiteOrderItem;
 
 enum TEDORequestMode {
     edoCustomerOrder = 0,
@@ -139,6 +143,12 @@ int KeypadKeyForMedia(int till, int media);
 int FindSuiteKeypadTill();
 // The order's till table of `logicalTill`: its timeout and last till; false when none.
 bool FindOrderTable(const TSuiteOrderDynamic& order, int logicalTill, QDateTime& timeout, int& lastTill);
+
+// The first payment not removed, of a card media, whose number (deciphered, trimmed) is `number`.
+QSuiteOrderSummaryTransaction* FindCardTransaction(QmgrSuiteOrderSummaryTransaction& payments, const QString& number);
+// The tip lines (stock PLU = the settings' TipPLU) folded into the first, which is returned
+// (null when none): later ones add their value to its unit price and are removed.
+QSuiteOrderItem* FindTipLine(QmgrSuiteOrderItem& lines);
 
 // Starts a request on a thread of its own that frees itself.
 void StartEDORequest(const TEDORequest& request);

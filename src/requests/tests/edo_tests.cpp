@@ -276,6 +276,59 @@ TEST_P(EdoOrders, ARestoreFromTheMainThreadKeepsTheEventLoopRunning)
     EXPECT_EQ(Scalar("select count(*) from tblTillUpdate where UpdateTypeID = 38").toInt(), 1) << "one for till 7";
 }
 
+TEST_P(EdoOrders, KeypadLookUpsTipLinesAndPrintsForATillOffLine)
+{
+    // Till 8's keypad shares the keys of its master keypad (logical 1).
+    Run("insert into tblKeypad (ID, LogicalID, Description, MasterKeypadID) values (2, 2, 'Bar', 1)");
+    Run("insert into tblTill (ID, LogicalID, LocationID, Description, KeypadID) values (8, 8, 3, 'Bar-2', 2)");
+    Run("insert into tblKeypadKey (LogicalID, KeypadID, KeyTypeID, Data) values (50, 2, 35, 9), (51, 2, 40, 9), (52, 2, 36, 9),"
+        " (53, 2, 25, 1)");
+    struct Case {
+        int till, key, media;
+    };
+    for (const Case& c : {Case{8, 50, 65533}, {8, 51, 65535}, {8, 52, 0}, {8, 53, 1}, {8, 41, 3}, {7, 41, 3}, {7, 99, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.till << '/' << c.key);
+        EXPECT_EQ(MediaForKeypadKey(c.till, c.key), c.media);
+    }
+    EXPECT_EQ(KeypadKeyForMedia(7, 3), 41);
+    EXPECT_EQ(KeypadKeyForMedia(8, 3), 41) << "from the master keypad";
+    EXPECT_EQ(KeypadKeyForMedia(7, 9), 0) << "a media on no media key";
+    EXPECT_EQ(FindSuiteKeypadTill(), 7);
+
+    // Three tip lines fold into the first.
+    Run("insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID) values (5, 'TIP', 'Tip', 'Tip', 19503, 0)");
+    QSuiteOrder order;
+    order.ActivateSubjects(true, false);
+    for (const auto& [quantity, price] : {std::pair{1.0, 2.0}, {1.0, 3.0}, {2.0, 1.5}})
+        order.AddStock(5, quantity, 0, price, QString(), false);
+    QSuiteOrderItem* tip = FindTipLine(*order.Items);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_DOUBLE_EQ(tip->SellUnitPrice, 8.0);
+    EXPECT_EQ(order.ItemCount(), 1);
+
+    // Till 7 is not on line: its receipt port gets the print as rows of at most 1022
+    // characters, no escape split; till 8 has no receipt port: nothing queued, logged.
+    Run("insert into tblPortType (ID, Description) values (1, 'Receipt')");
+    Run("insert into tblTillPort (TillID, ListPosition, PortNumber, PortTypeID) values (7, 1, 2, 1)");
+    QString text(2044, QLatin1Char('x'));
+    text[1020] = QLatin1Char('\\');
+    TEDORequest request;
+    TEDOADOThread thread(request);
+    thread.PrintSuiteText(7, text);
+    thread.PrintSuiteText(8, QStringLiteral("short"));
+    QStringList rows;
+    auto q = RunQuery(Db(), "rows", {QStringLiteral("select IDList from tblTillUpdate where UpdateTypeID = 26 and TillID = 7 and Priority = 101 order by ID")}, {}, true);
+    for (q->First(); !q->Eof(); q->Next())
+        rows << q->Field(0).AsString();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringLiteral("02") + text.left(1020));
+    EXPECT_EQ(rows[1].size(), 2 + 1022);
+    EXPECT_EQ(rows[2], QStringLiteral("02xx"));
+    EXPECT_EQ(Count("tblTillUpdate", "TillID = 8"), 0);
+    EXPECT_TRUE(thread.LogLines.contains(QStringLiteral("Send Suite Print via VVM Update loop, Till#7, Port#2")));
+    EXPECT_TRUE(thread.LogLines.contains(QStringLiteral("Unable to Send Suite Print: Till#8, Port#0")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EdoOrders, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
