@@ -510,8 +510,15 @@ void TEDOADOThread::PreAuthorise(TSuiteOrderDynamic& order, int payment, double 
         return;
     TillMessage = QStringLiteral("Pre-authorising Order...");
     SendTillMessage();
-    if (TillKDM.TillNum == 0)
-        TillKDM.TillNum = quint16(OrganizationOptionInteger(order.Organization.ID, 3021));
+    if (TillKDM.TillNum == 0) {
+        // The site's pre-authorisation till answers for a request that came from no till.
+        const quint16 till = quint16(OrganizationOptionInteger(order.Organization.ID, 3021));
+        ITillsOnline* online = Services().Get<ITillsOnline>();
+        KDMStruct route;
+        if (till != 0 && online && online->FindOnline(till, route))
+            TillKDM = route;
+        TillKDM.TillNum = till;
+    }
     const int cents = Cents(amount);
     QByteArray request(220, '\0');
     PutWord(request, 0, 0xF008);
