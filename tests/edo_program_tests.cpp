@@ -256,6 +256,8 @@ protected:
     // Sends the sale and waits for the line `last`; the replies since it was sent.
     QList<QByteArray> Ask(Till& t, quint16 saleId, const QList<SaleEntry>& sale, const QByteArray& last)
     {
+        // The till's previous sale may still wait for its acknowledgement.
+        EXPECT_TRUE(test::WaitUntil([&] { return !t.till->Busy(); }));
         const qsizetype from = t.module->Frames.size();
         EXPECT_TRUE(t.till->Send(saleId, sale));
         EXPECT_TRUE(test::WaitUntil([&] { return Replies(t, from).contains(Line(last)); }, std::chrono::seconds(20)))
@@ -446,6 +448,7 @@ TEST_P(EdoProgram, RefusalsSummariesAndGuestsReachTheTillAsMessageLines)
 
     // Customer 1000 at two tills at once with Jones: a new guest numbered above the highest
     // below 1000, and two table numbers.
+    ASSERT_TRUE(test::WaitUntil([&] { return !bar.till->Busy() && !second.till->Busy(); }));
     const qsizetype fromBar = bar.module->Frames.size(), fromSecond = second.module->Frames.size();
     ASSERT_TRUE(bar.till->Send(++sale, SuiteSale(1, 1000, kEventOrder)));
     ASSERT_TRUE(second.till->Send(++sale, SuiteSale(1, 2, kEventOrder, "Jones")));
