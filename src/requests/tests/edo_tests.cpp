@@ -276,6 +276,31 @@ TEST_P(EdoOrders, ARestoreFromTheMainThreadKeepsTheEventLoopRunning)
     EXPECT_EQ(Scalar("select count(*) from tblTillUpdate where UpdateTypeID = 38").toInt(), 1) << "one for till 7";
 }
 
+TEST_P(EdoOrders, AFailedRecreationLeavesTheOrderAndItsTableAsTheyWere)
+{
+    const int order = AddOrder(1, QStringLiteral("Smith"));
+    Restore(order);
+    const int items = Count("tblTableItem2");
+    ASSERT_GT(items, 0);
+    ASSERT_EQ(Scalar("select TableNumber from tblSuiteOrderSummary where ID = ?", {order}).toInt(), 1);
+    // The new table's items cannot be written.
+    if (GetParam() == TDatabaseEngine::SQLite) {
+        Run("CREATE TRIGGER refuse_item BEFORE INSERT ON tblTableItem2 BEGIN SELECT RAISE(ABORT, 'item refused'); END");
+    } else {
+        Run("CREATE FUNCTION refuse_item() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'item refused'; END $$ LANGUAGE plpgsql");
+        Run("CREATE TRIGGER refuse_item BEFORE INSERT ON tblTableItem2 FOR EACH ROW EXECUTE FUNCTION refuse_item()");
+    }
+    ActivityWindowQueue().TakeAll();
+    Restore(order);
+    EXPECT_EQ(Count("tblTableItem2"), items) << "the old table is not removed, it keeps its items";
+    EXPECT_EQ(Count("tblTable", "TillLogicalID = 2 and LogicalID = 1"), 1) << "and no empty table in its place";
+    EXPECT_EQ(Count("tblTable"), 1);
+    QStringList log;
+    for (const auto& line : ActivityWindowQueue().TakeAll())
+        log << line.Text;
+    EXPECT_TRUE(log.join('\n').contains(QLatin1String("EDOADOThread Exception: "))) << log.join('\n').toStdString();
+}
+
 TEST_P(EdoOrders, KeypadLookUpsTipLinesAndPrintsForATillOffLine)
 {
     // Till 8's keypad shares the keys of its master keypad (logical 1).
