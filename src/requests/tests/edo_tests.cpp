@@ -274,6 +274,14 @@ TEST_P(EdoOrders, ARestoreFromTheMainThreadKeepsTheEventLoopRunning)
     EXPECT_EQ(Scalar("select count(*) from tblTable where TillLogicalID = 2").toInt(), 1);
     EXPECT_EQ(Scalar("select TableNumber from tblSuiteOrderSummary where ID = ?", {order}).toInt(), 1);
     EXPECT_EQ(Scalar("select count(*) from tblTillUpdate where UpdateTypeID = 38").toInt(), 1) << "one for till 7";
+
+    // The suite module's customer order: the active order is made again on its table; the
+    // callback itself renews the suite-catering updates.
+    const int itemsBefore = Count("tblTableItem2");
+    SuiteCustomerOrderRequest(1, 1, 3, 5);
+    EXPECT_EQ(Scalar("select count(*) from tblTable where TillLogicalID = 2 and LogicalID = 1").toInt(), 1);
+    EXPECT_EQ(Count("tblTableItem2"), itemsBefore);
+    EXPECT_EQ(Scalar("select count(*) from tblTillUpdate where UpdateTypeID = 38").toInt(), 1);
 }
 
 TEST_P(EdoOrders, AFailedRecreationLeavesTheOrderAndItsTableAsTheyWere)
