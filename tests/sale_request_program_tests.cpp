@@ -1,6 +1,6 @@
 // Requests a till makes inside a sale, in database mode through the real program and its
 // link: a tag-band command changes the band's row, a payment request is never answered as
-// done while nothing serves it, and a suite order request gets a refusal on the message line.
+// done while nothing serves it, and a suite order request is answered by its request thread.
 
 #include "sale_site.h"
 #include "sale_till.h"
@@ -100,20 +100,15 @@ TEST(SaleRequestProgram, RequestsInsideSalesGetTheirRowsAndReplies)
         return site.Output().contains(QLatin1String("Sale import: payment request not handled, terminal 7, sale id 13"));
     })) << site.Output().toStdString();
 
-    // Suite order requests (event-day order, order summary): refused on the message line.
-    for (const quint16 trailer : {quint16(0x270A), quint16(0x2709)}) {
+    // Suite order requests (event-day order, order summary) start their request: suite 7 and
+    // the till's location are not set up here, and each says so on the message line.
+    for (const auto& [trailer, text] : {std::pair{quint16(0x270A), QByteArray("Invalid suite, #7")},
+                                        std::pair{quint16(0x2709), QByteArray("Invalid Location!")}}) {
         const quint16 saleId = trailer == 0x270A ? 14 : 15;
         SCOPED_TRACE(saleId);
         const qsizetype from = send(saleId, order(trailer));
-        const QByteArray refusal = QByteArray("Suite request not available").leftJustified(32, ' ');
         ASSERT_TRUE(test::WaitUntil([&] { return !others(from).isEmpty(); })) << site.Output().toStdString();
-        const QList<QByteArray> replies = others(from);
-        ASSERT_EQ(replies.size(), 1);
-        EXPECT_TRUE(replies.front().contains(refusal)) << replies.front().toHex().toStdString();
-        EXPECT_TRUE(test::WaitUntil([&] {
-            return site.Output().contains(
-                QStringLiteral("Sale import: suite order request not handled, terminal 7, sale id %1").arg(saleId));
-        })) << site.Output().toStdString();
+        EXPECT_EQ(others(from), QList<QByteArray>{QByteArray("D\x01", 2) + text.leftJustified(32, ' ')});
     }
     EXPECT_TRUE(site.Stop());
 }

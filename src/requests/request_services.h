@@ -11,6 +11,8 @@ namespace bv {
 class TRequestServices final : public IRequestServices {
 public:
     void TableRequest(quint8 subCode, TDispatchContext& message) override;
+    // Event-day order requests ('F' 0xFC37, 0xFC38) start their thread; the rest stay unhandled.
+    void StartRequest(const TTillRequest& request) override;
     TTableStoreThread& Tables() { return tables_; }
 
 private:

@@ -1,11 +1,56 @@
 // The folder's module, listed in shell/program_services.cpp.
+#include "core/activity_log.h"
 #include "platform/service_registry.h"
+#include "intake/sale_import_requests.h"
+#include "intake/sale_import_services.h"
+#include "platform/text8.h"
+#include "requests/edo_thread.h"
 #include "requests/request_services.h"
 #include "requests/table_rows.h"
 
 namespace bv {
 
 namespace {
+
+// Sale intake's suite order sales (kinds 20 and 22) start an event-day order request.
+class TSuiteOrderRequests final : public ISuiteOrderRequests {
+public:
+    bool SuiteOrderRequest(const TSuiteOrderRequest& s) override
+    {
+        TEDORequest r;
+        r.RequestMode = s.RequestCode == 0 ? edoCustomerOrder : edoCustomerSummary;
+        r.SuiteID = s.Suite;
+        r.CustomerID = s.Customer;
+        r.LocationID = s.Location;
+        r.ClerkID = s.Clerk;
+        r.RequestTime = s.When;
+        r.TillKDM = s.Route;
+        r.TillKDM.TillNum = s.Terminal;
+        QByteArray text = s.Text;
+        if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
+            text.truncate(zero);
+        r.RequestText = FromWin1252(text).trimmed();
+        StartEDORequest(r);
+        return true;
+    }
+};
+
+// A till's table of an event-day order goes on to the order's thread.
+void EventDayOrderTable(const TTableMessage& m, qint32 logical, const QByteArray& ack)
+{
+    TEDORequest r;
+    r.RequestMode = edoTableSync;
+    r.TillKDM = m.Route;
+    r.TillKDM.TillNum = m.Terminal;
+    QByteArray record = m.Bytes.left(279).leftJustified(279, '\0');
+    record[5] = char(logical & 0xFF);
+    record[6] = char((logical >> 8) & 0xFF);
+    record[8] = 2;
+    record[9] = 0;
+    r.TableRecord = record;
+    r.AckRecord = ack.leftJustified(500, '\0');
+    StartEDORequest(r);
+}
 
 // The till request services the links hand their requests to; the table store's thread runs
 // from Start to Stop.
@@ -17,16 +62,25 @@ public:
         RegisterTableStoreProcedures();
         services_ = std::make_unique<TRequestServices>();
         r.Provide<IRequestServices>(services_.get());
+        r.Provide<ISuiteOrderRequests>(&suiteOrders_);
     }
-    void Start(TServiceRegistry&) override { services_->Tables().Start(); }
+    void Start(TServiceRegistry&) override
+    {
+        SetEventDayOrderTableHandler(&EventDayOrderTable);
+        services_->Tables().Start();
+    }
     void Stop() override
     {
         if (services_)
             services_->Tables().Stop();
+        SetEventDayOrderTableHandler({});
+        if (!WaitForEDORequests(30000))
+            LogActivity(QStringLiteral("Event-day order requests still running at stop"));
     }
 
 private:
     std::unique_ptr<TRequestServices> services_;
+    TSuiteOrderRequests suiteOrders_;
 };
 
 } // namespace

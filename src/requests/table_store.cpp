@@ -11,10 +11,20 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace bv {
 
 namespace {
+
+std::mutex g_eventDayOrderLock;
+TEventDayOrderTableHandler g_eventDayOrderTables;
+
+TEventDayOrderTableHandler EventDayOrderTableHandler()
+{
+    std::lock_guard guard(g_eventDayOrderLock);
+    return g_eventDayOrderTables;
+}
 
 constexpr quint16 kTextGroup = 65524;
 constexpr int kPacketEntries = 29;    // 30 once a text group is in the packet
@@ -459,11 +469,20 @@ void TTableStore::SubmitTable(const TTableMessage& m)
     if (!stored)
         return; // not acknowledged: the till sends it again
     if (handOff) {
-        LogNoHandler("event-day order table", m.Terminal);
+        if (const TEventDayOrderTableHandler handler = EventDayOrderTableHandler())
+            handler(m, U16(m.Bytes, 4), ack);
+        else
+            LogNoHandler("event-day order table", m.Terminal);
         return;
     }
     if (!replies_.Send(m.Terminal, m.Route, ack))
         ErrorLine(QStringLiteral("Error Sending Msg Ack, Packet %1").arg(packet));
+}
+
+void SetEventDayOrderTableHandler(TEventDayOrderTableHandler handler)
+{
+    std::lock_guard guard(g_eventDayOrderLock);
+    g_eventDayOrderTables = std::move(handler);
 }
 
 // ---- recall (111) and its acknowledgement (62)

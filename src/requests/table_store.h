@@ -73,6 +73,11 @@ private:
     ITableReplies& replies_;
 };
 
+// Database mode, host 2, tables below 50000: the stored packet goes on to the event-day order
+// thread with the acknowledgement it is to send. Unset: logged "No handler for ...".
+using TEventDayOrderTableHandler = std::function<void(const TTableMessage& message, qint32 logical, const QByteArray& ack)>;
+void SetEventDayOrderTableHandler(TEventDayOrderTableHandler handler);
+
 // TotalValue from the items: priced items (PLU below 60000) add their amount, adjustments
 // (65520, 65522) take their price off unless their quantity is 65496 to 65503; text groups
 // and items to delete count nothing. `second`, when given, gets the second total.

@@ -6,6 +6,7 @@
 #include "core/program_context.h"
 #include "core/settings_record.h"
 #include "platform/program_folder.h"
+#include "requests/edo_thread.h"
 #include "shell/activity_lines.h"
 #include "shell/language.h"
 #include "shell/module_calls.h"
@@ -133,6 +134,10 @@ void TfrmMain::BuildWindow()
     resize(900, 600);
     launcher_ = std::make_unique<TModuleLauncher>();
     launcher_->LaunchDialogCommand = [this](int command, int flag) { LaunchDialogCommand(command, flag); };
+    launcher_->SuiteRestore = [](const QString& orderIDs) { return SuiteRestoreRequest(orderIDs); };
+    launcher_->SuiteRestore2 = [](int suite, int customer, int location, int clerk) {
+        return SuiteCustomerOrderRequest(suite, customer, location, clerk);
+    };
 
     mainLines_ = new TActivityLines(this);
     mainLines_->setObjectName(QStringLiteral("MainActivityLines"));

@@ -1,0 +1,368 @@
+// Event-day orders: the pieces of an order's till table and of a suite print, and on each
+// engine the card pre-authorisation through a scripted card seam (approved, declined, not
+// served) and the restore of a list of orders from the main thread.
+
+#include "global_database_test.h"
+
+#include "core/activity_log.h"
+#include "core/settings_record.h"
+#include "framework/gateway.h"
+#include "links/link_services.h"
+#include "objects/sales/customer.h"
+#include "objects/sales/suite_order_dynamic.h"
+#include "platform/service_registry.h"
+#include "requests/edo_thread.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace bv::test {
+namespace {
+
+TEST(EdoPieces, TextBlocksCarrySixteenCharactersInTwoItems)
+{
+    TOrderTable t;
+    AddTextBlock(t, 100, "Platter for four");
+    AddTextBlock(t, 101, "Beers");
+    ASSERT_EQ(t.Items.size(), 6u);
+    const auto item = [&](int i) { return std::tuple(t.Items[i].PLU, t.Items[i].Quantity, t.Items[i].Price); };
+    EXPECT_EQ(item(0), std::tuple(100, 65524, 16));
+    EXPECT_EQ(item(1), std::tuple('P' | ('l' << 8), 'a' | ('t' << 8), qint32('t' | ('e' << 8) | ('r' << 16) | (' ' << 24))));
+    EXPECT_EQ(item(2), std::tuple('f' | ('o' << 8), 'r' | (' ' << 8), qint32('f' | ('o' << 8) | ('u' << 16) | ('r' << 24))));
+    EXPECT_EQ(item(4), std::tuple('B' | ('e' << 8), 'e' | ('r' << 8), qint32('s')));
+    EXPECT_EQ(item(5), std::tuple(0, 0, 0));
+}
+
+TEST(EdoPieces, SuitePrintRowsNeverSplitAnEscape)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QList<int> sizes;
+    };
+    QString escaped(2044, QLatin1Char('x'));
+    escaped[1020] = QLatin1Char('\\');
+    const Case cases[] = {
+        {"short", QString(10, QLatin1Char('x')), {10}},
+        {"exactly one row", QString(1022, QLatin1Char('x')), {1022}},
+        {"three rows", QString(3000, QLatin1Char('x')), {1022, 1022, 956}},
+        {"backslash at 1021", escaped, {1020, 1022, 2}},
+        {"empty", QString(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> sizes;
+        QString joined;
+        for (const QString& piece : CutSuitePrint(c.text)) {
+            sizes << int(piece.size());
+            joined += piece;
+        }
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_EQ(joined, c.text) << "nothing lost";
+    }
+}
+
+TEST(EdoPieces, TableTotalsAndCancellingPayments)
+{
+    TOrderTable t;
+    AddTextBlock(t, 100, "Platter for four"); // skipped with its two items
+    t.Add(100, 10015, 233);                    // 1.5 x 2.33 = 3.50 (349.5 rounded)
+    t.Add(19503, 1, 200);                      // a tip: in the total, not the order value
+    t.Add(65520, 65488, -150);                 // exclusive tax
+    t.Add(65520, 42, 1200);                    // a payment
+    qint32 order = 0;
+    EXPECT_EQ(CalculateTableTotal(t.Items, &order), 350 + 200 + 150 - 1200);
+    EXPECT_EQ(order, 350 + 150);
+
+    TBVTableItem back;
+    back.PLU = 65520;
+    back.Quantity = 42;
+    back.Price = -1200;
+    EXPECT_TRUE(RemoveCancellingPayment(t.Items, back, false));
+    EXPECT_EQ(t.Items.back().EditState, 2) << "both payments go";
+    TBVTableItem zero = back;
+    zero.Price = 0;
+    EXPECT_TRUE(RemoveCancellingPayment(t.Items, zero, true));
+    EXPECT_FALSE(RemoveCancellingPayment(t.Items, back, true)) << "a card payment is never cancelled by another";
+    EXPECT_EQ(MaskCardText("4111111111111111"), "411111******1111");
+}
+
+// A card seam that answers as the script says and keeps the requests.
+class ScriptedCards : public ICardRequests {
+public:
+    QByteArray RunAndWait(const TCardRequestCall& call) override
+    {
+        Requests << call.Request;
+        QByteArray reply(69, '\0');
+        reply[0] = 'c';
+        reply[3] = char(Code & 0xFF);
+        reply[4] = char(Code >> 8);
+        if (Code == 0xFF46) {
+            reply.replace(5, 16, call.Request.mid(20, 16));
+            reply.replace(37, 6, "123456");
+        } else {
+            reply.replace(6, 9, "DECLINED\0");
+        }
+        return reply;
+    }
+    bool StartRequest(const TCardRequestCall&) override { return false; }
+    QList<QByteArray> Requests;
+    int Code = 0xFF46;
+};
+
+class EdoOrders : public GlobalDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        GlobalDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegisterGatewayProcedures();
+        RegisterSuiteOrderProcedures();
+        saved_ = SystemSettings();
+        SystemSettings().DataMode = 1;
+        SystemSettings().TipPLU = 19503;
+        SystemSettings().CardNumberPLU = 19500;
+        SystemSettings().CardExpiryPLU = 19501;
+        SystemSettings().CardAuthPLU = 19502;
+        for (const char* sql : {
+                 "insert into tblOrganization (ID, Description) values (1, 'Stadium')",
+                 "insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 3021, '7'), (1, 3002, 'Call the office')",
+                 "insert into tblDepartment (ID, Description, OrganizationID) values (1, 'Suites', 1)",
+                 "insert into tblLocation (ID, LogicalID, Description, DepartmentID, IsZarodAvividod) values (3, 3, 'Suite bar', 1, 'Y')",
+                 "insert into tblSuiteFamily (ID, Description, LocationID, OrganizationID) values (1, 'North', 3, 1)",
+                 "insert into tblSuite (ID, LogicalID, Code, Description, SuiteFamilyID, OrganizationID) values (1, 1, 'S1', 'Suite One', 1, 1)",
+                 "insert into tblEvent (ID, LogicalID, Description, ProgressStateID) values (1, 1, 'Derby', 1)",
+                 "insert into tblEventLocation (EventID, LocationID) values (1, 3)",
+                 "insert into tblKeypad (ID, LogicalID, Description) values (1, 1, 'Suites')",
+                 "insert into tblKeypadKey (LogicalID, KeypadID, KeyTypeID, Data) values (41, 1, 4, 3)",
+                 "insert into tblTill (ID, LogicalID, LocationID, Description, KeypadID) values (7, 7, 3, 'Bar-1', 1)",
+                 "insert into tblMedia (ID, LogicalID, Description, IsCreditCard) values (3, 3, 'Visa', 'Y')",
+                 "insert into tblClerk (ID, LogicalID, Code, FullName) values (5, 5, 'AM', 'Ann Moss')",
+                 "insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID) values (4, 'W1', 'Wine', 'Wine', 102, 0)",
+             })
+            Run(QLatin1String(sql));
+        ActivityWindowQueue().TakeAll();
+    }
+    void TearDown() override
+    {
+        Services().Provide<ICardRequests>(nullptr);
+        SystemSettings() = saved_;
+        GlobalDatabaseTest::TearDown();
+    }
+
+    // A customer asking for pre-authorisation, with an order of 4 wines at 5.00 and two cards
+    // not yet authorised; the order's ID.
+    int AddOrder(int logicalID, const QString& name)
+    {
+        TCustomer c;
+        c.LogicalID = logicalID;
+        c.Name = name;
+        c.PreAuthItems = true;
+        EXPECT_TRUE(c.Save());
+        TSuiteOrderDynamic order;
+        order.Event.ID = 1;
+        order.Suite.ID = 1;
+        order.Customer.ID = c.ID;
+        order.ServerClerk.ID = 5;
+        order.Initialize();
+        order.Summary.EventDayOrder->AddStock(4, 4, 0, 5.00, QString(), false);
+        order.Summary.ActivateSubjects(true, false);
+        for (const char* number : {"4111111111111111", "5500000000000004"}) {
+            QSuiteOrderSummaryTransaction* card = order.Summary.Transactions->Add();
+            card->MediaID = 3;
+            card->CardNumber = QLatin1String(number);
+        }
+        order.Summary.Transactions->SetChanged();
+        EXPECT_TRUE(order.Finalize(false));
+        return order.ID;
+    }
+    void Restore(int orderID)
+    {
+        TEDORequest r;
+        r.RequestMode = 6;
+        r.OrderIDText = QString::number(orderID);
+        TEDOADOThread(r).Execute();
+    }
+    QList<QVariantList> Payments(int orderID)
+    {
+        QList<QVariantList> rows;
+        auto q = RunQuery(Db(), "payments",
+                          {QStringLiteral("select PaymentState, Amount, Notes from tblSuiteOrderSummaryTransaction where SuiteOrderSummaryID = ? order by ID")},
+                          {orderID}, true);
+        for (q->First(); !q->Eof(); q->Next())
+            rows << QVariantList{q->Field(0).AsInteger(), q->Field(1).AsFloat(), q->Field(2).AsString()};
+        return rows;
+    }
+    // Every text the tables, the queued receipts and the log hold.
+    QByteArray EverythingStored(const QStringList& log)
+    {
+        QByteArray all = log.join('\n').toUtf8();
+        auto items = RunQuery(Db(), "items", {QStringLiteral("select PLU, Quantity, Price from tblTableItem2 order by ID")}, {}, true);
+        for (items->First(); !items->Eof(); items->Next()) {
+            const quint16 a = quint16(items->Field(0).AsInteger()), b = quint16(items->Field(1).AsInteger());
+            const quint32 c = quint32(items->Field(2).AsInteger());
+            for (const quint32 v : {quint32(a), quint32(a) >> 8, quint32(b), quint32(b) >> 8, c, c >> 8, c >> 16, c >> 24})
+                all += char(v & 0xFF);
+        }
+        auto updates = RunQuery(Db(), "updates", {QStringLiteral("select IDList from tblTillUpdate")}, {}, true);
+        for (updates->First(); !updates->Eof(); updates->Next())
+            all += updates->Field(0).AsString().toUtf8();
+        return all;
+    }
+
+    SystemSettingsStruct saved_;
+};
+
+TEST_P(EdoOrders, PreAuthorisationTakesTheBalanceOnceAndNeverKeepsTheFullNumber)
+{
+    ScriptedCards cards;
+    Services().Provide<ICardRequests>(&cards);
+    const int approved = AddOrder(1, QStringLiteral("Smith"));
+    Restore(approved);
+    ASSERT_EQ(cards.Requests.size(), 1) << "the second card finds nothing left";
+    const QByteArray& r = cards.Requests.front();
+    const auto word = [&](int at) { return quint8(r[at]) | (quint8(r[at + 1]) << 8); };
+    EXPECT_EQ(word(0), 0xF008);
+    EXPECT_EQ(word(4), 5) << "the server clerk";
+    EXPECT_EQ(word(6), 60000);
+    EXPECT_EQ(word(8), 2000) << "the balance";
+    EXPECT_EQ(r.mid(20, 16), "4111111111111111");
+    EXPECT_EQ(Payments(approved), (QList<QVariantList>{{1, 20.0, QString()}, {0, 0.0, QString()}}));
+    EXPECT_EQ(Scalar("select count(*) from tblTableItem2 where PLU = 65520 and Quantity = 41 and Price = 2000").toInt(), 1);
+
+    // Declined: the notes keep the reason, the till's receipt the masked number.
+    cards.Code = 0x0001;
+    cards.Requests.clear();
+    const int declined = AddOrder(2, QStringLiteral("Jones"));
+    Restore(declined);
+    ASSERT_EQ(cards.Requests.size(), 2);
+    EXPECT_EQ(Payments(declined)[0], (QVariantList{0, 0.0, QStringLiteral("DECLINED")}));
+    const QString receipt = Scalar("select IDList from tblTillUpdate where UpdateTypeID = 26 order by ID").toString();
+    EXPECT_TRUE(receipt.contains(QLatin1String("Creditcard pre-authorisation FAILED!"))) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(QLatin1String("Card# 411111******1111"))) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(QLatin1String("DECLINED\r\nSuite One/Jones"))) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(QLatin1String("Call the office")));
+
+    // Nobody serves card requests: not authorised, logged.
+    Services().Provide<ICardRequests>(nullptr);
+    const int unserved = AddOrder(3, QStringLiteral("Brown"));
+    Restore(unserved);
+    EXPECT_EQ(Payments(unserved)[0][0].toInt(), 0);
+    const QStringList log = [] {
+        QStringList lines;
+        for (const auto& line : ActivityWindowQueue().TakeAll())
+            lines << line.Text;
+        return lines;
+    }();
+    EXPECT_TRUE(log.join('\n').contains(QLatin1String("No handler for card pre-authorisation"))) << log.join('\n').toStdString();
+    const QByteArray stored = EverythingStored(log);
+    for (const char* number : {"4111111111111111", "5500000000000004"})
+        EXPECT_FALSE(stored.contains(number)) << number;
+}
+
+TEST_P(EdoOrders, ARestoreFromTheMainThreadKeepsTheEventLoopRunning)
+{
+    const int order = AddOrder(1, QStringLiteral("Smith"));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    SuiteRestoreRequest(QStringLiteral("%1\nabc\n0").arg(order));
+    timer.stop();
+    EXPECT_GT(ticks, 0) << "the loop ran while the request did";
+    EXPECT_EQ(Scalar("select count(*) from tblTable where TillLogicalID = 2").toInt(), 1);
+    EXPECT_EQ(Scalar("select TableNumber from tblSuiteOrderSummary where ID = ?", {order}).toInt(), 1);
+    EXPECT_EQ(Scalar("select count(*) from tblTillUpdate where UpdateTypeID = 38").toInt(), 1) << "one for till 7";
+
+    // The suite module's customer order: the active order is made again on its table; the
+    // callback itself renews the suite-catering updates.
+    const int itemsBefore = Count("tblTableItem2");
+    SuiteCustomerOrderRequest(1, 1, 3, 5);
+    EXPECT_EQ(Scalar("select count(*) from tblTable where TillLogicalID = 2 and LogicalID = 1").toInt(), 1);
+    EXPECT_EQ(Count("tblTableItem2"), itemsBefore);
+    EXPECT_EQ(Scalar("select count(*) from tblTillUpdate where UpdateTypeID = 38").toInt(), 1);
+}
+
+TEST_P(EdoOrders, AFailedRecreationLeavesTheOrderAndItsTableAsTheyWere)
+{
+    const int order = AddOrder(1, QStringLiteral("Smith"));
+    Restore(order);
+    const int items = Count("tblTableItem2");
+    ASSERT_GT(items, 0);
+    ASSERT_EQ(Scalar("select TableNumber from tblSuiteOrderSummary where ID = ?", {order}).toInt(), 1);
+    // The new table's items cannot be written.
+    if (GetParam() == TDatabaseEngine::SQLite) {
+        Run("CREATE TRIGGER refuse_item BEFORE INSERT ON tblTableItem2 BEGIN SELECT RAISE(ABORT, 'item refused'); END");
+    } else {
+        Run("CREATE FUNCTION refuse_item() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'item refused'; END $$ LANGUAGE plpgsql");
+        Run("CREATE TRIGGER refuse_item BEFORE INSERT ON tblTableItem2 FOR EACH ROW EXECUTE FUNCTION refuse_item()");
+    }
+    ActivityWindowQueue().TakeAll();
+    Restore(order);
+    EXPECT_EQ(Count("tblTableItem2"), items) << "the old table is not removed, it keeps its items";
+    EXPECT_EQ(Count("tblTable", "TillLogicalID = 2 and LogicalID = 1"), 1) << "and no empty table in its place";
+    EXPECT_EQ(Count("tblTable"), 1);
+    QStringList log;
+    for (const auto& line : ActivityWindowQueue().TakeAll())
+        log << line.Text;
+    EXPECT_TRUE(log.join('\n').contains(QLatin1String("EDOADOThread Exception: "))) << log.join('\n').toStdString();
+}
+
+TEST_P(EdoOrders, KeypadLookUpsTipLinesAndPrintsForATillOffLine)
+{
+    // Till 8's keypad shares the keys of its master keypad (logical 1).
+    Run("insert into tblKeypad (ID, LogicalID, Description, MasterKeypadID) values (2, 2, 'Bar', 1)");
+    Run("insert into tblTill (ID, LogicalID, LocationID, Description, KeypadID) values (8, 8, 3, 'Bar-2', 2)");
+    Run("insert into tblKeypadKey (LogicalID, KeypadID, KeyTypeID, Data) values (50, 2, 35, 9), (51, 2, 40, 9), (52, 2, 36, 9),"
+        " (53, 2, 25, 1)");
+    struct Case {
+        int till, key, media;
+    };
+    for (const Case& c : {Case{8, 50, 65533}, {8, 51, 65535}, {8, 52, 0}, {8, 53, 1}, {8, 41, 3}, {7, 41, 3}, {7, 99, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.till << '/' << c.key);
+        EXPECT_EQ(MediaForKeypadKey(c.till, c.key), c.media);
+    }
+    EXPECT_EQ(KeypadKeyForMedia(7, 3), 41);
+    EXPECT_EQ(KeypadKeyForMedia(8, 3), 41) << "from the master keypad";
+    EXPECT_EQ(KeypadKeyForMedia(7, 9), 0) << "a media on no media key";
+    EXPECT_EQ(FindSuiteKeypadTill(), 7);
+
+    // Three tip lines fold into the first.
+    Run("insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID) values (5, 'TIP', 'Tip', 'Tip', 19503, 0)");
+    QSuiteOrder order;
+    order.ActivateSubjects(true, false);
+    for (const auto& [quantity, price] : {std::pair{1.0, 2.0}, {1.0, 3.0}, {2.0, 1.5}})
+        order.AddStock(5, quantity, 0, price, QString(), false);
+    QSuiteOrderItem* tip = FindTipLine(*order.Items);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_DOUBLE_EQ(tip->SellUnitPrice, 8.0);
+    EXPECT_EQ(order.ItemCount(), 1);
+
+    // Till 7 is not on line: its receipt port gets the print as rows of at most 1022
+    // characters, no escape split; till 8 has no receipt port: nothing queued, logged.
+    Run("insert into tblPortType (ID, Description) values (1, 'Receipt')");
+    Run("insert into tblTillPort (TillID, ListPosition, PortNumber, PortTypeID) values (7, 1, 2, 1)");
+    QString text(2044, QLatin1Char('x'));
+    text[1020] = QLatin1Char('\\');
+    TEDORequest request;
+    TEDOADOThread thread(request);
+    thread.PrintSuiteText(7, text);
+    thread.PrintSuiteText(8, QStringLiteral("short"));
+    QStringList rows;
+    auto q = RunQuery(Db(), "rows", {QStringLiteral("select IDList from tblTillUpdate where UpdateTypeID = 26 and TillID = 7 and Priority = 101 order by ID")}, {}, true);
+    for (q->First(); !q->Eof(); q->Next())
+        rows << q->Field(0).AsString();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringLiteral("02") + text.left(1020));
+    EXPECT_EQ(rows[1].size(), 2 + 1022);
+    EXPECT_EQ(rows[2], QStringLiteral("02xx"));
+    EXPECT_EQ(Count("tblTillUpdate", "TillID = 8"), 0);
+    EXPECT_TRUE(thread.LogLines.contains(QStringLiteral("Send Suite Print via VVM Update loop, Till#7, Port#2")));
+    EXPECT_TRUE(thread.LogLines.contains(QStringLiteral("Unable to Send Suite Print: Till#8, Port#0")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EdoOrders, BV_DATABASE_ENGINES, EngineName);
+
+} // namespace
+} // namespace bv::test
