@@ -19,4 +19,24 @@ void TRequestServices::TableRequest(quint8, TDispatchContext& ctx)
     tables_.Post(std::move(m));
 }
 
+void TRequestServices::StockRequest(const Process_Struct& r, const KDMStruct& entry)
+{
+    TStockRequest q;
+    q.Code = r.Msg[1];
+    if (q.Code == 5) {
+        q.First = r.Word(2);
+        q.Second = r.Word(4);
+    }
+    q.Record = QByteArray(reinterpret_cast<const char*>(r.RequestBlock()), kStockRecordSize);
+    q.Till = r.Terminal();
+    q.Route = entry;
+    switch (q.Code) {
+    case 5: case 6: case 7: case 8: case 12: case 14: case 16: case 17:
+        stock_.Post(std::move(q));
+        break;
+    default:
+        break; // 9, 11, 13 and 15 are answers of the outside node: nothing to start
+    }
+}
+
 } // namespace bv

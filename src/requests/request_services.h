@@ -4,6 +4,7 @@
 // until their services are built.
 
 #include "links/link_services.h"
+#include "requests/stock_requests.h"
 #include "requests/table_store_thread.h"
 
 namespace bv {
@@ -12,9 +13,12 @@ class TRequestServices final : public IRequestServices {
 public:
     void TableRequest(quint8 subCode, TDispatchContext& message) override;
     TTableStoreThread& Tables() { return tables_; }
+    void StockRequest(const Process_Struct& message, const KDMStruct& entry) override;
+    TStockRequestWorkers& Stock() { return stock_; }
 
 private:
     TTableStoreThread tables_;
+    TStockRequestWorkers stock_;
 };
 
 } // namespace bv

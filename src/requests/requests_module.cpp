@@ -18,11 +18,17 @@ public:
         services_ = std::make_unique<TRequestServices>();
         r.Provide<IRequestServices>(services_.get());
     }
-    void Start(TServiceRegistry&) override { services_->Tables().Start(); }
+    void Start(TServiceRegistry&) override
+    {
+        services_->Tables().Start();
+        services_->Stock().Start();
+    }
     void Stop() override
     {
-        if (services_)
+        if (services_) {
             services_->Tables().Stop();
+            services_->Stock().Stop();
+        }
     }
 
 private:

@@ -1,0 +1,342 @@
+// Stock requests of the tills as a site runs them: the real program in database mode on each
+// engine, a till behind a simulated Ethernet module over loopback asking for product lists,
+// locations and look-ups; the reply pages compared byte for byte.
+
+#include "core/settings_layout.h"
+#include "ecm_sim_module.h"
+#include "platform/registry.h"
+#include "support/database_mode.h"
+#include "support/free_ports.h"
+#include "support/temp_home.h"
+#include "support/wait_until.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace bv;
+using bv::sim::EcmSimModule;
+
+namespace {
+
+QByteArray B(std::initializer_list<int> bytes)
+{
+    QByteArray r;
+    for (int b : bytes)
+        r += char(b);
+    return r;
+}
+
+QByteArray U16(int v)
+{
+    return B({v & 0xFF, (v >> 8) & 0xFF});
+}
+
+QByteArray U32(qint64 v)
+{
+    return U16(int(v & 0xFFFF)) + U16(int((v >> 16) & 0xFFFF));
+}
+
+// A stock request body after the type and code bytes, padded to `size` bytes.
+QByteArray Request(int code, const QByteArray& body, int size = 48)
+{
+    return (B({7, code}) + body).leftJustified(size, '\0');
+}
+
+// The kind bytes and flag of a reply page: 07 kind flag.
+QByteArray Head(const QByteArray& page)
+{
+    return page.left(3);
+}
+
+class StockRequestProgram : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
+            if (text.isEmpty()) {
+                if (qEnvironmentVariable("CI") == "true")
+                    FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
+                GTEST_SKIP() << "BV_TEST_PGSQL not set";
+            }
+            for (const QString& part : text.split(';', Qt::SkipEmptyParts)) {
+                const auto eq = part.indexOf('=');
+                pg_[part.left(eq).trimmed().toLower()] = part.mid(eq + 1).trimmed();
+            }
+            static std::atomic<int> counter{0};
+            database_ = QStringLiteral("bvstock_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+            ASSERT_TRUE(Admin("CREATE DATABASE " + database_));
+        }
+    }
+    void TearDown() override
+    {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.terminate();
+            program_.waitForFinished(10000);
+        }
+        {
+            QSqlDatabase::database(QStringLiteral("stock_seed"), false).close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("stock_seed"));
+        if (!database_.isEmpty())
+            Admin("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+    }
+
+    bool Admin(const QString& sql)
+    {
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stock_admin"));
+            db.setHostName(pg_.value("host"));
+            db.setPort(pg_.value("port", "5432").toInt());
+            db.setUserName(pg_.value("user"));
+            db.setDatabaseName(pg_.value("dbname", "postgres"));
+            QSqlQuery q(db);
+            ok = db.open() && q.exec(sql);
+            if (!ok)
+                ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString()
+                              << db.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("stock_admin"));
+        return ok;
+    }
+
+    // The program's database, for the site's rows.
+    QSqlDatabase Seed()
+    {
+        if (QSqlDatabase::contains(QStringLiteral("stock_seed")))
+            return QSqlDatabase::database(QStringLiteral("stock_seed"));
+        QSqlDatabase db;
+        if (GetParam()) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stock_seed"));
+            db.setHostName(pg_.value("host"));
+            db.setPort(pg_.value("port", "5432").toInt());
+            db.setUserName(pg_.value("user"));
+            db.setDatabaseName(database_);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stock_seed"));
+            db.setDatabaseName(home_.File(QStringLiteral("Brenvault.db")));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        }
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        return db;
+    }
+    void Run(const QString& sql)
+    {
+        QSqlQuery q(Seed());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+
+    // Starts the program in database mode on this engine with a till (7) of its own module.
+    void StartSite()
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
+        do
+            ecmPort_ = test::FreeTcpPort();
+        while (ecmPort_ == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
+        reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort_);
+        reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+        if (GetParam()) {
+            Registry db(RegistryHive::Machine);
+            ASSERT_TRUE(db.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true));
+            db.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
+            db.WriteString(QStringLiteral("Host"), pg_.value("host"));
+            db.WriteInteger(QStringLiteral("Port"), pg_.value("port", "5432").toInt());
+            db.WriteString(QStringLiteral("User"), pg_.value("user"));
+            db.WriteString(QStringLiteral("Database"), database_);
+        }
+        ASSERT_TRUE(test::SetDatabaseMode(home_));
+        {
+            // Updates off: the till's own downloads would mix with the replies.
+            QFile settings(home_.File(QStringLiteral("Brenvault.sys")));
+            ASSERT_TRUE(settings.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(settings.seek(offsetof(SystemSettingsStruct, UpdateSwitch)));
+            ASSERT_EQ(settings.write(QByteArray(2, '\0')), 2);
+        }
+        ASSERT_TRUE(test::StartProgramUntil(program_, home_, [](const QString& o) { return o.contains(QLatin1String("running")); },
+                                            out_))
+            << out_.toStdString();
+        SeedSite();
+        if (HasFatalFailure())
+            return;
+        module_ = std::make_unique<EcmSimModule>(3007);
+        ASSERT_TRUE(module_->Connect(ecmPort_)) << Output();
+        module_->Register();
+        ASSERT_TRUE(test::WaitUntil([&] { return !module_->Frames.isEmpty(); }, std::chrono::seconds(5)));
+        module_->DeviceUp(7);
+        test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
+
+    // Organisation 1 with department 1; the bar (logical 3, family 50, 13 products) and the
+    // cellar (logical 4, a warehouse, family 51 without products); till 7 at the bar; clerk 21
+    // with every stock right, clerk 22 with none.
+    void SeedSite()
+    {
+        Run("insert into tblOrganization (ID, Description) values (1, 'Site')");
+        Run("insert into tblDepartment (ID, Description, OrganizationID) values (1, 'Bars', 1)");
+        Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID, StockFamilyID, Warehouse) values "
+            "(10, 3, 'Main Bar', 1, 50, 'N'), (11, 4, 'Cellar Store Room North', 1, 51, 'Y')");
+        Run("insert into tblTill (ID, LogicalID, Description, LocationID) values (1, 7, 'Bar-1', 10)");
+        Run("insert into tblClerk (ID, LogicalID, FullName, ClerkTypeID) values (1, 21, 'Ann', 1), (2, 22, 'Bob', 2)");
+        Run("insert into tblClerkTypeAccessArea (ClerkTypeID, AccessAreaID) values (1, 65559), (1, 131095), "
+            "(1, 196631), (1, 262167)");
+        Run("insert into tblUnit (ID, LogicalID, Symbol, Description) values (1, 1, 'ea', 'each'), (2, 2, 'ctn', 'carton'), "
+            "(3, 0, 'x', 'none')");
+        Run("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values (3, 1, 'Drinks', 1)");
+        Run("insert into tblCategory (ID, LogicalID, Description, GroupID) values (5, 9, 'Beer', 3)");
+        QStringList barcodes;
+        for (int i = 0; i < 20; ++i)
+            barcodes << QStringLiteral("9300%1").arg(i, 4, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 13; ++i) {
+            Run(QStringLiteral("insert into tblStock (ID, Code, ShortDescription, Description, PLU, CategoryID, StockType, "
+                               "BaseUnitID, TransferUnitID, TransferUnitBaseQty, StockUnitID, StockUnitBaseQty, "
+                               "BaseUnitCurrentCost, DS_SupplierID, DS_SupplyUnitCost, DS_SupplyUnitBaseQty, Barcode) values (%1, 'C%1', '%2', "
+                               "'Product %1 long', %3, 5, 'S', 1, 2, 6, %4, 24, 1.255, 1, 15.06, 12, '%5')")
+                    .arg(i)
+                    .arg(i == 1 ? QString() : QStringLiteral("Prod %1").arg(i))
+                    .arg(100 + i)
+                    .arg(i == 2 ? 3 : 2)
+                    .arg(i == 1 ? barcodes.join(';') : QString()));
+            Run(QStringLiteral("insert into tblStockFamilyItem (FamilyID, StockID) values (50, %1)").arg(i));
+        }
+        Run("insert into tblLocationStock (LocationID, StockID, Quantity) values (10, 1, 12.75), (11, 1, 3)");
+    }
+
+    std::string Output()
+    {
+        out_ += QString::fromLocal8Bit(program_.readAll());
+        return out_.toStdString();
+    }
+
+    // Sends a request and returns the stock replies (payloads 07 ...) that came for it, after
+    // `closing` of them arrived and nothing more came for a moment.
+    QList<QByteArray> Ask(const QByteArray& message, int replies)
+    {
+        const auto before = module_->Frames.size();
+        module_->SendMessage(7, message);
+        auto got = [&] {
+            QList<QByteArray> out;
+            for (auto i = before; i < module_->Frames.size(); ++i)
+                if (module_->Frames[i].TillID == 7 && module_->Frames[i].Payload.startsWith('\x07'))
+                    out << module_->Frames[i].Payload;
+            return out;
+        };
+        test::WaitUntil([&] { return got().size() >= replies; }, std::chrono::seconds(15));
+        test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        return got();
+    }
+
+    test::TempHome home_;
+    QProcess program_;
+    QString out_;
+    quint16 ecmPort_ = 0;
+    QHash<QString, QString> pg_;
+    QString database_;
+    std::unique_ptr<EcmSimModule> module_;
+};
+
+QByteArray ProductEntry(int id, const QByteArray& text, int quantity, int cost, int stockUnit = 2)
+{
+    return U32(id) + text.leftJustified(16, ' ') + U32(quantity) + U32(cost) + U32(6) + U32(24) +
+           B({1, 2, stockUnit});
+}
+
+TEST_P(StockRequestProgram, ProductListsLocationsAndLookUpsInDatabaseMode)
+{
+    StartSite();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+
+    // A stock take at the cellar, whose family has no product: an empty first and closing page
+    // of each kind, in order.
+    EXPECT_EQ(Ask(Request(5, U16(4) + U16(0) + U16(21)), 8),
+              (QList<QByteArray>{B({7, 2, 1}), B({7, 2, 2}), B({7, 3, 1}), B({7, 3, 2}), B({7, 22, 1}), B({7, 22, 2}),
+                                 B({7, 4, 1}), B({7, 4, 2})}))
+        << Output();
+
+    // Rights: a clerk without the stock-take area, and one the site does not know, are refused;
+    // a rights check alone is answered with success and no list.
+    const QByteArray refused = B({7, 18, 0, 0}) + "No access rights";
+    EXPECT_EQ(Ask(Request(5, U16(3) + U16(0) + U16(22)), 1), QList<QByteArray>{refused});
+    EXPECT_EQ(Ask(Request(5, U16(3) + U16(0) + U16(99)), 1), QList<QByteArray>{refused});
+    EXPECT_EQ(Ask(Request(5, U16(3) + U16(0) + U16(0)), 1), QList<QByteArray>{refused});
+    EXPECT_EQ(Ask(Request(5, U16(4) + U16(3) + U16(22)), 1), QList<QByteArray>{B({7, 18, 1, 0}) + "No access rights"});
+    EXPECT_EQ(Ask(Request(5, U16(3) + U16(0) + U16(21) + B({1})), 1), QList<QByteArray>{B({7, 18, 0, 1})});
+
+    // The bar's 13 products: the first product's 20 barcodes send a full barcode page before
+    // any product page; products go 6, 6 and 1; the units ea and ctn (x has logical ID 0).
+    const QList<QByteArray> list = Ask(Request(5, U16(3) + U16(0) + U16(21)), 9);
+    ASSERT_EQ(list.size(), 9) << Output();
+    QList<QByteArray> heads;
+    for (const QByteArray& p : list)
+        heads << Head(p);
+    EXPECT_EQ(heads, (QList<QByteArray>{B({7, 3, 1}), B({7, 2, 1}), B({7, 2, 0}), B({7, 2, 2}), B({7, 3, 2}),
+                                        B({7, 22, 1}), B({7, 22, 2}), B({7, 4, 1}), B({7, 4, 2})}));
+    EXPECT_EQ(list[0].size(), 3 + 14 * 18);
+    EXPECT_EQ(list[0].mid(3, 18), U32(1) + QByteArray("93000000").leftJustified(14, '\0'));
+    EXPECT_EQ(list[1].size(), 3 + 6 * 39);
+    // Quantity at the bar 12 (12.75 cut), cost 125 cents (1.255 x 100 cut); the long text when
+    // the short one is empty; product 2's stock unit is x.
+    EXPECT_EQ(list[1].mid(3, 39), ProductEntry(1, "Product 1 long", 12, 125));
+    EXPECT_EQ(list[1].mid(3 + 39, 39), ProductEntry(2, "Prod 2", 0, 125, 0));
+    EXPECT_EQ(list[3].size(), 3 + 39);
+    EXPECT_EQ(list[4].size(), 3 + 6 * 18);
+    EXPECT_EQ(list[5].size(), 3 + 13 * 6);
+    EXPECT_EQ(list[5].mid(3, 6), U32(1) + U16(9));
+    EXPECT_EQ(list[7], B({7, 4, 1}) + B({1}) + QByteArray("ea").leftJustified(16, '\0') + B({2}) +
+                           QByteArray("ctn").leftJustified(16, '\0'));
+
+    // A transfer from the bar to the cellar lists what both families hold: nothing.
+    EXPECT_EQ(Ask(Request(5, U16(3) + U16(4) + U16(21)), 8).size(), 8);
+
+    // Locations of the till's organisation: bar and cellar, with their warehouse flags.
+    EXPECT_EQ(Ask(Request(6, U32(0)), 4),
+              (QList<QByteArray>{B({7, 1, 1}) + U16(3) + QByteArray("Main Bar").leftJustified(16, ' ') + U16(4) +
+                                     QByteArray("Cellar Store Roo"),
+                                 B({7, 1, 2}), B({7, 11, 1}) + U16(3) + B({0}) + U16(4) + B({1}), B({7, 11, 2})}));
+
+    // Look-ups (product, category, barcode and unit pages): by number, by text, by barcode; a
+    // text of wildcards finds nothing; an unknown kind and number 0 get no answer.
+    auto lookUp = [&](int kind, qint64 plu, const QByteArray& text, const QByteArray& barcode, int clerk) {
+        return Ask(Request(8, B({kind}) + U32(plu) + text.leftJustified(16, '\0') + barcode.leftJustified(14, '\0') +
+                                  U16(clerk) + U16(3) + B({0})),
+                   8);
+    };
+    const QList<QByteArray> byNumber = lookUp(0, 105, {}, {}, 21);
+    ASSERT_EQ(byNumber.size(), 8) << Output();
+    EXPECT_EQ(byNumber[0], B({7, 2, 1}) + ProductEntry(5, "Prod 5", 0, 125));
+    EXPECT_EQ(Head(byNumber[2]), B({7, 22, 1}));
+    EXPECT_EQ(Head(byNumber[4]), B({7, 3, 1}));
+    // Products 1 and 10 to 13; product 1's 20 barcodes go 14 (at once) and 6.
+    const QList<QByteArray> byText = lookUp(1, 0, "duct 1", {}, 22);
+    ASSERT_EQ(byText.size(), 8) << Output();
+    EXPECT_EQ(Head(byText[0]), B({7, 3, 1}));
+    EXPECT_EQ(byText[1].size(), 3 + 5 * 39);
+    EXPECT_EQ(byText[1].mid(3, 39), ProductEntry(1, "Product 1 long", 0, 125)); // clerk 22 sees no quantity
+    EXPECT_EQ(Head(byText[5]), B({7, 3, 2}));
+    const QList<QByteArray> byBarcode = lookUp(2, 0, {}, "93000007", 21);
+    ASSERT_GE(byBarcode.size(), 2) << Output();
+    EXPECT_EQ(byBarcode[1], B({7, 2, 1}) + ProductEntry(1, "Product 1 long", 12, 125));
+    const QList<QByteArray> wild = lookUp(1, 0, "%", {}, 21);
+    ASSERT_EQ(wild.size(), 8);
+    EXPECT_EQ(wild[0], B({7, 2, 1}));
+    EXPECT_TRUE(Ask(Request(8, B({0}) + U32(0)), 0).isEmpty());
+    EXPECT_TRUE(Ask(Request(8, B({3}) + U32(105)), 0).isEmpty());
+    EXPECT_TRUE(Ask(Request(9, {}), 0).isEmpty());
+
+    program_.terminate();
+    ASSERT_TRUE(program_.waitForFinished(10000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockRequestProgram, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "PostgreSQL" : "SQLite"; });
+
+} // namespace
