@@ -336,6 +336,105 @@ TEST_P(StockRequestProgram, ProductListsLocationsAndLookUpsInDatabaseMode)
     ASSERT_TRUE(program_.waitForFinished(10000));
 }
 
+QByteArray PackedDate(const QDateTime& t)
+{
+    return B({t.time().second(), t.time().minute(), t.time().hour(), t.date().day(), t.date().month(),
+              t.date().year() - 1900});
+}
+
+QByteArray Double(double v)
+{
+    QByteArray b(8, '\0');
+    std::memcpy(b.data(), &v, 8);
+    return b;
+}
+
+TEST_P(StockRequestProgram, DeliveriesHistorySuppliersAndCostsInDatabaseMode)
+{
+    StartSite();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const QDateTime recent = QDateTime(QDateTime::currentDateTime().date().addDays(-2), QTime(9, 30, 15));
+    const QString when = recent.toString(Qt::ISODate);
+    Run("insert into tblSupplier (ID, Description, OrganizationID) values (1, 'Brewers Co', 1), (2, 'Other Brewer', 2), "
+        "(3, 'Any Site Brewer', 0)");
+    Run("insert into tblStockSupplier (StockID, SupplierID, SupplierCode, SupplyUnitCost, SupplyUnitBaseQty) values "
+        "(3, 1, 'B3', 10, 6), (3, 2, 'O3', 11, 6)");
+    Run("insert into tblPurchaseOrder (ID, Ref, SupplierID, OrderState, OrganizationID) values (1, 'PO100', 1, 'N', 1), "
+        "(2, 'PO200', 1, 'C', 1), (3, 'PO300', 2, 'N', 2)");
+    Run("insert into tblPurchaseOrderItem (PurchaseOrderID, StockID, BaseUnitPrice, BaseUnitQuantity, "
+        "BaseUnitQuantityDelivered) values (1, 3, 1.5, 10, 4), (3, 4, 1, 5, 0)");
+    for (int i = 1; i <= 17; ++i)
+        Run(QStringLiteral("insert into tblStockTake (ID, ActualDate, Description, OrganizationID) values (%1, '%2', "
+                           "'Count %1 of the bar', 1)")
+                .arg(i)
+                .arg(when));
+    Run(QStringLiteral("insert into tblStockTake (ID, ActualDate, Description, OrganizationID) values (18, '%1', 'Old', 1), "
+                       "(19, '%2', 'Elsewhere', 2)")
+            .arg(QDateTime::currentDateTime().addDays(-40).toString(Qt::ISODate), when));
+
+    // Deliveries: an open order's line, 10 ordered and 4 delivered, shows 6 at 150 cents; a
+    // completed order gives only its ID 0; an order of another organisation, or a number that
+    // differs in case, is not found; a clerk without the delivery right is refused.
+    auto delivery = [&](const QByteArray& number, int clerk, int replies) {
+        return Ask(Request(7, number.leftJustified(20, '\0') + U16(clerk)), replies);
+    };
+    const QList<QByteArray> open = delivery("PO100", 21, 9);
+    ASSERT_EQ(open.size(), 9) << Output();
+    EXPECT_EQ(open[0], B({7, 9}) + U32(1));
+    EXPECT_EQ(open[1], B({7, 2, 1}) + ProductEntry(3, "Prod 3", 6, 150));
+    EXPECT_EQ(delivery("PO200", 21, 1), QList<QByteArray>{B({7, 9, 0, 0, 0, 0})});
+    for (const QByteArray& other : {QByteArray("PO300"), QByteArray("po100")}) {
+        const QList<QByteArray> none = delivery(other, 21, 9);
+        ASSERT_EQ(none.size(), 9) << other.toStdString();
+        EXPECT_EQ(none[0], B({7, 9, 0, 0, 0, 0}));
+        EXPECT_EQ(none[1], B({7, 2, 1}));
+    }
+    EXPECT_EQ(delivery("PO100", 22, 1), QList<QByteArray>{B({7, 18, 2, 0}) + "No access rights"});
+
+    // The last 30 days: 17 stock takes of the till's organisation go 8, 8 and 1.
+    const QList<QByteArray> history = Ask(Request(12, {}), 3);
+    ASSERT_EQ(history.size(), 3) << Output();
+    EXPECT_EQ(Head(history[0]), B({7, 13, 1}));
+    EXPECT_EQ(Head(history[1]), B({7, 13, 0}));
+    EXPECT_EQ(Head(history[2]), B({7, 13, 2}));
+    EXPECT_EQ(history[0].size(), 3 + 8 * 27);
+    EXPECT_EQ(history[2].size(), 3 + 27);
+    EXPECT_EQ(history[0].mid(3, 27), U32(1) + PackedDate(recent) + B({0}) + QByteArray("Count 1 of the b"));
+
+    // Suppliers of the organisation or of none whose name holds the text, by name; a text of
+    // wildcards matches nothing.
+    auto suppliers = [&](const QByteArray& text, int clerk, int replies) {
+        return Ask(Request(16, text.leftJustified(32, '\0') + U16(clerk)), replies);
+    };
+    EXPECT_EQ(suppliers("Brew", 21, 2),
+              (QList<QByteArray>{B({7, 15, 1}) + U32(3) + QByteArray("Any Site Brewer").leftJustified(32, ' ') + U32(1) +
+                                     QByteArray("Brewers Co").leftJustified(32, ' '),
+                                 B({7, 15, 2})}));
+    EXPECT_EQ(suppliers("_", 21, 2), (QList<QByteArray>{B({7, 15, 1}), B({7, 15, 2})}));
+    EXPECT_EQ(suppliers("Brew", 22, 1), QList<QByteArray>{B({7, 18, 4, 0}) + "No access rights"});
+
+    // A supplier's new cost: stored once; the same cost again, a supplier named through another
+    // organisation's order, an unknown product and a clerk without the right each fail.
+    auto cost = [&](int stock, double value, int byOrder, int key, int clerk) {
+        return Ask(Request(17, U32(stock) + Double(value) + B({byOrder}) + U32(key) + U16(clerk)), 1);
+    };
+    EXPECT_EQ(cost(3, 12.5, 0, 1, 21), QList<QByteArray>{B({7, 18, 17, 1})}) << Output();
+    QSqlQuery stored(Seed());
+    ASSERT_TRUE(stored.exec("select SupplyUnitCost from tblStockSupplier where StockID = 3 and SupplierID = 1") &&
+                stored.next());
+    EXPECT_EQ(stored.value(0).toDouble(), 12.5);
+    const QByteArray notFound = B({7, 18, 17, 0}) + "Unable to locate stock supplier";
+    EXPECT_EQ(cost(3, 12.5, 0, 1, 21), QList<QByteArray>{notFound});
+    EXPECT_EQ(cost(3, 9, 1, 3, 21), QList<QByteArray>{B({7, 18, 17, 0}) + "Invalid supplier"});
+    EXPECT_EQ(cost(3, 9, 1, 1, 21), QList<QByteArray>{B({7, 18, 17, 1})}); // order 1's supplier
+    EXPECT_EQ(cost(999, 9, 0, 1, 21), QList<QByteArray>{notFound});
+    EXPECT_EQ(cost(3, 8, 0, 1, 22), QList<QByteArray>{B({7, 18, 17, 0}) + "No access rights"});
+
+    program_.terminate();
+    ASSERT_TRUE(program_.waitForFinished(10000));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StockRequestProgram, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 

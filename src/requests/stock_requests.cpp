@@ -6,7 +6,13 @@
 #include "framework/db_director.h"
 #include "links/send_queue.h"
 #include "objects/sales/clerk.h"
+#include "objects/stock/purchase_delivery.h"
+#include "objects/stock/purchase_order.h"
 #include "objects/stock/stock.h"
+#include "objects/stock/stock_supplier.h"
+#include "objects/stock/stock_take.h"
+#include "objects/stock/supplier.h"
+#include "objects/support/stock_transfer_queries.h"
 #include "objects/stock/stock_barcode.h"
 #include "objects/stock/stock_list.h"
 #include "objects/stock/unit.h"
@@ -52,6 +58,23 @@ qint32 Trunc(double v)
     if (!std::isfinite(v))
         return 0;
     return qint32(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+}
+
+// Date and time as the tills pack them: second, minute, hour, day, month, years since 1900.
+QByteArray PackTillDateTime(const QDateTime& when)
+{
+    QByteArray b(6, '\0');
+    if (!when.isValid())
+        return b;
+    const QDate d = when.date();
+    const QTime t = when.time();
+    b[0] = char(t.second());
+    b[1] = char(t.minute());
+    b[2] = char(t.hour());
+    b[3] = char(d.day());
+    b[4] = char(d.month());
+    b[5] = char(std::clamp(d.year() - 1900, 0, 255));
+    return b;
 }
 
 // One kind of reply page: sent when full; closed with a first page (when none has gone yet) and a
@@ -397,22 +420,179 @@ void TDozurido_Thread::ProductLookUp()
 
 void TDozurido_Thread::Delivery()
 {
-    LogActivity(QStringLiteral("No handler for stock request 7, Till %1").arg(r_.Till));
+    TClerk clerk;
+    LoadClerk(clerk, Word(26));
+    if (!Allowed(clerk, kAreaStockDelivery)) {
+        ReplyText(2, false, "No access rights");
+        return;
+    }
+    // The number is bound (a LIKE with its wildcards escaped) and then matched exactly; an order
+    // of another organisation is not found.
+    const QString number = Text(6, 20);
+    TPurchaseOrder order;
+    if (!number.isEmpty()) {
+        TmgrPurchaseOrder orders;
+        orders.Flt()->OrderRef = number;
+        if (TPurchaseOrder* found = orders.ObjectByOrderNumber(number);
+            found && (organizationID_ == 0 || found->OrganizationID == organizationID_))
+            order.Assign(found);
+    }
+    const bool completed = order.OrderState.Value == TEnumPurchaseOrderState::osCompleted;
+    QByteArray id;
+    id += char(7);
+    id += char(9);
+    PutU32(id, completed ? 0 : quint32(order.ID));
+    replies_.Send(r_.Till, r_.Route, id);
+    if (completed)
+        return;
+    TProductPages pages(replies_, r_.Till, r_.Route);
+    if (order.ID != 0) {
+        order.ActivateSubjects(true, false);
+        for (int i = 0; i < order.Items->GetCount(); ++i) {
+            const TPurchaseOrderItem& line = *order.Items->GetItem(i);
+            if (line.IsRemoved())
+                continue;
+            pages.Add(*line.Quantity.Stock, line.Quantity.Amount - line.QuantityDelivered.Amount,
+                      line.Quantity.AltPrice * 100);
+        }
+    }
+    pages.Close(false);
 }
 
 void TDozurido_Thread::PreviousTransactions()
 {
-    LogActivity(QStringLiteral("No handler for stock request 12, Till %1").arg(r_.Till));
+    TReplyPages pages(13, 8, replies_, r_.Till, r_.Route);
+    const QDateTime start = QDateTime::currentDateTime().addDays(-30);
+    auto add = [&](int id, const QDateTime& when, int kind, const QString& text) {
+        QByteArray e;
+        PutU32(e, quint32(id));
+        e += PackTillDateTime(when);
+        e += char(kind);
+        PutText(e, text, 16, ' ');
+        pages.Add(e);
+    };
+    TmgrStockTake takes;
+    takes.Flt()->OrganizationID = organizationID_;
+    takes.Flt()->DateFrom = start;
+    takes.Load();
+    for (int i = 0; i < takes.GetCount(); ++i) {
+        const TStockTake& t = *takes.GetItem(i);
+        add(t.ID, t.IsStockTakeCommitted() ? t.DateCommitted : t.ActualDate, 0, t.Description);
+    }
+    TmgrPurchaseOrder orders;
+    orders.Flt()->OrganizationID = organizationID_;
+    orders.Flt()->DateFrom = start;
+    orders.Load();
+    for (int i = 0; i < orders.GetCount(); ++i) {
+        const TPurchaseOrder& o = *orders.GetItem(i);
+        add(o.ID, o.DateCreated, 3, QStringLiteral("PO(") + o.Ref + QLatin1Char(')'));
+    }
+    QmgrStockTransfer transfers;
+    transfers.InitializeSet({qfDescription});
+    transfers.GetFilter()->OrganizationID = organizationID_;
+    transfers.GetFilter()->DateFrom = start;
+    transfers.Load();
+    for (int i = 0; i < transfers.GetCount(); ++i) {
+        const QStockTransfer& t = *transfers.GetItem(i);
+        add(t.ID, t.DestDate, 1, QStringLiteral("Transfer(") + t.Ref + QLatin1Char(')'));
+    }
+    TmgrPurchaseDelivery deliveries;
+    deliveries.Flt()->OrganizationID = organizationID_;
+    deliveries.Flt()->DateFrom = start;
+    deliveries.Load();
+    for (int i = 0; i < deliveries.GetCount(); ++i) {
+        const TPurchaseDelivery& d = *deliveries.GetItem(i);
+        add(d.ID, d.DateDelivered, 2, QStringLiteral("Delivery(O#") + d.OrderNumber + QLatin1Char(')'));
+    }
+    pages.Close();
 }
 
 void TDozurido_Thread::SupplierList()
 {
-    LogActivity(QStringLiteral("No handler for stock request 16, Till %1").arg(r_.Till));
+    TClerk clerk;
+    LoadClerk(clerk, Word(38));
+    if (!Allowed(clerk, kAreaStockDelivery)) {
+        ReplyText(4, false, "No access rights");
+        return;
+    }
+    TReplyPages pages(15, 7, replies_, r_.Till, r_.Route);
+    TmgrSupplier suppliers;
+    suppliers.Flt()->OrganizationID = organizationID_;
+    suppliers.Flt()->Description = Text(6, 32); // bound, wildcards escaped
+    suppliers.Load();
+    std::vector<const TSupplier*> sorted;
+    for (int i = 0; i < suppliers.GetCount(); ++i)
+        if (!suppliers.GetItem(i)->IsRemoved())
+            sorted.push_back(suppliers.GetItem(i));
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TSupplier* a, const TSupplier* b) { return a->Description < b->Description; });
+    for (const TSupplier* supplier : sorted) {
+        const TSupplier& s = *supplier;
+        QByteArray e;
+        PutU32(e, quint32(s.ID));
+        PutText(e, s.Description, 32, ' ');
+        pages.Add(e);
+    }
+    pages.Close();
 }
 
 void TDozurido_Thread::SupplierCost()
 {
-    LogActivity(QStringLiteral("No handler for stock request 17, Till %1").arg(r_.Till));
+    // A new cost changes what the site pays: the delivery right guards it, as it guards the
+    // supplier list the till picks from.
+    TClerk clerk;
+    LoadClerk(clerk, Word(23));
+    if (!Allowed(clerk, kAreaStockDelivery)) {
+        ReplyText(17, false, "No access rights");
+        return;
+    }
+    TStock stock;
+    stock.ID = int(Long(6));
+    if (stock.ID != 0)
+        stock.Load();
+    if (!stock.DB()->IsLoaded()) {
+        ReplyText(17, false, "Unable to locate stock supplier");
+        return;
+    }
+    double cost = 0;
+    std::memcpy(&cost, r_.Record.constData() + 10, sizeof cost);
+    const int key = int(Long(19));
+    int supplierID = 0;
+    if (quint8(r_.Record[18]) == 0) {
+        TSupplier supplier;
+        supplier.ID = key;
+        if (key != 0)
+            supplier.Load();
+        if (supplier.DB()->IsLoaded() && (organizationID_ == 0 || supplier.OrganizationID == organizationID_))
+            supplierID = supplier.ID;
+    } else {
+        TPurchaseOrder order;
+        order.ID = key;
+        if (key != 0)
+            order.Load();
+        if (order.DB()->IsLoaded() && (organizationID_ == 0 || order.OrganizationID == organizationID_))
+            supplierID = order.SupplierID;
+    }
+    if (supplierID == 0 || !std::isfinite(cost)) {
+        ReplyText(17, false, "Invalid supplier");
+        return;
+    }
+    stock.ActivateSubjects(true, false);
+    for (int i = 0; i < stock.StockSuppliers->GetCount(); ++i) {
+        TStockSupplier& entry = *stock.StockSuppliers->GetItem(i);
+        if (entry.IsRemoved() || entry.SupplierID != supplierID || entry.SupplyUnitCost == cost)
+            continue;
+        entry.SupplyUnitCost = cost;
+        entry.SetChanged();
+        stock.SetChanged();
+        if (stock.Save()) {
+            ReplyText(17, true, {});
+            return;
+        }
+        LogActivity(QStringLiteral("Stock request 17 from Till %1: product %2 not saved").arg(r_.Till).arg(stock.ID));
+        break;
+    }
+    ReplyText(17, false, "Unable to locate stock supplier");
 }
 
 // ---- Workers
