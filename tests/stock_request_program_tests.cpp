@@ -2,6 +2,9 @@
 // engine, a till behind a simulated Ethernet module over loopback asking for product lists,
 // locations and look-ups; the reply pages compared byte for byte.
 
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/record_layouts.h"
 #include "core/settings_layout.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
@@ -12,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -152,6 +156,26 @@ protected:
             db.WriteInteger(QStringLiteral("Port"), pg_.value("port", "5432").toInt());
             db.WriteString(QStringLiteral("User"), pg_.value("user"));
             db.WriteString(QStringLiteral("Database"), database_);
+        }
+        {
+            // Till 7 prints dockets on its own port 2.
+            int count = 0;
+            const MasterTableInfo* catalog = MasterTableCatalog(count);
+            const MasterTableInfo* info = std::find_if(catalog, catalog + count, [](const MasterTableInfo& i) {
+                return i.Table == &MasterTables::Terminals;
+            });
+            ListStruct terminals(QString(), info->Capacity, info->RecordSize, info->TableID,
+                                 home_.File(QStringLiteral("Brenvault.trm")), info->Keyed, info->Key, info->TailSize);
+            static TillStruct till;
+            std::memset(&till, 0, sizeof till);
+            till.Number = 7;
+            std::strcpy(till.Name, "Bar-1");
+            till.Type = 3;
+            till.Ports[0].Slot = 1;
+            till.Ports[0].PortNumber = 2;
+            till.Ports[0].Kind = 1;
+            terminals.AddRecord(&till);
+            terminals.SaveToFile();
         }
         ASSERT_TRUE(test::SetDatabaseMode(home_));
         {
@@ -430,6 +454,44 @@ TEST_P(StockRequestProgram, DeliveriesHistorySuppliersAndCostsInDatabaseMode)
     EXPECT_EQ(cost(3, 9, 1, 1, 21), QList<QByteArray>{B({7, 18, 17, 1})}); // order 1's supplier
     EXPECT_EQ(cost(999, 9, 0, 1, 21), QList<QByteArray>{notFound});
     EXPECT_EQ(cost(3, 8, 0, 1, 22), QList<QByteArray>{B({7, 18, 17, 0}) + "No access rights"});
+
+    // Reprint of order 1 on the till's docket printer (port 2); the printed time varies.
+    auto docket = [&](int id, int kind) {
+        const auto before = module_->Frames.size();
+        module_->SendMessage(7, Request(14, U32(id) + B({kind})));
+        QByteArray text;
+        QList<QByteArray> replies;
+        test::WaitUntil([&] {
+            text.clear();
+            for (auto i = before; i < module_->Frames.size(); ++i) {
+                const QByteArray& p = module_->Frames[i].Payload;
+                if (p.startsWith(QByteArray("D\x03", 2)))
+                    text += p.mid(2);
+            }
+            return text.endsWith(QByteArray("\x1D\x56\x01\r\n", 5));
+        }, std::chrono::seconds(10));
+        for (auto i = before; i < module_->Frames.size(); ++i)
+            if (module_->Frames[i].Payload.startsWith('\x07'))
+                replies << module_->Frames[i].Payload;
+        static const QRegularExpression printed(QStringLiteral("PRINTED:[^\r]*"));
+        return std::make_pair(QString::fromLatin1(text).replace(printed, QStringLiteral("PRINTED:now")), replies);
+    };
+    const QString rule = QStringLiteral("================================\r\n");
+    const QString cut = QStringLiteral("\r\n\r\n\r\n\r\n\r\n\r\n\x1D\x56\x01\r\n");
+    const auto order = docket(1, 3);
+    EXPECT_TRUE(order.second.isEmpty());
+    // Order 1 from supplier 1, whose supply unit (a stock unit) counts 6 base units: 10 ordered and
+    // 4 delivered base units.
+    EXPECT_EQ(order.first, rule + "ORDER#:PO100\r\nSUPPLIER:Brewers Co\r\nREFERENCE:\r\nCLERK:\r\nDATE:\r\n"
+                                  "STATE:Incomplete\r\nSENT:NO\r\nPAYED:NO\r\nPRINTED:now\r\n" +
+                               rule + "B3    Prod 3(C3)                \r\nOrd 1.67/Dlv 0.67 carton(s) of 4 carton(s) of 6 each(s)\r\n" + rule + cut)
+        << order.first.toStdString();
+    // Another organisation's order: the failure text and the failure docket.
+    const auto other = docket(3, 3);
+    EXPECT_EQ(other.second, QList<QByteArray>{B({7, 18, 14, 0}) + "Unable to load order"});
+    EXPECT_EQ(other.first, rule + "      Unable to load order\r\n        Please try again\r\n" + rule + cut);
+    const auto transfer = docket(99, 1);
+    EXPECT_EQ(transfer.second, QList<QByteArray>{B({7, 18, 14, 0}) + "Unable to load transfer"});
 
     program_.terminate();
     ASSERT_TRUE(program_.waitForFinished(10000));

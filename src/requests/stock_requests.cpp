@@ -1,5 +1,7 @@
 #include "requests/stock_requests.h"
 
+#include "requests/stock_dockets.h"
+
 #include "core/activity_log.h"
 #include "core/settings_record.h"
 #include "framework/bo_sql.h"
@@ -289,6 +291,7 @@ void TDozurido_Thread::Execute()
         case 7: Delivery(); break;
         case 8: ProductLookUp(); break;
         case 12: PreviousTransactions(); break;
+        case 14: Docket(); break;
         case 16: SupplierList(); break;
         case 17: SupplierCost(); break;
         default: break;
@@ -505,6 +508,18 @@ void TDozurido_Thread::PreviousTransactions()
         add(d.ID, d.DateDelivered, 2, QStringLiteral("Delivery(O#") + d.OrderNumber + QLatin1Char(')'));
     }
     pages.Close();
+}
+
+void TDozurido_Thread::Docket()
+{
+    const quint8 kind = quint8(r_.Record[10]);
+    if (kind > dkPurchaseOrder)
+        return;
+    const TDocket docket =
+        BuildStockDocket(TDocketKind(kind), int(Long(6)), organizationID_, QDateTime::currentDateTime());
+    if (!docket.Loaded)
+        ReplyText(14, false, docket.FailureText);
+    PrintStockDocket(r_.Till, r_.Route, docket.Text);
 }
 
 void TDozurido_Thread::SupplierList()

@@ -58,6 +58,7 @@ private:
     void Delivery();         // 7
     void ProductLookUp();    // 8
     void PreviousTransactions(); // 12
+    void Docket();           // 14
     void SupplierList();     // 16
     void SupplierCost();     // 17
     void ReplyText(quint8 mode, bool success, const QByteArray& text);
