@@ -6,6 +6,7 @@
 #include "core/master_tables.h"
 #include "core/record_layouts.h"
 #include "core/settings_layout.h"
+#include "core/settings_record.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
 #include "support/database_mode.h"
@@ -14,6 +15,7 @@
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -56,6 +58,28 @@ QByteArray Request(int code, const QByteArray& body, int size = 48)
 QByteArray Head(const QByteArray& page)
 {
     return page.left(3);
+}
+
+// Till 7 (type 3) with a docket printer on its own port 2.
+void WriteTerminals(const test::TempHome& home)
+{
+    int count = 0;
+    const MasterTableInfo* catalog = MasterTableCatalog(count);
+    const MasterTableInfo* info = std::find_if(catalog, catalog + count, [](const MasterTableInfo& i) {
+        return i.Table == &MasterTables::Terminals;
+    });
+    ListStruct terminals(QString(), info->Capacity, info->RecordSize, info->TableID,
+                         home.File(QStringLiteral("Brenvault.trm")), info->Keyed, info->Key, info->TailSize);
+    static TillStruct till;
+    std::memset(&till, 0, sizeof till);
+    till.Number = 7;
+    std::strcpy(till.Name, "Bar-1");
+    till.Type = 3;
+    till.Ports[0].Slot = 1;
+    till.Ports[0].PortNumber = 2;
+    till.Ports[0].Kind = 1;
+    terminals.AddRecord(&till);
+    terminals.SaveToFile();
 }
 
 class StockRequestProgram : public ::testing::TestWithParam<bool> {
@@ -157,26 +181,7 @@ protected:
             db.WriteString(QStringLiteral("User"), pg_.value("user"));
             db.WriteString(QStringLiteral("Database"), database_);
         }
-        {
-            // Till 7 prints dockets on its own port 2.
-            int count = 0;
-            const MasterTableInfo* catalog = MasterTableCatalog(count);
-            const MasterTableInfo* info = std::find_if(catalog, catalog + count, [](const MasterTableInfo& i) {
-                return i.Table == &MasterTables::Terminals;
-            });
-            ListStruct terminals(QString(), info->Capacity, info->RecordSize, info->TableID,
-                                 home_.File(QStringLiteral("Brenvault.trm")), info->Keyed, info->Key, info->TailSize);
-            static TillStruct till;
-            std::memset(&till, 0, sizeof till);
-            till.Number = 7;
-            std::strcpy(till.Name, "Bar-1");
-            till.Type = 3;
-            till.Ports[0].Slot = 1;
-            till.Ports[0].PortNumber = 2;
-            till.Ports[0].Kind = 1;
-            terminals.AddRecord(&till);
-            terminals.SaveToFile();
-        }
+        WriteTerminals(home_);
         ASSERT_TRUE(test::SetDatabaseMode(home_));
         {
             // Updates off: the till's own downloads would mix with the replies.
@@ -495,6 +500,109 @@ TEST_P(StockRequestProgram, DeliveriesHistorySuppliersAndCostsInDatabaseMode)
 
     program_.terminate();
     ASSERT_TRUE(program_.waitForFinished(10000));
+}
+
+// File mode with the outside stock node on: a node script in a folder whose name holds a blank
+// answers the till's requests through its request and answer files.
+TEST(OutsideStockProgram, TheNodeScriptAnswersProductListsDeliveriesAndDockets)
+{
+    test::TempHome home;
+    const QString folder = home.File(QStringLiteral("stock node"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString node = folder + QStringLiteral("/node.sh");
+    {
+        QFile script(node);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "req=$(head -n 1 \"$1\" | tr -d '\\r')\n"
+                     "case \"$req\" in\n"
+                     "\"5, 3, 0, 21\") i=1; while [ $i -le 13 ]; do printf '2, %d, \"Prod %d\", 5, 125, 6, 24, 1, 2, 2\\r\\n' $i $i;"
+                     " i=$((i + 1)); done > \"$2\";;\n"
+                     "\"7, PO9\") printf '9, 4123\\r\\n2, 1, \"A\", 6, 150, 6, 24, 1, 2, 2\\r\\n' > \"$2\";;\n"
+                     "\"14, 5, 3\") printf '15, \"a\"\\r\\n15, \"b\"\\r\\n15, \"c\"\\r\\n' > \"$2\";;\n"
+                     "esac\n");
+    }
+    QFile::setPermissions(node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Registry reg(RegistryHive::Machine);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+    reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
+    quint16 ecmPort = 0;
+    do
+        ecmPort = test::FreeTcpPort();
+    while (ecmPort == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
+    reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
+    reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+    WriteTerminals(home);
+    {
+        static SystemSettingsStruct settings;
+        ResetSystemSettings(settings);
+        settings.UpdateSwitch = 0;
+        settings.OutsideStockSwitch = 1;
+        const QByteArray path = node.toLocal8Bit();
+        ASSERT_LT(path.size(), int(sizeof settings.OutsideStockProgram));
+        std::memset(settings.OutsideStockProgram, 0, sizeof settings.OutsideStockProgram);
+        std::memcpy(settings.OutsideStockProgram, path.constData(), size_t(path.size()));
+        QFile file(home.File(QStringLiteral("Brenvault.sys")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(&settings), sizeof settings);
+    }
+    QProcess program;
+    QString out;
+    ASSERT_TRUE(test::StartProgramUntil(program, home, [](const QString& o) { return o.contains(QLatin1String("running")); },
+                                        out));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(ecmPort));
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    module.DeviceUp(7);
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    auto ask = [&](const QByteArray& message, int replies, const QByteArray& prefix = QByteArray(1, 7)) {
+        const auto before = module.Frames.size();
+        module.SendMessage(7, message);
+        auto got = [&] {
+            QList<QByteArray> list;
+            for (auto i = before; i < module.Frames.size(); ++i)
+                if (module.Frames[i].Payload.startsWith(prefix))
+                    list << module.Frames[i].Payload;
+            return list;
+        };
+        test::WaitUntil([&] { return got().size() >= replies; }, std::chrono::seconds(15));
+        test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        return got();
+    };
+
+    // 13 products as 6, 6 and 1, then empty barcode and unit pages.
+    const QList<QByteArray> list = ask(Request(5, U16(3) + U16(0) + U16(21)), 7);
+    ASSERT_EQ(list.size(), 7) << (out + QString::fromLocal8Bit(program.readAll())).toStdString();
+    QList<QByteArray> heads;
+    for (const QByteArray& p : list)
+        heads << Head(p);
+    EXPECT_EQ(heads, (QList<QByteArray>{B({7, 2, 1}), B({7, 2, 0}), B({7, 2, 2}), B({7, 3, 1}), B({7, 3, 2}), B({7, 4, 1}),
+                                        B({7, 4, 2})}));
+    EXPECT_EQ(list[2], B({7, 2, 2}) + U32(13) + QByteArray("Prod 13").leftJustified(16, ' ') + U32(5) + U32(125) + U32(6) +
+                           U32(24) + B({1, 2, 2}));
+    QFile request(folder + QStringLiteral("/S7.in"));
+    ASSERT_TRUE(request.open(QIODevice::ReadOnly));
+    EXPECT_EQ(request.readAll(), "5, 3, 0, 21\r\n");
+
+    // A delivery: the node's delivery ID goes first.
+    const QList<QByteArray> delivery = ask(Request(7, "PO9"), 7);
+    ASSERT_GE(delivery.size(), 2);
+    EXPECT_EQ(delivery[0], B({7, 9, 0x1B, 0x10, 0, 0}));
+    EXPECT_EQ(Head(delivery[1]), B({7, 2, 1}));
+
+    // A docket "abc" printed on the till's docket port with the line ends and the cut.
+    EXPECT_EQ(ask(Request(14, U32(5) + B({3})), 1, QByteArray("D\x03", 2)),
+              QList<QByteArray>{QByteArray("D\x03", 2) + "abc\r\n\r\n\r\n\r\n\r\n\r\n" + QByteArray("\x1D\x56\x01\r\n", 5)});
+
+    // A text holding a quote never reaches the node.
+    EXPECT_TRUE(ask(Request(8, B({1}) + U32(0) + QByteArray("a\"b").leftJustified(16, '\0')), 0).isEmpty());
+    request.close();
+    ASSERT_TRUE(request.open(QIODevice::ReadOnly));
+    EXPECT_EQ(request.readAll(), "14, 5, 3\r\n");
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockRequestProgram, ::testing::Values(false, true),

@@ -1,6 +1,9 @@
 #include "requests/request_services.h"
 
 #include "core/settings_record.h"
+#include "core/tills_online.h"
+#include "platform/service_registry.h"
+#include "platform/text8.h"
 
 #include <algorithm>
 
@@ -37,6 +40,43 @@ void TRequestServices::StockRequest(const Process_Struct& r, const KDMStruct& en
     default:
         break; // 9, 11, 13 and 15 are answers of the outside node: nothing to start
     }
+}
+
+namespace {
+
+QString OutsideStockProgram()
+{
+    const auto& p = SystemSettings().OutsideStockProgram;
+    return FromWin1252(p, qstrnlen(p, sizeof p));
+}
+
+} // namespace
+
+void TRequestServices::OutsideStock(const Process_Struct& r, const KDMStruct& entry)
+{
+    TStockRequest q;
+    q.Outside = true;
+    q.Program = OutsideStockProgram();
+    q.Code = r.Msg[1];
+    q.Record = QByteArray(reinterpret_cast<const char*>(r.RequestBlock()), kStockRecordSize);
+    q.Till = r.Terminal();
+    q.Route = entry;
+    outsideStock_.Post(std::move(q));
+}
+
+bool TRequestServices::StartStockNodeRequest(quint16 terminal, const QString& requestText)
+{
+    if (SystemSettings().OutsideStockSwitch == 0)
+        return false;
+    TStockRequest q;
+    q.Outside = true;
+    q.Program = OutsideStockProgram();
+    q.StockText = ToWin1252(requestText);
+    q.Till = terminal;
+    q.Route.TillNum = terminal;
+    if (ITillsOnline* online = Services().Get<ITillsOnline>())
+        online->FindOnline(terminal, q.Route);
+    return outsideStock_.Post(std::move(q));
 }
 
 } // namespace bv

@@ -17,17 +17,20 @@ public:
         RegisterTableStoreProcedures();
         services_ = std::make_unique<TRequestServices>();
         r.Provide<IRequestServices>(services_.get());
+        r.Provide<IStockNodeEngine>(services_.get());
     }
     void Start(TServiceRegistry&) override
     {
         services_->Tables().Start();
         services_->Stock().Start();
+        services_->OutsideStockWorkers().Start();
     }
     void Stop() override
     {
         if (services_) {
             services_->Tables().Stop();
             services_->Stock().Stop();
+            services_->OutsideStockWorkers().Stop();
         }
     }
 

@@ -1,5 +1,6 @@
 #include "requests/stock_requests.h"
 
+#include "requests/outside_stock.h"
 #include "requests/stock_dockets.h"
 
 #include "core/activity_log.h"
@@ -671,7 +672,14 @@ void TStockRequestWorkers::Run()
             request = std::move(queue_.front());
             queue_.pop_front();
         }
-        TDozurido_Thread(std::move(request), Replies ? *Replies : linkReplies_).Execute();
+        IStockReplies& replies = Replies ? *Replies : linkReplies_;
+        if (request.Outside) {
+            TOutsideStockRequest outside{request.Program, request.Record, request.StockText, request.Till, request.Route,
+                                         request.TimeoutMs};
+            TBVDozurido_Thread(std::move(outside), replies).Execute();
+        } else {
+            TDozurido_Thread(std::move(request), replies).Execute();
+        }
     }
     if (TDatabaseDirector* director = BoDirector())
         director->CloseThreadConnection();

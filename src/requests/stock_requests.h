@@ -7,6 +7,7 @@
 #include "core/till_map.h"
 
 #include <QByteArray>
+#include <QString>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,6 +32,11 @@ struct TStockRequest {
     QByteArray Record;
     quint16 Till = 0;
     KDMStruct Route{};
+    // File mode: answered by the outside stock node program instead.
+    bool Outside = false;
+    QString Program;
+    QByteArray StockText; // a sale's stock movement (no record)
+    int TimeoutMs = 60000;
 };
 inline constexpr int kStockRecordSize = 279;
 
