@@ -1,4 +1,5 @@
 // The folder's module, listed in shell/program_services.cpp.
+#include "objects/venue/object_caches.h"
 #include "platform/service_registry.h"
 #include "requests/request_services.h"
 #include "requests/table_rows.h"
@@ -31,6 +32,7 @@ public:
             services_->Tables().Stop();
             services_->Stock().Stop();
             services_->OutsideStockWorkers().Stop();
+            ClearObjectCaches(); // while the database layer is still up
         }
     }
 

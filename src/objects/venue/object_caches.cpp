@@ -51,10 +51,13 @@ struct TOrganizationEntry {
     TStamped Stamp;
 };
 
+// Kept for the life of the process and never destroyed: an object freed during the exit's
+// static destruction would reach parts of the database layer already gone. The program empties
+// the caches when it stops.
 std::mutex g_tillMutex;
-std::map<int, std::unique_ptr<TTillEntry>> g_tills;
+auto& g_tills = *new std::map<int, std::unique_ptr<TTillEntry>>;
 std::mutex g_organizationMutex;
-std::map<int, TOrganizationEntry> g_organizations;
+auto& g_organizations = *new std::map<int, TOrganizationEntry>;
 std::atomic<qint64> g_tillLoads{0}, g_organizationLoads{0};
 
 std::unique_ptr<TTillEntry> LoadTill(int logicalID)
