@@ -77,6 +77,7 @@ void BM_TillCacheHit(benchmark::State& state)
         benchmark::DoNotOptimize(till.LocationID);
     }
     state.SetItemsProcessed(state.iterations());
+    Site().director->CloseThreadConnection();
 }
 BENCHMARK(BM_TillCacheHit)->Threads(20)->UseRealTime();
 
@@ -86,6 +87,7 @@ void BM_OrganizationCacheHit(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(bv::FindOrLoadOrganization(1).get());
     state.SetItemsProcessed(state.iterations());
+    Site().director->CloseThreadConnection();
 }
 BENCHMARK(BM_OrganizationCacheHit)->Threads(20)->UseRealTime();
 
@@ -101,6 +103,7 @@ void BM_TillCacheMiss(benchmark::State& state)
         benchmark::DoNotOptimize(till.LocationID);
     }
     state.SetItemsProcessed(state.iterations());
+    Site().director->CloseThreadConnection();
 }
 BENCHMARK(BM_TillCacheMiss)->Threads(20)->UseRealTime();
 
