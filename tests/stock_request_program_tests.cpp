@@ -363,6 +363,7 @@ TEST_P(StockRequestProgram, ProductListsLocationsAndLookUpsInDatabaseMode)
 
     program_.terminate();
     ASSERT_TRUE(program_.waitForFinished(10000));
+    EXPECT_EQ(program_.exitCode(), 0) << Output();
 }
 
 QByteArray PackedDate(const QDateTime& t)
@@ -500,6 +501,7 @@ TEST_P(StockRequestProgram, DeliveriesHistorySuppliersAndCostsInDatabaseMode)
 
     program_.terminate();
     ASSERT_TRUE(program_.waitForFinished(10000));
+    EXPECT_EQ(program_.exitCode(), 0) << Output();
 }
 
 // File mode with the outside stock node on: a node script in a folder whose name holds a blank
@@ -603,6 +605,7 @@ TEST(OutsideStockProgram, TheNodeScriptAnswersProductListsDeliveriesAndDockets)
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockRequestProgram, ::testing::Values(false, true),
