@@ -213,7 +213,7 @@ protected:
         Run("insert into tblDepartment (ID, Description, OrganizationID) values (1, 'Bars', 1)");
         Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID, StockFamilyID, Warehouse) values "
             "(10, 3, 'Main Bar', 1, 50, 'N'), (11, 4, 'Cellar Store Room North', 1, 51, 'Y')");
-        Run("insert into tblTill (ID, LogicalID, Description, LocationID) values (1, 7, 'Bar-1', 10)");
+        Run("insert into tblTill (ID, LogicalID, Description, LocationID, Version) values (1, 7, 'Bar-1', 10, 704)");
         Run("insert into tblClerk (ID, LogicalID, FullName, ClerkTypeID) values (1, 21, 'Ann', 1), (2, 22, 'Bob', 2)");
         Run("insert into tblClerkTypeAccessArea (ClerkTypeID, AccessAreaID) values (1, 65559), (1, 131095), "
             "(1, 196631), (1, 262167)");
@@ -360,6 +360,51 @@ TEST_P(StockRequestProgram, ProductListsLocationsAndLookUpsInDatabaseMode)
     EXPECT_TRUE(Ask(Request(8, B({0}) + U32(0)), 0).isEmpty());
     EXPECT_TRUE(Ask(Request(8, B({3}) + U32(105)), 0).isEmpty());
     EXPECT_TRUE(Ask(Request(9, {}), 0).isEmpty());
+
+    // Key sequences ('F' 19854): sequence 5 has a stock item and 12 keys (one more at position
+    // -1 is left out): one message of 13 entries, 251 bytes. Sequence 6 adds a 13th key and a
+    // lead item, which a till of version 7.04 gets first with bit 7 of byte 16 set: 13, then 2.
+    Run("insert into tblKeySequence (ID, LogicalID, StockID, PauseForUserInput, KeySequenceItemID) values "
+        "(1, 5, 3, 'Y', 0), (2, 6, 3, 'N', 100)");
+    Run("insert into tblKeySequenceItem (ID, KeySequenceID, TillDescription, KeyTypeID, Data, Position) values "
+        "(100, 0, 'Lead', 40, 9, -1), (99, 1, 'Hidden', 30, 1, -1)");
+    for (int i = 1; i <= 13; ++i) {
+        if (i <= 12)
+            Run(QStringLiteral("insert into tblKeySequenceItem (KeySequenceID, TillDescription, KeyTypeID, Data, Position) "
+                               "values (1, 'Key %1', 30, %1, %2)").arg(i).arg(13 - i));
+        Run(QStringLiteral("insert into tblKeySequenceItem (KeySequenceID, TillDescription, KeyTypeID, Data, Position) "
+                           "values (2, 'Key %1', 30, %1, %1)").arg(i));
+    }
+    auto keys = [&](const QByteArray& number, int replies) {
+        const auto before = module_->Frames.size();
+        module_->SendMessage(7, QByteArray("F") + char(19854 & 0xFF) + char(19854 >> 8) + number);
+        auto got = [&] {
+            QList<QByteArray> out;
+            for (auto i = before; i < module_->Frames.size(); ++i)
+                if (module_->Frames[i].Payload.startsWith("po"))
+                    out << module_->Frames[i].Payload;
+            return out;
+        };
+        test::WaitUntil([&] { return got().size() >= replies; }, std::chrono::seconds(10));
+        test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        return got();
+    };
+    auto entry = [](int key, const QByteArray& text, int value) {
+        return B({key}) + text.leftJustified(16, ' ') + U16(value);
+    };
+    const QList<QByteArray> five = keys("5", 1);
+    ASSERT_EQ(five.size(), 1) << Output();
+    EXPECT_EQ(five[0].size(), 251);
+    EXPECT_EQ(five[0].left(3 + 19 * 2), QByteArray("po\x01", 3) + B({1}) + QByteArray(15, ' ') + B({0}) + U16(3) +
+                                            entry(30, "Key 12", 12));
+    EXPECT_EQ(five[0].right(1), B({0}));
+    const QList<QByteArray> six = keys("6", 2);
+    ASSERT_EQ(six.size(), 2) << Output();
+    QByteArray lead = entry(40, "Lead", 9);
+    lead[16] = char(quint8(lead[16]) | 0x80);
+    EXPECT_EQ(six[0].mid(3, 19), lead);
+    EXPECT_EQ(six[1], QByteArray("po\x00", 3) + entry(30, "Key 12", 12) + entry(30, "Key 13", 13) + B({0}));
+    EXPECT_TRUE(keys("77", 0).isEmpty());
 
     program_.terminate();
     ASSERT_TRUE(program_.waitForFinished(10000));

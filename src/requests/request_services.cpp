@@ -6,6 +6,7 @@
 #include "platform/text8.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace bv {
 
@@ -62,6 +63,20 @@ void TRequestServices::OutsideStock(const Process_Struct& r, const KDMStruct& en
     q.Till = r.Terminal();
     q.Route = entry;
     outsideStock_.Post(std::move(q));
+}
+
+void TRequestServices::StartRequest(const TTillRequest& r)
+{
+    if (r.What != TTillRequest::KeySequence) {
+        IRequestServices::StartRequest(r);
+        return;
+    }
+    TStockRequest q;
+    q.KeySequence = int(std::clamp<qint64>(r.A, 0, std::numeric_limits<int>::max()));
+    q.Till = r.Till;
+    q.Route = r.Entry;
+    q.Route.TillNum = r.Till;
+    stock_.Post(std::move(q));
 }
 
 bool TRequestServices::StartStockNodeRequest(quint16 terminal, const QString& requestText)

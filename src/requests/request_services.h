@@ -19,6 +19,8 @@ public:
     // File mode: the outside stock node answers (its waits kept off the database workers).
     void OutsideStock(const Process_Struct& message, const KDMStruct& entry) override;
     bool StartStockNodeRequest(quint16 terminal, const QString& requestText) override;
+    // Key sequences ('F' 19854) on the stock workers; the other kinds as the base class says.
+    void StartRequest(const TTillRequest& request) override;
     TStockRequestWorkers& OutsideStockWorkers() { return outsideStock_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "requests/stock_requests.h"
 
+#include "requests/key_sequence_sender.h"
 #include "requests/outside_stock.h"
 #include "requests/stock_dockets.h"
 
@@ -32,7 +33,7 @@ namespace bv {
 void TLinkStockReplies::Send(quint16 till, const KDMStruct& route, const QByteArray& payload)
 {
     PushMsgToQueue(19, 0, 0, till, int(payload.size()), reinterpret_cast<const quint8*>(payload.constData()), &route,
-                   2, 16);
+                   2, flag_);
 }
 
 namespace {
@@ -673,7 +674,9 @@ void TStockRequestWorkers::Run()
             queue_.pop_front();
         }
         IStockReplies& replies = Replies ? *Replies : linkReplies_;
-        if (request.Outside) {
+        if (request.KeySequence >= 0) {
+            SendKeySequence(request.KeySequence, request.Route, Replies ? *Replies : keyReplies_);
+        } else if (request.Outside) {
             TOutsideStockRequest outside{request.Program, request.Record, request.StockText, request.Till, request.Route,
                                          request.TimeoutMs};
             TBVDozurido_Thread(std::move(outside), replies).Execute();

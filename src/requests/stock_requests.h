@@ -37,6 +37,7 @@ struct TStockRequest {
     QString Program;
     QByteArray StockText; // a sale's stock movement (no record)
     int TimeoutMs = 60000;
+    int KeySequence = -1; // 0 or more: the key sequence of that logical ID instead
 };
 inline constexpr int kStockRecordSize = 279;
 
@@ -49,7 +50,11 @@ public:
 
 class TLinkStockReplies final : public IStockReplies {
 public:
+    explicit TLinkStockReplies(quint16 flag = 16) : flag_(flag) {}
     void Send(quint16 till, const KDMStruct& route, const QByteArray& payload) override;
+
+private:
+    quint16 flag_;
 };
 
 // Answers one request (the thread's Execute): all database work on the calling thread.
@@ -100,6 +105,7 @@ private:
 
     int threadCount_;
     TLinkStockReplies linkReplies_;
+    TLinkStockReplies keyReplies_{1};
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<TStockRequest> queue_;
