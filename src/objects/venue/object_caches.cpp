@@ -30,7 +30,17 @@ QDateTime LoadStamp(const TBASEObject& object)
 struct TStamped {
     QString Table;
     QDateTime Since;
-    bool Stale() const { return BoTableChangedSince(Table, Since); }
+    // A change stamped in the same clock tick as the load counts: the load may have missed it.
+    bool Stale() const
+    {
+        TDatabaseDirector* director = BoDirector();
+        if (!director || !director->ChangeTracking)
+            return false;
+        if (!Since.isValid())
+            return director->TableStates().IsDirty(Table);
+        const QDateTime changed = director->TableStates().LastChanged(Table);
+        return changed.isValid() && changed >= Since;
+    }
 };
 
 TStamped Stamp(const TBASEObject& object)
