@@ -1,9 +1,13 @@
 #include "requests/request_services.h"
 
 #include "core/settings_record.h"
+#include "core/tills_online.h"
+#include "platform/service_registry.h"
+#include "platform/text8.h"
 #include "requests/edo_thread.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace bv {
 
@@ -20,12 +24,8 @@ void TRequestServices::TableRequest(quint8, TDispatchContext& ctx)
     tables_.Post(std::move(m));
 }
 
-void TRequestServices::StartRequest(const TTillRequest& request)
+void TRequestServices::StartEventDayOrder(const TTillRequest& request)
 {
-    if (request.What != TTillRequest::EventDayOrder) {
-        IRequestServices::StartRequest(request);
-        return;
-    }
     TEDORequest r;
     r.RequestMode = request.Mode == 4 ? edoOrderSummaryList : edoSuitesWithoutOrder;
     r.SuiteID = int(request.A);
@@ -33,6 +33,81 @@ void TRequestServices::StartRequest(const TTillRequest& request)
     r.TillKDM = request.Entry;
     r.TillKDM.TillNum = request.Till;
     StartEDORequest(r);
+}
+
+void TRequestServices::StockRequest(const Process_Struct& r, const KDMStruct& entry)
+{
+    TStockRequest q;
+    q.Code = r.Msg[1];
+    if (q.Code == 5) {
+        q.First = r.Word(2);
+        q.Second = r.Word(4);
+    }
+    q.Record = QByteArray(reinterpret_cast<const char*>(r.RequestBlock()), kStockRecordSize);
+    q.Till = r.Terminal();
+    q.Route = entry;
+    switch (q.Code) {
+    case 5: case 6: case 7: case 8: case 12: case 14: case 16: case 17:
+        stock_.Post(std::move(q));
+        break;
+    default:
+        break; // 9, 11, 13 and 15 are answers of the outside node: nothing to start
+    }
+}
+
+namespace {
+
+QString OutsideStockProgram()
+{
+    const auto& p = SystemSettings().OutsideStockProgram;
+    return FromWin1252(p, qstrnlen(p, sizeof p));
+}
+
+} // namespace
+
+void TRequestServices::OutsideStock(const Process_Struct& r, const KDMStruct& entry)
+{
+    TStockRequest q;
+    q.Outside = true;
+    q.Program = OutsideStockProgram();
+    q.Code = r.Msg[1];
+    q.Record = QByteArray(reinterpret_cast<const char*>(r.RequestBlock()), kStockRecordSize);
+    q.Till = r.Terminal();
+    q.Route = entry;
+    outsideStock_.Post(std::move(q));
+}
+
+void TRequestServices::StartRequest(const TTillRequest& r)
+{
+    if (r.What == TTillRequest::EventDayOrder) {
+        StartEventDayOrder(r);
+        return;
+    }
+    if (r.What != TTillRequest::KeySequence) {
+        IRequestServices::StartRequest(r);
+        return;
+    }
+    TStockRequest q;
+    q.KeySequence = int(std::clamp<qint64>(r.A, 0, std::numeric_limits<int>::max()));
+    q.Till = r.Till;
+    q.Route = r.Entry;
+    q.Route.TillNum = r.Till;
+    stock_.Post(std::move(q));
+}
+
+bool TRequestServices::StartStockNodeRequest(quint16 terminal, const QString& requestText)
+{
+    if (SystemSettings().OutsideStockSwitch == 0)
+        return false;
+    TStockRequest q;
+    q.Outside = true;
+    q.Program = OutsideStockProgram();
+    q.StockText = ToWin1252(requestText);
+    q.Till = terminal;
+    q.Route.TillNum = terminal;
+    if (ITillsOnline* online = Services().Get<ITillsOnline>())
+        online->FindOnline(terminal, q.Route);
+    return outsideStock_.Post(std::move(q));
 }
 
 } // namespace bv

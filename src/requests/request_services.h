@@ -3,20 +3,33 @@
 // to the open-table store's thread; the other requests keep the links' "No handler" line
 // until their services are built.
 
+#include "intake/intake_services.h"
 #include "links/link_services.h"
+#include "requests/stock_requests.h"
 #include "requests/table_store_thread.h"
 
 namespace bv {
 
-class TRequestServices final : public IRequestServices {
+class TRequestServices final : public IRequestServices, public IStockNodeEngine {
 public:
     void TableRequest(quint8 subCode, TDispatchContext& message) override;
-    // Event-day order requests ('F' 0xFC37, 0xFC38) start their thread; the rest stay unhandled.
-    void StartRequest(const TTillRequest& request) override;
     TTableStoreThread& Tables() { return tables_; }
+    void StockRequest(const Process_Struct& message, const KDMStruct& entry) override;
+    TStockRequestWorkers& Stock() { return stock_; }
+    // File mode: the outside stock node answers (its waits kept off the database workers).
+    void OutsideStock(const Process_Struct& message, const KDMStruct& entry) override;
+    bool StartStockNodeRequest(quint16 terminal, const QString& requestText) override;
+    // Event-day order requests ('F' 0xFC37, 0xFC38) start their thread; key sequences ('F' 19854)
+    // go to the stock workers; the other kinds as the base class says.
+    void StartRequest(const TTillRequest& request) override;
+    TStockRequestWorkers& OutsideStockWorkers() { return outsideStock_; }
 
 private:
+    void StartEventDayOrder(const TTillRequest& request);
+
     TTableStoreThread tables_;
+    TStockRequestWorkers stock_;
+    TStockRequestWorkers outsideStock_;
 };
 
 } // namespace bv

@@ -1,5 +1,6 @@
 // The folder's module, listed in shell/program_services.cpp.
 #include "core/activity_log.h"
+#include "objects/venue/object_caches.h"
 #include "platform/service_registry.h"
 #include "intake/sale_import_requests.h"
 #include "intake/sale_import_services.h"
@@ -63,19 +64,26 @@ public:
         services_ = std::make_unique<TRequestServices>();
         r.Provide<IRequestServices>(services_.get());
         r.Provide<ISuiteOrderRequests>(&suiteOrders_);
+        r.Provide<IStockNodeEngine>(services_.get());
     }
     void Start(TServiceRegistry&) override
     {
         SetEventDayOrderTableHandler(&EventDayOrderTable);
         services_->Tables().Start();
+        services_->Stock().Start();
+        services_->OutsideStockWorkers().Start();
     }
     void Stop() override
     {
-        if (services_)
+        if (services_) {
             services_->Tables().Stop();
+            services_->Stock().Stop();
+            services_->OutsideStockWorkers().Stop();
+        }
         SetEventDayOrderTableHandler({});
         if (!WaitForEDORequests(30000))
             LogActivity(QStringLiteral("Event-day order requests still running at stop"));
+        ClearObjectCaches(); // while the database layer is still up
     }
 
 private:
