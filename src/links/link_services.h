@@ -203,6 +203,15 @@ public:
     virtual void StockReport(const TTillRequest& request) = 0;    // A the product, Mode 1 own location
 };
 
+// The keypad snoop panels of the till screen windows, made by the program's forms: a panel
+// drawn as the till's keypad (terminal type `type` until its keypad loads), embedded in the
+// till's display window under `caption` and started for the till.
+class ISnoopPanels {
+public:
+    virtual ~ISnoopPanels() = default;
+    virtual void ShowSnoopPanel(quint16 till, int type, const QString& caption) = 0;
+};
+
 // The registered interfaces; a null pointer is one not registered.
 struct TLinkServices {
     ISaleIntake* SaleIntake = nullptr;
@@ -216,6 +225,7 @@ struct TLinkServices {
     IUpdateRequests* UpdateRequests = nullptr;
     ITipsTakings* TipsTakings = nullptr;
     IStockTillRequests* StockRequests = nullptr;
+    ISnoopPanels* SnoopPanels = nullptr;
 };
 
 // The one log line of a message whose interface is not registered.

@@ -7,14 +7,18 @@
 #include "core/dates.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
+#include "core/module_libraries.h"
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
+#include "core/till_update_kinds.h"
 #include "links/link_log.h"
 #include "links/links_host.h"
 #include "links/local_tables.h"
 #include "links/message_kinds.h"
+#include "links/send_queue.h"
 #include "links/terminal_texts.h"
+#include "platform/text8.h"
 
 #include <cstring>
 
@@ -34,9 +38,50 @@ void TTerminalRequests::SnapshotBlock(const Process_Struct& m, const KDMStruct&)
     LogNoHandler("snapshot block", m);
 }
 
+// A copy of a watched till's screen: shown here, passed to the workstation that watches it,
+// or mirrored to another till, by the till's snoop mode.
 bool TTerminalRequests::ScreenData(TDispatchContext& ctx)
 {
-    LogNoHandler("screen data", ctx.Record);
+    const Process_Struct& m = ctx.Record;
+    const quint16 till = m.Terminal();
+    const int length = std::clamp<int>(m.Length, 0, kProcessMsgSize);
+    TillStruct* record = nullptr;
+    FindTerminalRecord(record, till, Tables().Terminals);
+    if (!IsDatabaseMode() && record && record->Number != 0 && record->Snoop == 0) {
+        TovalexRemove(till);
+        return true;
+    }
+    TActiveTills& online = host_.TillsOnline();
+    const qint32 mode = ctx.Sender.SnoopMode;
+    if (mode == 0) {
+        if (length < 1 || !TovalexDisplay(till, quint16(length - 1), m.Msg + 1))
+            return true;
+        const QString caption = IsDatabaseMode() ? QString::number(m.TillID)
+                                : record      ? ReadField(record->Name).trimmed()
+                                              : QString();
+        const int type = record ? record->Type : 1;
+        if (ISnoopPanels* panels = host_.Services().SnoopPanels)
+            panels->ShowSnoopPanel(till, type, caption);
+        else
+            LogNoHandler("keypad snoop panel", m);
+        return true;
+    }
+    // The destination is gone: the till stops being routed there.
+    auto clearMode = [&] {
+        online.Modify(till, [](KDMStruct& e) { e.SnoopMode = 0; });
+        if (IsDatabaseMode())
+            CallSetTillUpdate2(till, TillUpdateKind::Snoop, QStringLiteral("0"), true);
+    };
+    if (mode == 1) {
+        // No workstation connection is registered for the till on this server.
+        clearMode();
+        return true;
+    }
+    KDMStruct mirror;
+    if (online.Find(quint16(mode & 0xFFFF), mirror))
+        PushMsgToQueue(SendType::Reply, 0, 0, mirror.TillNum, length, m.Msg, &mirror, 1, 1);
+    else
+        clearMode();
     return true;
 }
 

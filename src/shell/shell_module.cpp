@@ -311,6 +311,7 @@ private:
         host_->SetTerminalTests(r.Get<ITerminalTests>());
         host_->SetBootLog(r.Get<IBootLog>());
         host_->SetUpdateRequests(r.Get<IUpdateRequests>());
+        host_->SetSnoopPanels(r.Get<ISnoopPanels>());
     }
 
     bool Checked(const char* item) const
