@@ -18,11 +18,13 @@
 #include "support/free_ports.h"
 #include "support/temp_home.h"
 #include "support/wait_until.h"
+#include "ui/snapshot_window.h"
 #include "ui/snoop_panel.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -59,7 +61,7 @@ QByteArray Screen(quint8 marked, QByteArray text)
     return QByteArray(1, '9') + char(marked) + text;
 }
 
-TEST(TillScreensProgram, ScreensShowInTheTillsWindowWithAKeypadPanelWhoseKeysReachTheTill)
+TEST(TillScreensProgram, ScreensShowWithAKeypadPanelWhoseKeysReachTheTillAndSnapshotsPaint)
 {
     test::TempHome home;
     ASSERT_TRUE(QFile::copy(QStringLiteral(BV_TOVALEX), home.File(QStringLiteral("Tovalex.so"))));
@@ -205,6 +207,79 @@ TEST(TillScreensProgram, ScreensShowInTheTillsWindowWithAKeypadPanelWhoseKeysRea
         panel->RecordButton()->click();
         EXPECT_EQ(panel->RecordedCount(), 0);
         EXPECT_EQ(panel->PlayPosition()->maximum(), 0);
+
+        // ---- A snapshot of the till's screen ----
+        auto send = [&](const QByteArray& msg, int replies) {
+            const auto before = module.Frames.size();
+            module.SendMessage(7, msg);
+            // None awaited: a while for any that should not come.
+            test::WaitUntil([&] { return module.Frames.size() >= before + std::max(replies, 1); },
+                            std::chrono::milliseconds(replies ? 3000 : 400));
+            QList<QByteArray> got;
+            for (auto i = before; i < module.Frames.size(); ++i)
+                got << module.Frames[i].Payload;
+            return got;
+        };
+        const QByteArray ack("\x81\x08", 2);
+        auto block = [](int number, const QByteArray& words) {
+            QByteArray m("\x01\x08\xFF", 3);
+            m += char(number & 0xFF);
+            m += char(number >> 8);
+            return m + words.leftJustified(248, '\0');
+        };
+        // A header of zero sizes: the full 1024 x 768 frame at 8 bits per pixel.
+        EXPECT_EQ(send(QByteArray("\x01\x08\xFF\0\0\x3E\x0C\0\0\0\0\0", 12), 1), QList<QByteArray>{ack});
+        TfrmKDDisp* shot = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TfrmKDDisp*>(w))
+                shot = d;
+        ASSERT_NE(shot, nullptr);
+        EXPECT_TRUE(shot->isVisible());
+        EXPECT_EQ(shot->windowTitle(), QStringLiteral("Terminal 7 snapshot"));
+        EXPECT_EQ(shot->Picture().size(), QSize(1024, 768));
+        EXPECT_EQ(shot->Progress()->maximum(), 3134);
+        EXPECT_EQ(send(block(1, QByteArray(248, char(12))), 1), QList<QByteArray>{ack});
+        EXPECT_EQ(shot->Picture().pixelIndex(0, 0), 12);
+        EXPECT_EQ(shot->Picture().pixelIndex(247, 0), 12);
+        EXPECT_EQ(shot->Picture().pixelIndex(248, 0), 0);
+        EXPECT_EQ(send(block(5, QByteArray("\x00\x09\x0C\x0F", 4).repeated(62)), 1), QList<QByteArray>{ack});
+        EXPECT_EQ(shot->Picture().pixelIndex(991, 0), 0);
+        EXPECT_EQ(QColor(shot->Picture().pixel(992, 0)), QColor(Qt::black));
+        EXPECT_EQ(QColor(shot->Picture().pixel(993, 0)), QColor(Qt::red));
+        EXPECT_EQ(QColor(shot->Picture().pixel(994, 0)), QColor(Qt::blue));
+        EXPECT_EQ(QColor(shot->Picture().pixel(995, 0)), QColor(Qt::white));
+        EXPECT_EQ(shot->Picture().pixelIndex(1, 1), 9) << "block 5 goes on in row 1";
+        // The last block holds 24 pixels of picture: drawn, not acknowledged; one past it neither.
+        EXPECT_TRUE(send(block(3172, QByteArray(248, char(9))), 0).isEmpty());
+        EXPECT_EQ(shot->Picture().pixelIndex(1023, 767), 9);
+        EXPECT_TRUE(send(block(3173, QByteArray(248, char(9))), 0).isEmpty());
+        // A short block is refused, not drawn.
+        EXPECT_TRUE(send(QByteArray("\x01\x08\xFF\x02\x00\x09", 6), 0).isEmpty());
+        EXPECT_EQ(shot->Picture().pixelIndex(248, 0), 0);
+        shot->grab().save(QStringLiteral("/tmp/till_snapshot.png"));
+
+        // Saved as a bitmap and loaded back: the same picture.
+        const QString file = home.File(QStringLiteral("shots/till7.bmp"));
+        ASSERT_TRUE(shot->SaveTo(file));
+        const QImage saved = shot->Picture();
+        ASSERT_TRUE(shot->LoadFrom(file));
+        EXPECT_EQ(shot->Picture().convertToFormat(QImage::Format_RGB32), saved.convertToFormat(QImage::Format_RGB32));
+
+        // "Snapshot": No sends nothing, Yes asks the till on line again.
+        boxes->Answer(IDNO);
+        auto before2 = module.Frames.size();
+        shot->Snapshot();
+        test::WaitUntil([&] { return module.Frames.size() > before2; }, std::chrono::milliseconds(400));
+        EXPECT_EQ(module.Frames.size(), before2);
+        boxes->Answer(IDYES);
+        shot->Snapshot();
+        ASSERT_TRUE(test::WaitUntil([&] { return module.Frames.size() > before2; }, std::chrono::seconds(3)));
+        EXPECT_EQ(module.Frames.last().Payload, QByteArray("\x01\x08\xFF", 3));
+        EXPECT_EQ(boxes->Boxes().back().caption, QStringLiteral("Warning"));
+        shot->close();
+        QApplication::processEvents();
+        // Closed: later blocks find no window and are not acknowledged.
+        EXPECT_TRUE(send(block(2, QByteArray(248, char(9))), 0).isEmpty());
 
         module.Disconnect();
         runner.FormDestroy();

@@ -14,9 +14,11 @@
 #include "links/send_queue.h"
 #include "platform/service_registry.h"
 #include "shell/frm_main.h"
+#include "ui/snapshot_window.h"
 #include "ui/snoop_panel.h"
 
 #include <QApplication>
+#include <memory>
 
 namespace bv {
 
@@ -61,6 +63,40 @@ public:
             return false;
         return LoadTerminalKeypad(*record, keypad, Tables().Keypads);
     }
+};
+
+// The snapshot windows: one manager for the program, made on the first snapshot message.
+class TSnapshotSeams final : public ISnapshotWindows {
+public:
+    bool ShowHeader(qint32 till, int height, int width, int bitsPerPixel, int blocks) override
+    {
+        return Manager().ShowHeader(till, height, width, bitsPerPixel, blocks);
+    }
+    bool DrawBlock(qint32 till, int block, const quint8* words) override
+    {
+        return Manager().DrawBlock(till, block, words);
+    }
+    // The terminal manager's first request.
+    bool RequestSnapshot(qint32 till) { return Manager().RequestSnapshot(till); }
+
+    TKDDispManager& Manager()
+    {
+        if (!manager_) {
+            manager_ = std::make_unique<TKDDispManager>();
+            manager_->SendRequest = [](qint32 till) {
+                KDMStruct entry;
+                ITillsOnline* online = Services().Get<ITillsOnline>();
+                if (!online || !online->FindOnline(quint16(till), entry))
+                    return false;
+                static const quint8 request[] = {0x01, 0x08, 0xFF};
+                return PushMsgToQueue(19, 0, 0, quint16(till), 3, request, &entry, 1, 12);
+            };
+        }
+        return *manager_;
+    }
+
+private:
+    std::unique_ptr<TKDDispManager> manager_;
 };
 
 } // namespace bv

@@ -63,6 +63,7 @@ public:
         r.Provide<ISetupDialogs>(&forms_);
         r.Provide<IUserInterface>(&forms_);
         r.Provide<ISnoopPanels>(&snoop_);
+        r.Provide<ISnapshotWindows>(&snapshots_);
         // Headless nobody can answer a logon form: the window keeps the back office closed.
         if (!Headless) {
             r.Provide<IClerkLogon>(&logon_);
@@ -72,12 +73,15 @@ public:
 
     void Stop() override { RemoveUserInterfaceCompanions(); }
 
+    TSnapshotSeams& Snapshots() { return snapshots_; }
+
     static inline bool Headless = false;
 
 private:
     TUserInterfaceSeams forms_;
     TClerkLogonSeams logon_;
     TSnoopPanelSeams snoop_;
+    TSnapshotSeams snapshots_;
 };
 
 inline std::unique_ptr<TModule> UserInterfaceModule()

@@ -33,9 +33,32 @@ constexpr int kTipTextEnd = 35; // the text runs from byte 3 to the clerk id at 
 
 TTerminalRequests::TTerminalRequests(TLinksHost& host) : host_(host) {}
 
-void TTerminalRequests::SnapshotBlock(const Process_Struct& m, const KDMStruct&)
+// A part of a till's screen picture: the header (block 0) or a block of 62 words; each one
+// drawn whole is acknowledged.
+void TTerminalRequests::SnapshotBlock(const Process_Struct& m, const KDMStruct& entry)
 {
-    LogNoHandler("snapshot block", m);
+    ISnapshotWindows* windows = host_.Services().SnapshotWindows;
+    if (!windows) {
+        LogNoHandler("snapshot block", m);
+        return;
+    }
+    constexpr int kHeaderEnd = 1 + 11;    // the type byte, then the header
+    constexpr int kBlockEnd = 1 + 4 + 248; // the type byte, then 4 bytes and 62 words
+    const int length = std::clamp<int>(m.Length, 0, kProcessMsgSize);
+    const quint16 block = length >= 5 ? m.Word(3) : 0;
+    if (length < (block == 0 ? kHeaderEnd : kBlockEnd)) {
+        LogActivity(QStringLiteral("Snapshot block too short, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
+        return;
+    }
+    bool drawn = true;
+    if (block == 0)
+        windows->ShowHeader(m.TillID, m.Word(7), m.Word(9), m.Msg[11], m.Word(5));
+    else
+        drawn = windows->DrawBlock(m.TillID, block, m.Msg + 5);
+    if (drawn) {
+        static const quint8 ack[] = {0x81, 0x08};
+        PushMsgToQueue(SendType::Reply, 0, 0, m.Terminal(), 2, ack, &entry, 1, 12);
+    }
 }
 
 // A copy of a watched till's screen: shown here, passed to the workstation that watches it,
