@@ -181,7 +181,7 @@ void TSnoopPanel::BuildLayout()
     const TSnoopLayoutInfo& info = SnoopLayoutInfo(LayoutKind());
     const int height = info.DesignHeight + kToolAreaHeight + 2;
     setFixedHeight(height);
-    resize(std::max(info.DesignWidth, toolArea_->width()), height);
+    resize(info.DesignWidth, height);
     Relayout(width());
 }
 
