@@ -6,6 +6,7 @@
 
 #include "core/settings_record.h"
 #include "intake/sale_text.h"
+#include "app/snoop_seams.h"
 #include "platform/service_registry.h"
 #include "shell/frm_main.h"
 #include "shell/shell_seams.h"
@@ -61,6 +62,8 @@ public:
         r.Provide<IBackOfficeForms>(&forms_);
         r.Provide<ISetupDialogs>(&forms_);
         r.Provide<IUserInterface>(&forms_);
+        r.Provide<ISnoopPanels>(&snoop_);
+        r.Provide<ISnapshotWindows>(&snapshots_);
         // Headless nobody can answer a logon form: the window keeps the back office closed.
         if (!Headless) {
             r.Provide<IClerkLogon>(&logon_);
@@ -70,11 +73,15 @@ public:
 
     void Stop() override { RemoveUserInterfaceCompanions(); }
 
+    TSnapshotSeams& Snapshots() { return snapshots_; }
+
     static inline bool Headless = false;
 
 private:
     TUserInterfaceSeams forms_;
     TClerkLogonSeams logon_;
+    TSnoopPanelSeams snoop_;
+    TSnapshotSeams snapshots_;
 };
 
 inline std::unique_ptr<TModule> UserInterfaceModule()

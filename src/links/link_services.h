@@ -203,6 +203,25 @@ public:
     virtual void StockReport(const TTillRequest& request) = 0;    // A the product, Mode 1 own location
 };
 
+// The keypad snoop panels of the till screen windows, made by the program's forms: a panel
+// drawn as the till's keypad (terminal type `type` until its keypad loads), embedded in the
+// till's display window under `caption` and started for the till.
+class ISnoopPanels {
+public:
+    virtual ~ISnoopPanels() = default;
+    virtual void ShowSnoopPanel(quint16 till, int type, const QString& caption) = 0;
+};
+
+// The snapshot windows of till screens, made by the program's forms: a header opens (or
+// resets) the till's window, each block is painted at the place its number gives.
+class ISnapshotWindows {
+public:
+    virtual ~ISnapshotWindows() = default;
+    virtual bool ShowHeader(qint32 till, int height, int width, int bitsPerPixel, int blocks) = 0;
+    // False when the till has no window or the block runs past the picture.
+    virtual bool DrawBlock(qint32 till, int block, const quint8* words) = 0;
+};
+
 // The registered interfaces; a null pointer is one not registered.
 struct TLinkServices {
     ISaleIntake* SaleIntake = nullptr;
@@ -216,6 +235,8 @@ struct TLinkServices {
     IUpdateRequests* UpdateRequests = nullptr;
     ITipsTakings* TipsTakings = nullptr;
     IStockTillRequests* StockRequests = nullptr;
+    ISnoopPanels* SnoopPanels = nullptr;
+    ISnapshotWindows* SnapshotWindows = nullptr;
 };
 
 // The one log line of a message whose interface is not registered.

@@ -7,14 +7,18 @@
 #include "core/dates.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
+#include "core/module_libraries.h"
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
+#include "core/till_update_kinds.h"
 #include "links/link_log.h"
 #include "links/links_host.h"
 #include "links/local_tables.h"
 #include "links/message_kinds.h"
+#include "links/send_queue.h"
 #include "links/terminal_texts.h"
+#include "platform/text8.h"
 
 #include <cstring>
 
@@ -29,14 +33,78 @@ constexpr int kTipTextEnd = 35; // the text runs from byte 3 to the clerk id at 
 
 TTerminalRequests::TTerminalRequests(TLinksHost& host) : host_(host) {}
 
-void TTerminalRequests::SnapshotBlock(const Process_Struct& m, const KDMStruct&)
+// A part of a till's screen picture: the header (block 0) or a block of 62 words; each one
+// drawn whole is acknowledged.
+void TTerminalRequests::SnapshotBlock(const Process_Struct& m, const KDMStruct& entry)
 {
-    LogNoHandler("snapshot block", m);
+    ISnapshotWindows* windows = host_.Services().SnapshotWindows;
+    if (!windows) {
+        LogNoHandler("snapshot block", m);
+        return;
+    }
+    constexpr int kHeaderEnd = 1 + 11;    // the type byte, then the header
+    constexpr int kBlockEnd = 1 + 4 + 248; // the type byte, then 4 bytes and 62 words
+    const int length = std::clamp<int>(m.Length, 0, kProcessMsgSize);
+    const quint16 block = length >= 5 ? m.Word(3) : 0;
+    if (length < (block == 0 ? kHeaderEnd : kBlockEnd)) {
+        LogActivity(QStringLiteral("Snapshot block too short, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
+        return;
+    }
+    bool drawn = true;
+    if (block == 0)
+        windows->ShowHeader(m.TillID, m.Word(7), m.Word(9), m.Msg[11], m.Word(5));
+    else
+        drawn = windows->DrawBlock(m.TillID, block, m.Msg + 5);
+    if (drawn) {
+        static const quint8 ack[] = {0x81, 0x08};
+        PushMsgToQueue(SendType::Reply, 0, 0, m.Terminal(), 2, ack, &entry, 1, 12);
+    }
 }
 
+// A copy of a watched till's screen: shown here, passed to the workstation that watches it,
+// or mirrored to another till, by the till's snoop mode.
 bool TTerminalRequests::ScreenData(TDispatchContext& ctx)
 {
-    LogNoHandler("screen data", ctx.Record);
+    const Process_Struct& m = ctx.Record;
+    const quint16 till = m.Terminal();
+    const int length = std::clamp<int>(m.Length, 0, kProcessMsgSize);
+    TillStruct* record = nullptr;
+    FindTerminalRecord(record, till, Tables().Terminals);
+    if (!IsDatabaseMode() && record && record->Number != 0 && record->Snoop == 0) {
+        TovalexRemove(till);
+        return true;
+    }
+    TActiveTills& online = host_.TillsOnline();
+    const qint32 mode = ctx.Sender.SnoopMode;
+    if (mode == 0) {
+        if (length < 1 || !TovalexDisplay(till, quint16(length - 1), m.Msg + 1))
+            return true;
+        const QString caption = IsDatabaseMode() ? QString::number(m.TillID)
+                                : record      ? ReadField(record->Name).trimmed()
+                                              : QString();
+        const int type = record ? record->Type : 1;
+        if (ISnoopPanels* panels = host_.Services().SnoopPanels)
+            panels->ShowSnoopPanel(till, type, caption);
+        else
+            LogNoHandler("keypad snoop panel", m);
+        return true;
+    }
+    // The destination is gone: the till stops being routed there.
+    auto clearMode = [&] {
+        online.Modify(till, [](KDMStruct& e) { e.SnoopMode = 0; });
+        if (IsDatabaseMode())
+            CallSetTillUpdate2(till, TillUpdateKind::Snoop, QStringLiteral("0"), true);
+    };
+    if (mode == 1) {
+        // No workstation connection is registered for the till on this server.
+        clearMode();
+        return true;
+    }
+    KDMStruct mirror;
+    if (online.Find(quint16(mode & 0xFFFF), mirror))
+        PushMsgToQueue(SendType::Reply, 0, 0, mirror.TillNum, length, m.Msg, &mirror, 1, 1);
+    else
+        clearMode();
     return true;
 }
 

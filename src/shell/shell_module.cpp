@@ -322,6 +322,8 @@ private:
         host_->SetTerminalTests(r.Get<ITerminalTests>());
         host_->SetBootLog(r.Get<IBootLog>());
         host_->SetUpdateRequests(r.Get<IUpdateRequests>());
+        host_->SetSnoopPanels(r.Get<ISnoopPanels>());
+        host_->SetSnapshotWindows(r.Get<ISnapshotWindows>());
     }
 
     bool Checked(const char* item) const

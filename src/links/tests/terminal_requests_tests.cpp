@@ -406,3 +406,45 @@ TEST_F(TerminalRequestsTest, UpdateStepVisitsIntervalOverTenAndStartsAtMostSix)
 }
 
 } // namespace
+
+namespace {
+
+// Screen copies ('9') by the sender's snoop mode: mirrored to the till named, or the mode
+// cleared when that till (or the watching workstation) is gone; a record that says not to
+// show the screen stops it whatever the mode.
+TEST_F(TerminalRequestsTest, ScreenCopiesFollowTheSnoopMode)
+{
+    AddTill(13, 5);
+    KDMStruct e;
+    host.TillsOnline().SetOnline(e, 13, 0, false, 0, {}, 0);
+    Till(12)->Snoop = 1;
+    auto mode = [&](qint32 m) { host.TillsOnline().Modify(12, [m](KDMStruct& k) { k.SnoopMode = m; }); };
+    auto current = [&] {
+        KDMStruct k;
+        host.TillsOnline().Find(12, k);
+        return k.SnoopMode;
+    };
+    const QByteArray screen = QByteArray("9\x0B", 2) + QByteArray(40, 'A');
+
+    mode(13);
+    EXPECT_EQ(Send(screen), QList<QByteArray>{screen}) << "to till 13, the payload begins with 57";
+    EXPECT_TRUE(result);
+    EXPECT_EQ(current(), 13);
+    mode(0x10000 + 13);
+    EXPECT_EQ(Send(screen), QList<QByteArray>{screen}) << "the low 16 bits name the till";
+
+    mode(14);
+    EXPECT_TRUE(Send(screen).isEmpty());
+    EXPECT_EQ(current(), 0) << "till 14 is off line";
+
+    mode(1);
+    EXPECT_TRUE(Send(screen).isEmpty());
+    EXPECT_EQ(current(), 0) << "no workstation watches till 12";
+
+    Till(12)->Snoop = 0;
+    mode(13);
+    EXPECT_TRUE(Send(screen).isEmpty()) << "the record says not to show it";
+    EXPECT_EQ(current(), 13);
+}
+
+} // namespace
