@@ -2,6 +2,7 @@
 // Helpers the record handlers share: the local store, table writes, wipes and messages.
 
 #include "core/list_struct.h"
+#include "core/record_layouts.h"
 #include "updatefiles/rpl_dispatch.h"
 
 #include <QSqlDatabase>
@@ -18,5 +19,9 @@ void DeleteRPLRecord(ListStruct* table, quint32 id);
 void WipeRPLTable(ListStruct* table, const char* name, quint16 line);
 // Rewrites the file of every table a file's lines deleted from.
 void SaveRPLTables(TRPLFileState& state);
+
+// The category of that name, or a new one at the first id no category holds (stored only
+// below 253).
+CategoryStruct FindOrAddNamedCategory(ListStruct* categories, const QByteArray& name);
 
 } // namespace bv

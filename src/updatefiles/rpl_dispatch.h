@@ -96,4 +96,32 @@ bool ApplyRPLAccountPartDelete(TRPLMode, FieldCursor, quint16, TRPLFileState&); 
 bool ApplyRPLLoyaltyPartDelete(TRPLMode, FieldCursor, quint16, TRPLFileState&); // ML
 bool ApplyRPLMemberType(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 
+// Taxes, levies, media, price levels and settings.
+bool ApplyRPLTax(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLTaxCategories(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLTaxPriceLevels(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLLevy(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLMedia(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLPriceLevelName(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLDiscountType(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLExchangeRate(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLGraphic(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLJournalExtension(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLRedemptionDivisor(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLRounding(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLFileDateFormat(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLTradingTimes(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLSiteValue(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLSiteByte(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLLanguageString(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+// Terminal commands and buttons.
+bool ApplyRPLUpdateFlag(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLForceUpdate(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLExclusiveUpdate(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLClearPending(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLKeyPress(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLInfoSwitch(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLPortMessage(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLButton(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+
 } // namespace bv

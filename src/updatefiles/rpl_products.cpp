@@ -43,8 +43,6 @@ void FlagProductForTerminals(ListStruct* terminals, quint16 product)
 
 } // namespace
 
-// The category of that name, or a new one at the first id no category holds (stored only
-// below 253).
 CategoryStruct FindOrAddNamedCategory(ListStruct* categories, const QByteArray& name)
 {
     CategoryStruct record{};
