@@ -32,18 +32,6 @@ bool FindOnline(quint16 till, KDMStruct& entry)
     return online->FindOnline(till, entry);
 }
 
-// A port message line of the day's journal; logged when it cannot be written.
-void JournalPortText(quint16 till, quint16 port, const QByteArray& text)
-{
-    QByteArray line = "V, " + QByteArray::number(till) + ", " + QByteArray::number(port);
-    if (!text.isNull())
-        line += ", " + text;
-    line += "\r\n";
-    AJLHandles& journals = OpenJournals();
-    if (journals[0] < 0 || !WriteAll12(journals, line))
-        LogActivity(QStringLiteral("Error: Unable to write to AJL file!"), {.Show = true});
-}
-
 bool FirstTerminal(ListStruct* terminals, quint32 number, bool onlyNotExclusive, TillStruct*& found)
 {
     found = nullptr;
@@ -192,11 +180,11 @@ bool ApplyRPLPortMessage(TRPLMode mode, FieldCursor c, quint16, TRPLFileState& s
     if (till != 0) {
         KDMStruct entry{};
         if (!FindOnline(quint16(till), entry)) {
-            JournalPortText(quint16(till), port, QByteArray());
+            WriteAJLRequestLine(quint16(till), 'V', port, QByteArray());
             return false;
         }
         SendPortText(ExistingTerminalRecord(quint16(till)), entry, port, bytes);
-        JournalPortText(quint16(till), port, QByteArray(EscapeForLog(bytes, 254)));
+        WriteAJLRequestLine(quint16(till), 'V', port, bytes.left(254));
         return true;
     }
     if (!terminals)
