@@ -132,14 +132,14 @@ const TRecordCode kCodes[] = {
     {"ML", kRplMember, ApplyRPLLoyaltyPartDelete, false, R::Success, true},
     {"MT", kMemberAndSystem, ApplyRPLMemberType, true, R::Success, true},
     {"ME", kRplSystem, ApplyRPLMedia, true, R::Success, true},
-    {"N", kRplSystem, nullptr, true, R::False, false},
+    {"N", kRplSystem, ApplyRPLPrompt, true, R::False, false},
     {"O", kUngated, Ignore, false, R::False, false},
     {"P", kRplPLU, ApplyRPLProduct, true, R::Success, true},
     {"PN", kRplSystem, ApplyRPLProductNotes, false, R::Success, true},
     {"PL", kRplSystem, ApplyRPLPriceLevelName, true, R::Success, true},
     {"Q", kUngated, ApplyQuit, false, R::False, false},
     {"R", kRplLocation, nullptr, true, R::False, false},
-    {"RP", kRplStock, nullptr, true, R::Success, true},
+    {"RP", kRplStock, ApplyRPLMemberTypeLevel, true, R::Success, true},
     {"RD", kRplStock, ApplyRPLRounding, true, R::Success, true},
     {"S", kUngated, ApplyRPLSiteValue, false, R::False, false},
     {"SF", kRplCategory, ApplyRPLFamily, true, R::Success, true},
@@ -159,7 +159,7 @@ const TRecordCode kCodes[] = {
     {"X", kRplCategory, ApplyRPLAutoInsert, false, R::False, false},
     {"XU", kUngated, ApplyRPLExclusiveUpdate, false, R::False, false},
     {"Y", kRplCategory, ApplyRPLAutoSort, false, R::False, false},
-    {"Z", kRplTerminal, nullptr, true, R::False, false},
+    {"Z", kRplTerminal, ApplyRPLTerminal, true, R::False, false},
 };
 
 const TRecordCode* FindCode(const char* text, std::size_t& length)

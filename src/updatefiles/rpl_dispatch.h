@@ -124,4 +124,9 @@ bool ApplyRPLInfoSwitch(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 bool ApplyRPLPortMessage(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 bool ApplyRPLButton(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 
+// Terminals, member-type price levels of a location, prompts.
+bool ApplyRPLTerminal(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLMemberTypeLevel(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+bool ApplyRPLPrompt(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+
 } // namespace bv

@@ -41,6 +41,7 @@ protected:
     }
 
     // One line "<mode><text>" through the dispatcher.
+    bool Line(const QByteArray& line) { return Line(line.constData()); }
     bool Line(const char* line)
     {
         ++number;

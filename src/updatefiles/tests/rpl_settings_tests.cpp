@@ -213,4 +213,46 @@ TEST_F(RPLSettings, ButtonEntriesAndTerminalSwitches)
     EXPECT_TRUE(Logged().join('\n').contains("Invalid Line Format: #"));
 }
 
+TEST_F(RPLSettings, TerminalsLocationLevelsAndPrompts)
+{
+    ClearTillFlags();
+    EXPECT_FALSE(Line("eZ7,\"Far\""));
+    EXPECT_TRUE(Logged().join('\n').contains("Till 7 is not available to be updated on this system, line #1"));
+    EXPECT_FALSE(Line("eZ1,\"Bar 1\",\"Lounge\",\"Drinks\",1,2,4"));
+    const TillStruct one = Till(1);
+    EXPECT_STREQ(one.Name, "Bar 1");
+    const auto* lounge = reinterpret_cast<const AreaStruct*>(GetListRecord(quint32(one.LocationID), tables.Areas));
+    ASSERT_TRUE(lounge);
+    EXPECT_STREQ(lounge->Name, "Lounge");
+    const auto* drinks = reinterpret_cast<const KeypadStruct*>(GetListRecord(quint32(one.KeypadID), tables.Keypads));
+    ASSERT_TRUE(drinks);
+    EXPECT_STREQ(drinks->Name, "Drinks");
+    EXPECT_EQ(one.ReceiptMode, 1);
+    EXPECT_EQ(one.JournalMode, 2);
+    EXPECT_EQ(one.Type, 4);
+    for (int flag : {kFlagLocation, kFlagKeypad, kFlagTerminal})
+        EXPECT_EQ(one.Flags[flag], 1) << flag;
+    EXPECT_EQ(Rows("select ID, Description from tblTill"), QStringList{"1|Bar 1"});
+    EXPECT_EQ(Till(2).Flags[kFlagTerminal], 0);
+
+    EXPECT_FALSE(Line("aRP999,2,5")); // no such location
+    EXPECT_TRUE(Line("aRP" + QByteArray::number(one.LocationID) + ",0,5"));
+    EXPECT_EQ(Till(1).Flags[kFlagMembers], 0);
+    EXPECT_TRUE(Line("aRP" + QByteArray::number(one.LocationID) + ",2,5"));
+    EXPECT_EQ(reinterpret_cast<const AreaStruct*>(GetListRecord(quint32(one.LocationID), tables.Areas))->MemberPriceLevels[2], 5);
+    EXPECT_EQ(Till(1).Flags[kFlagMembers], 1);
+    EXPECT_EQ(Till(1).PendingMembers[0], kPendingAll);
+    EXPECT_EQ(Till(2).Flags[kFlagMembers], 0);
+
+    EXPECT_FALSE(Line("eN3,\"ABCDEFGHIJKLMNOP\""));
+    EXPECT_EQ(ReadTerminalText(3), QStringLiteral("ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(Till(1).Flags[kFlagPrompts], 1);
+    EXPECT_FALSE(Line("eN93,\"Far\""));
+    EXPECT_TRUE(Logged().join('\n').contains("Invalid Line Format: #"));
+    EXPECT_FALSE(Line("dN-1"));
+    char text[kTerminalTextSize] = {};
+    TillPromptTextOld(3, text);
+    EXPECT_EQ(ReadTerminalText(3), QString::fromLatin1(text, int(qstrnlen(text, kTerminalTextSize))));
+}
+
 } // namespace
