@@ -138,7 +138,7 @@ const TRecordCode kCodes[] = {
     {"PN", kRplSystem, ApplyRPLProductNotes, false, R::Success, true},
     {"PL", kRplSystem, ApplyRPLPriceLevelName, true, R::Success, true},
     {"Q", kUngated, ApplyQuit, false, R::False, false},
-    {"R", kRplLocation, nullptr, true, R::False, false},
+    {"R", kRplLocation, ApplyRPLLocation, true, R::False, false},
     {"RP", kRplStock, ApplyRPLMemberTypeLevel, true, R::Success, true},
     {"RD", kRplStock, ApplyRPLRounding, true, R::Success, true},
     {"S", kUngated, ApplyRPLSiteValue, false, R::False, false},

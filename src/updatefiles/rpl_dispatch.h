@@ -125,6 +125,7 @@ bool ApplyRPLPortMessage(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 bool ApplyRPLButton(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 
 // Terminals, member-type price levels of a location, prompts.
+bool ApplyRPLLocation(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 bool ApplyRPLTerminal(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 bool ApplyRPLMemberTypeLevel(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 bool ApplyRPLPrompt(TRPLMode, FieldCursor, quint16, TRPLFileState&);

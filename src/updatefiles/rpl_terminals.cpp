@@ -1,4 +1,4 @@
-// Terminals (Z), the member-type price levels of a location (RP) and the terminals'
+// Locations (R), terminals (Z), the member-type price levels of a location (RP) and the terminals'
 // prompt texts (N).
 
 #include "core/activity_log.h"
@@ -6,6 +6,7 @@
 #include "core/record_defaults.h"
 #include "core/small_files.h"
 #include "core/terminal_records.h"
+#include "core/texts.h"
 #include "updatefiles/master_mirror.h"
 #include "updatefiles/rpl_common.h"
 
@@ -65,6 +66,197 @@ quint16 FindOrCreateKeypad(ListStruct* keypads, const QByteArray& name)
 }
 
 } // namespace
+
+namespace {
+
+// Terminals of a location (every location: -1) go to location 0 and take a location update.
+void DetachTerminalsFromLocation(ListStruct* terminals, qint32 location)
+{
+    if (!terminals)
+        return;
+    for (quint32 cursor = 0; char* r = terminals->GetNextPtr(cursor);) {
+        auto* till = reinterpret_cast<TillStruct*>(r);
+        if (till->Number == 0)
+            break;
+        if (location >= 0 && till->LocationID != location)
+            continue;
+        till->LocationID = 0;
+        till->Flags[kFlagLocation] = 1;
+        terminals->PutRecord(till->Number, till, 0, 0, !terminals->MemoryOnly && !terminals->DataFile().isEmpty());
+    }
+}
+
+// The levels of a mask (bit n = level n, n 1-10) into `bytes`, at most `count`.
+void LevelsOfMask(quint32 mask, quint8* bytes, int count)
+{
+    int at = 0;
+    for (int n = 1; n <= 10 && at < count; ++n)
+        if (mask & (1u << n))
+            bytes[at++] = quint8(n);
+}
+
+bool ReadActiveLevels(AreaStruct& area, FieldCursor& c)
+{
+    FieldCursor m = c;
+    SkipFieldSeparator(m);
+    quint8* levels = area.PriceLevels;
+    if (*m == 'A' || *m == 'a') {
+        ++m;
+        QByteArray list;
+        std::memset(levels, 0, 10);
+        if (!ParseQuotedTextField(list, m, 200)) {
+            const quint8 fallback[10] = {1, 2, 3, 4};
+            std::memcpy(levels, fallback, 10);
+            c = m;
+            return true;
+        }
+        levels[0] = 1;
+        int at = 0;
+        for (const QByteArray& item : list.split(',')) {
+            bool ok = false;
+            const int level = item.trimmed().toInt(&ok);
+            if (ok && level >= 0 && level <= 50 && at < 10)
+                levels[at++] = quint8(level);
+        }
+        c = m;
+        return true;
+    }
+    if (*m == 'E' || *m == 'e') {
+        ++m;
+        quint32 value = 0;
+        if (!ParseUInt32Field(value, m, 0xFFFFFFFFu))
+            return false;
+        std::memset(levels + 4, 0, 6);
+        std::memcpy(levels, &value, 4);
+        c = m;
+        return true;
+    }
+    quint16 mask = 0;
+    if (!ParseUInt16Field(mask, c, 0xFFFF))
+        return false;
+    std::memset(levels, 0, 10);
+    levels[0] = 1;
+    if (mask != 0)
+        LevelsOfMask(mask, levels, 10);
+    return true;
+}
+
+// The optional last field: E and four level bytes, or a mask for the first four levels.
+bool ReadFirstFourLevels(AreaStruct& area, FieldCursor& c)
+{
+    FieldCursor m = c;
+    if (!SkipFieldSeparator(m) || *m == '\n' || *m == 0)
+        return true;
+    if (*m == 'E' || *m == 'e') {
+        ++m;
+        quint32 value = 0;
+        if (!ParseUInt32Field(value, m, 0xFFFFFFFFu))
+            return false;
+        std::memcpy(area.PriceLevels, &value, 4);
+        c = m;
+        return true;
+    }
+    quint16 mask = 0;
+    if (!ParseUInt16Field(mask, c, 0xFFFF))
+        return false;
+    if (mask != 0) {
+        std::memset(area.PriceLevels, 0, 4);
+        LevelsOfMask(mask, area.PriceLevels, 4);
+    }
+    return true;
+}
+
+template <std::size_t N>
+bool ReadText(char (&field)[N], FieldCursor& c, int max)
+{
+    QByteArray text(field, qstrnlen(field, N));
+    if (!ParseTextField(text, c, max))
+        return false;
+    StoreText(field, text);
+    return true;
+}
+
+} // namespace
+
+bool ApplyRPLLocation(TRPLMode mode, FieldCursor c, quint16 line, TRPLFileState& state)
+{
+    MasterTables& t = state.T();
+    if (!t.Areas)
+        return false;
+    qint32 id = 0;
+    FieldCursor copy = c;
+    if (!ParseSignedField(id, copy, 1000))
+        id = 0;
+    if (id != 0)
+        c = copy;
+    QSqlDatabase db = RPLStore(state);
+    if (mode == TRPLMode::Delete) {
+        if (id < 0) {
+            DetachTerminalsFromLocation(t.Terminals, -1);
+            WipeRPLTable(t.Areas, "location", line);
+            SQLDeleteAllLocations(db);
+            return true;
+        }
+        if (id == 0) {
+            QByteArray name;
+            if (!ParseTextField(name, c, 16) || name.isEmpty())
+                return false;
+            id = FindOrAddLocationByName(t.Areas, name);
+        }
+        DeleteRPLRecord(t.Areas, quint32(id));
+        DetachTerminalsFromLocation(t.Terminals, id);
+        auto empty = std::make_unique<AreaStruct>();
+        SQLMirrorLocation(db, *empty, quint32(id));
+        return true;
+    }
+    auto area = std::make_unique<AreaStruct>();
+    QByteArray name;
+    if (id > 0) {
+        if (const char* stored = GetListRecord(quint32(id), t.Areas))
+            std::memcpy(area.get(), stored, sizeof(AreaStruct));
+        area->ID = quint16(id);
+        if (!ParseTextField(name, c, 16) || name.isEmpty())
+            return false;
+    } else {
+        if (!ParseTextField(name, c, 16) || name.isEmpty())
+            return false;
+        id = FindOrAddLocationByName(t.Areas, name);
+        const char* stored = GetListRecord(quint32(id), t.Areas);
+        if (!stored)
+            return false;
+        std::memcpy(area.get(), stored, sizeof(AreaStruct));
+    }
+    const auto before = std::make_unique<AreaStruct>(*area);
+    AreaStruct& a = *area;
+    StoreText(a.Name, name);
+    quint16 masterTerminal = a.MasterTerminal, family = a.Family;
+    qint32 idleDelay = a.IdleDelay, scrollRate = a.ScrollRate;
+    if (!ParseUInt8Field(a.RunningSubtotal, c, 1) || !ParseUInt8Field(a.ClerkMode, c, 4) || !ReadActiveLevels(a, c)
+        || !ParseUInt8Field(a.DefaultPriceLevel, c, 232) || !ParseUInt8Field(a.MemberLookup, c, 4)
+        || !ReadText(a.InputMask, c, 40) || !ParseUInt16Field(masterTerminal, c, 0xFFFF)
+        || !ReadText(a.IdleText, c, 108) || !ParseSignedField(idleDelay, c, 255)
+        || !ParseUInt8Field(a.Scrollable, c, 1) || !ParseSignedField(scrollRate, c, 255)
+        || !ParseUInt8Field(a.DisplayMode, c, 2) || !ReadText(a.ReceiptHeader, c, 256)
+        || !ReadText(a.ReceiptTrailer, c, 256) || !ReadText(a.InstructionHighlight, c, 40)
+        || !ReadText(a.NormalHighlight, c, 40) || !ParseUInt16Field(family, c, 255) || !ReadFirstFourLevels(a, c))
+        return false;
+    a.MasterTerminal = masterTerminal;
+    a.Family = family;
+    a.IdleDelay = idleDelay;
+    a.ScrollRate = scrollRate;
+    for (char* text : {a.IdleText, a.ReceiptHeader, a.ReceiptTrailer}) {
+        QByteArray expanded(text);
+        ExpandCRLFEscapes(expanded);
+        std::strcpy(text, expanded.constData()); // never longer
+    }
+    if (!StoreRPLRecord(t.Areas, quint32(id), &a, sizeof(AreaStruct)))
+        return false;
+    if (std::memcmp(&a, before.get(), sizeof(AreaStruct)) != 0) {
+        FlagTillsForLocationUpdate(id, t.Terminals);
+        SQLMirrorLocation(db, a, quint32(id));
+    }
+    return true;
+}
 
 bool ApplyRPLTerminal(TRPLMode mode, FieldCursor c, quint16 line, TRPLFileState& state)
 {

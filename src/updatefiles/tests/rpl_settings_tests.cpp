@@ -255,4 +255,51 @@ TEST_F(RPLSettings, TerminalsLocationLevelsAndPrompts)
     EXPECT_EQ(ReadTerminalText(3), QString::fromLatin1(text, int(qstrnlen(text, kTerminalTextSize))));
 }
 
+TEST_F(RPLSettings, LocationLinesStoreTheirFields)
+{
+    struct Case {
+        const char* Line;
+        quint8 Levels[10];
+    };
+    const Case cases[] = {
+        {"aR3,\"Bar\",1,2,A\"3,5\",4,1,\"####\",7,\"Idle\\r\\nnow\",30,1,5,2,\"Head\",\"Tail\",\"<i>\",\"<n>\",9",
+         {3, 5, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"eR3,\"Bar\",1,2,6", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"eR3,\"Bar\",1,2,0", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"eR3,\"Bar\",1,2,A\"1,2,5,6,7\",,,,,,,,,,,,,,,24", {3, 4, 0, 0, 7, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Line(c.Line)) << c.Line; // R lines yield false to the line loop
+        const auto* area = reinterpret_cast<const AreaStruct*>(GetListRecord(3, tables.Areas));
+        ASSERT_TRUE(area) << c.Line << Logged().join('\n').toStdString();
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(area->PriceLevels), 10).toHex(),
+                  QByteArray(reinterpret_cast<const char*>(c.Levels), 10).toHex())
+            << c.Line;
+    }
+    const auto* bar = reinterpret_cast<const AreaStruct*>(GetListRecord(3, tables.Areas));
+    EXPECT_STREQ(bar->Name, "Bar");
+    EXPECT_EQ(bar->RunningSubtotal, 1);
+    EXPECT_EQ(bar->ClerkMode, 2);
+    EXPECT_EQ(bar->DefaultPriceLevel, 4);
+    EXPECT_STREQ(bar->InputMask, "####");
+    EXPECT_EQ(bar->MasterTerminal, 7);
+    EXPECT_STREQ(bar->IdleText, "Idle\r\nnow");
+    EXPECT_EQ(bar->IdleDelay, 30);
+    EXPECT_EQ(bar->ScrollRate, 5);
+    EXPECT_EQ(bar->DisplayMode, 2);
+    EXPECT_STREQ(bar->ReceiptTrailer, "Tail");
+    EXPECT_STREQ(bar->NormalHighlight, "<n>");
+    EXPECT_EQ(bar->Family, 9);
+    EXPECT_EQ(Rows("select ID, Description from tblLocation"), QStringList{"3|Bar"});
+
+    TillStruct one = Till(1);
+    one.LocationID = 3;
+    tables.Terminals->PutRecord(1, &one);
+    EXPECT_FALSE(Line("dR3"));
+    EXPECT_EQ(GetListRecord(3, tables.Areas), nullptr);
+    EXPECT_EQ(Till(1).LocationID, 0);
+    EXPECT_EQ(Till(1).Flags[kFlagLocation], 1);
+    EXPECT_TRUE(Rows("select ID from tblLocation").isEmpty());
+}
+
 } // namespace
