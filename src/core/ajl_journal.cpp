@@ -1,6 +1,9 @@
 #include "core/ajl_journal.h"
 
+#include "core/activity_log.h"
 #include "core/dates.h"
+#include "core/master_tables.h"
+#include "core/texts.h"
 #include "core/file_helpers.h"
 #include "core/list_struct.h"
 #include "core/program_context.h"
@@ -125,6 +128,24 @@ bool WriteKeypadJournalLine(quint16 terminal, qint32 value)
         return false;
     SeekAll12(handles, 0, SEEK_END);
     return WriteAll12(handles, Line(QStringLiteral("KP, %1, %2").arg(terminal).arg(value)));
+}
+
+bool WriteAJLRequestLine(quint16 till, char tag, int value, const QByteArray& text)
+{
+    if (OpenJournals()[0] < 0)
+        OpenAJLFiles(QTime::currentTime(), QDate::currentDate(), OpenJournals(), QString(), Tables().AJLs);
+    const QByteArray line = QByteArray(1, tag) + ", " + QByteArray::number(till) + ", " + QByteArray::number(value) +
+                            ", " + EscapeForLog(text, 255) + "\r\n";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        AJLHandles& handles = OpenJournals();
+        if (handles[0] >= 0) {
+            SeekAll12(handles, 0, SEEK_END);
+            if (WriteAll12(handles, line))
+                return true;
+        }
+    }
+    LogActivity(QStringLiteral("Error: Unable to write to AJL file!"), {.ReplaceLast = true, .Show = true});
+    return false;
 }
 
 } // namespace bv

@@ -3,6 +3,7 @@
 // journal per record of the journal-location table, all written with the same lines.
 // Lines end in CR LF, as the other programs of the site read them.
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -35,5 +36,9 @@ void CloseAll12(AJLHandles& handles);
 bool WriteAJLEntry(quint16 terminal, quint16 location, quint32 number, qint32 value);
 // "KP, <terminal>, <value>" to the open journals.
 bool WriteKeypadJournalLine(quint16 terminal, qint32 value);
+
+// "<tag>, <till>, <value>, <text>" (the text escaped, cut to 255) in the day's journals,
+// opened when closed, up to 100 tries; "Error: Unable to write to AJL file!" when all fail.
+bool WriteAJLRequestLine(quint16 till, char tag, int value, const QByteArray& text);
 
 } // namespace bv

@@ -54,22 +54,9 @@ std::pair<quint32, quint32> Pair(const QByteArray& text)
     return {leading(text.left(dot < 0 ? text.size() : dot)), dot < 0 ? 0u : leading(text.mid(dot + 1))};
 }
 
-// WriteAJLLineRetry: the request line in the day's journals, up to 100 tries.
 void WriteRequestJournalLine(quint16 till, char tag, int value, const QByteArray& text)
 {
-    if (OpenJournals()[0] < 0)
-        OpenAJLFiles(QTime::currentTime(), QDate::currentDate(), OpenJournals(), QString(), Tables().AJLs);
-    const QByteArray line = QByteArray(1, tag) + ", " + QByteArray::number(till) + ", " + QByteArray::number(value) +
-                            ", " + EscapeForLog(text, 255) + "\r\n";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        AJLHandles& handles = OpenJournals();
-        if (handles[0] >= 0) {
-            SeekAll12(handles, 0, SEEK_END);
-            if (WriteAll12(handles, line))
-                return;
-        }
-    }
-    LogShown(QStringLiteral("Error: Unable to write to AJL file!"));
+    WriteAJLRequestLine(till, tag, value, text);
 }
 
 // The keypad kind a terminal type takes.

@@ -1,6 +1,9 @@
 #include "objects/password_hash.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QVariant>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -75,6 +78,22 @@ bool RefreshClerkCodeHash(const QString& code, QString& hash)
         return false;
     hash = HashClerkCode(code);
     return true;
+}
+
+bool WriteLocalClerkCode(const QString& localStore, int clerkID, const QString& code)
+{
+    const QString hash = HashClerkCode(code);
+    if (hash.isEmpty())
+        return false;
+    // The tills read the code as a number.
+    bool numeric = false;
+    const qlonglong number = ClerkCodeText(code).toLongLong(&numeric);
+    QSqlQuery q(QSqlDatabase::database(localStore, false));
+    q.prepare(QStringLiteral("UPDATE Clerks SET Password = ?, PasswordHash = ? WHERE ID = ?"));
+    q.addBindValue(numeric ? QVariant(number) : QVariant(code.trimmed()));
+    q.addBindValue(hash);
+    q.addBindValue(clerkID);
+    return q.exec() && q.numRowsAffected() == 1;
 }
 
 } // namespace bv

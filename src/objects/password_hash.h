@@ -20,4 +20,8 @@ bool VerifyClerkCode(const QString& entry, const QString& stored);
 // True when it changed.
 bool RefreshClerkCodeHash(const QString& code, QString& hash);
 
+// File mode's one writer of a clerk's code: the code the tills read and its hash together,
+// in the local store's "Clerks" row of `clerkID` (on the connection `localStore`).
+bool WriteLocalClerkCode(const QString& localStore, int clerkID, const QString& code);
+
 } // namespace bv

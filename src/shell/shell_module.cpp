@@ -51,6 +51,7 @@
 #include "shell/sale_import_tag_bands.h"
 #include "shell/till_services.h"
 #include "shell/utilities.h"
+#include "updatefiles/rpl_reader.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -240,12 +241,7 @@ public:
         if (updateStep_)
             updateStep_->SendPendingUpdates(SystemSettings().UpdateSwitch, kTimer1Interval, Tables().Terminals);
     }
-    void PollRPLDropFile() override
-    {
-        if (!dropFileReported_)
-            LogActivity(QStringLiteral("No handler for the update drop file"));
-        dropFileReported_ = true;
-    }
+    void PollRPLDropFile() override { bv::PollRPLDropFile(); }
 
     void InitBanquetModule(quint16 banquetValue) override { bv::InitBanquetModule(&ModuleSend, banquetValue); }
     void InitKitchenMonitor() override { bv::InitKitchenMonitor(&ModuleSend, GetLanguageName()); }
@@ -381,7 +377,6 @@ private:
     std::unique_ptr<TTerminalRequests> requests_;
     std::unique_ptr<TLocalTipsTakings> tipsTakings_;
     std::unique_ptr<TUpdateStep> updateStep_;
-    bool dropFileReported_ = false;
     std::unique_ptr<TLinksHost> host_;
     std::unique_ptr<TEthernetModuleTable> modules_;
     std::unique_ptr<TEthernetLinks> opening_;

@@ -223,22 +223,6 @@ TLogonResult TClerkLogonCheck::Check(const TLogonEntry& entry)
     return result;
 }
 
-bool WriteLocalClerkCode(const QString& localStore, int clerkID, const QString& code)
-{
-    const QString hash = HashClerkCode(code);
-    if (hash.isEmpty())
-        return false;
-    // The tills read the code as a number.
-    bool numeric = false;
-    const qlonglong number = ClerkCodeText(code).toLongLong(&numeric);
-    QSqlQuery q(QSqlDatabase::database(localStore, false));
-    q.prepare(QStringLiteral("UPDATE Clerks SET Password = ?, PasswordHash = ? WHERE ID = ?"));
-    q.addBindValue(numeric ? QVariant(number) : QVariant(code.trimmed()));
-    q.addBindValue(hash);
-    q.addBindValue(clerkID);
-    return q.exec() && q.numRowsAffected() == 1;
-}
-
 namespace {
 
 int UpgradeLocalClerks(const QString& localStore)

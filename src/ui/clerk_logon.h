@@ -5,6 +5,7 @@
 // seventh in a row locks the clerk for 30 minutes, across restarts. Each failure is
 // journaled with the clerk's number, never with what was typed.
 
+#include "objects/password_hash.h"
 #include "objects/sales/clerk.h"
 #include "ui/access_rights.h"
 
@@ -75,8 +76,5 @@ TAccessRights ClerkTypeRights(TClerk& clerk);
 // (the local store in shape), database mode over tblClerk (the key open; a till code still
 // in clear is encrypted in place). One journal line gives the count. Returns the count.
 int UpgradeClerkCodeHashes(const QString& localStore = QStringLiteral("Kestrum32DB"));
-
-// File mode's one writer of a clerk's code: the code the tills read and its hash together.
-bool WriteLocalClerkCode(const QString& localStore, int clerkID, const QString& code);
 
 } // namespace bv

@@ -1,0 +1,119 @@
+// Update-file lines: 50,000 P and C lines (45,000 products over 15,000 ids, 5,000 clerk
+// lines over 20 clerks) dispatched into memory-only master tables and a local store
+// (SQLite, WAL), against only splitting the same lines into their fields, in the same run.
+// Reports lines per second of each and their ratio (bench/README.md).
+
+#include "core/master_tables.h"
+#include "core/record_layouts.h"
+#include "platform/program_folder.h"
+#include "shell/local_store.h"
+#include "updatefiles/rpl_dispatch.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kStore = QStringLiteral("Kestrum32DB");
+constexpr int kLines = 50000;
+
+QSqlDatabase Store()
+{
+    if (!QSqlDatabase::contains(kStore)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kStore);
+        db.setDatabaseName(bv::ProgramFile(QStringLiteral("KestrumDB.sqlite")));
+        db.open();
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        bv::UpgradeLocalStore(db, QStringLiteral(BV_LOCAL_STORE_STEPS));
+    }
+    return QSqlDatabase::database(kStore);
+}
+
+std::vector<QByteArray> Lines()
+{
+    std::vector<QByteArray> lines;
+    lines.reserve(kLines);
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 10 == 9) {
+            const int clerk = i % 20 + 1;
+            lines.push_back("C" + QByteArray::number(clerk) + ",\"Clerk " + QByteArray::number(clerk) +
+                            "\",\"1 Main St\",\"555 0100\",\"555 0101\",2," + QByteArray::number(1000 + clerk) + "\n");
+        } else {
+            const int id = i % 15000 + 1;
+            lines.push_back("P" + QByteArray::number(id) + ",\"Product " + QByteArray::number(id) + "\"," +
+                            QByteArray::number(2 + i % 7) + ".50,3.25,OPEN,,,,,,,,\"93" + QByteArray::number(id) +
+                            "\",\"Cat " + QByteArray::number(id % 40) + "\",0\n");
+        }
+    }
+    return lines;
+}
+
+struct TTables {
+    std::vector<std::unique_ptr<bv::ListStruct>> Owned;
+    bv::MasterTables Tables;
+    TTables()
+    {
+        int count = 0;
+        const bv::MasterTableInfo* catalog = bv::MasterTableCatalog(count);
+        for (int i = 0; i < count; ++i) {
+            const bv::MasterTableInfo& info = catalog[i];
+            Owned.push_back(std::make_unique<bv::ListStruct>(info.Capacity, info.RecordSize, info.TableID, info.Keyed,
+                                                             info.Key, info.TailSize));
+            Tables.*(info.Table) = Owned.back().get();
+        }
+        for (quint16 n = 1; n <= 10; ++n) {
+            bv::TillStruct till{};
+            till.Number = n;
+            Tables.Terminals->AddRecord(&till);
+        }
+    }
+};
+
+void BM_DispatchAgainstSplit(benchmark::State& state)
+{
+    QSqlDatabase db = Store();
+    const std::vector<QByteArray> lines = Lines();
+    double dispatchMs = 0, splitMs = 0;
+    for (auto _ : state) {
+        QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblPLU"));
+        QSqlQuery(db).exec(QStringLiteral("DELETE FROM Clerks"));
+        TTables tables;
+        bv::SystemSettingsStruct settings{};
+        bv::HashStruct hash;
+        bv::TRPLFileState file;
+        file.Tables = &tables.Tables;
+        file.Settings = &settings;
+        file.WriteSettings = false;
+        file.CustomerHash = &hash;
+        auto start = std::chrono::steady_clock::now();
+        quint16 number = 0;
+        for (const QByteArray& line : lines)
+            bv::DispatchRPLRecord(bv::TRPLMode::Edit, line.constData(), ++number, file);
+        dispatchMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+        start = std::chrono::steady_clock::now();
+        std::size_t fields = 0;
+        for (const QByteArray& line : lines) {
+            bv::FieldCursor c = line.constData() + 1;
+            QByteArray field;
+            while (*c != '\n' && *c != 0) {
+                bv::ParseRawField(field, c, 300);
+                benchmark::DoNotOptimize(field);
+                ++fields;
+            }
+        }
+        benchmark::DoNotOptimize(fields);
+        splitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double runs = double(state.iterations());
+    state.counters["dispatch_lines_per_s"] = kLines / (dispatchMs / runs / 1000.0);
+    state.counters["split_lines_per_s"] = kLines / (splitMs / runs / 1000.0);
+    state.counters["ratio"] = dispatchMs / splitMs;
+}
+BENCHMARK(BM_DispatchAgainstSplit)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

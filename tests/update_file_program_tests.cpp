@@ -1,0 +1,153 @@
+// The update drop file as a file-mode site runs it: a file placed in the program folder is
+// read by the running program, its products, categories, clerks and members land in the
+// master tables and the local store, the terminals are flagged, a bad line is logged by
+// number and changes nothing, and the file is removed.
+
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/record_layouts.h"
+#include "core/terminal_records.h"
+#include "platform/registry.h"
+#include "support/temp_home.h"
+#include "support/wait_until.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace bv;
+
+namespace {
+
+ListStruct MasterTable(const test::TempHome& home, ListStruct* MasterTables::*member, const char* file)
+{
+    int count = 0;
+    const MasterTableInfo* catalog = MasterTableCatalog(count);
+    const MasterTableInfo* info =
+        std::find_if(catalog, catalog + count, [member](const MasterTableInfo& i) { return i.Table == member; });
+    return ListStruct(QString(), info->Capacity, info->RecordSize, info->TableID, home.File(QLatin1String(file)),
+                      info->Keyed, info->Key, info->TailSize);
+}
+
+QStringList StoreRows(const test::TempHome& home, const QString& sql)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rpl-check"));
+        db.setDatabaseName(home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql))
+                while (q.next()) {
+                    QStringList values;
+                    for (int i = 0; q.value(i).isValid(); ++i)
+                        values << q.value(i).toString();
+                    rows << values.join('|');
+                }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rpl-check"));
+    return rows;
+}
+
+TEST(UpdateFileProgram, ADropFileChangesTheRecordsItNamesAndFlagsTheTerminals)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), 0);
+    }
+    {
+        ListStruct terminals = MasterTable(home, &MasterTables::Terminals, "Brenvault.trm");
+        for (quint16 number : {7, 8}) {
+            TillStruct till{};
+            till.Number = number;
+            std::strcpy(till.Name, "Bar");
+            terminals.AddRecord(&till);
+        }
+        ASSERT_TRUE(terminals.SaveToFile());
+        // A product the file leaves alone.
+        ListStruct products = MasterTable(home, &MasterTables::Products, "Brenvault.prd");
+        ProdStruct kept{};
+        kept.Reset();
+        kept.ID = 40;
+        std::strcpy(kept.Name, "Kept");
+        products.AddRecord(&kept);
+        ASSERT_TRUE(products.SaveToFile());
+    }
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QString out;
+    auto output = [&] { return out += QString::fromLocal8Bit(program.readAll()); };
+    program.start(QStringLiteral(BV_PROGRAM), {});
+    ASSERT_TRUE(test::WaitUntil([&] { return output().contains(QLatin1String("running")); })) << out.toStdString();
+
+    const QString drop = home.File(QStringLiteral("Brenvault.rpl"));
+    {
+        QFile file(drop + QStringLiteral(".part"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("; products and people\n"
+                   "aP5,\"Lager\",3.5,OPEN,,,,,,,,,\"501\",\"Beer\"\r\n"
+                   "aG\"Wine\",\"Red\",\"White\",\"none\"\n"
+                   "eP40,\"Kept\",oops\n"
+                   "aC12,\"Ann\",\"\",\"\",\"\",2,4321\n"
+                   "aA1001,\"Kim\",25.50\n");
+        file.close();
+        ASSERT_TRUE(QFile::rename(drop + QStringLiteral(".part"), drop));
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return !QFile::exists(drop) && output().contains("Processed RPL file"); }))
+        << output().toStdString();
+
+    EXPECT_EQ(StoreRows(home, QStringLiteral("select ID, Description from tblPLU")), QStringList{"5|Lager"});
+    EXPECT_EQ(StoreRows(home, QStringLiteral("select ID, Name, Type, Password from Clerks")), QStringList{"12|Ann|2|4321"});
+    const QString hash = StoreRows(home, QStringLiteral("select PasswordHash from Clerks")).value(0);
+    EXPECT_TRUE(hash.startsWith(QLatin1String("pbkdf2-sha256$"))) << hash.toStdString();
+    EXPECT_EQ(StoreRows(home, QStringLiteral("select count(*) from tblCustomer")), QStringList{"1"});
+    EXPECT_TRUE(output().contains(QLatin1String("Invalid Line Format: #4"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("4321")));
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+
+    ListStruct products = MasterTable(home, &MasterTables::Products, "Brenvault.prd");
+    const auto* lager = reinterpret_cast<const ProdStruct*>(GetListRecord(5, &products));
+    ASSERT_TRUE(lager);
+    EXPECT_STREQ(lager->Name, "Lager");
+    EXPECT_EQ(lager->Prices[0], 350);
+    EXPECT_EQ(lager->Prices[1], 100000100);
+    const auto* kept = reinterpret_cast<const ProdStruct*>(GetListRecord(40, &products));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Prices[0], 100000000); // the bad line changed nothing
+    ListStruct categories = MasterTable(home, &MasterTables::Categories, "Brenvault.cat");
+    const auto* beer = reinterpret_cast<const CategoryStruct*>(GetListRecord(lager->Category, &categories));
+    ASSERT_TRUE(beer);
+    EXPECT_STREQ(beer->Name, "Beer");
+    ListStruct customers = MasterTable(home, &MasterTables::Customers, "Brenvault.cus");
+    EXPECT_EQ(customers.Count(), 1u);
+    ListStruct terminals = MasterTable(home, &MasterTables::Terminals, "Brenvault.trm");
+    for (quint16 number : {7, 8}) {
+        const auto* till = reinterpret_cast<const TillStruct*>(terminals.FindRecord(number));
+        ASSERT_TRUE(till);
+        EXPECT_EQ(till->PendingPLUs[0], 5);
+        EXPECT_EQ(till->PendingClerks[0], 12);
+        EXPECT_EQ(till->PendingMembers[0], 1001);
+    }
+}
+
+} // namespace
