@@ -2,10 +2,12 @@
 // so an idle module costs nothing; each request builds its own generator and objects.
 
 #include "dataaccess/till_report_thread.h"
+#include "dataaccess/global_database.h"
 #include "dataaccess/till_report_generator.h"
 
 #include "core/activity_log.h"
 #include "core/dates.h"
+#include "framework/db_director.h"
 #include "objects/venue/till.h"
 #include "objects/venue/till_update.h"
 #include "platform/exception.h"
@@ -170,7 +172,19 @@ void TTillReportThread::ProcessXML(const QString& xml)
         till.Load();
         if (!till.DB()->IsLoaded())
             return;
-        queued = TillUpdateSendReceipt(&till, QStringLiteral("\\1B\\21\\00") + report, true, true, 0);
+        // The printout's rows appear together: the pump never hands a till half of one.
+        TDatabaseDirector& d = GlobalDirector();
+        if (!d.BeginTransaction())
+            throw Exception(QStringLiteral("the printout's rows cannot be written"));
+        try {
+            queued = TillUpdateSendReceipt(&till, QStringLiteral("\\1B\\21\\00") + report, true, true, 0);
+            if (!d.Commit())
+                throw Exception(QStringLiteral("the printout's rows were not written"));
+        } catch (...) {
+            if (d.InTransaction())
+                d.Rollback();
+            throw;
+        }
     } catch (const std::exception&) {
         if (OutputProcedure)
             OutputProcedure({QStringLiteral("Exception in Till Report Thread"), QStringLiteral("XML : ") + xml});

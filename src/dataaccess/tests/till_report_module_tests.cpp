@@ -128,7 +128,6 @@ protected:
                                                                             reported, till, kind),
                   0);
         EXPECT_TRUE(WaitUntil([&] { return Count("tblTillUpdate", "UpdateTypeID = 26") > 0; })) << "kind " << kind;
-        QThread::msleep(50); // a long printout is several rows, saved one after the other
         return TakePrintout(till);
     }
 
