@@ -95,3 +95,61 @@ TEST(SaleImportProgram, ASaleIsAcknowledgedOnlyOnceItsRowsAreCommittedAndStoredO
 }
 
 } // namespace
+
+namespace {
+
+// One text from the program's database; empty when it cannot be read.
+QString ProgramText(const test::TempHome& home, const QString& sql)
+{
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sale_import_program_text"));
+        db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(sql))
+            while (q.next())
+                value += q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sale_import_program_text"));
+    return value;
+}
+
+TEST(SaleImportProgram, ATillsReportRequestBecomesItsPrintout)
+{
+    SaleSite site({7});
+    ASSERT_TRUE(site.WriteSettings([](SystemSettingsStruct& s) { s.DataMode = 1; }));
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    // An open event at the till's location, with cash of 20.00 taken in two sales.
+    for (const char* sql : {
+             "insert into tblLocation (ID, LogicalID, Description) values (30, 3, 'Bar')",
+             "insert into tblTill (LogicalID, LocationID, Description) values (7, 30, 'Bar 1')",
+             "insert into tblEvent (ID, LogicalID, Description, ProgressStateID) values (40, 1, 'Gala', 1)",
+             "insert into tblEventLocation (EventID, LocationID) values (40, 30)",
+             "insert into tblMedia (ID, LogicalID, Description, CashTypeID) values (1, 1, 'Cash', '1')",
+             "insert into tblSale (ID, SaleNumber, EventID, LocationID, TillID) values (1, 1, 40, 30, 1)",
+             "insert into tblSale (ID, SaleNumber, EventID, LocationID, TillID) values (2, 2, 40, 30, 1)",
+             "insert into tblSaleTransaction (SaleID, MediaID, Amount) values (1, 1, 12.5)",
+             "insert into tblSaleTransaction (SaleID, MediaID, Amount) values (2, 1, 7.5)"})
+        ASSERT_TRUE(test::ProgramDatabaseRuns(site.home, QString::fromLatin1(sql))) << sql;
+    Till t(7, 0);
+    ASSERT_TRUE(t.Connect(site.ecmPort)) << site.Output().toStdString();
+    t.till->ResendMs = 60000;
+
+    // The till's location cash variance key.
+    const QDateTime now = QDateTime::currentDateTime();
+    ASSERT_TRUE(t.till->Send(20, {sim::DateEntry(now), {SaleCode::TillAction, 0x417C, 0}}));
+    const QString rows = QStringLiteral("select substr(IDList, 3) from tblTillUpdate where UpdateTypeID = 26 and Priority = 150 "
+                                        "and TillID = (select ID from tblTill where LogicalID = 7) order by ID");
+    ASSERT_TRUE(test::WaitUntil([&] { return ProgramText(site.home, rows).contains(QLatin1String("Cash Variance")); }))
+        << site.Output().toStdString();
+    const QString printout = ProgramText(site.home, rows);
+    EXPECT_TRUE(printout.startsWith(QStringLiteral("\\1B\\21\\00**** Location Cash Variance ****\r\n"))) << printout.toStdString();
+    for (const char* line : {"Req. Term : Bar 1(7)\r\n", "Location  : Bar\r\n", "TRANSACTIONS : 2\r\n",
+                             "Cash Total    :           $20.00\r\n", "Cashup Total  :           $20.00\r\n",
+                             "Cash Variance :            $0.00\r\n"})
+        EXPECT_TRUE(printout.contains(QLatin1String(line))) << line << "\n" << printout.toStdString();
+    EXPECT_FALSE(site.Output().contains(QLatin1String("Exception in Till Report Thread"))) << site.Output().toStdString();
+    EXPECT_TRUE(site.Stop());
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "dataaccess/sarnveld_interface.h"
 
 #include "dataaccess/till_information.h"
+#include "dataaccess/till_report_generator.h"
+#include "dataaccess/till_report_thread.h"
 #include "dataaccess/till_update_handler.h"
 
 #include "core/activity_log.h"
@@ -11,7 +13,10 @@
 #include "objects/sales/clerk.h"
 #include "objects/venue/location.h"
 #include "objects/venue/till.h"
+#include "platform/registry.h"
 #include "platform/text8.h"
+
+#include <QCoreApplication>
 
 #include <dlfcn.h>
 
@@ -35,7 +40,8 @@ TSarnveldInterface::TSarnveldInterface()
       currentClerk_(std::make_unique<TClerk>()),
       currentTill_(std::make_unique<TTill>()),
       currentLocation_(std::make_unique<TLocation>()),
-      handler_(std::make_unique<TTillUpdateHandler>())
+      handler_(std::make_unique<TTillUpdateHandler>()),
+      reports_(std::make_unique<TTillReportThread>())
 {
     handler_->OutputProcedure = [this](const QString& line) { Output({line}); };
 }
@@ -53,6 +59,7 @@ bool TSarnveldInterface::Initialize(BvOutputProcedure callback)
     try {
         SetModulePrefix(QStringLiteral("Sarnveld : "));
         RegisterDataAccessProcedures();
+        RegisterTillReportProcedures();
         InstallApplicationStart();
         TApplicationManager& app = CreateAppMgr();
         app.Version().SetFileName(ModuleFile());
@@ -72,7 +79,59 @@ bool TSarnveldInterface::Initialize(BvOutputProcedure callback)
         Output({QStringLiteral("Initialization Failed. ") + QString::fromUtf8(e.what())});
         ran = false;
     }
+    if (AppMgr)
+        StartTillReports();
     return ran;
+}
+
+void TSarnveldInterface::StartTillReports()
+{
+    if (reports_->Running())
+        return;
+    {
+        Registry reg(RegistryHive::Machine);
+        if (reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings")) &&
+            reg.ValueExists(QStringLiteral("TillReportQueueLimit")))
+            reports_->MaxQueued = std::max(1, int(reg.ReadInteger(QStringLiteral("TillReportQueueLimit"), 100)));
+    }
+    reports_->Guard = &SarnveldGuard();
+    reports_->OutputProcedure = [this](const QStringList& lines) { Output(lines); };
+    // The rows are passed on by the host's thread, which made this context.
+    if (!hostContext_)
+        hostContext_ = std::make_unique<QObject>();
+    QObject* context = hostContext_.get();
+    reports_->OnProcessUpdates = [this, context] {
+        QMetaObject::invokeMethod(context, [this] {
+            std::lock_guard lock(SarnveldGuard());
+            handler_->RequestPriorityMessages2();
+        }, Qt::QueuedConnection);
+    };
+    reports_->Run();
+}
+
+void TSarnveldInterface::StopTillReports()
+{
+    reports_->Stop();
+    if (hostContext_)
+        QCoreApplication::removePostedEvents(hostContext_.get());
+}
+
+int TSarnveldInterface::ConsolidatedTillReport(int clerk, double dateTime, int clerkNumber, int terminal, int kind)
+{
+    SetResult(QStringLiteral("ConsolidatedTillReport OK."), 0);
+    if (kind == 2) {
+        NotHandled(QStringLiteral("ConsolidatedTillReport (clerk suite report)"));
+        return 0;
+    }
+    TTillReportThread::Request r;
+    r.ReportType = kind;
+    r.ReqClerkID = clerk;
+    r.ClerkID = clerkNumber;
+    r.TillID = terminal;
+    r.ReqDate = dateTime;
+    if (!reports_->AddXML(TTillReportThread::RequestText(r)) && !reports_->Running())
+        Output({QStringLiteral("ConsolidatedTillReport: the till report worker is not running (LocalInit not called).")});
+    return 0;
 }
 
 void TSarnveldInterface::Finalize()
@@ -83,6 +142,7 @@ void TSarnveldInterface::Finalize()
     }
     SetResult(QStringLiteral("Finalized"), 0);
     handler_->EnableTimer(false);
+    StopTillReports();
     FreeAppMgr();
 }
 

@@ -8,6 +8,7 @@
 #include "framework/module_interface.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QStringList>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@ class TClerk;
 class TTill;
 class TLocation;
 class TTillUpdateHandler;
+class TTillReportThread;
 struct TSaleToSubmit;
 
 class TSarnveldInterface : public TBASEModuleInterface {
@@ -58,6 +60,30 @@ public:
     // The logical numbers of the tills on line at any workstation, comma-separated.
     QString GetTillsOnline();
 
+    // ---- Queries, receipts and reports
+    void CalculateEventTaxes(int eventNumber);
+    bool IsClerkAVendor(int clerk);
+    double CreditCardTypeLimit(const QString& description);
+    // One catalogued column of one catalogued table (see README); anything else is refused.
+    QString TableGetValue(const QString& table, const QString& field, const QString& condition);
+    double CustomerEscrowBalanceByDate(double date, int customer);
+    int ReportCustomerPayment(int customer, double from, double to);
+    void ReportLocationGLCodeGenerate(const QString& text);
+    void ReportEventLocationTillGenerate(const QString& filter);
+    int PerformEODWastage(int a, int b, double date);
+    // 1 when a receipt was queued for the printing till; 0 (nothing queued) otherwise.
+    int RequestSaleReceipt2(int saleTill, int saleNumber, int printingTill, const QString& cardText);
+
+    // ---- Till reports: the worker runs from LocalInit until the library is let go.
+    void StartTillReports();
+    void StopTillReports();
+    // Queues one request; 0 as the host expects, also when it is refused (said in the log).
+    int ConsolidatedTillReport(int clerk, double dateTime, int clerkNumber, int terminal, int kind);
+    TTillReportThread& TillReports() { return *reports_; }
+
+    // Says that the call is not handled (1098) and lets the host's log know.
+    void NotHandled(const QString& what);
+
     TTillUpdateHandler& Handler() { return *handler_; }
 
     BvOutputProcedure OutputProcedure = nullptr;
@@ -77,6 +103,10 @@ private:
     QDateTime countDropEnd_;
 
     std::unique_ptr<TTillUpdateHandler> handler_;
+    std::unique_ptr<TTillReportThread> reports_;
+    std::unique_ptr<QObject> hostContext_;
+
+    bool RunIfBuilt(const QString& caller, const QString& procedure, const QVariantList& args);
 };
 
 // The module's interface object, made on first use.

@@ -19,6 +19,7 @@ namespace bv {
     X(Sales)                  \
     X(Stock)                  \
     X(Support)                \
+    X(DataAccess)             \
     X(Shell)                  \
     X(Downloads)              \
     X(Requests)               \

@@ -9,6 +9,7 @@
 #include "dataaccess/till_update_rows.h"
 #include "platform/text8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -98,6 +99,8 @@ BV_CHECK(LocalInit);
 // The library is about to be unloaded: its timer must not tick into code that is gone.
 BV_EXPORT void PerformBeforeDLLDestroy()
 {
+    // The report worker may be waiting for the guard: it is stopped before the guard is taken.
+    Sarnveld().StopTillReports();
     GuardedVoid("PerformBeforeDLLDestroy", [](TSarnveldInterface& s) { s.Handler().EnableTimer(false); });
 }
 BV_CHECK(PerformBeforeDLLDestroy);
@@ -159,7 +162,12 @@ BV_EXPORT int32_t MovementXMLAdd(const char* packet)
                             [&](TSarnveldInterface& s) { return s.MovementXMLAdd(Text8(packet)); });
 }
 BV_CHECK(MovementXMLAdd);
-BV_EXPORT int32_t ConsolidatedTillReport(int32_t, double, int32_t, int32_t, int32_t) { return 0; }
+BV_EXPORT int32_t ConsolidatedTillReport(int32_t clerk, double dateTime, int32_t clerkNumber, int32_t terminal, int32_t kind)
+{
+    return Guarded<int32_t>("ConsolidatedTillReport", 0, [&](TSarnveldInterface& s) {
+        return s.ConsolidatedTillReport(clerk, dateTime, clerkNumber, terminal, kind);
+    });
+}
 BV_CHECK(ConsolidatedTillReport);
 
 BV_EXPORT int32_t RequestLoyaltyCentralServerTillUpdate(int32_t, int32_t, const char*)
@@ -347,19 +355,37 @@ BV_EXPORT void UpdateCloseTill(int32_t till, bool done)
 }
 BV_CHECK(UpdateCloseTill);
 
-// ---- Queries, receipts and reports of the module that are not built here
+// ---- Queries, receipts and reports of the module
 
-BV_EXPORT void CalculateEventTaxes(int32_t) { NotHandled<int>("CalculateEventTaxes", 0); }
+BV_EXPORT void CalculateEventTaxes(int32_t event)
+{
+    GuardedVoid("CalculateEventTaxes", [&](TSarnveldInterface& s) { s.CalculateEventTaxes(event); });
+}
 BV_CHECK(CalculateEventTaxes);
-BV_EXPORT int32_t IsClerkAVendor(int32_t) { return NotHandled<int32_t>("IsClerkAVendor", 0); }
+BV_EXPORT int32_t IsClerkAVendor(int32_t clerk)
+{
+    return Guarded<int32_t>("IsClerkAVendor", 0, [&](TSarnveldInterface& s) { return s.IsClerkAVendor(clerk) ? 1 : 0; });
+}
 BV_CHECK(IsClerkAVendor);
-BV_EXPORT double CreditCardTypeLimit(const char*) { return NotHandled<double>("CreditCardTypeLimit", 0); }
+BV_EXPORT double CreditCardTypeLimit(const char* description)
+{
+    return Guarded<double>("CreditCardTypeLimit", 0, [&](TSarnveldInterface& s) { return s.CreditCardTypeLimit(Text8(description)); });
+}
 BV_CHECK(CreditCardTypeLimit);
-BV_EXPORT int32_t TableGetValue(const char*, const char*, const char*, char* buffer, int32_t size)
+// The value goes into the caller's buffer (at most 255 characters and the terminating zero).
+BV_EXPORT int32_t TableGetValue(const char* table, const char* field, const char* condition, char* buffer, int32_t size)
 {
     if (buffer && size > 0)
         buffer[0] = '\0';
-    return NotHandled<int32_t>("TableGetValue", 0);
+    return Guarded<int32_t>("TableGetValue", 0, [&](TSarnveldInterface& s) {
+        const QByteArray value = ToWin1252(s.TableGetValue(Text8(table), Text8(field), Text8(condition))).left(255);
+        if (!buffer || size <= 0)
+            return 0;
+        const int n = std::min(int(value.size()), int(size) - 1);
+        std::memcpy(buffer, value.constData(), std::size_t(n));
+        buffer[n] = '\0';
+        return int32_t(n);
+    });
 }
 BV_CHECK(TableGetValue);
 // No free SQL text reaches the database.
@@ -372,22 +398,44 @@ BV_EXPORT int32_t ExternalExecSQL(const char*)
     });
 }
 BV_CHECK(ExternalExecSQL);
-BV_EXPORT double CustomerEscrowBalanceByDate(double, int32_t) { return NotHandled<double>("CustomerEscrowBalanceByDate", 0); }
-BV_CHECK(CustomerEscrowBalanceByDate);
-BV_EXPORT int32_t ReportCustomerPayment(int32_t, double, double) { return NotHandled<int32_t>("ReportCustomerPayment", 0); }
-BV_CHECK(ReportCustomerPayment);
-BV_EXPORT void ReportLocationGLCodeGenerate(const char*) { NotHandled<int>("ReportLocationGLCodeGenerate", 0); }
-BV_CHECK(ReportLocationGLCodeGenerate);
-BV_EXPORT void ReportEventLocationTillGenerate(const char*) { NotHandled<int>("ReportEventLocationTillGenerate", 0); }
-BV_CHECK(ReportEventLocationTillGenerate);
-BV_EXPORT int32_t RequestSaleReceipt(int32_t, int32_t, int32_t, int32_t) { return NotHandled<int32_t>("RequestSaleReceipt", 1); }
-BV_CHECK(RequestSaleReceipt);
-BV_EXPORT int32_t RequestSaleReceipt2(int32_t, int32_t, int32_t, int32_t, const char*)
+BV_EXPORT double CustomerEscrowBalanceByDate(double date, int32_t customer)
 {
-    return NotHandled<int32_t>("RequestSaleReceipt2", 1);
+    return Guarded<double>("CustomerEscrowBalanceByDate", 0,
+                           [&](TSarnveldInterface& s) { return s.CustomerEscrowBalanceByDate(date, customer); });
+}
+BV_CHECK(CustomerEscrowBalanceByDate);
+BV_EXPORT int32_t ReportCustomerPayment(int32_t customer, double from, double to)
+{
+    return Guarded<int32_t>("ReportCustomerPayment", 0,
+                            [&](TSarnveldInterface& s) { return s.ReportCustomerPayment(customer, from, to); });
+}
+BV_CHECK(ReportCustomerPayment);
+BV_EXPORT void ReportLocationGLCodeGenerate(const char* text)
+{
+    GuardedVoid("ReportLocationGLCodeGenerate", [&](TSarnveldInterface& s) { s.ReportLocationGLCodeGenerate(Text8(text)); });
+}
+BV_CHECK(ReportLocationGLCodeGenerate);
+BV_EXPORT void ReportEventLocationTillGenerate(const char* filter)
+{
+    GuardedVoid("ReportEventLocationTillGenerate", [&](TSarnveldInterface& s) { s.ReportEventLocationTillGenerate(Text8(filter)); });
+}
+BV_CHECK(ReportEventLocationTillGenerate);
+BV_EXPORT int32_t RequestSaleReceipt2(int32_t till, int32_t, int32_t saleNumber, int32_t printingTill, const char* cardText)
+{
+    return Guarded<int32_t>("RequestSaleReceipt2", 0, [&](TSarnveldInterface& s) {
+        return s.RequestSaleReceipt2(till, saleNumber, printingTill, Text8(cardText));
+    });
 }
 BV_CHECK(RequestSaleReceipt2);
-BV_EXPORT int32_t PerformEODWastage(int32_t, int32_t, double) { return NotHandled<int32_t>("PerformEODWastage", 1); }
+BV_EXPORT int32_t RequestSaleReceipt(int32_t till, int32_t clerk, int32_t saleNumber, int32_t printingTill)
+{
+    return RequestSaleReceipt2(till, clerk, saleNumber, printingTill, "");
+}
+BV_CHECK(RequestSaleReceipt);
+BV_EXPORT int32_t PerformEODWastage(int32_t a, int32_t b, double date)
+{
+    return Guarded<int32_t>("PerformEODWastage", 0, [&](TSarnveldInterface& s) { return s.PerformEODWastage(a, b, date); });
+}
 BV_CHECK(PerformEODWastage);
 
 // ---- Till information and tills on line

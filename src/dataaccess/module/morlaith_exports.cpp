@@ -1,0 +1,64 @@
+// The exports of the location module library. All calls come on the host's main thread.
+
+#include "dataaccess/morlaith_interface.h"
+
+#include <cstdint>
+#include <cstring>
+
+using namespace bv;
+
+namespace {
+
+TMorlaithInterface*& Interface()
+{
+    static TMorlaithInterface* object = nullptr;
+    return object;
+}
+
+TMorlaithInterface& Morlaith()
+{
+    if (!Interface())
+        Interface() = new TMorlaithInterface;
+    return *Interface();
+}
+
+// The unit's end: a window still open keeps the interface alive.
+__attribute__((destructor)) void MorlaithShutDown()
+{
+    TMorlaithInterface* object = Interface();
+    if (!object)
+        return;
+    try {
+        if (!object->ShutDown())
+            return;
+        delete object;
+        Interface() = nullptr;
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+#define BV_EXPORT extern "C" __attribute__((visibility("default")))
+
+BV_EXPORT void DialogInvokeHandleClerkModeDate(void* parent, int32_t clerk, int32_t type, uint32_t first, uint32_t second)
+{
+    Morlaith().InvokeClerkModeDate(reinterpret_cast<quintptr>(parent), clerk, type, first, second);
+}
+BV_EXPORT void DialogInvokeHandleClerkMode(void* parent, int32_t clerk, int32_t type)
+{
+    DialogInvokeHandleClerkModeDate(parent, clerk, type, 0, 0);
+}
+BV_EXPORT void DialogInvokeHandle(void* parent) { DialogInvokeHandleClerkMode(parent, 0, 0); }
+BV_EXPORT void DialogInvokeHandleClerk(void* parent, int32_t clerk) { DialogInvokeHandleClerkMode(parent, clerk, 0); }
+BV_EXPORT void DialogInvokeHandleClerkFNCorporate(void* parent, int32_t clerk) { DialogInvokeHandleClerkMode(parent, clerk, 2); }
+BV_EXPORT bool DialogUnloadReady() { return !Interface() || Interface()->UnloadReady(); }
+BV_EXPORT bool DialogClose() { return Interface() && Interface()->Close(); }
+BV_EXPORT int32_t ResultID() { return Morlaith().ResultID(); }
+BV_EXPORT void ResultMessage(unsigned char* buffer)
+{
+    if (buffer)
+        Morlaith().ResultMessage(buffer);
+}
+BV_EXPORT int32_t LocalInit(void*) { return Morlaith().Initialize() ? 1 : 0; }
+BV_EXPORT void LocalFinit() { Morlaith().Finalize(); }
