@@ -306,6 +306,56 @@ TEST_P(SqlUpdateProgram, RowsOfEachTypeAreServedInTurnAndClosed)
     EXPECT_FALSE(out_.contains(QLatin1String("update type 1000")));
 }
 
+// A full update with its printed notice: the follow-up rows run in turn, each closed once the
+// till has it; kinds this program cannot build yet are marked failed, not left pending.
+TEST_P(SqlUpdateProgram, FullUpdateWithNoticeRunsItsFollowUpRows)
+{
+    const auto before = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 29, '', 100)")));
+    AskForClerks();
+    const QByteArray done = QByteArray("D\x01", 2) + QByteArray("Download        Completed").leftJustified(32, ' ');
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            Output();
+            return Received(before, [&](const QByteArray& p) { return p == done; }).size() == 1 &&
+                   db_->Count(QStringLiteral("select count(*) from tblTillUpdate where Updating <> 'F'")) == 0;
+        },
+        std::chrono::seconds(30)))
+        << out_.toStdString();
+    const QList<QByteArray> got = Received(before, [](const QByteArray&) { return true; });
+    EXPECT_TRUE(got.contains(QByteArray("D\x01", 2) + " " + QByteArray("Downloading...").leftJustified(32, ' ')));
+    EXPECT_TRUE(got.contains(B({'z', 0xA5, 0xA5, 0, 0x38, 0x4A, 0x27, 0x4C}))) << "the product reset of type 21";
+    EXPECT_TRUE(got.contains("j")) << "no tax level at a location without a department";
+    EXPECT_TRUE(got.contains(":" + QByteArray(120, '\0')));
+    EXPECT_TRUE(got.contains(B({'p', 91, 3}))) << "the location download";
+    QList<int> failed;
+    for (int type : {6, 8, 10, 24})
+        if (db_->Count(QStringLiteral("select count(*) from tblTillUpdate where Updating = 'F' and UpdateTypeID = %1").arg(type)) == 1)
+            failed << type;
+    EXPECT_EQ(failed, (QList<int>{6, 8, 10, 24})) << out_.toStdString();
+    EXPECT_EQ(db_->Count(QStringLiteral("select count(*) from tblTillUpdate")), 4);
+    EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("No handler for database-mode update type 24")); }));
+}
+
+// A till that is not on line keeps its rows pending.
+TEST_P(SqlUpdateProgram, RowsOfATillOffLineStayPending)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTill (ID, LogicalID, LocationID, Description, TerminalTypeID, "
+                                        "Version) values (71, 8, 40, 'Bar-8', 1, 600)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillOnline (TillLogicalID, LastUpdateWorkstationID) select 8, "
+                                        "LastUpdateWorkstationID from tblTillOnline where TillLogicalID = 7")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(71, 25, '', 100)")));
+    AskForClerks();
+    ASSERT_TRUE(test::WaitUntil([&] {
+        Output();
+        return db_->Count(QStringLiteral("select count(*) from tblTillUpdate where TillID = 70")) == 0;
+    })) << out_.toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(db_->Value(QStringLiteral("select Updating from tblTillUpdate where TillID = 71")).toString(), "N");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SqlUpdateProgram, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
 

@@ -39,6 +39,13 @@ TDownloads::TDownloads(ISendPath& path, QObject* parent)
             r.NoResetTills = switches->NoTerminalResets();
         }
         r.ExtraMessages = FileExtraMessages();
+        if (const ListStruct* table = Tables().PLUPromos)
+            for (quint32 id = 1; id <= 100; ++id)
+                if (const char* p = GetListRecord(id, table)) {
+                    PLUPromoRecord record;
+                    std::memcpy(&record, p, sizeof record);
+                    r.Promotions.push_back(record);
+                }
     };
     connect(worker_.get(), &TDownloadsWorker::JobFinished, this, &TDownloads::Finished, Qt::QueuedConnection);
     // The links may open after the worker starts: the mark is taken from the first queue seen.

@@ -8,6 +8,11 @@
 #include "core/terminal_records.h"
 #include "downloads/downloads_worker.h"
 #include "downloads/location_records.h"
+#include "downloads/location_settings.h"
+#include "downloads/prompts.h"
+#include "downloads/seat_config.h"
+#include "objects/venue/organization.h"
+#include "objects/venue/seat_assignment.h"
 #include "downloads/people_downloads.h"
 #include "downloads/record_helpers.h"
 #include "downloads/system_download.h"
@@ -402,6 +407,40 @@ void SQLSendSystem(TSQLUpdate& u)
         u.Close(false);
 }
 
+bool SQLSendLocation(TSQLUpdate& u)
+{
+    const TSQLUpdateRequest& r = u.Request();
+    TTerminalLocation t = LoadTillAndLocation(r.Till);
+    if (!t.LocationLoaded) {
+        u.Close(true);
+        u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
+        return true;
+    }
+    TLocationSettingsInput in;
+    in.Location = t.Location;
+    in.Terminal = r.Till;
+    in.TerminalType = r.TerminalType;
+    in.TerminalName = t.Name;
+    in.Version = quint32(r.Version);
+    in.PriceLevels = LocationPriceLevels(&in.Location);
+    in.Options = TSiteOptions::DatabaseMode(SystemSettings(), t.OrganisationOptions);
+    in.Facts.DoorDelay = t.DoorDelay;
+    in.Facts.Port10 = TerminalHasPort10FromDb(r.Till);
+    for (const PLUPromoRecord& p : r.Promotions)
+        if (p.ID != 0 && p.ID == t.Location.PLUPromoID)
+            in.Promotion = p;
+    if ((r.TerminalType == 15 || r.TerminalType == 9) && t.Location.SeatID != 0) {
+        TSeatAssignment scheme;
+        scheme.ID = t.Location.SeatID;
+        scheme.Load();
+        if (scheme.DB()->IsLoaded())
+            in.SeatItems = SeatItemsOf(scheme);
+    }
+    TLocationSettingsResult result = SendLocationSettings(u.Out(), std::move(in));
+    u.Result().Log += result.Log;
+    return result.Ok;
+}
+
 // ---------------------------------------------------------------------------------------
 // The loop
 
@@ -702,9 +741,56 @@ bool SQLUpdateLoop(TSQLUpdate& u)
         return false;
     case 22: {
         TTerminalLocation t = LoadTillAndLocation(r.Till);
-        const bool sent = SendTimeSync(plainOut, QDateTime::currentDateTime(), t.Location.TimeOffset);
+        const qint32 offset = t.LocationLoaded ? t.Location.TimeOffset : 0;
+        const bool sent = SendTimeSync(plainOut, QDateTime::currentDateTime(), offset);
+        u.Final(QStringLiteral("Time synchronisation, %1").arg(r.Till));
+        // A refused message goes again at a later pass.
         u.Close(sent);
         return false;
+    }
+    case 3: {
+        if (skip) {
+            u.Close(true);
+            return false;
+        }
+        u.Progress(Building("Display Prompt", id));
+        TTerminalLocation t = LoadTillAndLocation(r.Till);
+        if (!t.LocationLoaded) {
+            u.Close(true);
+            u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
+            return true;
+        }
+        TPromptInput in;
+        in.Database = true;
+        in.TerminalType = r.TerminalType;
+        in.Location = t.Location;
+        in.Port = PortLimitOf(r.Route);
+        in.HasLocation = true;
+        std::unique_ptr<TOrganization> organisation;
+        if (t.OrganisationID != 0) {
+            organisation = std::make_unique<TOrganization>();
+            organisation->ID = t.OrganisationID;
+            organisation->Load();
+        }
+        in.Prompts = LoadTillPrompts(organisation.get());
+        if (!SendPromptUpdate(out, in) && !u.Closed && out.Refused())
+            u.Close(false);
+        return true;
+    }
+    case 5: {
+        u.Progress(Building("Location", id));
+        const bool ok = SQLSendLocation(u);
+        if (!ok && !u.Closed && out.Refused())
+            u.Close(false);
+        return ok;
+    }
+    case 26: {
+        u.Progress(Building("Printer", id));
+        bool ok = false;
+        const qint32 port = r.IdList.left(2).toInt(&ok);
+        SendTillPrintJob(r.Route, ok ? port : 0, ToWin1252(r.IdList.mid(2)));
+        u.Close(true, true);
+        return true;
     }
     case 23: {
         if (skip) {
@@ -785,7 +871,6 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             u.Close(false);
         return ok;
     }
-    case 3:
     case 6:
     case 9:
     case 10:
@@ -800,9 +885,7 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             return false;
         }
         return NotHandled(u);
-    case 5:
     case 8:
-    case 26:
     case 38:
     case 39:
         return NotHandled(u);

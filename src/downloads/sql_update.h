@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace bv {
@@ -40,6 +41,8 @@ struct TSQLUpdateRequest {
     QString NoResetTillsCaption = QStringLiteral("&No Terminal Resets");
     // The site's extra messages (system download), copied on the main thread.
     std::vector<DataNameStruct> ExtraMessages;
+    // The promotion list, for the location's promotion.
+    std::vector<PLUPromoRecord> Promotions;
 };
 
 // The loop's view of its row: the module's row calls and the lines, on the worker.
@@ -83,6 +86,7 @@ bool SQLSendMembers(TSQLUpdate& u, bool allTags);
 void SQLSendSystem(TSQLUpdate& u);
 bool SQLSendTax(TSQLUpdate& u);
 bool SQLSendPLC(TSQLUpdate& u);
+bool SQLSendLocation(TSQLUpdate& u);
 
 // The main thread's side: the one-slot rule and the job of each accepted row.
 class TSQLTillUpdates {
