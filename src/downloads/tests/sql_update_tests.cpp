@@ -107,6 +107,52 @@ TEST_P(SQLBuilders, ListedClerksTenToTwoMessagesAndNothingClosesTheRow)
     EXPECT_EQ(sent[1].Bytes, "R");
 }
 
+// The tax levels of the location's department: 'j' of 55-byte entries and the ':' table of
+// the levels per price level, at versions 500, 600 and 701.
+TEST_P(SQLBuilders, TaxLevelsOfTheDepartmentPerVersion)
+{
+    Run("insert into tblTaxStyle (ID, Description, IncludedInItemPrice) values (2, 'Added', 'N')");
+    Run("insert into tblTaxLevel (ID, LogicalID, Description, TaxStyleID, Rate, Active, IsGross, ThresholdType, "
+        "MinThreshold) values (11, 1, 'State tax', 2, 10, 'Y', 'N', 'L', 3), (12, 2, 'Idle', 2, 5, 'N', 'N', 'N', 0), "
+        "(13, 3, 'City tax', 2, 5, 'Y', 'Y', 'N', 0)");
+    Run("insert into tblTaxLevelPriceLevelEx (TaxLevelID, PriceLevelID) values (13, 2)");
+    Run("insert into tblDepartment (ID, LogicalID, OrganizationID, TaxLevel01, TaxLevel02, TaxLevel03) values (30, 3, 0, 11, 12, 13)");
+    Run("update tblLocation set DepartmentID = 30 where ID = 40");
+
+    auto run = [&](qint32 version) {
+        TRecordingPath path;
+        TRecordSender out(path, 7, KDMStruct{}, 55, 1);
+        TJobResult result;
+        TSQLUpdateRequest r;
+        r.RequestId = 55;
+        r.Till = 7;
+        r.Version = version;
+        r.PriceLevelText = QStringLiteral("1,2,3,4");
+        TSQLUpdate u(r, out, result);
+        EXPECT_TRUE(SQLSendTax(u));
+        return path.Bytes();
+    };
+    const QList<QByteArray> at600 = run(600);
+    ASSERT_EQ(at600.size(), 3);
+    EXPECT_EQ(at600[0].size(), 166);
+    EXPECT_EQ(at600[0].mid(1, 7), B({1}) + U16(1000) + U32(300)) << "style 2 - 1, 10 %, threshold 3.00";
+    EXPECT_EQ(at600[0].mid(56, 23), QByteArray(7, '\0') + QByteArray("Idle").leftJustified(16, ' '))
+        << "an inactive level sends its name only";
+    EXPECT_EQ(quint8(at600[0][1 + 23]), 0x7F) << "every category but 0";
+    EXPECT_EQ(at600[1].size(), 121);
+    EXPECT_EQ(at600[1].mid(1 + 2, 1), B({1})) << "level 3 at slot 0";
+    EXPECT_EQ(at600[1][1 + 4 * 1 + 2], 0) << "level 3 not at price level 2";
+    EXPECT_EQ(at600[1][1 + 4 * 2 + 2], 1);
+    EXPECT_EQ(at600[1][1 + 1], 0) << "the inactive level nowhere";
+    EXPECT_EQ(at600[2], "R");
+    EXPECT_EQ(run(500).size(), 2) << "no ':' before version 581";
+    const QList<QByteArray> at701 = run(701);
+    EXPECT_EQ(at701[0].mid(1 + 110 + 1, 2), U16(550)) << "a gross level on the net rates before it";
+    const QList<QByteArray> at704 = run(704);
+    EXPECT_EQ(at704[0].mid(1 + 3, 4), B({3, 0, 0, 0xC0}));
+    EXPECT_EQ(at704[0][1 + 110 + 7 + 15], '_');
+}
+
 TEST_P(SQLBuilders, TerminalRecordFromTheTillAndItsPorts)
 {
     Run("insert into tblCategory (ID, LogicalID, Description) values (1, 3, 'A'), (2, 9, 'B'), (3, 300, 'C')");
