@@ -17,6 +17,7 @@
 #include "downloads/record_helpers.h"
 #include "downloads/system_download.h"
 #include "downloads/system_messages.h"
+#include "downloads/terminal_download.h"
 #include "downloads/terminal_from_db.h"
 #include "framework/bo_sql.h"
 #include "links/send_fail.h"
@@ -90,6 +91,7 @@ void TSQLUpdate::Close(bool done, bool clearLine)
 {
     CallUpdateClose2(r_.RequestId, done ? 1 : 0);
     Closed = true;
+    Reopened = !done;
     if (clearLine)
         Progress(QString());
 }
@@ -439,6 +441,33 @@ bool SQLSendLocation(TSQLUpdate& u)
     TLocationSettingsResult result = SendLocationSettings(u.Out(), std::move(in));
     u.Result().Log += result.Log;
     return result.Ok;
+}
+
+bool SQLSendTerminal(TSQLUpdate& u)
+{
+    const TSQLUpdateRequest& r = u.Request();
+    if (r.TerminalType == 253 || r.TerminalType == 13) {
+        LogActivity(QStringLiteral("No handler for the kitchen monitor's terminal update, terminal %1").arg(r.Till));
+        CallUpdateClose2(r.RequestId, 2);
+        u.Closed = true;
+        return false;
+    }
+    TTerminalInput in;
+    in.Record.Number = r.Till;
+    ResetTillRecord(in.Record);
+    QStringList& log = u.Result().Log;
+    if (!LoadTerminalRecordFromDb("RB_SQLUpdateLoop", r.Till, in.Record, true, nullptr, true, &log))
+        return false;
+    in.Record.Flags[kWordAllProducts] = 0;
+    TTerminalLocation t = LoadTillAndLocation(r.Till);
+    if (!t.LocationLoaded) {
+        u.Close(true);
+        u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
+        return true;
+    }
+    in.Location = t.Location;
+    in.Database = true;
+    return SendTerminalUpdate(u.Out(), std::move(in), log);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -885,7 +914,14 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             return false;
         }
         return NotHandled(u);
-    case 8:
+    case 8: {
+        u.Progress(Building("Terminal", id));
+        // A refused send or a record that cannot be read: pending again, for a later pass.
+        const bool ok = SQLSendTerminal(u);
+        if (!ok && !u.Closed)
+            u.Close(false);
+        return ok;
+    }
     case 38:
     case 39:
         return NotHandled(u);
@@ -938,10 +974,12 @@ bool TSQLTillUpdates::Start(TSQLUpdateRequest r)
             u.Final(QStringLiteral("Exception in SQL Update procedure"));
             u.Close(false);
         }
-        // The slot empties once the update has ended, and the module offers the next rows.
-        result.Apply.push_back([this] {
+        // The slot empties once the update has ended, and the module offers the next rows;
+        // not at once after a row went back to pending, which would only be offered again.
+        result.Apply.push_back([this, again = !u.Reopened] {
             busy_ = false;
-            RequestPendingTillUpdates();
+            if (again)
+                RequestPendingTillUpdates();
         });
         return true;
     };

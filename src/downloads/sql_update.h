@@ -67,6 +67,7 @@ public:
     PriceLevelList Levels{};
     bool Priority = false;
     bool Closed = false;
+    bool Reopened = false; // closed not done: pending again
     QString Id() const { return QString::number(r_.RequestId); }
 
 private:
