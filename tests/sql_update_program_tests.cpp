@@ -322,7 +322,14 @@ TEST_P(SqlUpdateProgram, FullUpdateWithNoticeRunsItsFollowUpRows)
                    db_->Count(QStringLiteral("select count(*) from tblTillUpdate where Updating <> 'F'")) == 0;
         },
         std::chrono::seconds(30)))
-        << out_.toStdString();
+        << out_.toStdString() << "rows: "
+        << db_->Value(QStringLiteral("select group_concat(UpdateTypeID || Updating) from tblTillUpdate")).toString().toStdString()
+        << " frames: " << [&] {
+               QString all;
+               for (const auto& f : module_.Frames)
+                   all += QString::fromLatin1(f.Payload.left(2).toHex()) + QLatin1Char(' ');
+               return all.toStdString();
+           }();
     const QList<QByteArray> got = Received(before, [](const QByteArray&) { return true; });
     EXPECT_TRUE(got.contains(QByteArray("D\x01", 2) + " " + QByteArray("Downloading...").leftJustified(32, ' ')));
     EXPECT_TRUE(got.contains(B({'z', 0xA5, 0xA5, 0, 0x38, 0x4A, 0x27, 0x4C}))) << "the product reset of type 21";

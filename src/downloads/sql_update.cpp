@@ -17,7 +17,6 @@
 #include "downloads/record_helpers.h"
 #include "downloads/system_download.h"
 #include "downloads/system_messages.h"
-#include "downloads/terminal_download.h"
 #include "downloads/terminal_from_db.h"
 #include "framework/bo_sql.h"
 #include "links/send_fail.h"
@@ -441,33 +440,6 @@ bool SQLSendLocation(TSQLUpdate& u)
     TLocationSettingsResult result = SendLocationSettings(u.Out(), std::move(in));
     u.Result().Log += result.Log;
     return result.Ok;
-}
-
-bool SQLSendTerminal(TSQLUpdate& u)
-{
-    const TSQLUpdateRequest& r = u.Request();
-    if (r.TerminalType == 253 || r.TerminalType == 13) {
-        LogActivity(QStringLiteral("No handler for the kitchen monitor's terminal update, terminal %1").arg(r.Till));
-        CallUpdateClose2(r.RequestId, 2);
-        u.Closed = true;
-        return false;
-    }
-    TTerminalInput in;
-    in.Record.Number = r.Till;
-    ResetTillRecord(in.Record);
-    QStringList& log = u.Result().Log;
-    if (!LoadTerminalRecordFromDb("RB_SQLUpdateLoop", r.Till, in.Record, true, nullptr, true, &log))
-        return false;
-    in.Record.Flags[kWordAllProducts] = 0;
-    TTerminalLocation t = LoadTillAndLocation(r.Till);
-    if (!t.LocationLoaded) {
-        u.Close(true);
-        u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
-        return true;
-    }
-    in.Location = t.Location;
-    in.Database = true;
-    return SendTerminalUpdate(u.Out(), std::move(in), log);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -914,14 +886,7 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             return false;
         }
         return NotHandled(u);
-    case 8: {
-        u.Progress(Building("Terminal", id));
-        // A refused send or a record that cannot be read: pending again, for a later pass.
-        const bool ok = SQLSendTerminal(u);
-        if (!ok && !u.Closed)
-            u.Close(false);
-        return ok;
-    }
+    case 8:
     case 38:
     case 39:
         return NotHandled(u);
