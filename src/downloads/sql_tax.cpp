@@ -43,19 +43,12 @@ quint32 Threshold(const TTaxLevel& t, quint16 version)
 bool SQLSendTax(TSQLUpdate& u)
 {
     const TSQLUpdateRequest& r = u.Request();
-    TTerminalLocation t = LoadTillAndLocation(r.Till);
-    if (!t.LocationLoaded) {
-        u.Close(true);
-        u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
+    TTerminalLocation t;
+    if (!LocationOrClose(u, t)) {
         return true;
     }
-    TTill till;
-    till.LogicalID = r.Till;
-    till.LoadByKey = true;
-    till.Load();
     TLocation location;
-    location.ID = till.LocationID;
-    location.Load();
+    LoadTerminalLocation(r.Till, location);
     std::array<int, 8> ids{};
     if (location.DepartmentID != 0) {
         TDepartment department;
@@ -152,10 +145,8 @@ bool SQLSendPLC(TSQLUpdate& u)
     if (!ok || level > 1000)
         level = 0;
     if (level == 0) {
-        TTerminalLocation t = LoadTillAndLocation(r.Till);
-        if (!t.LocationLoaded) {
-            u.Close(true);
-            u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
+        TTerminalLocation t;
+        if (!LocationOrClose(u, t)) {
             return true;
         }
         level = t.Location.DefaultPriceLevel & 0xFF;

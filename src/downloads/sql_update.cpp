@@ -120,6 +120,26 @@ void TSQLUpdate::OnMainThread(std::function<void()> work)
     result_.Apply.push_back(std::move(work));
 }
 
+bool LocationOrClose(TSQLUpdate& u, TTerminalLocation& t)
+{
+    t = LoadTillAndLocation(u.Request().Till);
+    if (t.LocationLoaded)
+        return true;
+    u.Close(true);
+    u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(u.Request().Till));
+    return false;
+}
+
+void LoadTerminalLocation(quint16 number, TLocation& location)
+{
+    TTill till;
+    till.LogicalID = number;
+    till.LoadByKey = true;
+    till.Load();
+    location.ID = till.LocationID;
+    location.Load();
+}
+
 PriceLevelList SQLPriceLevels(const QString& text)
 {
     PriceLevelList list{};
@@ -264,19 +284,12 @@ QList<int> IntColumn(const char* label, const BoSql& sql)
 bool SQLSendMembers(TSQLUpdate& u, bool allTags)
 {
     const TSQLUpdateRequest& r = u.Request();
-    TTerminalLocation t = LoadTillAndLocation(r.Till);
-    if (!t.LocationLoaded) {
-        u.Close(true);
-        u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
+    TTerminalLocation t;
+    if (!LocationOrClose(u, t)) {
         return false;
     }
-    TTill till;
-    till.LogicalID = r.Till;
-    till.LoadByKey = true;
-    till.Load();
     TLocation location;
-    location.ID = till.LocationID;
-    location.Load();
+    LoadTerminalLocation(r.Till, location);
     const QList<int> tagTypes = IntColumn(
         "Download member tag types",
         BoSql{QStringLiteral("select TagTypeID from tblLocationTagType where LocationID = ? order by ID")}.Bind(location.ID));
@@ -381,10 +394,8 @@ bool SQLSendMembers(TSQLUpdate& u, bool allTags)
 void SQLSendSystem(TSQLUpdate& u)
 {
     const TSQLUpdateRequest& r = u.Request();
-    TTerminalLocation t = LoadTillAndLocation(r.Till);
-    if (!t.LocationLoaded) {
-        u.Close(true);
-        u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
+    TTerminalLocation t;
+    if (!LocationOrClose(u, t)) {
         return;
     }
     TSystemInput in;
@@ -411,10 +422,8 @@ void SQLSendSystem(TSQLUpdate& u)
 bool SQLSendLocation(TSQLUpdate& u)
 {
     const TSQLUpdateRequest& r = u.Request();
-    TTerminalLocation t = LoadTillAndLocation(r.Till);
-    if (!t.LocationLoaded) {
-        u.Close(true);
-        u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
+    TTerminalLocation t;
+    if (!LocationOrClose(u, t)) {
         return true;
     }
     TLocationSettingsInput in;
@@ -755,10 +764,8 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             return false;
         }
         u.Progress(Building("Display Prompt", id));
-        TTerminalLocation t = LoadTillAndLocation(r.Till);
-        if (!t.LocationLoaded) {
-            u.Close(true);
-            u.Final(QStringLiteral("Error: Location not assigned to terminal %1").arg(r.Till));
+        TTerminalLocation t;
+        if (!LocationOrClose(u, t)) {
             return true;
         }
         TPromptInput in;

@@ -76,6 +76,10 @@ private:
     TJobResult& result_;
 };
 
+// The terminal and its location; without one the row is closed as done with its line.
+bool LocationOrClose(TSQLUpdate& u, struct TTerminalLocation& t);
+// The location object of a terminal (not loaded when it has none).
+void LoadTerminalLocation(quint16 number, class TLocation& location);
 // The price-level list from the module's comma text: up to ten distinct levels 1 to 500.
 PriceLevelList SQLPriceLevels(const QString& text);
 // Runs one row; true when the port's status panel is to be refreshed.
