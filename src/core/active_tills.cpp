@@ -3,6 +3,7 @@
 #include "core/activity_log.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace bv {
 
@@ -11,6 +12,15 @@ namespace {
 QString OfflineElement(quint16 tillNum)
 {
     return QStringLiteral("<TILLOFFLINE TillID=\"%1\"/>").arg(tillNum);
+}
+
+// The host name, as the data-access module names this workstation.
+QString ThisWorkstationName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return QString::fromLocal8Bit(name);
 }
 
 QString Packet(const QString& elements)
@@ -95,8 +105,12 @@ bool TActiveTills::SetOnline(KDMStruct& entry, quint16 tillNum, qint16 portNum, 
         stored.Ethernet.Port = socketSlot;
         stored.Ethernet.SiteID = siteID;
         entry = stored;
+        // The module serves a till's update rows at the workstation named here.
         if (added)
-            Report(QStringLiteral("<TILLONLINE TillID=\"%1\"/>").arg(tillNum));
+            Report(QStringLiteral("<TILLONLINE Host=\"%1\" TillID=\"%2\" RemoteHost=\"%3\"/>")
+                       .arg(ThisWorkstationName().toHtmlEscaped())
+                       .arg(tillNum)
+                       .arg(peerAddr.toHtmlEscaped()));
     }
     if (lastKnown_)
         lastKnown_->Store(entry);

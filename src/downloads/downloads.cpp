@@ -7,6 +7,7 @@
 #include "core/terminal_records.h"
 #include "core/texts.h"
 #include "downloads/location_records.h"
+#include "downloads/system_download.h"
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
 #include "links/message_kinds.h"
@@ -26,8 +27,26 @@ namespace bv {
 
 TDownloads::TDownloads(ISendPath& path, QObject* parent)
     : QObject(parent), worker_(std::make_unique<TDownloadsWorker>(path)),
-      driver_(std::make_unique<TFileModeDriver>(*this, path))
+      driver_(std::make_unique<TFileModeDriver>(*this, path)), sql_(std::make_unique<TSQLTillUpdates>(*worker_))
 {
+    sql_->FindOnline = [](quint16 till, KDMStruct& entry) {
+        ITillsOnline* online = Services().Get<ITillsOnline>();
+        return online && online->FindOnline(till, entry);
+    };
+    sql_->ReadSwitches = [](TSQLUpdateRequest& r) {
+        if (const IUpdateSwitches* switches = Services().Get<IUpdateSwitches>()) {
+            r.NoRAMUpdates = switches->NoRAMUpdates();
+            r.NoResetTills = switches->NoTerminalResets();
+        }
+        r.ExtraMessages = FileExtraMessages();
+        if (const ListStruct* table = Tables().PLUPromos)
+            for (quint32 id = 1; id <= 100; ++id)
+                if (const char* p = GetListRecord(id, table)) {
+                    PLUPromoRecord record;
+                    std::memcpy(&record, p, sizeof record);
+                    r.Promotions.push_back(record);
+                }
+    };
     connect(worker_.get(), &TDownloadsWorker::JobFinished, this, &TDownloads::Finished, Qt::QueuedConnection);
     // The links may open after the worker starts: the mark is taken from the first queue seen.
     worker_->QueuedForTill = [w = worker_.get()](const KDMStruct& route) {
@@ -57,10 +76,12 @@ void TDownloads::Start()
         driver_->DeliveryTimeoutMs = qint64(settings.ReadInteger(QStringLiteral("DownloadDeliveryTimeout"), 300)) * 1000;
     AddSystemPLURecords(Tables().Products);
     worker_->Start();
+    SetSQLTillUpdates(sql_.get());
 }
 
 void TDownloads::Stop()
 {
+    SetSQLTillUpdates(nullptr);
     worker_->Stop();
 }
 

@@ -9,6 +9,7 @@
 #include "downloads/category_download.h"
 #include "downloads/product_download.h"
 #include "downloads/prompts.h"
+#include "downloads/sql_update.h"
 #include "links/link_services.h"
 
 #include <QObject>
@@ -50,6 +51,7 @@ public:
 
     TDownloadsWorker& Worker() { return *worker_; }
     TFileModeDriver& Driver() { return *driver_; }
+    TSQLTillUpdates& SQLUpdates() { return *sql_; }
     QString LocalStore = QStringLiteral("Kestrum32DB");
 
 private:
@@ -59,6 +61,7 @@ private:
 
     std::unique_ptr<TDownloadsWorker> worker_;
     std::unique_ptr<TFileModeDriver> driver_;
+    std::unique_ptr<TSQLTillUpdates> sql_;
     TFamilyData families_; // worker only
 };
 

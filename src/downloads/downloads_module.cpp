@@ -1,10 +1,17 @@
 // The folder's module, listed in shell/program_services.cpp.
 #include "downloads/downloads.h"
+#include "core/module_libraries.h"
 #include "platform/service_registry.h"
 
 namespace bv {
 
 namespace {
+
+// The main window's "Request Updates": the module offers its pending rows now.
+class TRequestUpdates final : public IUpdateRequests {
+public:
+    void RequestUpdates() override { RequestPendingTillUpdates(); }
+};
 
 // The till data downloads the links hand their requests to; the worker runs from Start to Stop.
 class TDownloadsModule final : public TModule {
@@ -14,6 +21,7 @@ public:
     {
         downloads_ = std::make_unique<TDownloads>();
         r.Provide<IDownloads>(downloads_.get());
+        r.Provide<IUpdateRequests>(&requests_);
     }
     void Start(TServiceRegistry&) override { downloads_->Start(); }
     void Stop() override
@@ -24,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<TDownloads> downloads_;
+    TRequestUpdates requests_;
 };
 
 } // namespace

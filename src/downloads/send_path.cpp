@@ -26,12 +26,20 @@ ISendPath& QueueSendPath()
 
 bool TRecordSender::Counted(qint32 type, qint32& counter, const QByteArray& record, qint32 priority)
 {
-    return Proceed(type) && path_.Send(type, counter, tag_, till_, route_, record, flag_, priority);
+    if (!Proceed(type))
+        return false;
+    const bool sent = path_.Send(type, counter, tag_, till_, route_, record, flag_, priority_.value_or(priority));
+    refused_ |= !sent;
+    return sent;
 }
 
 bool TRecordSender::Closing(qint32 type, qint32 count, const QByteArray& record, qint32 priority)
 {
-    return Proceed(type) && path_.Push(type, count, tag_, till_, record, route_, priority, flag_);
+    if (!Proceed(type))
+        return false;
+    const bool sent = path_.Push(type, count, tag_, till_, record, route_, priority_.value_or(priority), flag_);
+    refused_ |= !sent;
+    return sent;
 }
 
 } // namespace bv

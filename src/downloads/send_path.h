@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 
 namespace bv {
 
@@ -48,6 +49,19 @@ public:
     const KDMStruct& Route() const { return route_; }
     qint32 Tag() const { return tag_; }
     quint16 Flag() const { return flag_; }
+    // True once the queue refused a record (not when the job was told to stop).
+    bool Refused() const { return refused_; }
+    // The same till and job with another tag and the senders' own priorities (messages
+    // outside the download).
+    TRecordSender WithTag(qint32 tag) const
+    {
+        TRecordSender copy(*this);
+        copy.tag_ = tag;
+        copy.priority_.reset();
+        return copy;
+    }
+    // Every record of this sender goes with this priority, so a download keeps its order.
+    void SetPriority(std::optional<qint32> priority) { priority_ = priority; }
     void SetFlag(quint16 flag) { flag_ = flag; }
 
 private:
@@ -59,6 +73,8 @@ private:
     qint32 tag_;
     quint16 flag_;
     std::function<bool(qint32)> proceed_;
+    bool refused_ = false;
+    std::optional<qint32> priority_;
 };
 
 } // namespace bv

@@ -11,6 +11,7 @@
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
 #include "downloads/file_mode_driver.h"
+#include "downloads/sql_update.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
 #include "framework/db_settings.h"
@@ -112,6 +113,8 @@ public:
     {
         CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0);
         CallSetOutputProcedure();
+        // The module offers its till-update rows to the downloads.
+        CallSetUpdateProcedure3(reinterpret_cast<void*>(&StartSQLTillUpdate));
     }
     void DayChange() override { CallSetTillUpdate(0, 22, {}); }
     void Finalise() override { FreeAppMgr(); }

@@ -1,0 +1,369 @@
+// Database-mode till updates as a site runs them: the real program with its data-access
+// module on SQLite and on PostgreSQL, a till behind a simulated Ethernet module on the real
+// link, rows of the till-update table offered by the module, the records the till receives
+// compared byte for byte with records written out by hand, and each row closed once the till
+// has it.
+
+#include "ecm_sim_module.h"
+#include "platform/registry.h"
+#include "support/database_mode.h"
+#include "support/free_ports.h"
+#include "support/temp_home.h"
+#include "support/wait_until.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace bv;
+
+namespace {
+
+QByteArray B(std::initializer_list<int> bytes)
+{
+    QByteArray r;
+    for (int b : bytes)
+        r += char(b);
+    return r;
+}
+
+QByteArray U32(quint32 v)
+{
+    return B({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
+}
+
+struct PgServer {
+    QString Host, User, Database;
+    int Port = 5432;
+    static std::optional<PgServer> FromEnvironment()
+    {
+        const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
+        if (text.isEmpty())
+            return std::nullopt;
+        PgServer s;
+        for (const QString& part : text.split(';', Qt::SkipEmptyParts)) {
+            const QString key = part.section('=', 0, 0).trimmed().toLower();
+            const QString value = part.section('=', 1).trimmed();
+            if (key == "host")
+                s.Host = value;
+            else if (key == "port")
+                s.Port = value.toInt();
+            else if (key == "user")
+                s.User = value;
+            else if (key == "dbname" || key == "database")
+                s.Database = value;
+        }
+        return s;
+    }
+};
+
+// The program's database on the engine of the test, reached beside the running program.
+class SiteDatabase {
+public:
+    SiteDatabase(const test::TempHome& home, bool pg) : home_(home), pg_(pg) {}
+    ~SiteDatabase()
+    {
+        QSqlDatabase::removeDatabase(QStringLiteral("sql_update_site"));
+        if (pg_ && !name_.isEmpty()) {
+            {
+                QSqlDatabase admin = Connect(QStringLiteral("sql_update_admin"), server_.Database);
+                QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("sql_update_admin"));
+        }
+    }
+
+    // PostgreSQL: a fresh database the program is told to use.
+    ::testing::AssertionResult Prepare()
+    {
+        if (!pg_)
+            return ::testing::AssertionSuccess();
+        const auto server = PgServer::FromEnvironment();
+        if (!server)
+            return ::testing::AssertionFailure() << "BV_TEST_PGSQL not set";
+        server_ = *server;
+        static std::atomic<int> counter{0};
+        name_ = QStringLiteral("bvsqlupd_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        {
+            QSqlDatabase admin = Connect(QStringLiteral("sql_update_admin"), server_.Database);
+            QSqlQuery q(admin);
+            if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name_)))
+                return ::testing::AssertionFailure() << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("sql_update_admin"));
+        Registry reg(RegistryHive::Machine);
+        if (!reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true))
+            return ::testing::AssertionFailure() << "the database key cannot be written";
+        reg.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
+        reg.WriteString(QStringLiteral("Host"), server_.Host);
+        reg.WriteInteger(QStringLiteral("Port"), server_.Port);
+        reg.WriteString(QStringLiteral("User"), server_.User);
+        reg.WriteString(QStringLiteral("Database"), name_);
+        return ::testing::AssertionSuccess();
+    }
+
+    bool Run(const QString& sql)
+    {
+        QSqlQuery q(Site());
+        const bool ok = q.exec(sql);
+        if (!ok)
+            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return ok;
+    }
+    QVariant Value(const QString& sql)
+    {
+        QSqlQuery q(Site());
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+    qint64 Count(const QString& sql) { return Value(sql).toLongLong(); }
+
+private:
+    QSqlDatabase Connect(const QString& connection, const QString& database)
+    {
+        QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
+                                                             : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        if (!db.isOpen()) {
+            db.setHostName(server_.Host);
+            db.setPort(server_.Port);
+            db.setUserName(server_.User);
+            db.setDatabaseName(database.isEmpty() ? QStringLiteral("postgres") : database);
+            db.open();
+        }
+        return db;
+    }
+    QSqlDatabase Site()
+    {
+        const QString connection = QStringLiteral("sql_update_site");
+        if (pg_)
+            return Connect(connection, name_);
+        QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
+                                                             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        if (!db.isOpen()) {
+            db.setDatabaseName(home_.File(QStringLiteral("Brenvault.db")));
+            db.open();
+        }
+        return db;
+    }
+
+    const test::TempHome& home_;
+    bool pg_;
+    PgServer server_;
+    QString name_;
+};
+
+// The program in database mode with a till on line behind the simulated module.
+class SqlUpdateProgram : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() && !qEnvironmentVariableIsSet("BV_TEST_PGSQL")) {
+            if (qEnvironmentVariable("CI") == "true")
+                FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
+            GTEST_SKIP() << "BV_TEST_PGSQL not set";
+        }
+        db_ = std::make_unique<SiteDatabase>(home_, GetParam());
+        ASSERT_TRUE(db_->Prepare());
+        {
+            Registry reg(RegistryHive::Machine);
+            ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+            reg.WriteInteger(QStringLiteral("SiteLinkPort"), 0);
+            ecmPort_ = test::FreeTcpPort();
+            reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort_);
+            reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+        }
+        ASSERT_TRUE(test::SetDatabaseMode(home_));
+        ASSERT_TRUE(test::StartProgramUntil(program_, home_,
+                                            [](const QString& o) { return o.contains(QLatin1String("running")); }, out_))
+            << out_.toStdString();
+        // A location, till 7 of type 1 at version 600 there, and ten clerks.
+        ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblLocation (ID, LogicalID, Description) values (40, 3, 'Main Bar')")));
+        ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTill (ID, LogicalID, LocationID, Description, TerminalTypeID, "
+                                            "Version) values (70, 7, 40, 'Bar-7', 1, 600)")));
+        for (int n = 1; n <= 10; ++n)
+            ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblClerk (LogicalID, FullName, TerminalDescription) values "
+                                                "(%1, 'Clerk %1', %2)")
+                                     .arg(n)
+                                     .arg(n == 1 ? QStringLiteral("'Head waiter of the hall'") : QStringLiteral("NULL"))));
+        ASSERT_TRUE(module_.Connect(ecmPort_)) << out_.toStdString();
+        module_.Register();
+        module_.DeviceUp(7);
+        ASSERT_TRUE(test::WaitUntil([&] {
+            Output();
+            return db_->Count(QStringLiteral("select count(*) from tblTillOnline where TillLogicalID = 7")) == 1;
+        })) << out_.toStdString();
+    }
+    void TearDown() override
+    {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.terminate();
+            EXPECT_TRUE(program_.waitForFinished(10000));
+        }
+    }
+
+    QString Output() { return out_ += QString::fromLocal8Bit(program_.readAll()); }
+    qint64 RowsLeft() { return db_->Count(QStringLiteral("select count(*) from tblTillUpdate")); }
+    // The till asks for its clerks (which also has the module offer every pending row).
+    void AskForClerks() { module_.SendMessage(7, B({7, 10})); }
+    bool AllRowsClosed()
+    {
+        const bool closed = test::WaitUntil(
+            [&] {
+                Output();
+                return RowsLeft() == 0;
+            },
+            std::chrono::seconds(20));
+        if (!closed)
+            ADD_FAILURE() << "rows left: " << db_->Value(QStringLiteral("select count(*) || ' ' || min(UpdateTypeID) || ' ' || min(Updating) from tblTillUpdate")).toString().toStdString()
+                          << " online: " << db_->Value(QStringLiteral("select count(*) || ' ' || min(LastUpdateWorkstationID) from tblTillOnline")).toString().toStdString()
+                          << " ws: " << db_->Value(QStringLiteral("select count(*) || ' ' || min(ID) || min(ComputerName) from tblWorkstation")).toString().toStdString();
+        return closed;
+    }
+    // The payloads received from frame `from` on that satisfy `keep`.
+    QList<QByteArray> Received(qsizetype from, const std::function<bool(const QByteArray&)>& keep)
+    {
+        QList<QByteArray> got;
+        for (auto i = from; i < module_.Frames.size(); ++i)
+            if (keep(module_.Frames[i].Payload))
+                got << module_.Frames[i].Payload;
+        return got;
+    }
+
+    test::TempHome home_;
+    std::unique_ptr<SiteDatabase> db_;
+    quint16 ecmPort_ = 0;
+    QProcess program_;
+    QString out_;
+    sim::EcmSimModule module_{3007, EcmSettings{}, QHostAddress(QStringLiteral("127.0.4.1"))};
+};
+
+QByteArray ClerkEntry(quint32 number, const QByteArray& name)
+{
+    return U32(number) + name.left(16).leftJustified(16, ' ') + U32(0) + U32(0);
+}
+
+// The till's clerk request becomes a row; its clerks come 9 to a message, then 'R', and the
+// row is gone once 'R' is delivered.
+TEST_P(SqlUpdateProgram, ClerkRequestSendsTheClerksAndClosesItsRow)
+{
+    const auto before = module_.Frames.size();
+    AskForClerks();
+    ASSERT_TRUE(test::WaitUntil([&] {
+        Output();
+        return Received(before, [](const QByteArray& p) { return p == "R"; }).size() == 1;
+    })) << out_.toStdString();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    const QList<QByteArray> got =
+        Received(before, [](const QByteArray& p) { return p.startsWith('a') || p == "R"; });
+    QByteArray first = B({'a', 3}) + ClerkEntry(1, "Head waiter of t");
+    for (int n = 2; n <= 9; ++n)
+        first += ClerkEntry(quint32(n), "Clerk " + QByteArray::number(n));
+    const QList<QByteArray> want{first, B({'a', 3}) + ClerkEntry(10, "Clerk 10"), "R"};
+    QString all;
+    for (const auto& f : module_.Frames)
+        all += QString::fromLatin1(f.Payload.left(3).toHex()) + QLatin1Char(' ');
+    EXPECT_EQ(got, want) << out_.toStdString() << " before " << before << ": " << all.toStdString();
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0].size(), 254);
+    EXPECT_EQ(got[1].size(), 30);
+}
+
+// Rows of several types posted at once are served one after another, each closed.
+TEST_P(SqlUpdateProgram, RowsOfEachTypeAreServedInTurnAndClosed)
+{
+    const auto before = module_.Frames.size();
+    auto row = [&](int type, const char* ids) {
+        return db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                       "(70, %1, '%2', 100)")
+                            .arg(type)
+                            .arg(QLatin1String(ids)));
+    };
+    ASSERT_TRUE(row(60, "") && row(1000, "") && row(23, "4,1") && row(43, "5") && row(37, "Hello") &&
+                row(23, "") && row(25, ""));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    const QList<QByteArray> got = Received(before, [](const QByteArray&) { return true; });
+    EXPECT_TRUE(got.contains(B({'p', 'V', 10}))) << "snoop on";
+    EXPECT_TRUE(got.contains(B({'p', 'V', 99}))) << "snoop off";
+    EXPECT_TRUE(got.contains(B({'C', 0, 5, 0, 255}))) << "clerk log-off";
+    const QByteArray printed = QByteArray("D\x01", 2) + QByteArray("Hello").leftJustified(32, ' ');
+    EXPECT_TRUE(got.contains(printed)) << "printed text";
+    EXPECT_EQ(got.count(B({'a', 103}) + ClerkEntry(1, "Head waiter of t") +
+                            [] {
+                                QByteArray rest;
+                                for (int n = 2; n <= 9; ++n)
+                                    rest += ClerkEntry(quint32(n), "Clerk " + QByteArray::number(n));
+                                return rest;
+                            }()),
+              1)
+        << "the whole clerk table replaces the till's";
+    EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("Warning: Unknown update type 60")); }))
+        << out_.toStdString();
+    EXPECT_EQ(out_.count(QLatin1String("Warning: Unknown update type 60")), 1);
+    EXPECT_FALSE(out_.contains(QLatin1String("update type 1000")));
+}
+
+// A full update with its printed notice: the follow-up rows run in turn, each closed once the
+// till has it; kinds this program cannot build yet are marked failed, not left pending.
+TEST_P(SqlUpdateProgram, FullUpdateWithNoticeRunsItsFollowUpRows)
+{
+    const auto before = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 29, '', 100)")));
+    AskForClerks();
+    const QByteArray done = QByteArray("D\x01", 2) + QByteArray("Download        Completed").leftJustified(32, ' ');
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            Output();
+            return Received(before, [&](const QByteArray& p) { return p == done; }).size() == 1 &&
+                   db_->Count(QStringLiteral("select count(*) from tblTillUpdate where Updating <> 'F'")) == 0;
+        },
+        std::chrono::seconds(30)))
+        << out_.toStdString() << "rows: "
+        << db_->Value(QStringLiteral("select group_concat(UpdateTypeID || Updating) from tblTillUpdate")).toString().toStdString()
+        << " frames: " << [&] {
+               QString all;
+               for (const auto& f : module_.Frames)
+                   all += QString::fromLatin1(f.Payload.left(2).toHex()) + QLatin1Char(' ');
+               return all.toStdString();
+           }();
+    const QList<QByteArray> got = Received(before, [](const QByteArray&) { return true; });
+    EXPECT_TRUE(got.contains(QByteArray("D\x01", 2) + " " + QByteArray("Downloading...").leftJustified(32, ' ')));
+    EXPECT_TRUE(got.contains(B({'z', 0xA5, 0xA5, 0, 0x38, 0x4A, 0x27, 0x4C}))) << "the product reset of type 21";
+    EXPECT_TRUE(got.contains("j")) << "no tax level at a location without a department";
+    EXPECT_TRUE(got.contains(":" + QByteArray(120, '\0')));
+    EXPECT_TRUE(got.contains(B({'p', 91, 3}))) << "the location download";
+    QList<int> failed;
+    for (int type : {6, 8, 10, 24})
+        if (db_->Count(QStringLiteral("select count(*) from tblTillUpdate where Updating = 'F' and UpdateTypeID = %1").arg(type)) == 1)
+            failed << type;
+    EXPECT_EQ(failed, (QList<int>{6, 8, 10, 24})) << out_.toStdString();
+    EXPECT_EQ(db_->Count(QStringLiteral("select count(*) from tblTillUpdate")), 4);
+    EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("No handler for database-mode update type 24")); }));
+}
+
+// A till that is not on line keeps its rows pending.
+TEST_P(SqlUpdateProgram, RowsOfATillOffLineStayPending)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTill (ID, LogicalID, LocationID, Description, TerminalTypeID, "
+                                        "Version) values (71, 8, 40, 'Bar-8', 1, 600)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillOnline (TillLogicalID, LastUpdateWorkstationID) select 8, "
+                                        "LastUpdateWorkstationID from tblTillOnline where TillLogicalID = 7")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(71, 25, '', 100)")));
+    AskForClerks();
+    ASSERT_TRUE(test::WaitUntil([&] {
+        Output();
+        return db_->Count(QStringLiteral("select count(*) from tblTillUpdate where TillID = 70")) == 0;
+    })) << out_.toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(db_->Value(QStringLiteral("select Updating from tblTillUpdate where TillID = 71")).toString(), "N");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqlUpdateProgram, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
+
+} // namespace
