@@ -30,10 +30,12 @@ TDeviceManager::TDeviceManager(std::function<QRect()> workArea) : workArea_(std:
 
 TDeviceManager::~TDeviceManager()
 {
-    for (auto& window : windows_)
-        if (window)
-            window->deleteLater();
+    // Gone before `finit` returns: the host unloads the library next, and a window left for
+    // the event loop would then be destroyed without its code.
+    for (auto& window : windows_ + released_)
+        delete window.data();
     windows_.clear();
+    released_.clear();
 }
 
 TFMirolane* TDeviceManager::Find(quint16 device) const
@@ -72,6 +74,7 @@ void TDeviceManager::RemoveScreen(quint16 device)
     for (qsizetype i = 0; i < windows_.size(); ++i) {
         if (windows_[i] && windows_[i]->Device() == device) {
             windows_[i]->deleteLater();
+            released_.append(windows_[i]);
             windows_.removeAt(i);
             return;
         }

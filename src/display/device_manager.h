@@ -39,6 +39,7 @@ public:
 private:
     std::function<QRect()> workArea_;
     QList<QPointer<TFMirolane>> windows_;
+    QList<QPointer<TFMirolane>> released_; // removed, their deferred release still pending
 };
 
 } // namespace bv::display

@@ -204,9 +204,13 @@ TEST_F(TovalexLibrary, ExportsShowTillScreensAndTakeTheKeypadControl)
     EXPECT_EQ(Window(7), nullptr);
     EXPECT_NE(Window(12), nullptr);
 
+    // finit releases every window before it returns (the library is unloaded next), also one
+    // removed whose deferred release has not run yet.
+    Show(9, Block(11, Row('R')));
+    remove(9);
     finit();
-    Settle();
     EXPECT_EQ(Window(12), nullptr);
+    EXPECT_EQ(Window(9), nullptr);
     // After finit nothing happens.
     EXPECT_FALSE(Show(12, Block(0, Row('A'))));
     EXPECT_EQ(Window(12), nullptr);
