@@ -2,7 +2,9 @@
 
 #include "objects/venue/department.h"
 #include "objects/venue/location.h"
+#include "objects/venue/object_caches.h"
 #include "objects/venue/organization.h"
+#include "objects/venue/system_option.h"
 #include "objects/venue/till.h"
 
 namespace bv {
@@ -44,6 +46,24 @@ std::unique_ptr<TOrganization> FindTillOrganization(quint16 till, std::unique_pt
         return organization->DB()->IsLoaded() ? std::move(organization) : nullptr;
     } catch (...) {
         return nullptr;
+    }
+}
+
+qint32 SetLocationDepartmentNumber(quint16 till, qint32 number)
+{
+    try {
+        if (number % 1000 == 0 || SystemOptionValueByID(SystemOptionID::ClerksByDepartment) != QLatin1String("Y"))
+            return number;
+        TTill object;
+        object.LogicalID = till;
+        TLocation location;
+        TDepartment department;
+        FindOrLoadTill(object, &location, &department);
+        if (!object.DB()->IsLoaded() || !department.DB()->IsLoaded() || department.LogicalID == 0)
+            return number;
+        return department.LogicalID * 1000 + number % 1000;
+    } catch (...) {
+        return number;
     }
 }
 

@@ -21,4 +21,9 @@ QString FormatDateText(const QDateTime& when);
 // load fails. `slot` holds the till: made and loaded on the first call, reused after.
 std::unique_ptr<TOrganization> FindTillOrganization(quint16 till, std::unique_ptr<TTill>& slot);
 
+// Sites whose numbers run per department (system option 311 "Y") put the department of the
+// till's location in front: department * 1000 + number mod 1000. A number ending in 000, a
+// till, location or department that does not load, or a failed load leave it as it was.
+qint32 SetLocationDepartmentNumber(quint16 till, qint32 number);
+
 } // namespace bv

@@ -1,8 +1,10 @@
 #include "payments/payment_thread.h"
 
 #include "core/activity_log.h"
+#include "core/settings_record.h"
 #include "intake/sale_text.h"
 #include "links/link_log.h"
+#include "payments/payment_helpers.h"
 #include "platform/service_registry.h"
 
 #include <QRegularExpression>
@@ -236,6 +238,8 @@ void fTrans_Thread_Call::Opening()
     if (!VerificationBatchFolder.isEmpty() && !VerificationBatchFolder.endsWith(QLatin1Char('\\')))
         VerificationBatchFolder += QLatin1Char('\\');
     SaleNumber = Request.Word(4);
+    if (IsDatabaseMode())
+        SaleNumber = SetLocationDepartmentNumber(TillNumber, SaleNumber);
     if (CreatorOption)
         LocalApproval = 0;
 }

@@ -13,6 +13,7 @@
 #include "links/process_struct.h"
 #include "payments/drink_limit.h"
 #include "payments/payment_helpers.h"
+#include "objects/venue/object_caches.h"
 #include "objects/venue/organization.h"
 #include "objects/venue/till.h"
 #include "payments/payments.h"
@@ -442,6 +443,27 @@ TEST_P(PaymentsDatabase, TheTillsOrganisationThroughItsLocationAndDepartment)
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(FindTillOrganization(8, unknown), nullptr);
     EXPECT_EQ(unknown.get(), kept);
+}
+
+TEST_P(PaymentsDatabase, SaleNumbersTakeTheTillsDepartmentWhereTheSiteNumbersByDepartment)
+{
+    Run("insert into tblDepartment (LogicalID, Description, OrganizationID) values (4, 'Bars', 0)");
+    Run("update tblLocation set DepartmentID = (select max(ID) from tblDepartment)");
+    ClearObjectCaches();
+    EXPECT_EQ(SetLocationDepartmentNumber(7, 2012), 2012); // the option is not set
+    Run("insert into tblSystemOption (ID, Value) values (311, 'Y')");
+    struct Case {
+        quint16 till;
+        qint32 number;
+        qint32 expected;
+    } const cases[] = {
+        {7, 2012, 4012}, {7, 12, 4012}, {7, 2000, 2000}, {8, 2012, 2012}, // till 8 has no row
+    };
+    for (const Case& c : cases) {
+        ClearObjectCaches();
+        EXPECT_EQ(SetLocationDepartmentNumber(c.till, c.number), c.expected) << c.till << " " << c.number;
+    }
+    ClearObjectCaches();
 }
 
 TEST(PaymentTexts, DayFirstDatesNeverRoundUp)
