@@ -72,6 +72,7 @@ TEST(UpdateFileProgram, ADropFileChangesTheRecordsItNamesAndFlagsTheTerminals)
             TillStruct till{};
             till.Number = number;
             std::strcpy(till.Name, "Bar");
+            till.KeypadID = number == 7 ? 1 : 0; // the keypad the file makes
             terminals.AddRecord(&till);
         }
         ASSERT_TRUE(terminals.SaveToFile());
@@ -106,7 +107,8 @@ TEST(UpdateFileProgram, ADropFileChangesTheRecordsItNamesAndFlagsTheTerminals)
                    "aG\"Wine\",\"Red\",\"White\",\"none\"\n"
                    "eP40,\"Kept\",oops\n"
                    "aC12,\"Ann\",\"\",\"\",\"\",2,4321\n"
-                   "aA1001,\"Kim\",25.50\n");
+                   "aA1001,\"Kim\",25.50\n"
+                   "aW\"Bar\",R2C3L2,7,\"Beer\",\"Lager\",5,\"\",0\n");
         file.close();
         ASSERT_TRUE(QFile::rename(drop + QStringLiteral(".part"), drop));
     }
@@ -147,7 +149,18 @@ TEST(UpdateFileProgram, ADropFileChangesTheRecordsItNamesAndFlagsTheTerminals)
         EXPECT_EQ(till->PendingPLUs[0], 5);
         EXPECT_EQ(till->PendingClerks[0], 12);
         EXPECT_EQ(till->PendingMembers[0], 1001);
+        if (number == 7) {
+            EXPECT_EQ(till->Flags[kFlagKeypad], 1);
+        }
     }
+    ListStruct keypads = MasterTable(home, &MasterTables::Keypads, "Brenvault.tep");
+    const auto* bar = reinterpret_cast<const KeypadStruct*>(GetListRecord(1, &keypads));
+    ASSERT_TRUE(bar);
+    EXPECT_STREQ(bar->Name, "Bar");
+    EXPECT_EQ(bar->Kind, 7);
+    EXPECT_EQ(bar->Keys[40].Type, 7);
+    EXPECT_STREQ(bar->Keys[40].Label, "Lager");
+    EXPECT_EQ(bar->Keys[40].Data2, 5);
 }
 
 } // namespace

@@ -37,6 +37,16 @@ enum TRPLCategory : int {
 using TRPLCategories = std::array<bool, kRplCategoryCount>;
 inline constexpr TRPLCategories kAllRPLCategories{true, true, true, true, true, true, true, true, true, true};
 
+// Key number at each row, column and level of the keypad kinds whose keys are addressed
+// through a table (an empty table: positions of that kind are not handled).
+struct TRPLKeyTables {
+    std::vector<qint32> Kadrimel;   // 48 row + 4 column + level
+    std::vector<qint32> Concession; // 48 row + 4 column + level
+    std::vector<qint32> Loyalty;    // 48 row + 4 column + level
+    std::vector<qint32> Sanyo645;   // 54 row + 3 column + level
+    std::vector<qint32> Sanyo445;   // 57 row + 3 column + level
+};
+
 // What one file's lines share.
 struct TRPLFileState {
     MasterTables* Tables = nullptr;                 // the program's when null
@@ -49,6 +59,7 @@ struct TRPLFileState {
     std::array<quint8, 32> DeletedCategories{};     // bit n = category n, high bit first
     quint16 NextCustomerSlot = 0;
     quint16 SavedSelectiveMask = 0;
+    TRPLKeyTables KeyTables;
     std::optional<std::vector<std::pair<qint32, qint32>>> ClerkList; // (clerk, type), built by the first CT line
     // Out-flags of the file.
     bool QuitRequest = false;
@@ -129,5 +140,24 @@ bool ApplyRPLLocation(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 bool ApplyRPLTerminal(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 bool ApplyRPLMemberTypeLevel(TRPLMode, FieldCursor, quint16, TRPLFileState&);
 bool ApplyRPLPrompt(TRPLMode, FieldCursor, quint16, TRPLFileState&);
+
+// Keypad keys, their security levels and the handheld menu keypads.
+bool ApplyRPLKadrimelKey(TRPLMode, FieldCursor, quint16, TRPLFileState&);   // K
+bool ApplyRPLConcessionKey(TRPLMode, FieldCursor, quint16, TRPLFileState&); // KC
+bool ApplyRPLLoyaltyNodeKey(TRPLMode, FieldCursor, quint16, TRPLFileState&); // KL
+bool ApplyRPLSanyo645Key(TRPLMode, FieldCursor, quint16, TRPLFileState&);   // D
+bool ApplyRPLSanyo445Key(TRPLMode, FieldCursor, quint16, TRPLFileState&);   // E
+bool ApplyRPLTouchKey(TRPLMode, FieldCursor, quint16, TRPLFileState&);      // W
+bool ApplyRPLTouchKeyProperties(TRPLMode, FieldCursor, quint16, TRPLFileState&); // WC
+bool ApplyRPLKadrimelKeyOptions(TRPLMode, FieldCursor, quint16, TRPLFileState&);   // KO
+bool ApplyRPLConcessionKeyOptions(TRPLMode, FieldCursor, quint16, TRPLFileState&); // KCO
+bool ApplyRPLLoyaltyNodeKeyOptions(TRPLMode, FieldCursor, quint16, TRPLFileState&); // KLO
+bool ApplyRPLSanyo645KeyOptions(TRPLMode, FieldCursor, quint16, TRPLFileState&);   // DO
+bool ApplyRPLSanyo445KeyOptions(TRPLMode, FieldCursor, quint16, TRPLFileState&);   // EO
+bool ApplyRPLTouchKeyOptions(TRPLMode, FieldCursor, quint16, TRPLFileState&);      // WO
+bool ApplyRPLHandheldKeypad(TRPLMode, FieldCursor, quint16, TRPLFileState&);   // WK
+bool ApplyRPLHandheldMenu(TRPLMode, FieldCursor, quint16, TRPLFileState&);     // WM
+bool ApplyRPLHandheldMenuItem(TRPLMode, FieldCursor, quint16, TRPLFileState&); // WD
+bool ApplyRPLHandheldKey(TRPLMode, FieldCursor, quint16, TRPLFileState&);      // WP
 
 } // namespace bv

@@ -157,7 +157,7 @@ TEST_F(RPLRecords, TheDispatcherPicksTheRecordByItsCode)
         {"a$5", false, "Invalid Line Format: #3"},
         {"aQ", false, ""},
         {"aH anything", false, ""},
-        {"aK1,2,3", false, "No handler for the update record K"},
+        {"aK1,2,3", true, "Invalid Line Format: #6"},      // a keypad key's result is the opposite
     };
     for (const Case& c : cases) {
         Logged();
