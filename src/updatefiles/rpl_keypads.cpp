@@ -336,10 +336,10 @@ TKeyStart StartKeyLine(FieldCursor& c, quint16 line, TRPLFileState& state, const
             return TKeyStart::Done;
         }
         const TKeypadKind lineKind = KindOfKeypad(kindNow, kind);
-        const TLookup found = KeyAtPosition(lineKind, state, r, col, l, key);
-        if (found == TLookup::NoTable)
+        const TLookup at = KeyAtPosition(lineKind, state, r, col, l, key);
+        if (at == TLookup::NoTable)
             LogNoTable(lineKind, line);
-        if (found != TLookup::Key)
+        if (at != TLookup::Key)
             return TKeyStart::Reject;
     } else {
         qint32 number = -1;

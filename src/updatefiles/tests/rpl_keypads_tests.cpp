@@ -134,6 +134,45 @@ TEST_F(RPLKeypads, TablePositionsAndTheirLimits)
     }
 }
 
+TEST_F(RPLKeypads, EachTableKindHasItsOwnGrid)
+{
+    // Each table holds the index the position gives, so the stored key shows which table and stride were used.
+    auto fill = [](std::vector<qint32>& table, int size, int offset) {
+        table.resize(std::size_t(size));
+        for (int i = 0; i < size; ++i)
+            table[std::size_t(i)] = (i + offset) % 262;
+    };
+    fill(state.KeyTables.Sanyo645, 54 * 11, 0);
+    fill(state.KeyTables.Sanyo445, 57 * 11, 1);
+    fill(state.KeyTables.Concession, 48 * 12, 2);
+    fill(state.KeyTables.Loyalty, 48 * 12, 3);
+    struct Case {
+        const char* Line;
+        const char* Keypad;
+        int Key; // -1: rejected
+        quint8 Kind;
+    };
+    const Case cases[] = {
+        {"aD\"Old\",R1C17L2,9,\"P\",\"L\",1", "Old", 54 + 51 + 2, 3},
+        {"aD\"Old\",R1C18L0,9,\"P\",\"L\",1", "Old", -1, 3},
+        {"aD\"Old\",R1C1L3,9,\"P\",\"L\",1", "Old", -1, 3},
+        {"aE\"Older\",R2C18L1,9,\"P\",\"L\",1", "Older", (114 + 54 + 1 + 1) % 262, 5},
+        {"aE\"Older\",R11C1L1,9,\"P\",\"L\",1", "Older", -1, 5},
+        {"aKC\"Stand\",R1C7L2,9,\"P\",\"L\",1", "Stand", 48 + 28 + 2 + 2, 21},
+        {"aKC\"Stand\",R1C8L0,9,\"P\",\"L\",1", "Stand", -1, 21},
+        {"aKL\"Node\",R1C1L1,9,\"P\",\"L\",1", "Node", 48 + 4 + 1 + 3, 21},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Taken(c.Line), c.Key >= 0) << c.Line;
+        const KeypadStruct* k = Keypad(c.Keypad);
+        ASSERT_TRUE(k) << c.Line; // made before the position is read
+        EXPECT_EQ(k->Kind, c.Kind) << c.Line;
+        if (c.Key >= 0) {
+            EXPECT_EQ(k->Keys[c.Key].Type, 9) << c.Line;
+        }
+    }
+}
+
 TEST_F(RPLKeypads, NextKeyKindsAndTerminalFlags)
 {
     ASSERT_TRUE(Taken("aK\"Main\",3,7,\"P\",\"L\",1"));
