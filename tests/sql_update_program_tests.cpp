@@ -12,6 +12,8 @@
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -304,6 +306,51 @@ TEST_P(SqlUpdateProgram, RowsOfEachTypeAreServedInTurnAndClosed)
         << out_.toStdString();
     EXPECT_EQ(out_.count(QLatin1String("Warning: Unknown update type 60")), 1);
     EXPECT_FALSE(out_.contains(QLatin1String("update type 1000")));
+}
+
+// A code upgrade row: the start message, and once the till has it, the till's code file from
+// the firmware folder in blocks, in order, then the closing message; a code file that is not
+// there sends nothing more.
+TEST_P(SqlUpdateProgram, CodeUpgradeSendsTheCodeFileInBlocks)
+{
+    QByteArray code;
+    for (int i = 0; i < 450; ++i)
+        code += char(i * 7 % 251);
+    ASSERT_TRUE(QDir(home_.Path()).mkpath(QStringLiteral("Firmware")));
+    QFile file(home_.File(QStringLiteral("Firmware/bar.ram")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(code), code.size());
+    file.close();
+    ASSERT_TRUE(db_->Run(QStringLiteral("update tblTill set RAMFile = 'bar.ram' where ID = 70")));
+    const auto before = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values (70, 1, '', 100)")));
+    AskForClerks();
+    const auto isCode = [](const QByteArray& p) {
+        return p.startsWith('!') || p.startsWith("p_") || p.startsWith('#') || p.startsWith('@');
+    };
+    const QByteArray closing = QByteArray("@\x02\x00\xA5\xA5", 5);
+    ASSERT_TRUE(test::WaitUntil([&] {
+        Output();
+        return Received(before, isCode).contains(closing);
+    }, std::chrono::seconds(20))) << out_.toStdString();
+    const QList<QByteArray> want{QByteArray("!\0\0\xA5\xA5\0", 6), QByteArray("p_\x01", 3),
+                                 QByteArray("#\0\0", 3) + code.left(200), QByteArray("#\x01\0", 3) + code.mid(200, 200),
+                                 QByteArray("#\x02\0", 3) + code.mid(400), closing};
+    EXPECT_EQ(Received(before, isCode), want);
+    EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("Code file bar.ram sent: 450 bytes")); }))
+        << out_.toStdString();
+    EXPECT_FALSE(out_.contains(QLatin1String("No handler for code download")));
+
+    // A code file that is not there: the start message only, and a log line.
+    ASSERT_TRUE(db_->Run(QStringLiteral("update tblTill set RAMFile = 'none.ram' where ID = 70")));
+    const auto from = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values (70, 1, '', 100)")));
+    AskForClerks();
+    ASSERT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("Unable to open RAM file none.ram")); },
+                                std::chrono::seconds(20)))
+        << out_.toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(Received(from, isCode), QList<QByteArray>{QByteArray("!\0\0\xA5\xA5\0", 6)});
 }
 
 // A full update with its printed notice: the follow-up rows run in turn, each closed once the

@@ -21,7 +21,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -60,8 +62,8 @@ QByteArray Head(const QByteArray& page)
     return page.left(3);
 }
 
-// Till 7 (type 3) with a docket printer on its own port 2.
-void WriteTerminals(const test::TempHome& home)
+// Till 7 (type 3 unless given) with a docket printer on its own port 2.
+void WriteTerminals(const test::TempHome& home, quint8 type = 3, quint16 version = 0)
 {
     int count = 0;
     const MasterTableInfo* catalog = MasterTableCatalog(count);
@@ -74,7 +76,8 @@ void WriteTerminals(const test::TempHome& home)
     std::memset(&till, 0, sizeof till);
     till.Number = 7;
     std::strcpy(till.Name, "Bar-1");
-    till.Type = 3;
+    till.Type = type;
+    till.Version = version;
     till.Ports[0].Slot = 1;
     till.Ports[0].PortNumber = 2;
     till.Ports[0].Kind = 1;
@@ -181,7 +184,7 @@ protected:
             db.WriteString(QStringLiteral("User"), pg_.value("user"));
             db.WriteString(QStringLiteral("Database"), database_);
         }
-        WriteTerminals(home_);
+        WriteTerminals(home_, tillType_, tillVersion_);
         ASSERT_TRUE(test::SetDatabaseMode(home_));
         {
             // Updates off: the till's own downloads would mix with the replies.
@@ -263,6 +266,8 @@ protected:
         return got();
     }
 
+    quint8 tillType_ = 3;
+    quint16 tillVersion_ = 0;
     test::TempHome home_;
     QProcess program_;
     QString out_;
@@ -651,6 +656,159 @@ TEST(OutsideStockProgram, TheNodeScriptAnswersProductListsDeliveriesAndDockets)
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The stock-on-hand report rows for the product at the site's locations: the bar's 12.75, the
+// cellar's 3, one at a kiosk (singular unit); none from location 2 or another organisation's.
+void SeedStockOnHand(const std::function<void(const QString&)>& run)
+{
+    run("insert into tblOrganization (ID, Description) values (2, 'Other')");
+    run("insert into tblDepartment (ID, Description, OrganizationID) values (2, 'Elsewhere', 2)");
+    run("update tblLocation set DepartmentID = 1 where ID = 2");
+    run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (12, 5, 'Kiosk', 1), (13, 6, 'Other Bar', 2)");
+    run("insert into tblLocationStock (LocationID, StockID, Quantity) values (2, 1, 9), (12, 1, 1), (13, 1, 4), (10, 2, 0)");
+    run("update tblLocation set TrailerText = 'Thank you' where ID = 10");
+    run("update tblUnit set PluralDescription = 'eaches' where ID = 1");
+    run("insert into tblStock (ID, Code, ShortDescription, Description, PLU, CategoryID, StockType, BaseUnitID) values "
+        "(20, 'R20', 'Mix', 'House mix', 150, 5, 'R', 1)");
+}
+
+// The report text a till is given, lines ended by CR LF; the generation time is not compared.
+QByteArray Masked(QByteArray text)
+{
+    return QString::fromLatin1(text)
+        .replace(QRegularExpression(QStringLiteral("Generated: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d")),
+                 QStringLiteral("Generated: DD/MM/YYYY hh:mm:ss"))
+        .toLatin1();
+}
+
+// The report's lines, the location lines (two per row) sorted by row: neither engine promises
+// an order for them.
+QList<QByteArray> ReportLines(const QByteArray& text, qsizetype head)
+{
+    QList<QByteArray> lines = text.split('\n');
+    QList<QByteArray> rows;
+    for (qsizetype i = head; i + 1 < lines.size() && !lines[i].startsWith("****"); i += 2)
+        rows << lines[i] + lines[i + 1];
+    std::sort(rows.begin(), rows.end());
+    return lines.mid(0, head) + rows + lines.mid(head + rows.size() * 2);
+}
+
+QByteArray Padded32(const QByteArray& line)
+{
+    return line.leftJustified(32, ' ');
+}
+
+TEST_P(StockRequestProgram, StockOnHandReportIsPrintedOnTheTill)
+{
+    StartSite();
+    if (HasFatalFailure())
+        return;
+    SeedStockOnHand([&](const QString& sql) { Run(sql); });
+    // The till's frames after a report request: its message lines and its printer's text.
+    const auto ask = [&](quint16 code, const QByteArray& plu, QList<QByteArray>& lines, QByteArray& printed, int shown = 3) {
+        const auto before = module_->Frames.size();
+        module_->SendMessage(7, QByteArray("F") + char(code & 0xFF) + char(code >> 8) + plu);
+        const auto collect = [&] {
+            lines.clear();
+            printed.clear();
+            for (auto i = before; i < module_->Frames.size(); ++i) {
+                const QByteArray& p = module_->Frames[i].Payload;
+                if (p.startsWith("D\x01"))
+                    lines << p.mid(2).trimmed();
+                else if (p.startsWith("D\x02"))
+                    printed += p.mid(2);
+            }
+            return lines.size() >= shown;
+        };
+        test::WaitUntil(collect, std::chrono::seconds(10));
+        test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        collect();
+    };
+    QList<QByteArray> lines;
+    QByteArray printed;
+    ask(0xFC3D, "101", lines, printed);
+    EXPECT_EQ(lines, QList<QByteArray>({"Loading...", "Printing...", ""})) << Output();
+    const QByteArray end = "\r\n";
+    const QByteArray head = Padded32("******* Stock QOH Report *******") + end + Padded32("Generated: DD/MM/YYYY hh:mm:ss") + end +
+                            Padded32("Req. Till: 7 (Bar-1)") + end + Padded32("Stock Req: 101 ()") + end +
+                            Padded32("           Product 1 long") + end;
+    const QByteArray bar = Padded32("Main Bar") + end + "     13 eaches                  " + end;
+    const QByteArray cellar = Padded32("Cellar Store Room North") + end + "      3 eaches                  " + end;
+    const QByteArray kiosk = Padded32("Kiosk") + end + "      1 each                    " + end;
+    const QByteArray tail = QByteArray(32, '*') + end + Padded32("Thank you");
+    EXPECT_EQ(ReportLines(Masked(printed), 5), ReportLines(head + bar + cellar + kiosk + tail, 5)) << printed.toStdString();
+
+    // The till's own location only.
+    ask(0xFC3F, "20101", lines, printed);
+    EXPECT_EQ(Masked(printed), head + bar + tail) << printed.toStdString();
+
+    // A recipe product and an unknown one: the failure is shown and nothing printed.
+    ask(0xFC3D, "150", lines, printed, 2);
+    EXPECT_EQ(lines, QList<QByteArray>({"Loading...", "Not a supplied item, plu 150"})) << Output();
+    EXPECT_TRUE(printed.isEmpty());
+    ask(0xFC3D, "199", lines, printed, 2);
+    EXPECT_EQ(lines, QList<QByteArray>({"Loading...", "Unable to load plu 199"})) << Output();
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_FALSE(QString::fromStdString(Output()).contains(QLatin1String("No handler for stock-on-hand")));
+}
+
+// A type-12 till of firmware 704 shows the report itself: it is sent in parts of 250
+// characters, each 'D' 11, the kind byte, the PLU and the part closed by a zero.
+TEST_P(StockRequestProgram, StockOnHandReportIsSentInPartsToNewerTills)
+{
+    tillType_ = 12;
+    tillVersion_ = 704;
+    StartSite();
+    if (HasFatalFailure())
+        return;
+    SeedStockOnHand([&](const QString& sql) { Run(sql); });
+    for (int i = 0; i < 8; ++i)
+        Run(QStringLiteral("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (%1, %1, 'Shop %1', 1)")
+                .arg(30 + i));
+    Run("insert into tblLocationStock (LocationID, StockID, Quantity) select ID, 1, 2 from tblLocation where ID >= 30");
+    const auto before = module_->Frames.size();
+    module_->SendMessage(7, QByteArray("F\x3F\xFC", 3) + "101");
+    QList<QByteArray> parts;
+    const auto collect = [&] {
+        parts.clear();
+        for (auto i = before; i < module_->Frames.size(); ++i)
+            if (module_->Frames[i].Payload.startsWith("D\x0B"))
+                parts << module_->Frames[i].Payload;
+        return !parts.isEmpty() && parts.last().size() < 256;
+    };
+    ASSERT_TRUE(test::WaitUntil(collect, std::chrono::seconds(10))) << Output();
+    // Own location: the bar only, with no trailer; the report fits one part.
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].left(5), QByteArray("D\x0B\xE3\x65\x00", 5));
+    EXPECT_TRUE(parts[0].endsWith('\0'));
+    const QByteArray own = parts[0].mid(5, parts[0].size() - 6);
+    EXPECT_EQ(Masked(own), "******* Stock QOH Report *******\r\nGenerated: DD/MM/YYYY hh:mm:ss\r\nReq. Till: 7 (Bar-1)\r\n"
+                           "Stock Req: 101 ()\r\n           Product 1 long\r\n" + Padded32("Main Bar") +
+                               "\r\n     13 eaches                  \r\n" + QByteArray(32, '*') + "\r\n");
+
+    // Every location: eleven rows, more than 750 characters, in parts of 250.
+    const auto from = module_->Frames.size();
+    module_->SendMessage(7, QByteArray("F\x3D\xFC", 3) + "101");
+    const auto all = [&] {
+        parts.clear();
+        for (auto i = from; i < module_->Frames.size(); ++i)
+            if (module_->Frames[i].Payload.startsWith("D\x0B"))
+                parts << module_->Frames[i].Payload;
+        return !parts.isEmpty() && parts.last().size() < 256;
+    };
+    ASSERT_TRUE(test::WaitUntil(all, std::chrono::seconds(10))) << Output();
+    QByteArray text;
+    for (const QByteArray& part : parts) {
+        EXPECT_EQ(part.left(5), QByteArray("D\x0B\xF3\x65\x00", 5));
+        text += part.mid(5, part.size() - 6);
+    }
+    ASSERT_GT(text.size(), 750);
+    EXPECT_EQ(parts.size(), (text.size() + 249) / 250) << text.toStdString();
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        EXPECT_EQ(parts[i].size(), 256) << "part " << i;
+    EXPECT_EQ(text.count("Shop "), 8);
+    EXPECT_TRUE(text.endsWith(QByteArray(32, '*') + "\r\n")) << "no trailer for a till that shows the report";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockRequestProgram, ::testing::Values(false, true),

@@ -4,6 +4,7 @@
 #include "core/tills_online.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
+#include "requests/code_download.h"
 #include "requests/edo_thread.h"
 
 #include <algorithm>
@@ -108,6 +109,11 @@ bool TRequestServices::StartStockNodeRequest(quint16 terminal, const QString& re
     if (ITillsOnline* online = Services().Get<ITillsOnline>())
         online->FindOnline(terminal, q.Route);
     return outsideStock_.Post(std::move(q));
+}
+
+void TRequestServices::StartCodeDownload(qint32 codeID, quint16 till, const KDMStruct& entry)
+{
+    StartCodeDownloadThread(codeID, till, entry);
 }
 
 } // namespace bv

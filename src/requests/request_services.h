@@ -23,6 +23,9 @@ public:
     // go to the stock workers; the other kinds as the base class says.
     void StartRequest(const TTillRequest& request) override;
     TStockRequestWorkers& OutsideStockWorkers() { return outsideStock_; }
+    // A till's code file goes on a `TRAMCode_Thread` of its own.
+    bool ServesCodeDownloads() const override { return true; }
+    void StartCodeDownload(qint32 codeID, quint16 till, const KDMStruct& entry) override;
 
 private:
     void StartEventDayOrder(const TTillRequest& request);

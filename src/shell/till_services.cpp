@@ -12,6 +12,10 @@
 #include "intake/sale_import_services.h"
 #include "intake/stock_countdown.h"
 #include "intake/till_printing.h"
+#include "links/send_queue.h"
+#include "links/terminal_texts.h"
+#include "objects/stock/stock_unit_type.h"
+#include "objects/venue/object_caches.h"
 #include "objects/stock/stock_barcode.h"
 #include "objects/stock/stock_list.h"
 #include "objects/sales/cashroom.h"
@@ -25,6 +29,8 @@
 namespace bv {
 
 namespace {
+
+constexpr qsizetype kStockReportPart = 250;
 
 // The row id of the location with this logical id; 0 when none.
 int LocationRowId(int logicalId)
@@ -242,9 +248,95 @@ void TTillServiceActions::StockCountDown(const TTillRequest& r)
         LogActivity(QStringLiteral("Count-down of PLU %1 for terminal %2 not cancelled: the till is not set up").arg(r.A).arg(r.Till));
 }
 
+bool BuildStockQohReport(int plu, const KDMStruct& entry, QByteArray& text, bool notify, bool ownLocation)
+{
+    const quint16 terminal = entry.TillNum;
+    const auto fail = [&](const QByteArray& why) {
+        text = why;
+        if (notify)
+            SendPrinterLine(terminal, entry, text);
+        return false;
+    };
+    TStockQohReport report;
+    report.Generated = QDateTime::currentDateTime();
+    report.Till = terminal;
+    report.Plu = plu;
+    TTill till;
+    TLocation location;
+    TDepartment department;
+    till.LogicalID = terminal;
+    FindOrLoadTill(till, &location, &department);
+    if (!till.DB()->IsLoaded())
+        return fail("Unable to load till " + QByteArray::number(terminal));
+    report.TillDescription = till.Description;
+    TStock stock;
+    stock.PLU = plu;
+    stock.OrganizationID = department.OrganizationID;
+    stock.LoadByKey = true;
+    stock.Load();
+    if (!stock.DB()->IsLoaded())
+        return fail("Unable to load plu " + QByteArray::number(plu));
+    if (!stock.IsSupplied() && !stock.IsRetail())
+        return fail("Not a supplied item, plu " + QByteArray::number(plu));
+    report.ShortDescription = stock.ShortDescription;
+    report.Description = stock.Description;
+    if (notify)
+        SendPrinterLine(terminal, entry, "Printing...");
+    BoSql sql{QStringLiteral("select L.Description as LName, LS.Quantity * case when func_SWS_UnitTypeQty( 6 , ?) = 0 then 1"),
+              QStringLiteral("else func_SWS_UnitTypeQty( 6 , ?) end as Quantity from tblLocation L"),
+              QStringLiteral("join tblLocationStock LS on (LS.LocationID = L.ID) join tblDepartment D on (D.ID = L.DepartmentID)"),
+              QStringLiteral("where LS.Quantity > 0 and L.ID > 2 and D.OrganizationID = ? and LS.StockID = ?")};
+    sql.Bind(stock.ID).Bind(stock.ID).Bind(department.OrganizationID).Bind(stock.ID);
+    if (ownLocation)
+        sql.Add(QStringLiteral("and L.ID = ?"), location.ID);
+    const TStockUnitType selling(suSelling);
+    report.UnitSingular = selling.AsStockUnitDescription(&stock, false);
+    report.UnitPlural = selling.AsStockUnitDescription(&stock, true);
+    if (const BoQueryPtr q = BoRun(QStringLiteral("GetLocationQOH"), sql); q && q->IsSuccessful())
+        for (q->First(); !q->Eof(); q->Next())
+            report.Rows.push_back({q->FieldByName(QStringLiteral("LName")).AsString(),
+                                   q->FieldByName(QStringLiteral("Quantity")).AsFloat()});
+    if (notify)
+        report.Trailer = location.TrailerText;
+    text = FormatStockQohReport(report);
+    if (notify)
+        SendPrinterLine(terminal, entry, QByteArray(32, ' '));
+    return true;
+}
+
+void SendStockQohReport(int plu, const KDMStruct& entry, bool ownLocation)
+{
+    SendPrinterLine(entry.TillNum, entry, "Loading...");
+    QByteArray text;
+    if (BuildStockQohReport(plu, entry, text, true, ownLocation))
+        PrintTextOnTerminal(entry.TillNum, text, kPrintStockReport);
+}
+
 void TTillServiceActions::StockReport(const TTillRequest& r)
 {
-    LogNoHandler(TillRequestName(r.What), r.Till);
+    const bool own = r.Mode == 1;
+    const int plu = int(r.A);
+    TillStruct record{};
+    record.Number = r.Till;
+    // Newer tills of type 12 show the report themselves, sent in parts of 250 characters.
+    if (!LoadTerminalRecord(record) || record.Type != 12 || record.Version < 704) {
+        SendStockQohReport(plu, r.Entry, own);
+        return;
+    }
+    QByteArray text;
+    BuildStockQohReport(plu, r.Entry, text, false, own);
+    for (qsizetype at = 0; at < text.size(); at += kStockReportPart) {
+        const QByteArray part = text.mid(at, kStockReportPart);
+        QByteArray message("D\x0B", 2);
+        message += char(own ? 0xE3 : 0xF3);
+        message += char(plu & 0xFF);
+        message += char((plu >> 8) & 0xFF);
+        message += part;
+        message += '\0';
+        if (!PushMsgToQueue(19, 0, 0, r.Till, int(message.size()), reinterpret_cast<const quint8*>(message.constData()),
+                            &r.Entry, 1, 1))
+            return;
+    }
 }
 
 } // namespace bv

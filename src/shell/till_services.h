@@ -14,6 +14,13 @@ namespace bv {
 // be stored (the till sends the reset again).
 bool RecordTillReportReset(const SaleImportState& s);
 
+// The stock quantity report of the PLU for the entry's till; false with a failure text in
+// `text`. With `notify` progress and failures are shown on the till, and the location's
+// trailer closes the report.
+bool BuildStockQohReport(int plu, const KDMStruct& entry, QByteArray& text, bool notify, bool ownLocation);
+// Builds the report with notices and prints it on the till's report printer.
+void SendStockQohReport(int plu, const KDMStruct& entry, bool ownLocation);
+
 class TTillServiceActions final : public ICashDrops, public IStockCountDowns, public ILabelPrinting,
                                   public IBarcodeLearning, public IStockTillRequests {
 public:
@@ -25,7 +32,8 @@ public:
     void LearnBarcode(const TImportRequest& r) override;
     // A till's count-down shown on its message line, or cancelled at its location.
     void StockCountDown(const TTillRequest& r) override;
-    // The stock quantity report is not built yet: logged as not handled.
+    // The stock quantity report: sent as text parts to a type-12 till of firmware 704 or later,
+    // otherwise printed on the till's report printer.
     void StockReport(const TTillRequest& r) override;
 };
 
