@@ -28,6 +28,7 @@
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
 #include "links/local_tables.h"
+#include "links/mirror_connect.h"
 #include "links/mirror_link.h"
 #include "links/pinpad_link.h"
 #include "links/serial_links.h"
@@ -279,6 +280,8 @@ public:
                 return t.Save();
             };
             SetMirrorLink(mirror_.get());
+            mirrorClients_ = std::make_unique<TMirrorClients>(*host_);
+            SetMirrorClients(mirrorClients_.get());
         }
         opening_->OpenMirrorListener = [this](quint16 port) { mirror_->Open(port); };
         opening_->CloseMirrorListener = [this] { mirror_->Close(); };
@@ -308,6 +311,8 @@ public:
         pinpad_.reset();
         SetMirrorLink(nullptr);
         mirror_.reset();
+        SetMirrorClients(nullptr);
+        mirrorClients_.reset();
     }
     void ClearTillsOnline() override
     {
@@ -406,6 +411,7 @@ private:
     std::unique_ptr<TSerialLinks> serial_;
     std::unique_ptr<TPinpadLink> pinpad_; // before the host it relays through goes
     std::unique_ptr<TMirrorLink> mirror_; // likewise
+    std::unique_ptr<TMirrorClients> mirrorClients_;
     QPointer<TfrmMain> window_;
 };
 
