@@ -16,6 +16,7 @@
 #include "links/links_host.h"
 #include "links/local_tables.h"
 #include "links/message_kinds.h"
+#include "links/mirror_link.h"
 #include "links/send_queue.h"
 #include "links/terminal_texts.h"
 #include "platform/text8.h"
@@ -96,8 +97,9 @@ bool TTerminalRequests::ScreenData(TDispatchContext& ctx)
             CallSetTillUpdate2(till, TillUpdateKind::Snoop, QStringLiteral("0"), true);
     };
     if (mode == 1) {
-        // No workstation connection is registered for the till on this server.
-        clearMode();
+        TMirrorLink* link = MirrorLink();
+        if (!link || !link->SendScreen(m))
+            clearMode(); // no workstation connection is registered for the till here
         return true;
     }
     KDMStruct mirror;

@@ -28,6 +28,8 @@
 #include "links/ethernet_links.h"
 #include "links/links_host.h"
 #include "links/local_tables.h"
+#include "links/mirror_connect.h"
+#include "links/mirror_link.h"
 #include "links/pinpad_link.h"
 #include "links/serial_links.h"
 #include "links/terminal_requests.h"
@@ -43,6 +45,8 @@
 #include "objects/support/stock_take_queries.h"
 #include "objects/support/stock_transfer_queries.h"
 #include "objects/venue/event.h"
+#include "objects/venue/object_caches.h"
+#include "objects/venue/till.h"
 #include "objects/venue/system_option.h"
 #include "objects/venue/till_messages.h"
 #include "platform/text8.h"
@@ -264,6 +268,23 @@ public:
         }
         opening_->OpenPinpadListener = [this](quint16 port) { pinpad_->Open(port); };
         opening_->ClosePinpadListener = [this] { pinpad_->Close(); };
+        if (!mirror_) {
+            mirror_ = std::make_unique<TMirrorLink>(*host_);
+            mirror_->RecordSnoopSwitch = [](qint32 till) {
+                TTill t;
+                t.LogicalID = till;
+                if (!FindOrLoadTill(t))
+                    return false;
+                t.Wexmoor = true;
+                t.SetChanged();
+                return t.Save();
+            };
+            SetMirrorLink(mirror_.get());
+            mirrorClients_ = std::make_unique<TMirrorClients>(*host_);
+            SetMirrorClients(mirrorClients_.get());
+        }
+        opening_->OpenMirrorListener = [this](quint16 port) { mirror_->Open(port); };
+        opening_->CloseMirrorListener = [this] { mirror_->Close(); };
         ConnectStatusBar(window);
         window_ = &window;
         opening_->OpenCommunications(PortBlocks(), EcmSettings::Read());
@@ -288,6 +309,10 @@ public:
         modules_.reset();
         SetPinpadLink(nullptr);
         pinpad_.reset();
+        SetMirrorLink(nullptr);
+        mirror_.reset();
+        SetMirrorClients(nullptr);
+        mirrorClients_.reset();
     }
     void ClearTillsOnline() override
     {
@@ -385,6 +410,8 @@ private:
     std::unique_ptr<TEthernetLinks> opening_;
     std::unique_ptr<TSerialLinks> serial_;
     std::unique_ptr<TPinpadLink> pinpad_; // before the host it relays through goes
+    std::unique_ptr<TMirrorLink> mirror_; // likewise
+    std::unique_ptr<TMirrorClients> mirrorClients_;
     QPointer<TfrmMain> window_;
 };
 
