@@ -23,6 +23,9 @@ public:
     // go to the stock workers; the other kinds as the base class says.
     void StartRequest(const TTillRequest& request) override;
     TStockRequestWorkers& OutsideStockWorkers() { return outsideStock_; }
+    // Report queries (type 8, database mode, sender on line): on the report workers.
+    void ReportRequest(const Process_Struct& message, const KDMStruct& entry) override;
+    TStockRequestWorkers& Reports() { return reports_; }
 
 private:
     void StartEventDayOrder(const TTillRequest& request);
@@ -30,6 +33,7 @@ private:
     TTableStoreThread tables_;
     TStockRequestWorkers stock_;
     TStockRequestWorkers outsideStock_;
+    TStockRequestWorkers reports_{4};
 };
 
 } // namespace bv
