@@ -54,7 +54,7 @@ QByteArray Request(int code, const QByteArray& body, int size = 48)
     return (B({8, code}) + body).leftJustified(size, '\0');
 }
 
-// Till 7 (type 3) with a docket printer on its own port 2.
+// Tills 7 and 8 (type 3).
 void WriteTerminals(const test::TempHome& home)
 {
     int count = 0;
@@ -65,14 +65,13 @@ void WriteTerminals(const test::TempHome& home)
     ListStruct terminals(QString(), info->Capacity, info->RecordSize, info->TableID,
                          home.File(QStringLiteral("Brenvault.trm")), info->Keyed, info->Key, info->TailSize);
     static TillStruct till;
-    std::memset(&till, 0, sizeof till);
-    till.Number = 7;
-    std::strcpy(till.Name, "Bar-1");
-    till.Type = 3;
-    till.Ports[0].Slot = 1;
-    till.Ports[0].PortNumber = 2;
-    till.Ports[0].Kind = 1;
-    terminals.AddRecord(&till);
+    for (int number : {7, 8}) {
+        std::memset(&till, 0, sizeof till);
+        till.Number = quint16(number);
+        std::strcpy(till.Name, number == 7 ? "Bar-1" : "Cellar");
+        till.Type = 3;
+        terminals.AddRecord(&till);
+    }
     terminals.SaveToFile();
 }
 
@@ -195,6 +194,7 @@ protected:
         module_->Register();
         ASSERT_TRUE(test::WaitUntil([&] { return !module_->Frames.isEmpty(); }, std::chrono::seconds(5)));
         module_->DeviceUp(7);
+        module_->DeviceUp(8);
         test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
     }
 
@@ -225,6 +225,10 @@ protected:
             "(1, 101, 1, 4.5), (2, 101, 2, 9), (3, 101, 1, 4.5)");
     }
 
+    bool Logged(const char* text)
+    {
+        return test::WaitUntil([&] { return Output().find(text) != std::string::npos; }, std::chrono::seconds(5));
+    }
     std::string Output()
     {
         out_ += QString::fromLocal8Bit(program_.readAll());
@@ -352,11 +356,32 @@ TEST_P(ReportRequestProgram, ListsAndReceiptsInDatabaseMode)
     EXPECT_EQ(receipt(7, 9), notFound);
     EXPECT_EQ(receipt(8, 5), notFound);
 
+    // Snoop: the target on line gets the command, the requester a plain acknowledgement; off
+    // line (9) or switched off.
+    auto toTill8 = [&](qsizetype from) {
+        QList<QByteArray> out;
+        for (auto i = from; i < module_->Frames.size(); ++i)
+            if (module_->Frames[i].TillID == 8 && module_->Frames[i].Payload.startsWith('p'))
+                out << module_->Frames[i].Payload;
+        return out;
+    };
+    auto mark = module_->Frames.size();
+    EXPECT_EQ(Ask(Request(57, U16(0) + U32(8) + B({1})), 1), QList<QByteArray>{B({8, 1, 57, 1, 0})});
+    EXPECT_EQ(toTill8(mark), QList<QByteArray>{B({112, 86, 10})});
+    EXPECT_TRUE(Logged("Enabled snoop feature, Till 8"));
+    mark = module_->Frames.size();
+    EXPECT_EQ(Ask(Request(57, U16(0) + U32(8) + B({0})), 1), QList<QByteArray>{B({8, 1, 57, 1, 0})});
+    EXPECT_EQ(toTill8(mark), QList<QByteArray>{B({112, 86, 99})});
+    EXPECT_TRUE(Logged("Disabled snoop feature, Till 8"));
+    const QList<QByteArray> offLine = Ask(Request(57, U16(0) + U32(9) + B({1})), 1);
+    ASSERT_EQ(offLine.size(), 1);
+    EXPECT_EQ(offLine[0].size(), 21);
+    EXPECT_EQ(offLine[0], B({8, 1, 57, 0}) + "Till not online!" + B({0}));
+
     // Kinds not built yet are logged, not answered.
     const auto before = module_->Frames.size();
     module_->SendMessage(7, Request(60, U16(5)));
-    EXPECT_TRUE(test::WaitUntil([&] { return Output().find("No handler for event sales report") != std::string::npos; },
-                                std::chrono::seconds(5)));
+    EXPECT_TRUE(Logged("No handler for event sales report"));
     EXPECT_EQ(module_->Frames.size(), before);
 }
 

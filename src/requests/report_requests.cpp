@@ -2,6 +2,7 @@
 
 #include "core/activity_log.h"
 #include "core/settings_record.h"
+#include "core/tills_online.h"
 #include "objects/sales/captured_sale.h"
 #include "objects/sales/clerk.h"
 #include "objects/sales/sale.h"
@@ -10,6 +11,7 @@
 #include "objects/venue/location.h"
 #include "objects/venue/object_caches.h"
 #include "objects/venue/till.h"
+#include "platform/service_registry.h"
 #include "platform/text8.h"
 
 #include <cmath>
@@ -131,7 +133,7 @@ void TRanger_Thread::Execute()
         case 9: StockOnHand(); break;
         case 10: ClerkList(); break;
         case 58: SaleReceipt(); break;
-        case 57: LogActivity(QStringLiteral("No handler for snoop switch, Terminal %1").arg(r_.Till)); break;
+        case 57: SnoopSwitch(); break;
         case 59: LogActivity(QStringLiteral("No handler for sale pull back, Terminal %1").arg(r_.Till)); break;
         case 60: LogActivity(QStringLiteral("No handler for event sales report, Terminal %1").arg(r_.Till)); break;
         case 61: LogActivity(QStringLiteral("No handler for site status report, Terminal %1").arg(r_.Till)); break;
@@ -318,6 +320,33 @@ void TRanger_Thread::ClerkList()
         ListAdd(entry);
     }
     ListClose();
+}
+
+void TRanger_Thread::SnoopSwitch()
+{
+    const quint32 number = Long(8);
+    const quint16 target = quint16(number & 0xFFFF);
+    const bool on = quint8(r_.Record[12]) != 0;
+    // The entry is read and changed under the map's lock: the target may go off line meanwhile.
+    KDMStruct route{};
+    ITillsOnline* online = Services().Get<ITillsOnline>();
+    const bool found = target != 0 && online && online->ModifyOnline(target, [&](KDMStruct& e) {
+        e.SnoopMode = on ? r_.Till : 0;
+        route = e;
+    });
+    if (!found) {
+        SendAck(false, "Till not online!");
+        return;
+    }
+    route.TillNum = target;
+    LogActivity(QStringLiteral("%1 snoop feature, Till %2").arg(on ? QStringLiteral("Enabled") : QStringLiteral("Disabled")).arg(number),
+                {.ReplaceLast = true, .Show = true});
+    QByteArray command;
+    command += char(112);
+    command += char(86);
+    command += char(on ? 10 : 99);
+    replies_.Send(target, route, command);
+    SendAck(true, {});
 }
 
 void TRanger_Thread::SaleReceipt()

@@ -28,6 +28,7 @@ private:
     void TillList();    // 4
     void StockOnHand(); // 9
     void ClerkList();   // 10
+    void SnoopSwitch(); // 57
     void SaleReceipt(); // 58
     bool FindSaleReceipt(qint32 tillLogicalID, quint16 saleNumber, QStringList& lines);
 
