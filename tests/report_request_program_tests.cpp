@@ -218,6 +218,8 @@ protected:
         Run("insert into tblClerk (ID, LogicalID, FullName, ClerkTypeID) values (1, 21, 'Ann', 1), (2, 22, 'Anna Lee', 1), "
             "(3, 0, 'Annex', 1), (4, 23, 'Bob', 1), (5, 24, 'Pat O''Neil 100%', 1)");
         Run("insert into tblStock (ID, PLU, ShortDescription, Description) values (1, 101, 'Lager', 'Lager pint')");
+        Run("insert into tblEventLocation (EventID, LocationID) values (1, 10), (1, 11)");
+        Run("insert into tblLocationStock (LocationID, StockID, Quantity) values (10, 1, 3.9), (11, 1, 0.5)");
         Run("insert into tblCapturedSaleNew (ID, SaleNumber, SaleDate, ConvertState, TillLogicalID) values "
             "(1, 5, '2026-03-02 17:05:00.000', 'N', 7), (2, 6, '2026-03-02 17:06:00.000', 'N', 7), "
             "(3, 9, '2026-03-02 17:07:00.000', 'F', 7)");
@@ -308,6 +310,13 @@ TEST_P(ReportRequestProgram, ListsAndReceiptsInDatabaseMode)
     EXPECT_EQ(Ask(Request(4, U16(4)), 2), (QList<QByteArray>{B({8, 5, 1, 0}) + cellar, B({8, 5, 2, 0})}));
     EXPECT_EQ(Ask(Request(4, U16(9)), 2), (QList<QByteArray>{B({8, 5, 1, 0}), B({8, 5, 2, 0})}));
 
+    // Stock on hand of product 1 at event 1's locations: 3.9 at the bar goes as 3, 0.5 in the
+    // cellar gives no entry; no product or no event: empty pages.
+    const auto onHand = [&](int event, int stock) { return Ask(Request(9, U16(0) + U32(event) + U16(0) + U32(stock)), 2); };
+    EXPECT_EQ(onHand(1, 1), (QList<QByteArray>{B({8, 8, 1}) + U32(1) + U32(3) + U16(3), B({8, 8, 2}) + U32(1)})) << Output();
+    EXPECT_EQ(onHand(1, 0), (QList<QByteArray>{B({8, 8, 1}) + U32(0), B({8, 8, 2}) + U32(0)}));
+    EXPECT_EQ(onHand(0, 1), (QList<QByteArray>{B({8, 8, 1}) + U32(1), B({8, 8, 2}) + U32(1)}));
+
     // Clerks by a part of the name, as the table shows; the password field is always 0 and a
     // clerk without number is left out; wildcards and quotes are plain text.
     struct ClerkCase {
@@ -340,7 +349,9 @@ TEST_P(ReportRequestProgram, ListsAndReceiptsInDatabaseMode)
 
     // A sale's receipt: sale 5; sale 0 is the latest sale that did not fail (6); sale 9 failed
     // and another till's sales are not found.
-    const auto receipt = [&](int till, int sale) { return Ask(Request(58, U16(0) + U32(till) + U16(sale)), 2); };
+    const auto receipt = [&](int till, int sale, int replies = 2) {
+        return Ask(Request(58, U16(0) + U32(till) + U16(sale)), replies);
+    };
     QList<QByteArray> five = receipt(7, 5);
     ASSERT_EQ(five.size(), 2) << Output();
     EXPECT_EQ(five[0], B({8, 1, 58, 1, 0}));
@@ -353,8 +364,8 @@ TEST_P(ReportRequestProgram, ListsAndReceiptsInDatabaseMode)
     ASSERT_EQ(latest.size(), 2) << Output();
     EXPECT_TRUE(latest[1].startsWith(B({8, 50, 1, 0}) + "Sale# 6  (Terminal 7)\r")) << latest[1].toStdString();
     const QList<QByteArray> notFound{B({8, 1, 58, 0}) + "Unable to find sale!" + B({0})};
-    EXPECT_EQ(receipt(7, 9), notFound);
-    EXPECT_EQ(receipt(8, 5), notFound);
+    EXPECT_EQ(receipt(7, 9, 1), notFound);
+    EXPECT_EQ(receipt(8, 5, 1), notFound);
 
     // Snoop: the target on line gets the command, the requester a plain acknowledgement; off
     // line (9) or switched off.
