@@ -219,6 +219,13 @@ protected:
             "(3, 0, 'Annex', 1), (4, 23, 'Bob', 1), (5, 24, 'Pat O''Neil 100%', 1)");
         Run("insert into tblStock (ID, PLU, ShortDescription, Description) values (1, 101, 'Lager', 'Lager pint')");
         Run("insert into tblEventLocation (EventID, LocationID) values (1, 10), (1, 11)");
+        // Stored sales of till 7: number 12 an hour ago, number 13 six days ago.
+        const auto when = [](qint64 seconds) {
+            return QDateTime::currentDateTime().addSecs(-seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        };
+        Run(QStringLiteral("insert into tblSale (ID, SaleNumber, SaleDate, TillID, LocationID) values "
+                           "(1, 12, '%1', 1, 10), (2, 13, '%2', 1, 10)")
+                .arg(when(3600), when(6 * 86400)));
         Run("insert into tblLocationStock (LocationID, StockID, Quantity) values (10, 1, 3.9), (11, 1, 0.5)");
         Run("insert into tblCapturedSaleNew (ID, SaleNumber, SaleDate, ConvertState, TillLogicalID) values "
             "(1, 5, '2026-03-02 17:05:00.000', 'N', 7), (2, 6, '2026-03-02 17:06:00.000', 'N', 7), "
@@ -365,6 +372,12 @@ TEST_P(ReportRequestProgram, ListsAndReceiptsInDatabaseMode)
     EXPECT_TRUE(latest[1].startsWith(B({8, 50, 1, 0}) + "Sale# 6  (Terminal 7)\r")) << latest[1].toStdString();
     const QList<QByteArray> notFound{B({8, 1, 58, 0}) + "Unable to find sale!" + B({0})};
     EXPECT_EQ(receipt(7, 9, 1), notFound);
+    // Stored sales of the last five days only.
+    const QList<QByteArray> stored = receipt(7, 12);
+    ASSERT_EQ(stored.size(), 2) << Output();
+    EXPECT_EQ(stored[0], B({8, 1, 58, 1, 0}));
+    EXPECT_TRUE(stored[1].startsWith(B({8, 50, 1, 0}) + "Sale# 12  (Terminal 7)")) << stored[1].toStdString();
+    EXPECT_EQ(receipt(7, 13, 1), notFound);
     EXPECT_EQ(receipt(8, 5, 1), notFound);
 
     // Snoop: the target on line gets the command, the requester a plain acknowledgement; off
