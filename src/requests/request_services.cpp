@@ -56,6 +56,17 @@ void TRequestServices::StockRequest(const Process_Struct& r, const KDMStruct& en
     }
 }
 
+void TRequestServices::ReportRequest(const Process_Struct& r, const KDMStruct& entry)
+{
+    TStockRequest q;
+    q.Report = true;
+    q.Code = r.Msg[1];
+    q.Record = QByteArray(reinterpret_cast<const char*>(r.RequestBlock()), kStockRecordSize);
+    q.Till = r.Terminal();
+    q.Route = entry;
+    reports_.Post(std::move(q));
+}
+
 namespace {
 
 QString OutsideStockProgram()

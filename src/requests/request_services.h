@@ -26,6 +26,9 @@ public:
     // A till's code file goes on a `TRAMCode_Thread` of its own.
     bool ServesCodeDownloads() const override { return true; }
     void StartCodeDownload(qint32 codeID, quint16 till, const KDMStruct& entry) override;
+    // Report queries (type 8, database mode, sender on line): on the report workers.
+    void ReportRequest(const Process_Struct& message, const KDMStruct& entry) override;
+    TStockRequestWorkers& Reports() { return reports_; }
 
 private:
     void StartEventDayOrder(const TTillRequest& request);
@@ -33,6 +36,7 @@ private:
     TTableStoreThread tables_;
     TStockRequestWorkers stock_;
     TStockRequestWorkers outsideStock_;
+    TStockRequestWorkers reports_{4};
 };
 
 } // namespace bv

@@ -72,6 +72,7 @@ public:
         services_->Tables().Start();
         services_->Stock().Start();
         services_->OutsideStockWorkers().Start();
+        services_->Reports().Start();
     }
     void Stop() override
     {
@@ -79,6 +80,7 @@ public:
             services_->Tables().Stop();
             services_->Stock().Stop();
             services_->OutsideStockWorkers().Stop();
+            services_->Reports().Stop();
         }
         SetEventDayOrderTableHandler({});
         if (!WaitForEDORequests(30000))

@@ -2,6 +2,7 @@
 
 #include "requests/key_sequence_sender.h"
 #include "requests/outside_stock.h"
+#include "requests/report_requests.h"
 #include "requests/stock_dockets.h"
 
 #include "core/activity_log.h"
@@ -674,7 +675,9 @@ void TStockRequestWorkers::Run()
             queue_.pop_front();
         }
         IStockReplies& replies = Replies ? *Replies : linkReplies_;
-        if (request.KeySequence >= 0) {
+        if (request.Report) {
+            TRanger_Thread(std::move(request), replies).Execute();
+        } else if (request.KeySequence >= 0) {
             SendKeySequence(request.KeySequence, request.Route, Replies ? *Replies : keyReplies_);
         } else if (request.Outside) {
             TOutsideStockRequest outside{request.Program, request.Record, request.StockText, request.Till, request.Route,

@@ -38,6 +38,7 @@ struct TStockRequest {
     QByteArray StockText; // a sale's stock movement (no record)
     int TimeoutMs = 60000;
     int KeySequence = -1; // 0 or more: the key sequence of that logical ID instead
+    bool Report = false;  // a report query (type 8) instead
 };
 inline constexpr int kStockRecordSize = 279;
 

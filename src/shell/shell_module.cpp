@@ -184,7 +184,7 @@ void ClearMirrorFlags(const TActiveTills& online)
 
 // The tills on line the module libraries' send callback looks in. Set once the links host
 // exists; the host outlives the libraries, so the callback never reads a freed list.
-std::atomic<const TActiveTills*> g_modulesTillsOnline{nullptr};
+std::atomic<TActiveTills*> g_modulesTillsOnline{nullptr};
 
 // Send callback of the kitchen-monitor and banquet libraries: a till on line gets the
 // payload as a message of type 22; otherwise nothing is sent.
@@ -225,6 +225,11 @@ public:
     {
         const TActiveTills* online = g_modulesTillsOnline.load();
         return online && online->Find(till, entry);
+    }
+    bool ModifyOnline(quint16 till, const std::function<void(KDMStruct&)>& change) override
+    {
+        TActiveTills* online = g_modulesTillsOnline.load();
+        return online && online->Modify(till, change);
     }
 
     void SetSaleCounter(std::function<void(quint16, qint32)> count) override { saleCounter_ = std::move(count); }
