@@ -363,6 +363,65 @@ TEST_P(SqlUpdateProgram, RowsOfATillOffLineStayPending)
     EXPECT_EQ(db_->Value(QStringLiteral("select Updating from tblTillUpdate where TillID = 71")).toString(), "N");
 }
 
+// The price records of the slots 1 to 4 for products and their prices, one message a slot.
+QList<QByteArray> PriceRecords(const QList<QPair<int, quint32>>& products)
+{
+    QList<QByteArray> records;
+    for (int slot = 1; slot <= 4; ++slot) {
+        QByteArray r = B({'P', slot});
+        for (const auto& [plu, price] : products)
+            r += B({plu & 0xFF, plu >> 8}) + U32(slot == 1 || price == 100000000 ? price : 0);
+        records << r;
+    }
+    return records;
+}
+
+QByteArray Printed(const QByteArray& text)
+{
+    return QByteArray("D\x01", 2) + text.leftJustified(32, ' ');
+}
+
+// Products and categories switched on and off at the till: the price records of each (the
+// disabled price for a product the site no longer has), the asker's notes printed, a category
+// of another number refused, and every row closed.
+TEST_P(SqlUpdateProgram, EnableAndDisableRowsSendPriceRecordsAndNotes)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblCategory (ID, LogicalID, Description) values (30, 3, 'Beer'), (31, 4, 'Snacks')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblStock (ID, PLU, ShortDescription, CategoryID, Saleable) values "
+                                        "(1, 12, 'Lager', 30, 'Y'), (2, 13, 'Stout', 30, 'Y'), (3, 20, 'Crisps', 31, 'Y')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values "
+                                        "(1, 1, 1, 2.5), (2, 2, 1, 3), (3, 3, 1, 1.25)")));
+    const auto before = module_.Frames.size();
+    auto row = [&](int type, const char* ids) {
+        return db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                       "(70, %1, '%2', 100)")
+                            .arg(type)
+                            .arg(QLatin1String(ids)));
+    };
+    ASSERT_TRUE(row(35, "7,12,0,15") && row(42, "7,3") && row(36, "8,20") && row(41, "7,99"));
+    AskForClerks();
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            Output();
+            return Received(before, [](const QByteArray& p) { return p == Printed("Beer enabled"); }).size() == 1 &&
+                   RowsLeft() == 0;
+        },
+        std::chrono::seconds(30)))
+        << out_.toStdString() << " rows: " << RowsLeft();
+    const QList<QByteArray> got = Received(before, [](const QByteArray&) { return true; });
+    for (const QByteArray& r : PriceRecords({{12, 100000000}, {15, 100000000}}))
+        EXPECT_EQ(got.count(r), 1) << "disabled: " << r.toHex().toStdString();
+    for (const QByteArray& r : PriceRecords({{12, 250}}) + PriceRecords({{13, 300}}))
+        EXPECT_EQ(got.count(r), 1) << "category enabled: " << r.toHex().toStdString();
+    for (const QByteArray& r : PriceRecords({{20, 125}}))
+        EXPECT_EQ(got.count(r), 1) << "enabled: " << r.toHex().toStdString();
+    EXPECT_TRUE(got.contains(Printed("Lager disabled")));
+    EXPECT_TRUE(got.contains(Printed("PLU 15 disabled")));
+    EXPECT_FALSE(got.contains(Printed("Crisps enabled"))) << "asked by another till";
+    EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("Error: Not a valid Category ID, 99")); }))
+        << out_.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SqlUpdateProgram, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
 

@@ -92,6 +92,10 @@ void SQLSendSystem(TSQLUpdate& u);
 bool SQLSendTax(TSQLUpdate& u);
 bool SQLSendPLC(TSQLUpdate& u);
 bool SQLSendLocation(TSQLUpdate& u);
+// Enabling and disabling at one till; each closes its row once the records are queued.
+bool SQLSendPLUPrice(TSQLUpdate& u);
+bool SQLSendPLUDisable(TSQLUpdate& u);
+bool SQLSendCategoryEnable(TSQLUpdate& u, bool enable);
 
 // The main thread's side: the one-slot rule and the job of each accepted row.
 class TSQLTillUpdates {
