@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -420,6 +421,61 @@ TEST_P(SqlUpdateProgram, EnableAndDisableRowsSendPriceRecordsAndNotes)
     EXPECT_FALSE(got.contains(Printed("Crisps enabled"))) << "asked by another till";
     EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("Error: Not a valid Category ID, 99")); }))
         << out_.toStdString();
+}
+
+// The table numbers of the suite orders of the event open at the till's location: the blank
+// entry first, 13 tables a message, the label of suite code and customer, the row closed once
+// its 'R' is delivered; without an open event the row is closed with its line.
+TEST_P(SqlUpdateProgram, TableNamesRowSendsTheOpenEventsSuiteTables)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblEvent (ID, LogicalID, ProgressStateID) values (5, 5, 1)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblEventLocation (EventID, LocationID) values (5, 40)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblCustomer (ID, Code) values (1, 'C-900')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblSuite (ID, Code) values (1, 'S12'), (2, 'ABCDEFGHIJKLMNO'), "
+                                        "(3, 'ABCDEFGHIJKLMNOPQ')")));
+    // Table 1 by name, table 2 by the customer's code, 3 and 4 with long codes, 5-20 plain;
+    // an order without a table number and one of another event are left out.
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblSuiteOrderSummary (EventID, SuiteID, CustomerID, CustomerName, "
+                                        "TableNumber) values (5, 1, 1, '  Smith ', 1), (5, 1, 1, '', 2), "
+                                        "(5, 2, 1, 'Jones', 3), (5, 3, 1, 'Jones', 4), (5, 1, 1, 'Nobody', 0), "
+                                        "(6, 1, 1, 'Other', 21)")));
+    for (int n = 5; n <= 20; ++n)
+        ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblSuiteOrderSummary (EventID, SuiteID, CustomerID, "
+                                            "CustomerName, TableNumber) values (5, 1, 1, 'Guest %1', %1)")
+                                 .arg(n)));
+    const auto before = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 38, '', 100)")));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    const QList<QByteArray> got =
+        Received(before, [](const QByteArray& p) { return p.startsWith('2'); });
+    ASSERT_EQ(got.size(), 2) << out_.toStdString();
+    EXPECT_EQ(got[0].size(), 253);
+    EXPECT_EQ(got[1].size(), 127);
+    EXPECT_EQ(got[0].mid(1, 18), QByteArray(18, '\0')) << "the blank entry";
+    auto entry = [](int table, const QByteArray& label) { return B({table, 0}) + label; };
+    QSet<QByteArray> want{entry(1, "S12 Smith       "), entry(2, "S12 C-900       "), entry(3, "ABCDEFGHIJKLMNO "),
+                          entry(4, "ABCDEFGHIJKLMNOP")};
+    for (int n = 5; n <= 20; ++n)
+        want << entry(n, ("S12 Guest " + QByteArray::number(n)).leftJustified(16, ' '));
+    QSet<QByteArray> entries;
+    for (qsizetype at = 19; at + 18 <= got[0].size(); at += 18)
+        entries << got[0].mid(at, 18);
+    for (qsizetype at = 1; at + 18 <= got[1].size(); at += 18)
+        entries << got[1].mid(at, 18);
+    EXPECT_EQ(entries, want);
+
+    // The event closed: nothing sent, the row closed with its line.
+    ASSERT_TRUE(db_->Run(QStringLiteral("update tblEvent set ProgressStateID = 2 where ID = 5")));
+    const auto later = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 38, '', 100)")));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("No open event at the location of terminal 7")); }))
+        << out_.toStdString();
+    EXPECT_TRUE(Received(later, [](const QByteArray& p) { return p.startsWith('2'); }).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlUpdateProgram, ::testing::Values(false, true),

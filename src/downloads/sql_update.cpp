@@ -903,8 +903,14 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             return false;
         }
         return NotHandled(u);
+    case 38: {
+        u.Progress(Building("Table Name", id));
+        const bool ok = SQLSendTableNames(u);
+        if (!ok && !u.Closed && out.Refused())
+            u.Close(false);
+        return ok;
+    }
     case 8:
-    case 38:
     case 39:
         return NotHandled(u);
     default:

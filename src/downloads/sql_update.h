@@ -96,6 +96,10 @@ bool SQLSendLocation(TSQLUpdate& u);
 bool SQLSendPLUPrice(TSQLUpdate& u);
 bool SQLSendPLUDisable(TSQLUpdate& u);
 bool SQLSendCategoryEnable(TSQLUpdate& u, bool enable);
+// The table numbers of the suite orders of the event open at the till's location ('2').
+bool SQLSendTableNames(TSQLUpdate& u);
+// A table's 16-byte label: the suite code, then the customer's name (or code) where it fits.
+QByteArray SuiteTableLabel(const QString& suiteCode, const QString& customerName, const QString& customerCode);
 
 // The main thread's side: the one-slot rule and the job of each accepted row.
 class TSQLTillUpdates {
