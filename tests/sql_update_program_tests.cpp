@@ -12,6 +12,7 @@
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
@@ -476,6 +477,51 @@ TEST_P(SqlUpdateProgram, TableNamesRowSendsTheOpenEventsSuiteTables)
     EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("No open event at the location of terminal 7")); }))
         << out_.toStdString();
     EXPECT_TRUE(Received(later, [](const QByteArray& p) { return p.startsWith('2'); }).isEmpty());
+}
+
+// The black-listed wristbands not yet handled go as member entries: each a number of its own
+// read from the last eight hexadecimal characters, moved past an active tag's number; a text
+// that is no number and handled or cleared bands are left out. An empty list closes the row.
+TEST_P(SqlUpdateProgram, WristbandRowSendsTheBlackListAsMemberEntries)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTagStatus (ID, Description, IsActive) values (3, 'Issued', 'Y'), "
+                                        "(8, 'Dated', 'Y')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTag (LogicalID, TagStatusID, StartDate, EndDate) values "
+                                        "(300, 3, NULL, NULL), (400, 8, '2000-01-01 00:00:00', '2999-01-01 00:00:00')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral(
+        "insert into tblTagBandBlackList (ID, TagDescription, Handled, IsBlackListed) values "
+        "(1, '00FF', 'N', 'Y'), (2, '0000FF', 'N', 'Y'), (3, '1234567890AB', 'N', 'Y'), (4, 'XYZ', 'N', 'Y'), "
+        "(5, '12C', 'N', 'Y'), (6, '190', 'N', 'Y'), (7, '1F4', 'Y', 'Y'), (8, '258', 'N', 'N')")));
+    const auto before = module_.Frames.size();
+    const QString post = QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 39, '', 100)");
+    ASSERT_TRUE(db_->Run(post));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    const QList<QByteArray> got = Received(before, [](const QByteArray& p) { return p.startsWith(B({'a', 1})); });
+    ASSERT_EQ(got.size(), 1) << out_.toStdString();
+    ASSERT_EQ(got[0].size(), 2 + 5 * 28);
+    QMap<QByteArray, quint32> numbers;
+    for (qsizetype at = 2; at + 28 <= got[0].size(); at += 28) {
+        const QByteArray e = got[0].mid(at, 28);
+        EXPECT_EQ(e.mid(20), QByteArray(8, '\0'));
+        EXPECT_EQ(e.mid(4, 16).size(), 16);
+        numbers[e.mid(4, 16).trimmed()] = quint32(uchar(e[0])) | quint32(uchar(e[1])) << 8 |
+                                          quint32(uchar(e[2])) << 16 | quint32(uchar(e[3])) << 24;
+    }
+    EXPECT_EQ(got[0].mid(2 + 4, 16).left(12), QByteArray(12, ' ')) << "the text right-aligned";
+    EXPECT_EQ(numbers.value("1234567890AB"), 0x567890ABu % 1000000000u);
+    EXPECT_EQ(numbers.value("12C"), 301u) << "an active tag holds 300";
+    EXPECT_EQ(numbers.value("190"), 400u) << "a dated tag begun already does not hold 400";
+    EXPECT_EQ((QSet<quint32>{numbers.value("00FF"), numbers.value("0000FF")}), (QSet<quint32>{255, 256}));
+    EXPECT_EQ(numbers.size(), 5);
+
+    ASSERT_TRUE(db_->Run(QStringLiteral("update tblTagBandBlackList set Handled = 'Y'")));
+    const auto later = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(post));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    EXPECT_TRUE(Received(later, [](const QByteArray& p) { return p.startsWith(B({'a', 1})); }).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlUpdateProgram, ::testing::Values(false, true),

@@ -1,5 +1,6 @@
 // Database mode: the table numbers of the suite orders of the event open at a till's location,
-// each with a label of the suite code and the customer (update type 38, message '2').
+// each with a label of the suite code and the customer (update type 38, message '2'); the
+// black-listed wristbands as member entries (update type 39, message 'a' 1).
 
 #include "downloads/sql_update.h"
 
@@ -8,9 +9,13 @@
 #include "downloads/send_path.h"
 #include "framework/bo_sql.h"
 #include "framework/query.h"
+#include "objects/sales/tag_band.h"
 #include "objects/venue/event.h"
 #include "objects/venue/till.h"
 #include "platform/text8.h"
+
+#include <QDate>
+#include <set>
 
 namespace bv {
 
@@ -67,6 +72,88 @@ bool SQLSendTableNames(TSQLUpdate& u)
     if (count > 0 && !u.Out().Counted(17, counter, message, u.Priority ? 1 : 0))
         return false;
     return u.Out().Closing(17, 0, QByteArray("R"), u.Priority ? 1 : 0);
+}
+
+qint32 WristbandNumber(const QString& text)
+{
+    const QString digits = text.size() > 8 ? text.right(8) : text;
+    bool ok = false;
+    const qint32 value = qint32(digits.toUInt(&ok, 16));
+    return ok ? value % 1000000000 : 0;
+}
+
+namespace {
+
+// Whether a tag of that number keeps the wristband from it: an active tag, unless its status is
+// 7, or 8 with its dates not both after today.
+bool TagHoldsNumber(qint32 number)
+{
+    const BoQueryPtr q = BoExecute(
+        QStringLiteral("SQLSendWristbandBlacklist"),
+        BoSql{QStringLiteral("select T.TagStatusID, S.IsActive, T.StartDate, T.EndDate from tblTag T"),
+              QStringLiteral("  left join tblTagStatus S on S.ID = T.TagStatusID where T.LogicalID = ?")}
+            .Bind(number));
+    q->First();
+    if (q->Eof() || q->FieldByName(QStringLiteral("IsActive")).AsString() != QLatin1String("Y"))
+        return false;
+    const int status = q->FieldByName(QStringLiteral("TagStatusID")).AsInteger();
+    if (status != 7 && status != 8)
+        return true;
+    const QDate today = QDate::currentDate();
+    return status == 8 && q->FieldByName(QStringLiteral("StartDate")).AsDateTime().date() > today &&
+           q->FieldByName(QStringLiteral("EndDate")).AsDateTime().date() > today;
+}
+
+} // namespace
+
+bool SQLSendWristbandBlacklist(TSQLUpdate& u)
+{
+    const TSQLUpdateRequest& r = u.Request();
+    const int perMessage = std::max<int>(1, RecordsPerMessage(2, 28, PortLimitOf(r.Route)));
+    TmgrTagBandBlackList list;
+    list.Flt()->Handled = bfFilterNo;
+    list.Flt()->BlackListed = bfFilterYes;
+    list.Load();
+    const qint32 priority = u.Priority ? 1 : 0;
+    QByteArray message("a\x01", 2);
+    int count = 0;
+    qint32 counter = 0;
+    std::set<qint32> taken;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const TTagBandBlackList* band = list.GetItem(i);
+        qint32 number = WristbandNumber(band->TagDescription);
+        if (number == 0) {
+            taken.insert(0);
+            continue;
+        }
+        // A number of its own, not that of an active tag.
+        for (;;) {
+            while (taken.count(number))
+                ++number;
+            if (!TagHoldsNumber(number))
+                break;
+            ++number;
+        }
+        taken.insert(number);
+        QByteArray entry(4, '\0');
+        PutI32(entry.data(), number);
+        const QByteArray text = ToWin1252(band->TagDescription).left(16);
+        entry += text.rightJustified(16, ' ') + QByteArray(8, '\0');
+        message += entry;
+        if (++count == perMessage) {
+            if (!u.Out().Counted(4, counter, message, priority))
+                return false;
+            message = QByteArray("a\x01", 2);
+            count = 0;
+        }
+    }
+    if (count > 0 && !u.Out().Counted(4, counter, message, priority))
+        return false;
+    if (counter == 0) {
+        u.Close(true, true);
+        return true;
+    }
+    return u.Out().Closing(4, 0, QByteArray("R"), priority);
 }
 
 } // namespace bv

@@ -910,8 +910,14 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             u.Close(false);
         return ok;
     }
+    case 39: {
+        u.Progress(Building("Wristband", id));
+        const bool ok = SQLSendWristbandBlacklist(u);
+        if (!ok && !u.Closed && out.Refused())
+            u.Close(false);
+        return ok;
+    }
     case 8:
-    case 39:
         return NotHandled(u);
     default:
         break;
