@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -408,6 +410,165 @@ TEST_P(SqlUpdateProgram, RowsOfATillOffLineStayPending)
     })) << out_.toStdString();
     test::WaitUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_EQ(db_->Value(QStringLiteral("select Updating from tblTillUpdate where TillID = 71")).toString(), "N");
+}
+
+// The price records of the slots 1 to 4 for products and their prices, one message a slot.
+QList<QByteArray> PriceRecords(const QList<QPair<int, quint32>>& products)
+{
+    QList<QByteArray> records;
+    for (int slot = 1; slot <= 4; ++slot) {
+        QByteArray r = B({'P', slot});
+        for (const auto& [plu, price] : products)
+            r += B({plu & 0xFF, plu >> 8}) + U32(slot == 1 || price == 100000000 ? price : 0);
+        records << r;
+    }
+    return records;
+}
+
+QByteArray Printed(const QByteArray& text)
+{
+    return QByteArray("D\x01", 2) + text.leftJustified(32, ' ');
+}
+
+// Products and categories switched on and off at the till: the price records of each (the
+// disabled price for a product the site no longer has), the asker's notes printed, a category
+// of another number refused, and every row closed.
+TEST_P(SqlUpdateProgram, EnableAndDisableRowsSendPriceRecordsAndNotes)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblCategory (ID, LogicalID, Description) values (30, 3, 'Beer'), (31, 4, 'Snacks')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblStock (ID, PLU, ShortDescription, CategoryID, Saleable) values "
+                                        "(1, 12, 'Lager', 30, 'Y'), (2, 13, 'Stout', 30, 'Y'), (3, 20, 'Crisps', 31, 'Y')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values "
+                                        "(1, 1, 1, 2.5), (2, 2, 1, 3), (3, 3, 1, 1.25)")));
+    const auto before = module_.Frames.size();
+    auto row = [&](int type, const char* ids) {
+        return db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                       "(70, %1, '%2', 100)")
+                            .arg(type)
+                            .arg(QLatin1String(ids)));
+    };
+    ASSERT_TRUE(row(35, "7,12,0,15") && row(42, "7,3") && row(36, "8,20") && row(41, "7,99"));
+    AskForClerks();
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            Output();
+            return Received(before, [](const QByteArray& p) { return p == Printed("Beer enabled"); }).size() == 1 &&
+                   RowsLeft() == 0;
+        },
+        std::chrono::seconds(30)))
+        << out_.toStdString() << " rows: " << RowsLeft();
+    const QList<QByteArray> got = Received(before, [](const QByteArray&) { return true; });
+    for (const QByteArray& r : PriceRecords({{12, 100000000}, {15, 100000000}}))
+        EXPECT_EQ(got.count(r), 1) << "disabled: " << r.toHex().toStdString();
+    for (const QByteArray& r : PriceRecords({{12, 250}}) + PriceRecords({{13, 300}}))
+        EXPECT_EQ(got.count(r), 1) << "category enabled: " << r.toHex().toStdString();
+    for (const QByteArray& r : PriceRecords({{20, 125}}))
+        EXPECT_EQ(got.count(r), 1) << "enabled: " << r.toHex().toStdString();
+    EXPECT_TRUE(got.contains(Printed("Lager disabled")));
+    EXPECT_TRUE(got.contains(Printed("PLU 15 disabled")));
+    EXPECT_FALSE(got.contains(Printed("Crisps enabled"))) << "asked by another till";
+    EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("Error: Not a valid Category ID, 99")); }))
+        << out_.toStdString();
+}
+
+// The table numbers of the suite orders of the event open at the till's location: the blank
+// entry first, 13 tables a message, the label of suite code and customer, the row closed once
+// its 'R' is delivered; without an open event the row is closed with its line.
+TEST_P(SqlUpdateProgram, TableNamesRowSendsTheOpenEventsSuiteTables)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblEvent (ID, LogicalID, ProgressStateID) values (5, 5, 1)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblEventLocation (EventID, LocationID) values (5, 40)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblCustomer (ID, Code) values (1, 'C-900')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblSuite (ID, Code) values (1, 'S12'), (2, 'ABCDEFGHIJKLMNO'), "
+                                        "(3, 'ABCDEFGHIJKLMNOPQ')")));
+    // Table 1 by name, table 2 by the customer's code, 3 and 4 with long codes, 5-20 plain;
+    // an order without a table number and one of another event are left out.
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblSuiteOrderSummary (EventID, SuiteID, CustomerID, CustomerName, "
+                                        "TableNumber) values (5, 1, 1, '  Smith ', 1), (5, 1, 1, '', 2), "
+                                        "(5, 2, 1, 'Jones', 3), (5, 3, 1, 'Jones', 4), (5, 1, 1, 'Nobody', 0), "
+                                        "(6, 1, 1, 'Other', 21)")));
+    for (int n = 5; n <= 20; ++n)
+        ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblSuiteOrderSummary (EventID, SuiteID, CustomerID, "
+                                            "CustomerName, TableNumber) values (5, 1, 1, 'Guest %1', %1)")
+                                 .arg(n)));
+    const auto before = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 38, '', 100)")));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    const QList<QByteArray> got =
+        Received(before, [](const QByteArray& p) { return p.startsWith('2'); });
+    ASSERT_EQ(got.size(), 2) << out_.toStdString();
+    EXPECT_EQ(got[0].size(), 253);
+    EXPECT_EQ(got[1].size(), 127);
+    EXPECT_EQ(got[0].mid(1, 18), QByteArray(18, '\0')) << "the blank entry";
+    auto entry = [](int table, const QByteArray& label) { return B({table, 0}) + label; };
+    QSet<QByteArray> want{entry(1, "S12 Smith       "), entry(2, "S12 C-900       "), entry(3, "ABCDEFGHIJKLMNO "),
+                          entry(4, "ABCDEFGHIJKLMNOP")};
+    for (int n = 5; n <= 20; ++n)
+        want << entry(n, ("S12 Guest " + QByteArray::number(n)).leftJustified(16, ' '));
+    QSet<QByteArray> entries;
+    for (qsizetype at = 19; at + 18 <= got[0].size(); at += 18)
+        entries << got[0].mid(at, 18);
+    for (qsizetype at = 1; at + 18 <= got[1].size(); at += 18)
+        entries << got[1].mid(at, 18);
+    EXPECT_EQ(entries, want);
+
+    // The event closed: nothing sent, the row closed with its line.
+    ASSERT_TRUE(db_->Run(QStringLiteral("update tblEvent set ProgressStateID = 2 where ID = 5")));
+    const auto later = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 38, '', 100)")));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("No open event at the location of terminal 7")); }))
+        << out_.toStdString();
+    EXPECT_TRUE(Received(later, [](const QByteArray& p) { return p.startsWith('2'); }).isEmpty());
+}
+
+// The black-listed wristbands not yet handled go as member entries: each a number of its own
+// read from the last eight hexadecimal characters, moved past an active tag's number; a text
+// that is no number and handled or cleared bands are left out. An empty list closes the row.
+TEST_P(SqlUpdateProgram, WristbandRowSendsTheBlackListAsMemberEntries)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTagStatus (ID, Description, IsActive) values (3, 'Issued', 'Y'), "
+                                        "(8, 'Dated', 'Y')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTag (LogicalID, TagStatusID, StartDate, EndDate) values "
+                                        "(300, 3, NULL, NULL), (400, 8, '2000-01-01 00:00:00', '2999-01-01 00:00:00')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral(
+        "insert into tblTagBandBlackList (ID, TagDescription, Handled, IsBlackListed) values "
+        "(1, '00FF', 'N', 'Y'), (2, '0000FF', 'N', 'Y'), (3, '1234567890AB', 'N', 'Y'), (4, 'XYZ', 'N', 'Y'), "
+        "(5, '12C', 'N', 'Y'), (6, '190', 'N', 'Y'), (7, '1F4', 'Y', 'Y'), (8, '258', 'N', 'N')")));
+    const auto before = module_.Frames.size();
+    const QString post = QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 39, '', 100)");
+    ASSERT_TRUE(db_->Run(post));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    const QList<QByteArray> got = Received(before, [](const QByteArray& p) { return p.startsWith(B({'a', 1})); });
+    ASSERT_EQ(got.size(), 1) << out_.toStdString();
+    ASSERT_EQ(got[0].size(), 2 + 5 * 28);
+    QMap<QByteArray, quint32> numbers;
+    for (qsizetype at = 2; at + 28 <= got[0].size(); at += 28) {
+        const QByteArray e = got[0].mid(at, 28);
+        EXPECT_EQ(e.mid(20), QByteArray(8, '\0'));
+        EXPECT_EQ(e.mid(4, 16).size(), 16);
+        numbers[e.mid(4, 16).trimmed()] = quint32(uchar(e[0])) | quint32(uchar(e[1])) << 8 |
+                                          quint32(uchar(e[2])) << 16 | quint32(uchar(e[3])) << 24;
+    }
+    EXPECT_EQ(got[0].mid(2 + 4, 16).left(12), QByteArray(12, ' ')) << "the text right-aligned";
+    EXPECT_EQ(numbers.value("1234567890AB"), 0x567890ABu % 1000000000u);
+    EXPECT_EQ(numbers.value("12C"), 301u) << "an active tag holds 300";
+    EXPECT_EQ(numbers.value("190"), 400u) << "a dated tag begun already does not hold 400";
+    EXPECT_EQ((QSet<quint32>{numbers.value("00FF"), numbers.value("0000FF")}), (QSet<quint32>{255, 256}));
+    EXPECT_EQ(numbers.size(), 5);
+
+    ASSERT_TRUE(db_->Run(QStringLiteral("update tblTagBandBlackList set Handled = 'Y'")));
+    const auto later = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(post));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    EXPECT_TRUE(Received(later, [](const QByteArray& p) { return p.startsWith(B({'a', 1})); }).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlUpdateProgram, ::testing::Values(false, true),

@@ -879,23 +879,45 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             u.Close(false);
         return ok;
     }
+    case 35:
+    case 36:
+    case 41:
+    case 42: {
+        if (skip) {
+            u.Close(true);
+            return false;
+        }
+        static const char* const what[] = {"Disable PLU", "Enable PLU", "Disable Category", "Enable Category"};
+        u.Progress(Building(what[type == 35 ? 0 : type == 36 ? 1 : type == 41 ? 2 : 3], id));
+        return type == 35   ? SQLSendPLUDisable(u)
+               : type == 36 ? SQLSendPLUPrice(u)
+                            : SQLSendCategoryEnable(u, type == 42);
+    }
     case 6:
     case 9:
     case 10:
     case 16:
     case 24:
-    case 35:
-    case 36:
-    case 41:
-    case 42:
         if (skip) {
             u.Close(true);
             return false;
         }
         return NotHandled(u);
+    case 38: {
+        u.Progress(Building("Table Name", id));
+        const bool ok = SQLSendTableNames(u);
+        if (!ok && !u.Closed && out.Refused())
+            u.Close(false);
+        return ok;
+    }
+    case 39: {
+        u.Progress(Building("Wristband", id));
+        const bool ok = SQLSendWristbandBlacklist(u);
+        if (!ok && !u.Closed && out.Refused())
+            u.Close(false);
+        return ok;
+    }
     case 8:
-    case 38:
-    case 39:
         return NotHandled(u);
     default:
         break;

@@ -92,6 +92,19 @@ void SQLSendSystem(TSQLUpdate& u);
 bool SQLSendTax(TSQLUpdate& u);
 bool SQLSendPLC(TSQLUpdate& u);
 bool SQLSendLocation(TSQLUpdate& u);
+// Enabling and disabling at one till; each closes its row once the records are queued.
+bool SQLSendPLUPrice(TSQLUpdate& u);
+bool SQLSendPLUDisable(TSQLUpdate& u);
+bool SQLSendCategoryEnable(TSQLUpdate& u, bool enable);
+// The table numbers of the suite orders of the event open at the till's location ('2').
+bool SQLSendTableNames(TSQLUpdate& u);
+// The black-listed wristbands not handled, as member entries ('a' 1).
+bool SQLSendWristbandBlacklist(TSQLUpdate& u);
+// A wristband's number from its text: the last eight characters read as hexadecimal, below
+// 1,000,000,000; 0 when not a number.
+qint32 WristbandNumber(const QString& text);
+// A table's 16-byte label: the suite code, then the customer's name (or code) where it fits.
+QByteArray SuiteTableLabel(const QString& suiteCode, const QString& customerName, const QString& customerCode);
 
 // The main thread's side: the one-slot rule and the job of each accepted row.
 class TSQLTillUpdates {
