@@ -1,5 +1,7 @@
 #include "downloads/location_records.h"
 
+#include "objects/venue/object_caches.h"
+
 #include "core/bits.h"
 #include "core/field_readers.h"
 #include "core/record_defaults.h"
@@ -11,6 +13,7 @@
 #include "objects/venue/department.h"
 #include "objects/venue/location.h"
 #include "objects/venue/location_links.h"
+#include "objects/venue/object_caches.h"
 #include "objects/venue/organization.h"
 #include "objects/venue/port_type.h"
 #include "objects/venue/seat_assignment.h"
@@ -167,10 +170,12 @@ TTerminalLocation LoadTillAndLocation(quint16 number)
 {
     TTerminalLocation t;
     InitLocationRecord(t.Location);
+    // From the till cache: every download of every till starts here.
     TTill till;
     till.LogicalID = number;
-    till.LoadByKey = true;
-    till.Load();
+    TLocation location;
+    TDepartment department;
+    FindOrLoadTill(till, &location, &department);
     if (!till.DB()->IsLoaded())
         return t;
     t.TillLoaded = true;
@@ -178,27 +183,15 @@ TTerminalLocation LoadTillAndLocation(quint16 number)
     t.Name = ToWin1252(till.Description).left(16);
     t.Version = quint32(till.Version);
     t.DoorDelay = till.DoorDelay;
-    TLocation location;
-    location.ID = till.LocationID;
-    if (location.ID != 0)
-        location.Load();
-    if (!location.DB()->IsLoaded())
+    if (till.LocationID == 0 || !location.DB()->IsLoaded())
         return t;
     t.LocationLoaded = true;
     FillLocationRecord(location, t.Location, till.LocationOverrideID);
-    if (location.DepartmentID != 0) {
-        TDepartment department;
-        department.ID = location.DepartmentID;
-        department.Load();
-        if (department.DB()->IsLoaded() && department.OrganizationID != 0) {
-            TOrganization organisation;
-            organisation.ID = department.OrganizationID;
-            organisation.Load();
-            if (organisation.DB()->IsLoaded()) {
-                organisation.ActivateSubjects(true, false);
-                t.OrganisationOptions = OrganisationOptions(organisation);
-                t.OrganisationID = organisation.ID;
-            }
+    if (location.DepartmentID != 0 && department.DB()->IsLoaded() && department.OrganizationID != 0) {
+        const auto organisation = FindOrLoadOrganization(department.OrganizationID);
+        if (organisation && organisation->DB()->IsLoaded()) {
+            t.OrganisationOptions = OrganisationOptions(*organisation);
+            t.OrganisationID = organisation->ID;
         }
     }
     return t;
