@@ -6,6 +6,7 @@
 #include "core/master_tables.h"
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
+#include "card_peers.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
 #include "support/free_ports.h"
@@ -14,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QSqlDatabase>
@@ -25,6 +27,7 @@
 
 using namespace bv;
 using bv::sim::EcmSimModule;
+using namespace bv::sim;
 
 namespace {
 
@@ -99,6 +102,12 @@ struct TSite {
     QString out;
     quint16 ecmPort = 0;
     quint16 pinpadPort = 0;
+    // Set before Start: "System Settings" values, the tills' chip and pin address, the
+    // approval delay and the program's locale.
+    QList<QPair<QString, QVariant>> settingsToWrite;
+    QByteArray chipPinAddress;
+    qint32 approvalDelay = 30;
+    QString locale;
 
     QString Output() { return out += QString::fromLocal8Bit(program.readAll()); }
 
@@ -116,6 +125,12 @@ struct TSite {
         reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
         reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
         reg.WriteInteger(QStringLiteral("CC_GLOBAL_PORT"), pinpadPort);
+        for (const auto& [name, value] : settingsToWrite) {
+            if (value.typeId() == QMetaType::Int)
+                reg.WriteInteger(name, value.toInt());
+            else
+                reg.WriteString(name, value.toString());
+        }
         ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
         AreaStruct area{};
         area.ID = 5;
@@ -125,17 +140,19 @@ struct TSite {
         areas.AddRecord(&area);
         areas.SaveToFile();
         ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
-        for (const quint16 number : {quint16(1), quint16(7)}) {
+        for (const quint16 number : {quint16(1), quint16(5), quint16(7)}) {
             TillStruct till{};
             till.Number = number;
             std::strcpy(till.Name, "Bar");
             till.LocationID = 5;
+            std::strncpy(till.ChipPinAddress, chipPinAddress.constData(), sizeof till.ChipPinAddress - 1);
             terminals.AddRecord(&till);
         }
         terminals.SaveToFile();
         SystemSettingsStruct settings;
         ResetSystemSettings(settings);
         settings.UpdateSwitch = 0;
+        settings.ApprovalDelay = approvalDelay;
         QFile file(home.File(QStringLiteral("Brenvault.sys")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(reinterpret_cast<const char*>(&settings), sizeof settings);
@@ -145,6 +162,8 @@ struct TSite {
         env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!locale.isEmpty())
+            env.insert(QStringLiteral("LC_ALL"), locale);
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(BV_PROGRAM), {});
@@ -333,6 +352,186 @@ TEST(PaymentsProgram, PinpadTrafficIsRelayedBetweenPinpadAndTill)
     const QByteArray written = site.Written();
     EXPECT_TRUE(written.contains("Closing SDC connection (Not responding to pinpad respose): "));
     EXPECT_TRUE(written.contains("Closing SDC Socket: Terminal not online"));
+}
+
+// The answer frames of the providers' test doubles.
+QByteArray ChipPinResult(char code, const QByteArray& third)
+{
+    return QByteArray("\x02" "230000") + code + "1234567890123456=2512\x1C" "123456\x1C" "00\x1C" + third +
+           "\x1C" "500\x1C" "x\x1C" "1234\x1C" "y\x03";
+}
+
+QByteArray FeedElement(const char* name, const QByteArray& value)
+{
+    return QByteArray("<") + name + "><![CDATA[" + value + "]]></" + name + ">";
+}
+
+QByteArray FeedValue(const QByteArray& request, const char* name)
+{
+    const QByteArray open = QByteArray("<") + name + "><![CDATA[";
+    const qsizetype at = request.indexOf(open);
+    return at < 0 ? QByteArray() : request.mid(at + open.size(), request.indexOf(']', at) - at - open.size());
+}
+
+QByteArray FreedomPayAnswer(quint16 till, const QByteArray& status, const QByteArray& amount, const QByteArray& message)
+{
+    QByteArray r = QByteArray("\x01") + QByteArray::number(till).rightJustified(9, '0') + "FREEDOMPAY      \x02\x1C" +
+                   "01 TXN1\x1C" + status + "\x1C" + amount + "\x1C" + message + "\x03";
+    quint16 sum = 0;
+    for (qsizetype i = 1; i < r.size(); ++i)
+        sum = quint16(sum + quint8(r[i]));
+    return r + QByteArray::number(sum, 16).toUpper().rightJustified(4, '0') + "\x04";
+}
+
+qint32 At(const QByteArray& reply, int offset)
+{
+    return qFromLittleEndian<qint32>(reply.constData() + offset);
+}
+
+TEST(PaymentsProgram, CardProvidersAnswerTillsThroughTheRunningProgram)
+{
+    // The chip and pin device: the worked result for 1234, a third amount for 1235, a
+    // decline for 1236, silence for 1237.
+    ScriptedPeer device(ChipPinFraming, [](const QByteArray& m, int, int) {
+        if (!m.startsWith("\x02" "21"))
+            return PeerAnswer::Nothing();
+        const QByteArray amount = m.mid(12, m.indexOf('\x1C') - 12);
+        if (amount == "1234")
+            return PeerAnswer::Reply(ChipPinResult('3', "0"));
+        if (amount == "1235")
+            return PeerAnswer::Reply(ChipPinResult('3', "250"));
+        if (amount == "1236")
+            return PeerAnswer::Reply(ChipPinResult('5', "0"));
+        return PeerAnswer::Nothing();
+    });
+    ASSERT_TRUE(device.Listen());
+
+    // The card gateway over TLS with its own authority; answers by reference.
+    QTemporaryDir dir;
+    TestAuthority authority;
+    ASSERT_TRUE(authority.Make(dir.path(), QStringLiteral("gateway"), {QStringLiteral("localhost")}));
+    ScriptedPeer gateway(FeedFraming, [](const QByteArray& m, int, int) {
+        const QByteArray ref = FeedValue(m, "ISO_11");
+        QByteArray inner = FeedElement("MessageType", "210") + FeedElement("ISO_11", ref);
+        if (ref == "000345")
+            inner += FeedElement("ISO_38", "A1B2C3D4") + FeedElement("ISO_39", "00");
+        else if (ref == "000346")
+            inner += FeedElement("ISO_38", "A1") + FeedElement("ISO_39", "07");
+        else if (ref == "000347")
+            inner += FeedElement("ISO_38", "A1") + FeedElement("ISO_39", "08");
+        else if (ref == "000348")
+            inner += FeedElement("ISO_38", "A1") + FeedElement("ISO_39", "");
+        else
+            inner += FeedElement("ISO_03", "000040") + FeedElement("ISO_04", "000000012345") +
+                     FeedElement("ISO_38", "B1") + FeedElement("ISO_39", "00");
+        return PeerAnswer::Reply("<ISO_Response>" + inner + "</ISO_Response>");
+    });
+    gateway.UseTls(authority);
+    ASSERT_TRUE(gateway.Listen());
+
+    // FreedomPay: answers by reference; the approval of 35 comes in two writes.
+    ScriptedPeer freedomPay(FreedomPayFraming, [](const QByteArray& m, int, int) {
+        const QByteArray ref = m.mid(m.lastIndexOf('\x1C') + 1, m.indexOf('\x03') - m.lastIndexOf('\x1C') - 1);
+        if (ref == "34")
+            return PeerAnswer::Reply(FreedomPayAnswer(7, "approved", "12.34", "OK"));
+        if (ref == "35") {
+            const QByteArray a = FreedomPayAnswer(7, "PARTIAL", "7.5", "OK");
+            return PeerAnswer{{{a.left(12), 0}, {a.mid(12), 150}}, false};
+        }
+        if (ref == "36")
+            return PeerAnswer::Reply(FreedomPayAnswer(7, "APPROVED", "45.60", "OK"));
+        return PeerAnswer::Reply(FreedomPayAnswer(7, " APPROVED", "12.34", "SEE PHONE"));
+    });
+    ASSERT_TRUE(freedomPay.Listen());
+
+    TSite site;
+    site.chipPinAddress = "127.0.0.1";
+    site.approvalDelay = 1;
+    site.locale = QStringLiteral("de_DE.UTF-8");
+    site.settingsToWrite = {
+        {QStringLiteral("CC_CHIPPIN_PORT"), int(device.Port())},
+        {QStringLiteral("CC_FEED_HOST"), QStringLiteral("localhost")},
+        {QStringLiteral("CC_FEED_PORT"), int(gateway.Port())},
+        {QStringLiteral("CC_FEED_CAFILE"), authority.CaFile},
+        {QStringLiteral("CC_FEED_MerchID"), QStringLiteral("M1")},
+        {QStringLiteral("CC_FreedomPay_HOST"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("CC_FreedomPay_PORT"), int(freedomPay.Port())},
+    };
+    ASSERT_NO_FATAL_FAILURE(site.Start());
+    EcmSimModule module(3007);
+    ASSERT_TRUE(module.Connect(site.ecmPort)) << site.Output().toStdString();
+    module.Register();
+    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+    module.DeviceUp(5);
+    module.DeviceUp(7);
+    auto ask = [&](quint16 till, const QByteArray& msg) {
+        const auto before = module.Frames.size();
+        module.SendMessage(till, msg);
+        test::WaitUntil([&] { return module.Frames.size() > before; }, std::chrono::seconds(10));
+        return module.Frames.size() > before ? module.Frames[before].Payload : QByteArray();
+    };
+
+    // Chip & Pin: the request on the wire, the worked approval after the acknowledgement.
+    QByteArray approval = ask(5, CardRequest(9971, 123, 4, 1234, ""));
+    ASSERT_EQ(approval.size(), 77) << site.Output().toStdString();
+    EXPECT_EQ(device.Received().value(0).toHex(' '),
+              QByteArray("02 32 31 30 30 30 30 30 35 30 31 31 31 32 33 34 1c 31 1c 31 31 37 03"));
+    ASSERT_TRUE(device.WaitForMessages(2, 2000));
+    EXPECT_EQ(device.Received()[1], QByteArray("\x02\x32\x33\x30\x03"));
+    EXPECT_EQ(approval.mid(1, 4), QByteArray("\x7B\x00\x46\xF2", 4));
+    EXPECT_EQ(approval.mid(5, 48), QByteArray("1234567890123456            25121234560000500123"));
+    EXPECT_EQ(At(approval, 69), 1734);
+    EXPECT_EQ(At(approval, 73), 500);
+    EXPECT_EQ(ask(5, CardRequest(9971, 124, 4, 1235, "")).size(), 81);
+    EXPECT_EQ(ask(5, CardRequest(9971, 125, 4, 1236, "")), Declined(125, "Declined"));
+    EXPECT_EQ(ask(5, CardRequest(9971, 123, 4, 1237, "")), Declined(123, QByteArray("Chip & Pin-Timed out: 5, Ref#: 123").left(32)));
+    ASSERT_TRUE(device.WaitForMessages(8, 2000));
+    EXPECT_EQ(device.Received().last(), QByteArray("\x02\x32\x34\x03"));
+
+    // The gateway over TLS: the refund on the wire, the approval and the declines.
+    approval = ask(7, CardRequest(9550, 345, 4, -500, "4761739001010010"));
+    ASSERT_EQ(approval.size(), 53) << site.Output().toStdString();
+    const QByteArray refund = gateway.Received().value(0);
+    EXPECT_EQ(FeedValue(refund, "ISO_03"), QByteArray("000030"));
+    EXPECT_EQ(FeedValue(refund, "ISO_04"), QByteArray("000000000500"));
+    EXPECT_EQ(FeedValue(refund, "ISO_11"), QByteArray("000345"));
+    EXPECT_EQ(FeedValue(refund, "ISO_41"), QByteArray("00000007"));
+    EXPECT_EQ(approval.mid(3, 2), QByteArray("\x46\xF3"));
+    EXPECT_EQ(approval.mid(5, 16), QByteArray("4761739001010010"));
+    EXPECT_EQ(approval.mid(37, 16), QByteArray("A1B2C30000700345"));
+    EXPECT_EQ(ask(7, CardRequest(9550, 346, 4, 500, "4761739001010010")), Declined(346, "INSUF. FUNDS!"));
+    EXPECT_EQ(ask(7, CardRequest(9550, 347, 4, 500, "4761739001010010")), Declined(347, "Error#: 8"));
+    EXPECT_EQ(ask(7, CardRequest(9550, 348, 4, 500, "4761739001010010")), Declined(348, "Error#: 98"));
+    const QByteArray balance = ask(7, CardRequest(9552, 349, 4, 0, "4761739001010010"));
+    ASSERT_EQ(balance.size(), 53);
+    EXPECT_TRUE(balance.mid(21, 16).startsWith("Balance:"));
+    EXPECT_TRUE(balance.mid(21, 16).contains("123,45")) << balance.mid(21, 16).constData();
+
+    // FreedomPay: a charge, a partial approval in two writes, an inquiry, a refused status.
+    approval = ask(7, CardRequest(9956, 34, 4, 1234, "4761739001010010"));
+    EXPECT_EQ(approval.size(), 53);
+    QByteArray charge = QByteArray("\x01") + "000000007" + "DADIRAZI        " + "\x02\x1C" + "01 CHG_POSTING\x1C" +
+                        "4761739001010010         \x1C" + "12.34\x1C" + "34\x03";
+    quint16 sum = 0;
+    for (qsizetype i = 1; i < charge.size(); ++i)
+        sum = quint16(sum + quint8(charge[i]));
+    charge += QByteArray::number(sum, 16).toUpper().rightJustified(4, '0') + "\x04";
+    EXPECT_EQ(freedomPay.Received().value(0), charge);
+    approval = ask(7, CardRequest(9956, 35, 4, 1234, "4761739001010010"));
+    ASSERT_EQ(approval.size(), 73);
+    EXPECT_EQ(At(approval, 69), 750);
+    const QByteArray inquiry = ask(7, CardRequest(9956, 36, 4, 0, "4761739001010010"));
+    ASSERT_EQ(inquiry.size(), 39);
+    EXPECT_TRUE(inquiry.mid(6, 32).contains("45,60")) << inquiry.constData() + 6;
+    EXPECT_EQ(ask(7, CardRequest(9956, 37, 4, 1234, "4761739001010010")), Declined(37, "SEE PHONE"));
+
+    ASSERT_NO_FATAL_FAILURE(site.Stop());
+    EXPECT_TRUE(site.out.contains(QLatin1String("FreedomPay: card data to 127.0.0.1 goes unencrypted")));
+    // Nothing written holds a test card number in clear.
+    for (const QByteArray& number : {QByteArray("4761739001010010"), QByteArray("1234567890123456")}) {
+        EXPECT_FALSE(site.out.contains(QLatin1String(number))) << number.constData();
+        EXPECT_FALSE(site.Written().contains(number)) << number.constData();
+    }
 }
 
 } // namespace

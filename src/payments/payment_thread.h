@@ -115,6 +115,8 @@ public:
     ApprovalStruct Approval;
     DeclineStruct Decline_;
     std::unique_ptr<QStringList> Log;
+    // Chip & Pin: -1 not yet connected, 0 connected, 2 the one reconnection used.
+    qint32 ReconnectState = -1;
     bool Ready = false;
 
     // The parameter record as the thread holds it (handed to the store callback).

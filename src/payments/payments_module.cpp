@@ -1,4 +1,5 @@
 // The folder's module, listed in shell/program_services.cpp.
+#include "payments/card_providers.h"
 #include "payments/payments.h"
 #include "platform/service_registry.h"
 #include "platform/threads.h"
@@ -19,8 +20,9 @@ public:
         payments_ = std::make_unique<TPayments>();
         r.Provide<IPayments>(payments_.get());
         r.Provide<ICardRequests>(payments_.get());
+        r.Provide<IPaymentStages>(&providers_);
     }
-    void Start(TServiceRegistry&) override {}
+    void Start(TServiceRegistry&) override { LogUnencryptedProviders(); }
     // Running payment threads end before the links go: they may still answer through the
     // main thread, so its calls are served while waiting.
     void Stop() override
@@ -34,6 +36,7 @@ public:
 
 private:
     std::unique_ptr<TPayments> payments_;
+    TCardProviders providers_;
 };
 
 } // namespace

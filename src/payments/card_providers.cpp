@@ -1,0 +1,115 @@
+#include "payments/card_providers.h"
+
+#include "core/activity_log.h"
+#include "links/link_log.h"
+#include "payments/chip_pin.h"
+#include "payments/feed_gateway.h"
+#include "payments/freedompay.h"
+#include "payments/provider_exchange.h"
+
+#include <cstring>
+
+namespace bv {
+
+namespace {
+
+constexpr int kCardText = 20;
+
+// The number in characters 11 to 15 of `text` (its digits only).
+qint32 NumberAt11(const QByteArray& text)
+{
+    QByteArray digits;
+    for (const char c : text.mid(10, 5))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits.toInt();
+}
+
+QByteArray DigitsOnly(const QByteArray& text)
+{
+    QByteArray digits;
+    for (const char c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits;
+}
+
+// What every provider's caller prepares: no local approval, the references, the card field.
+void Prepare(fTrans_Thread_Call& t, const QByteArray& cardData)
+{
+    t.LocalApproval = 0;
+    t.ReplyReference = t.Request.Word(2);
+    t.TransactionReference = t.Request.Word(2);
+    t.CardData = cardData;
+    std::memcpy(t.Approval.Bytes + 5, RightField(cardData.trimmed(), 16).constData(), 16);
+}
+
+void LogRequest(fTrans_Thread_Call& t)
+{
+    t.AddLog(QStringLiteral("Data In:"));
+    t.AddLog(QStringLiteral("Mode ID: %1").arg(t.Request.Mode()));
+    t.AddLog(QStringLiteral("Clerk ID: %1").arg(t.Request.Word(4)));
+    t.AddLog(QStringLiteral("Table Num: %1").arg(t.Request.Word(6)));
+    t.AddLog(QStringLiteral("%1 CC Ref ID# %2").arg(TickCount()).arg(t.Request.Word(2)));
+    t.AddLog(QStringLiteral("Sale SubTotal: %1").arg(t.Request.Long(8)));
+    t.AddLog(QStringLiteral("Tendered: %1").arg(t.Request.Long(12)));
+    t.AddLog(QStringLiteral("Tax total: %1").arg(t.Request.Long(16)));
+    t.AddLog(QStringLiteral("Card Data Length: %1").arg(t.CardData.size()));
+}
+
+} // namespace
+
+const quint8* TCardProviders::ApprovalProgramStep(fTrans_Thread_Call& t)
+{
+    t.AddLog(QStringLiteral("No handler for card request stage ApprovalProgramStep, mode %1").arg(t.Mode));
+    return nullptr;
+}
+
+const quint8* TCardProviders::ProviderDispatch(fTrans_Thread_Call& t)
+{
+    const quint16 mode = t.Mode;
+    const QByteArray cardText = t.Request.Text(kCardText, 100);
+    if (mode >= 9550 && mode <= 9560) {
+        Prepare(t, DigitsOnly(cardText));
+        LogRequest(t);
+        const bool balanceKind = mode == 9552 || mode == 9553 || mode == 9560;
+        return RunFeedTransaction(t, balanceKind ? 3 : 0);
+    }
+    if (mode >= 9956 && mode <= 9960) {
+        if (mode != 9956 && mode != 9958)
+            t.Request.SetText(kCardText, 100, cardText.left(16));
+        Prepare(t, LeadingDigits(t.Request.Text(kCardText, 100)));
+        if (mode == 9960) {
+            t.Mode = 0xF009;
+            t.TransactionReference = NumberAt11(t.Request.Text(52, 100));
+        }
+        LogRequest(t);
+        return RunFreedomPay(t);
+    }
+    if (mode >= 9971 && mode <= 9975) {
+        t.ReconnectState = -1;
+        Prepare(t, LeadingDigits(cardText));
+        if (mode == 9975) {
+            t.Mode = 0xF009;
+            t.TransactionReference = NumberAt11(cardText);
+        }
+        LogRequest(t);
+        return RunChipPin(t);
+    }
+    t.AddLog(QStringLiteral("No handler for card request mode %1").arg(mode));
+    return nullptr;
+}
+
+void LogUnencryptedProviders()
+{
+    if (ProviderSettingExists(QStringLiteral("CC_FEED_SSL")) &&
+        ProviderSettingInteger(QStringLiteral("CC_FEED_SSL"), 1) == 0 &&
+        !ProviderSettingText(QStringLiteral("CC_FEED_HOST")).trimmed().isEmpty())
+        LogActivity(QStringLiteral("Card gateway: CC_FEED_SSL is 0, card data to %1 goes unencrypted")
+                        .arg(ProviderSettingText(QStringLiteral("CC_FEED_HOST")).trimmed()));
+    if (!ProviderSettingText(QStringLiteral("CC_FreedomPay_HOST")).trimmed().isEmpty())
+        LogActivity(QStringLiteral("FreedomPay: card data to %1 goes unencrypted (plain TCP)")
+                        .arg(ProviderSettingText(QStringLiteral("CC_FreedomPay_HOST")).trimmed()));
+}
+
+} // namespace bv
