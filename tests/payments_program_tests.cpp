@@ -170,6 +170,16 @@ struct TSite {
         ASSERT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("running")); }));
     }
 
+    // The module connected and registered, the tills up.
+    void Attach(EcmSimModule& module, std::initializer_list<quint16> tills)
+    {
+        ASSERT_TRUE(module.Connect(ecmPort)) << Output().toStdString();
+        module.Register();
+        ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
+        for (const quint16 till : tills)
+            module.DeviceUp(till);
+    }
+
     void Stop()
     {
         program.terminate();
@@ -285,10 +295,7 @@ TEST(PaymentsProgram, PinpadTrafficIsRelayedBetweenPinpadAndTill)
     TSite site;
     ASSERT_NO_FATAL_FAILURE(site.Start());
     EcmSimModule module(3007);
-    ASSERT_TRUE(module.Connect(site.ecmPort)) << site.Output().toStdString();
-    module.Register();
-    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
-    module.DeviceUp(1);
+    ASSERT_NO_FATAL_FAILURE(site.Attach(module, {1}));
     // Till 1 is on line once its first request is answered.
     const auto seen = module.Frames.size();
     module.SendMessage(1, QByteArray("F\x34\x12", 3));
@@ -456,14 +463,11 @@ TEST(PaymentsProgram, CardProvidersAnswerTillsThroughTheRunningProgram)
         {QStringLiteral("CC_FEED_MerchID"), QStringLiteral("M1")},
         {QStringLiteral("CC_FreedomPay_HOST"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("CC_FreedomPay_PORT"), int(freedomPay.Port())},
+        {QStringLiteral("CC_PROVIDER_DUMP"), 1},
     };
     ASSERT_NO_FATAL_FAILURE(site.Start());
     EcmSimModule module(3007);
-    ASSERT_TRUE(module.Connect(site.ecmPort)) << site.Output().toStdString();
-    module.Register();
-    ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
-    module.DeviceUp(5);
-    module.DeviceUp(7);
+    ASSERT_NO_FATAL_FAILURE(site.Attach(module, {5, 7}));
     auto ask = [&](quint16 till, const QByteArray& msg) {
         const auto before = module.Frames.size();
         module.SendMessage(till, msg);
@@ -527,6 +531,8 @@ TEST(PaymentsProgram, CardProvidersAnswerTillsThroughTheRunningProgram)
 
     ASSERT_NO_FATAL_FAILURE(site.Stop());
     EXPECT_TRUE(site.out.contains(QLatin1String("FreedomPay: card data to 127.0.0.1 goes unencrypted")));
+    // The dumps the site switched on carry the card masked.
+    EXPECT_TRUE(site.out.contains(QLatin1String("476173******0010")));
     // Nothing written holds a test card number in clear.
     for (const QByteArray& number : {QByteArray("4761739001010010"), QByteArray("1234567890123456")}) {
         EXPECT_FALSE(site.out.contains(QLatin1String(number))) << number.constData();

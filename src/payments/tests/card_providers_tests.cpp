@@ -3,6 +3,7 @@
 // per provider, none of which may approve.
 
 #include "card_peers.h"
+#include "payment_replies.h"
 #include "core/activity_log.h"
 #include "core/data_files.h"
 #include "core/numbers.h"
@@ -35,21 +36,8 @@ using namespace bv::sim;
 
 namespace {
 
-QList<QByteArray> replies;
-
-bool Record(qint32, qint32, qint32, quint16, int length, const quint8* data, const KDMStruct*, qint32, qint32, quint16)
-{
-    replies << QByteArray(reinterpret_cast<const char*>(data), length);
-    return true;
-}
-
-QByteArray Declined(quint16 ref, const QByteArray& text)
-{
-    QByteArray d(6, '\0');
-    qToLittleEndian<quint16>(ref, d.data() + 1);
-    d[3] = 0x46;
-    return d + text.left(32).leftJustified(32, ' ') + QByteArray(1, '\0');
-}
+using test::Declined;
+using test::Record;
 
 TillRequestStruct Request(quint16 mode, quint16 ref, qint32 tendered, const QByteArray& card)
 {
@@ -370,7 +358,7 @@ protected:
         Tables().Terminals->AddRecord(&till);
         SystemSettings().ApprovalDelay = 1;
         Services().Provide<IPaymentStages>(&providers);
-        replies.clear();
+        test::sent.clear();
     }
     void TearDown() override
     {
@@ -380,12 +368,12 @@ protected:
     // Runs one request on this thread; the reply the till got.
     QList<QByteArray> Run(quint16 till, const TillRequestStruct& r, std::unique_ptr<fTrans_Thread_Call>* keep = nullptr)
     {
-        replies.clear();
+        test::sent.clear();
         auto t = Thread(till, r);
         t->ProcessTransaction();
         if (keep)
             *keep = std::move(t);
-        return replies;
+        return test::sent;
     }
     test::TempHome home;
     TCardProviders providers;
@@ -509,6 +497,27 @@ TEST_F(ProviderExchange, GatewayBrokenAnswersAreDeclinesWithAReversal)
                 << c.Name;
         }
     }
+}
+
+TEST_F(ProviderExchange, PlainConnectionsAreJournaledOnlyWhenTheSiteChoseThem)
+{
+    auto journal = [] {
+        LogUnencryptedProviders();
+        ServeMainThreadCalls();
+        QStringList lines;
+        for (const ZAD_Struct& z : ActivityWindowQueue().TakeAll())
+            lines << z.Text;
+        return lines.join(QLatin1Char('\n'));
+    };
+    Set("CC_FEED_HOST", QStringLiteral("gateway.example"));
+    EXPECT_FALSE(journal().contains(QLatin1String("unencrypted")));
+    Set("CC_FEED_SSL", 0);
+    EXPECT_TRUE(journal().contains(QLatin1String("Card gateway: CC_FEED_SSL is 0, card data to gateway.example goes unencrypted")));
+    Set("CC_FEED_SSL", 1);
+    Set("CC_FreedomPay_HOST", QStringLiteral("fp.example"));
+    const QString lines = journal();
+    EXPECT_FALSE(lines.contains(QLatin1String("Card gateway")));
+    EXPECT_TRUE(lines.contains(QLatin1String("FreedomPay: card data to fp.example goes unencrypted")));
 }
 
 TEST_F(ProviderExchange, GatewayRefusesAnUntrustedPeerBeforeSendingAnything)

@@ -11,6 +11,7 @@
 #include "framework/gateway.h"
 #include "global_database_test.h"
 #include "links/process_struct.h"
+#include "payment_replies.h"
 #include "payments/drink_limit.h"
 #include "payments/payment_helpers.h"
 #include "objects/venue/object_caches.h"
@@ -37,21 +38,9 @@ using namespace bv;
 
 namespace {
 
-QList<QByteArray> sent;
-
-bool Record(qint32, qint32, qint32, quint16, int length, const quint8* data, const KDMStruct*, qint32, qint32, quint16)
-{
-    sent << QByteArray(reinterpret_cast<const char*>(data), length);
-    return true;
-}
-
-QByteArray Declined(quint16 ref, const QByteArray& text)
-{
-    QByteArray d(6, '\0');
-    qToLittleEndian<quint16>(ref, d.data() + 1);
-    d[3] = 0x46;
-    return d + text.leftJustified(32, ' ') + QByteArray(1, '\0');
-}
+using test::Declined;
+using test::Record;
+using test::sent;
 
 // Layout C (and D, E): mode, reference, clerk 3, table 4, totals, card field.
 TillRequestStruct Request(quint16 mode, quint16 ref, qint32 tendered, const QByteArray& card)
