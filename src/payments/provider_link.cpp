@@ -8,6 +8,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -90,6 +92,9 @@ bool TProviderLink::Connect(const QString& host, quint16 port, Clock::time_point
         fd_ = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd_ < 0)
             continue;
+        // A request and its answer are small writes each: no waiting for acknowledgements.
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (::connect(fd_, a->ai_addr, a->ai_addrlen) == 0) {
             ::freeaddrinfo(found);
             return true;
