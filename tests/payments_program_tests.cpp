@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QTcpSocket>
@@ -538,6 +539,28 @@ TEST(PaymentsProgram, CardProvidersAnswerTillsThroughTheRunningProgram)
         EXPECT_FALSE(site.out.contains(QLatin1String(number))) << number.constData();
         EXPECT_FALSE(site.Written().contains(number)) << number.constData();
     }
+}
+
+TEST(PaymentsProgram, StoppingTheProgramEndsAWaitingExchange)
+{
+    ScriptedPeer device(ChipPinFraming, [](const QByteArray&, int, int) { return PeerAnswer::Nothing(); });
+    ASSERT_TRUE(device.Listen());
+    TSite site;
+    site.chipPinAddress = "127.0.0.1";
+    site.settingsToWrite = {{QStringLiteral("CC_CHIPPIN_PORT"), int(device.Port())}};
+    ASSERT_NO_FATAL_FAILURE(site.Start());
+    EcmSimModule module(3007);
+    ASSERT_NO_FATAL_FAILURE(site.Attach(module, {5}));
+    module.SendMessage(5, CardRequest(9971, 40, 4, 1234, ""));
+    ASSERT_TRUE(device.WaitForMessages(1, 5000));
+    // The device would have 150 seconds; the exchange ends at once as timed out (the device
+    // is reset) and the program exits cleanly.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_NO_FATAL_FAILURE(site.Stop());
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_TRUE(device.WaitForMessages(2, 2000));
+    EXPECT_EQ(device.Received().value(1), QByteArray("\x02\x32\x34\x03"));
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <QtEndian>
 #include <cstring>
-#include <thread>
 
 namespace bv {
 
@@ -241,7 +240,7 @@ const quint8* RunChipPin(fTrans_Thread_Call& t)
         t.ReconnectState = 2;
         link.Close();
         const qint32 pause = std::clamp(ProviderSettingInteger(QStringLiteral("CC_CHIPPIN_RECONNECT"), 0), 0, 300);
-        std::this_thread::sleep_for(std::chrono::seconds(pause));
+        ProviderPause(pause);
         outcome = pass(false);
     }
     link.Close();

@@ -1,6 +1,7 @@
 // The folder's module, listed in shell/program_services.cpp.
 #include "payments/card_providers.h"
 #include "payments/payments.h"
+#include "payments/provider_link.h"
 #include "platform/service_registry.h"
 #include "platform/threads.h"
 
@@ -27,6 +28,7 @@ public:
     // main thread, so its calls are served while waiting.
     void Stop() override
     {
+        StopProviderLinks();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (fTrans_Thread_Call::LiveCount() > 0 && std::chrono::steady_clock::now() < deadline) {
             ServeMainThreadCalls();

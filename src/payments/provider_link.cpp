@@ -3,6 +3,8 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
@@ -26,7 +28,7 @@ int MillisecondsLeft(TProviderLink::Clock::time_point deadline)
 {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TProviderLink::Clock::now()).count();
-    return left <= 0 ? 0 : int(std::min<long long>(left, 60 * 60 * 1000));
+    return left <= 0 ? 0 : int(std::min<long long>(left, 24 * 60 * 60 * 1000));
 }
 
 // A peer that closes while the worker writes must not end the program.
@@ -49,18 +51,39 @@ QString SslErrorText()
     return QString::fromLatin1(text);
 }
 
+std::atomic<bool> stopped{false};
+
 } // namespace
+
+void StopProviderLinks()
+{
+    stopped = true;
+}
+
+bool ProviderLinksStopped()
+{
+    return stopped;
+}
+
+void ProviderPause(qint64 seconds)
+{
+    const auto until = TProviderLink::Clock::now() + std::chrono::seconds(seconds);
+    while (!stopped && TProviderLink::Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(100, MillisecondsLeft(until))));
+}
 
 bool TProviderLink::WaitFor(short events, Clock::time_point deadline) const
 {
     for (;;) {
+        if (stopped)
+            return false;
         pollfd p{fd_, events, 0};
-        const int n = ::poll(&p, 1, MillisecondsLeft(deadline));
+        const int n = ::poll(&p, 1, std::min(200, MillisecondsLeft(deadline)));
         if (n > 0)
             return true;
-        if (n == 0)
+        if (n < 0 && errno != EINTR)
             return false;
-        if (errno != EINTR)
+        if (n == 0 && MillisecondsLeft(deadline) == 0)
             return false;
     }
 }
@@ -214,7 +237,7 @@ TProviderLink::TRead TProviderLink::Receive(QByteArray& into, Clock::time_point 
                 return TRead::Closed;
             if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
                 if (!WaitFor(e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline))
-                    return MillisecondsLeft(deadline) == 0 ? TRead::TimedOut : TRead::Failed;
+                    return stopped || MillisecondsLeft(deadline) == 0 ? TRead::TimedOut : TRead::Failed;
                 continue;
             }
             ERR_clear_error();
@@ -222,7 +245,7 @@ TProviderLink::TRead TProviderLink::Receive(QByteArray& into, Clock::time_point 
             return e == SSL_ERROR_SYSCALL ? TRead::Closed : TRead::Failed;
         }
         if (!WaitFor(POLLIN, deadline))
-            return MillisecondsLeft(deadline) == 0 ? TRead::TimedOut : TRead::Failed;
+            return stopped || MillisecondsLeft(deadline) == 0 ? TRead::TimedOut : TRead::Failed;
         const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
         if (n > 0) {
             into.append(buffer, qsizetype(n));

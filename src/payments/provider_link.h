@@ -12,6 +12,13 @@ typedef struct ssl_ctx_st SSL_CTX;
 
 namespace bv {
 
+// At program stop: every wait of every link ends at once (as a time-out), so that no payment
+// thread outlives the links it answers through.
+void StopProviderLinks();
+bool ProviderLinksStopped();
+// Sleeps `seconds`, or less when the links are stopped.
+void ProviderPause(qint64 seconds);
+
 class TProviderLink {
 public:
     using Clock = std::chrono::steady_clock;
