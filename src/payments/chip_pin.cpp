@@ -21,7 +21,7 @@ const QByteArray kReset("\x02\x32\x34\x03", 4);
 qint64 Number(const QByteArray& text)
 {
     bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
+    const qint64 v = text.trimmed().left(15).toLongLong(&ok);
     return ok ? v : 0;
 }
 
@@ -135,7 +135,12 @@ int ParseChipPinResult(fTrans_Thread_Call& t, const QByteArray& bytes, int start
         return reached;
     ++reached;
     base = Number(text);
-    qToLittleEndian<qint32>(qint32(base + secondAmount + third), t.Approval.Bytes + 69);
+    const qint64 total = base + secondAmount + third;
+    // Amounts the record cannot hold exactly make no answer to approve on.
+    for (const qint64 v : {third, secondAmount, base, total})
+        if (v < INT32_MIN || v > INT32_MAX)
+            return 0;
+    qToLittleEndian<qint32>(qint32(total), t.Approval.Bytes + 69);
     if (third != 0)
         t.ApprovalLengthAdjustment = -12;
     if (field(text))

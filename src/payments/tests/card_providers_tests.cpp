@@ -185,6 +185,9 @@ TEST(ChipPinMessages, RequestAndResult)
     EXPECT_EQ(qFromLittleEndian<qint32>(t->Approval.Bytes + 69), 1984);
     EXPECT_EQ(t->ApprovalLengthAdjustment, -12);
 
+    const QByteArray huge = QByteArray("\x02" "230000" "3") + "1234567890123456\x1C" "123456\x1C" "00\x1C" "0\x1C" "2147483000\x1C" "x\x1C" "1000\x03";
+    EXPECT_EQ(ParseChipPinResult(*t, huge, 8, int(huge.size())), 0) << "a total past 32 bits";
+
     QByteArray pending = QByteArray("zz\x02" "23", 5);
     EXPECT_TRUE(TakeChipPinFrame(pending).isEmpty());
     pending += QByteArray("0\x03\x02" "24\x03", 6);
