@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <pthread.h>
 #include <chrono>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -205,6 +207,11 @@ void ScriptedPeer::AcceptLoop()
 
 void ScriptedPeer::Serve(int fd, int connection)
 {
+    // A client that has gone must not end the test when the peer still writes to it.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     SSL* ssl = nullptr;
     if (ctx_) {
         ssl = SSL_new(static_cast<SSL_CTX*>(ctx_));
