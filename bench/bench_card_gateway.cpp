@@ -120,7 +120,8 @@ void BM_GatewayAnswerToTillReply(benchmark::State& state)
                 const auto sent = Clock::now();
                 link.Send(request, deadline);
                 QByteArray reply;
-                while (!reply.contains("</ISO_Response>") && link.Receive(reply, deadline) == TProviderLink::TRead::Data)
+                while (!reply.contains("</ISO_Response>") &&
+                       link.Receive(reply, deadline) == TProviderLink::TRead::Data)
                     ;
                 trips[i] = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
             });

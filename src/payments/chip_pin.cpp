@@ -30,11 +30,6 @@ bool Approving(int code)
     return code == 0 || code == 3 || code == 4 || code == 8;
 }
 
-QString Tail(const fTrans_Thread_Call& t)
-{
-    return QString::number(t.TillNumber) + QStringLiteral(", Ref#: ") + QString::number(t.Request.Word(2));
-}
-
 QByteArray ChipPinHost(quint16 till)
 {
     return ResultInMainThread([till] {
@@ -175,11 +170,13 @@ const quint8* RunChipPin(fTrans_Thread_Call& t)
     // One pass: connect, send the request on the first pass only, wait for the result.
     auto pass = [&](bool first) -> TPass {
         QString why;
-        if (host.isEmpty() || !link.Connect(QString::fromLatin1(host), port, DeadlineIn(std::max<qint64>(delay, 1)), &why)) {
+        const auto connectBy = DeadlineIn(std::max<qint64>(delay, 1));
+        if (host.isEmpty() || !link.Connect(QString::fromLatin1(host), port, connectBy, &why)) {
             if (!host.isEmpty())
                 t.AddLog(QStringLiteral("Chip & Pin-Connection: ") + why);
-            declineText = (QStringLiteral("Chip & Pin-Failed Connection: ") + Tail(t) + QStringLiteral(", Host: ") +
-                           QString::fromLatin1(host) + QStringLiteral(", Port#: ") + QString::number(port))
+            declineText = (TillRefText(t, QStringLiteral("Chip & Pin-Failed Connection: ")) +
+                           QStringLiteral(", Host: ") + QString::fromLatin1(host) + QStringLiteral(", Port#: ") +
+                           QString::number(port))
                               .toLatin1();
             return TPass::Declined;
         }
@@ -214,7 +211,7 @@ const quint8* RunChipPin(fTrans_Thread_Call& t)
                         return TPass::Approved;
                     declineText = digit && !Approving(code)
                                       ? ChipPinResultName(code)
-                                      : (QStringLiteral("Chip & Pin-Invalid result: ") + Tail(t)).toLatin1();
+                                      : TillRefText(t, QStringLiteral("Chip & Pin-Invalid result: ")).toLatin1();
                     return TPass::Declined;
                 }
                 if (ok && type == 24) {
@@ -227,12 +224,13 @@ const quint8* RunChipPin(fTrans_Thread_Call& t)
                 continue;
             if (r == TProviderLink::TRead::TimedOut) {
                 SendSocketData(t, link, kReset, QStringLiteral("24"));
-                declineText = (QStringLiteral("Chip & Pin-Timed out: ") + Tail(t)).toLatin1();
+                declineText = TillRefText(t, QStringLiteral("Chip & Pin-Timed out: ")).toLatin1();
                 return TPass::Declined;
             }
             if (!pending.isEmpty()) {
-                t.AddLog(QStringLiteral("Chip & Pin-Connection closed inside a message of %1 bytes").arg(pending.size()));
-                declineText = (QStringLiteral("Chip & Pin-Invalid result: ") + Tail(t)).toLatin1();
+                t.AddLog(QStringLiteral("Chip & Pin-Connection closed inside a message of %1 bytes")
+                             .arg(pending.size()));
+                declineText = TillRefText(t, QStringLiteral("Chip & Pin-Invalid result: ")).toLatin1();
                 return TPass::Declined;
             }
             t.AddLog(QStringLiteral("Chip & Pin-Connection closed"));

@@ -87,7 +87,8 @@ bool OpenFeed(fTrans_Thread_Call& t, TFeedLink& f, TProviderLink::Clock::time_po
         declineText = f.Tls ? "Failed: Check SSL FD" : "Failed Connection";
         return false;
     }
-    if (f.Tls && !f.Link.StartTls(host, ProviderSettingText(QStringLiteral("CC_FEED_CAFILE")).trimmed(), deadline, &why)) {
+    const QString caFile = ProviderSettingText(QStringLiteral("CC_FEED_CAFILE")).trimmed();
+    if (f.Tls && !f.Link.StartTls(host, caFile, deadline, &why)) {
         t.AddLog(QStringLiteral("FEED SSL: ") + why);
         declineText = "Failed: Check SSL FD";
         return false;
@@ -102,7 +103,8 @@ void SendFeedReversal(fTrans_Thread_Call& t, const TFeedSent& sent, const QStrin
     TFeedLink f;
     QByteArray ignored;
     if (!OpenFeed(t, f, DeadlineIn(std::max<qint64>(ApprovalDelaySeconds(), 1)), ignored)) {
-        t.AddLog(QStringLiteral("FEED reversal not sent: Terminal#%1, Ref#%2").arg(t.TillNumber).arg(t.Request.Word(2)));
+        t.AddLog(
+            QStringLiteral("FEED reversal not sent: Terminal#%1, Ref#%2").arg(t.TillNumber).arg(t.Request.Word(2)));
         return;
     }
     const QByteArray text = BuildFeedRequest(t, 2, merchant, QDateTime::currentDateTime(), nullptr, &sent);

@@ -167,7 +167,8 @@ const quint8* RunFreedomPay(fTrans_Thread_Call& t, bool* approved)
     QString why;
     if (!link.Connect(host, port, DeadlineIn(std::max<qint64>(delay, 1)), &why)) {
         t.AddLog(QStringLiteral("FreedomPay-Connection: ") + why);
-        return t.Decline((TillRefText(t, QStringLiteral("FreedomPay-Failed Connection: ")) + QStringLiteral(", Host: ") +
+        return t.Decline((TillRefText(t, QStringLiteral("FreedomPay-Failed Connection: ")) +
+                          QStringLiteral(", Host: ") +
                           host + QStringLiteral(", Port#: ") + QString::number(port))
                              .toLatin1());
     }

@@ -86,8 +86,10 @@ bool TestAuthority::Make(const QString& dir, const QString& name, const QStringL
          AddExtension(cert, ca, NID_subject_alt_name, alt.join(QLatin1Char(',')).toLatin1().constData()) &&
          X509_sign(cert, caKey, EVP_sha256()) > 0;
     ok = ok && WritePem(CaFile, [&](BIO* b) { return PEM_write_bio_X509(b, ca); }) &&
-         WritePem(CertFile, [&](BIO* b) { return PEM_write_bio_X509(b, cert) == 1 && PEM_write_bio_X509(b, ca) == 1; }) &&
-         WritePem(KeyFile, [&](BIO* b) { return PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); });
+         WritePem(CertFile,
+                  [&](BIO* b) { return PEM_write_bio_X509(b, cert) == 1 && PEM_write_bio_X509(b, ca) == 1; }) &&
+         WritePem(KeyFile,
+                  [&](BIO* b) { return PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); });
     X509_free(ca);
     X509_free(cert);
     EVP_PKEY_free(caKey);
