@@ -20,6 +20,7 @@
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "platform/threads.h"
+#include "support/free_ports.h"
 #include "support/temp_home.h"
 
 #include <QBuffer>
@@ -500,6 +501,27 @@ TEST_F(ProviderExchange, GatewayBrokenAnswersAreDeclinesWithAReversal)
                 << c.Name;
         }
     }
+}
+
+TEST_F(ProviderExchange, NoPeerToReachIsAFailedConnection)
+{
+    const quint16 nobody = test::FreeTcpPort();
+    Set("CC_CHIPPIN_PORT", nobody);
+    Set("CC_FreedomPay_HOST", QStringLiteral("127.0.0.1"));
+    Set("CC_FreedomPay_PORT", nobody);
+    // Till 5 has a device address but nothing listens; till 9 has no record, so no address.
+    EXPECT_EQ(Run(5, Request(9971, 1, 100, "")), QList<QByteArray>{Declined(1, "Chip & Pin-Failed Connection: 5,")});
+    EXPECT_EQ(Run(9, Request(9971, 1, 100, "")), QList<QByteArray>{Declined(1, "Chip & Pin-Failed Connection: 9,")});
+    EXPECT_EQ(Run(5, Request(9956, 1, 100, "4761739001010010")),
+              QList<QByteArray>{Declined(1, "FreedomPay-Failed Connection: 5,")});
+    Set("CC_FEED_HOST", QStringLiteral("127.0.0.1"));
+    Set("CC_FEED_PORT", nobody);
+    Set("CC_FEED_SSL", 0);
+    EXPECT_EQ(Run(5, Request(9550, 1, 100, "4761739001010010")), QList<QByteArray>{Declined(1, "Failed Connection")});
+    Set("CC_FEED_SSL", 1);
+    EXPECT_EQ(Run(5, Request(9550, 1, 100, "4761739001010010")), QList<QByteArray>{Declined(1, "Failed: Check SSL FD")});
+    // Modes no provider serves are still refused.
+    EXPECT_EQ(Run(5, Request(9000, 1, 100, "")), QList<QByteArray>{Declined(1, "Unknown transaction type")});
 }
 
 TEST_F(ProviderExchange, PlainConnectionsAreJournaledOnlyWhenTheSiteChoseThem)
