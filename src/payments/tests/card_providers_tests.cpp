@@ -410,14 +410,22 @@ TEST_F(ProviderExchange, ChipPinBrokenAnswersAreDeclines)
         {"decline, then close",
          [&](const QByteArray& m, int, int) { QByteArray r = approving; r[7] = '5'; return m.startsWith("\x02" "21") ? PeerAnswer{{{r, 0}}, true} : PeerAnswer::Nothing(); }, "Declined", 1},
         {"reset", [](const QByteArray& m, int, int) { return m.startsWith("\x02" "21") ? PeerAnswer::Reply("\x02" "24\x03") : PeerAnswer::Nothing(); }, "Chip&Pin: Reset Received", 1},
+        {"split in two writes, judged once whole",
+         [&](const QByteArray& m, int, int) { return m.startsWith("\x02" "21") ? PeerAnswer{{{approving.left(15), 0}, {approving.mid(15), 150}}, false} : PeerAnswer::Nothing(); }, "approved", 1},
     };
     for (auto& c : cases) {
         ScriptedPeer device(ChipPinFraming, c.Script);
-        if (c.Text.isEmpty())
+        if (c.Text.isEmpty() && c.Connections == 2)
             device.Greeting = [](int connection) { return connection > 0 ? PeerAnswer::CloseNow() : PeerAnswer::Nothing(); };
         ASSERT_TRUE(device.Listen());
         Set("CC_CHIPPIN_PORT", device.Port());
-        EXPECT_EQ(Run(5, Request(9971, 123, 1234, "")), QList<QByteArray>{Declined(123, c.Text)}) << c.Name;
+        const auto got = Run(5, Request(9971, 123, 1234, ""));
+        if (c.Text == "approved") {
+            ASSERT_EQ(got.size(), 1);
+            EXPECT_EQ(got[0].size(), 77) << c.Name;
+        } else {
+            EXPECT_EQ(got, QList<QByteArray>{Declined(123, c.Text)}) << c.Name;
+        }
         EXPECT_EQ(device.Connections(), c.Connections) << c.Name;
     }
 }
