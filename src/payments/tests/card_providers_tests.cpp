@@ -39,19 +39,7 @@ namespace {
 
 using test::Declined;
 using test::Record;
-
-TillRequestStruct Request(quint16 mode, quint16 ref, qint32 tendered, const QByteArray& card)
-{
-    TillRequestStruct r;
-    r.SetWord(0, mode);
-    r.SetWord(2, ref);
-    r.SetWord(4, 3);
-    r.SetWord(6, 4);
-    r.SetLong(8, tendered);
-    r.SetLong(12, tendered);
-    r.SetText(20, 100, card);
-    return r;
-}
+using test::Request;
 
 std::unique_ptr<fTrans_Thread_Call> Thread(quint16 till, const TillRequestStruct& r)
 {

@@ -1,14 +1,31 @@
 #pragma once
-// What the payment threads of the folder's tests answered: a send callback that keeps every
-// reply record, and the decline record a till expects.
+// The folder's tests' requests and replies: a layout-C request record, a send callback that
+// keeps every reply record, and the decline record a till expects.
 
 #include "payments/payment_thread.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 namespace bv::test {
+
+// Layout C (and D, E): mode, reference, clerk 3, table 4, sale total 2500, tendered, card field
+// (up to 200 bytes, so that a test can reach past the field).
+inline TillRequestStruct Request(quint16 mode, quint16 ref, qint32 tendered, const QByteArray& card)
+{
+    TillRequestStruct r;
+    r.SetWord(0, mode);
+    r.SetWord(2, ref);
+    r.SetWord(4, 3);
+    r.SetWord(6, 4);
+    r.SetLong(8, 2500);
+    r.SetLong(12, tendered);
+    std::memcpy(r.Bytes + 20, card.constData(), std::min<int>(int(card.size()), 200));
+    return r;
+}
 
 inline QList<QByteArray> sent;
 

@@ -40,21 +40,8 @@ namespace {
 
 using test::Declined;
 using test::Record;
+using test::Request;
 using test::sent;
-
-// Layout C (and D, E): mode, reference, clerk 3, table 4, totals, card field.
-TillRequestStruct Request(quint16 mode, quint16 ref, qint32 tendered, const QByteArray& card)
-{
-    TillRequestStruct r;
-    r.SetWord(0, mode);
-    r.SetWord(2, ref);
-    r.SetWord(4, 3);
-    r.SetWord(6, 4);
-    r.SetLong(8, 2500);
-    r.SetLong(12, tendered);
-    std::memcpy(r.Bytes + 20, card.constData(), std::min<int>(card.size(), 200));
-    return r;
-}
 
 std::unique_ptr<fTrans_Thread_Call> RunRequest(const TillRequestStruct& r, TSendCallback send = &Record)
 {
