@@ -25,10 +25,16 @@ qint32 NumberAt11(const QByteArray& text)
     return digits.toInt();
 }
 
-QByteArray DigitsOnly(const QByteArray& text)
+// The card number's digits: a keyed number without its blanks, or a track's account number
+// (what comes before its '=' or '^'; the expiry and the rest of the track stay behind).
+QByteArray CardNumberDigits(const QByteArray& text)
 {
+    qsizetype end = text.size();
+    for (const char separator : {'=', '^'})
+        if (const qsizetype at = text.indexOf(separator); at >= 0 && at < end)
+            end = at;
     QByteArray digits;
-    for (const char c : text)
+    for (const char c : text.left(end))
         if (c >= '0' && c <= '9')
             digits += c;
     return digits;
@@ -70,7 +76,7 @@ const quint8* TCardProviders::ProviderDispatch(fTrans_Thread_Call& t)
     const quint16 mode = t.Mode;
     const QByteArray cardText = t.Request.Text(kCardText, 100);
     if (mode >= 9550 && mode <= 9560) {
-        Prepare(t, DigitsOnly(cardText));
+        Prepare(t, CardNumberDigits(cardText));
         LogRequest(t);
         const bool balanceKind = mode == 9552 || mode == 9553 || mode == 9560;
         return RunFeedTransaction(t, balanceKind ? 3 : 0);

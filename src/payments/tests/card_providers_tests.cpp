@@ -482,11 +482,14 @@ TEST_F(ProviderExchange, GatewayBrokenAnswersAreDeclinesWithAReversal)
             ASSERT_TRUE(gateway.Listen());
             Set("CC_FEED_PORT", gateway.Port());
             Set("CC_FEED_SSL", tls);
-            const auto got = Run(7, Request(9550, 345, -500, "4761739001010010"));
+            // A swiped track: the gateway gets the account number alone.
+            const auto got = Run(7, Request(9550, 345, -500, ";4761739001010010=25121011234?"));
             ASSERT_EQ(got.size(), 1) << c.Name;
             if (c.Text.isEmpty()) {
                 EXPECT_EQ(got[0].size(), 53) << c.Name;
-                EXPECT_EQ(gateway.Received().size(), 1) << c.Name;
+                EXPECT_EQ(QByteArray(got[0].constData() + 5, 16), QByteArray("4761739001010010"));
+                ASSERT_EQ(gateway.Received().size(), 1) << c.Name;
+                EXPECT_TRUE(gateway.Received()[0].contains(e("ISO_02", "4761739001010010"))) << c.Name;
                 continue;
             }
             EXPECT_EQ(got[0], Declined(345, c.Text)) << c.Name << " tls " << tls;
