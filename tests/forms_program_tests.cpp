@@ -24,6 +24,7 @@
 #include "support/temp_home.h"
 #include "ui/attached_data.h"
 #include "ui/grid_director.h"
+#include "ui/translate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QAbstractButton>
 #include <QSqlDatabase>
@@ -202,11 +204,19 @@ protected:
         const QModelIndex index = view->model()->index(row, column);
         view->setCurrentIndex(index);
         view->edit(index);
-        auto* editor = view->findChild<QLineEdit*>();
+        // The cell's editor: the one widget the view puts on its viewport.
+        QWidget* editor = nullptr;
+        for (QWidget* w : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                editor = w;
         ASSERT_NE(editor, nullptr);
-        editor->selectAll();
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(editor))
+            box->selectAll();
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view commits and closes its editor queued
     }
     static void Grab(QWidget& w, const QString& name)
     {

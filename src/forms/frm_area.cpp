@@ -17,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTableView>
@@ -155,7 +156,19 @@ void TfrmArea::BuildAreaList()
     areaGrid_->LoadFromRegistry(kAreaListLayout);
     connect(areaGrid_->GridView()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { AreaFocusChanged(); });
+    // The list's own delete command deletes the area (nothing else).
+    areaGrid_->GridView()->installEventFilter(this);
     LoadGridSelection(*areaGrid_, int(areaRows_.size()), kAreaListSelection);
+}
+
+bool TfrmArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (areaGrid_ && watched == areaGrid_->GridView() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        DeleteArea();
+        return true;
+    }
+    return TfrmDialog::eventFilter(watched, event);
 }
 
 AreaStruct* TfrmArea::FocusedArea() const
@@ -307,10 +320,8 @@ void TfrmArea::RenumberArea(int row, int newId)
     areaRows_[std::size_t(row)] = quint16(newId);
     shownArea_ = quint16(newId);
     MarkAreaChanged(area, 0);
-    ++loading_;
-    areaGrid_->RefreshGrid();
-    --loading_;
-    FocusAreaRow(row);
+    // Same rows: the cell is redrawn, the editor that wrote it closes in peace.
+    areaGrid_->GridView()->viewport()->update();
     ShowArea(area);
 }
 

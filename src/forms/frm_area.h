@@ -223,6 +223,9 @@ public:
     QAction* mniDefaultPending = nullptr;
     QAction* mniDefaultComplete = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildForm();
     void BuildSetupPage();

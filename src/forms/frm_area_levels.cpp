@@ -9,7 +9,9 @@
 #include "core/message_box.h"
 #include "core/record_defaults.h"
 #include "forms/area_texts.h"
+#include "downloads/file_mode_driver.h"
 #include "forms/grid_selection.h"
+#include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "ui/attached_data.h"
 #include "ui/grid_director.h"
@@ -209,7 +211,8 @@ void TfrmArea::clbActivePLClickCheck(QObject* sender, QListWidgetItem* current)
         MarkAreaChanged(area, 5);
         if (byUser && levelWarningPending_) {
             levelWarningPending_ = false;
-            const bool noResets = parentWidget() && parentWidget()->property("NoTerminalResets").toBool();
+            const IUpdateSwitches* switches = Services().Get<IUpdateSwitches>();
+            const bool noResets = switches && switches->NoTerminalResets();
             ShowMessageBox(noResets ? Tr("Changing the number of active price levels requires the \"PLU resets\" option to be "
                                          "enabled in the terminal manager dialog. You are now required to enable the \"PLU "
                                          "Reset\" option before the required full updates can be sent to all the terminals "

@@ -145,7 +145,7 @@ void TfrmArea::BuildForm()
     BuildDataPage();
     BuildPricesPages();
     BuildStockPages();
-    resize(860, 560);
+    resize(1000, 600);
 
     connect(JvXPButton3, &QPushButton::clicked, this, [this] { AddArea(); });
     connect(JvXPButton4, &QPushButton::clicked, this, [this] { CopyArea(); });

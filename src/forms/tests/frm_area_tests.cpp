@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -323,6 +324,152 @@ TEST_F(AreaForm, GridSelectionIsKeptPerForm)
     Tables().Areas->DeleteRecord(2);
     TfrmArea& g = Open();
     EXPECT_EQ(g.AreaGrid()->SelectedIndex(), 0);
+}
+
+TEST(AreaStockTexts, QuantitiesInBaseAndTransferUnits)
+{
+    QOHStruct flour;
+    flour.QOH = 25;
+    flour.TransferUnits = 10;
+    flour.Cost = 1.5;
+    flour.UnitLabel = QStringLiteral("kg");
+    flour.TransferLabel = QStringLiteral("bag");
+    EXPECT_EQ(QOHQuantityText(flour, false), QStringLiteral("25"));
+    EXPECT_EQ(QOHQuantityText(flour, true), QStringLiteral("2.500000"));
+    EXPECT_EQ(QOHUnitsText(flour, true), QStringLiteral("bag"));
+    EXPECT_TRUE(QOHValueText(flour).endsWith(QStringLiteral("37.50"))) << QOHValueText(flour).toStdString();
+    // No transfer unit size: base units, never a division by zero.
+    flour.TransferUnits = 0;
+    EXPECT_EQ(QOHQuantityText(flour, true), QStringLiteral("25"));
+    EXPECT_EQ(QOHUnitsText(flour, true), QStringLiteral("kg"));
+}
+
+TEST_F(AreaForm, QuantityRowsAreMadeOnceAndFiltered)
+{
+    SystemSettings().StockControl = 1;
+    AddArea(1);
+    AreaStruct* stored = reinterpret_cast<AreaStruct*>(Tables().Areas->FindRecord(1));
+    stored->Family = 6;
+    Exec(QStringLiteral("INSERT INTO tblIngredients (ID, Name, Cost, UnitLabel, TransferUnits, TransferLabel) VALUES "
+                        "(1, 'Flour', 1.5, 'kg', 10, 'bag'), (2, 'Hops', 2, 'g', 1, 'g'), (3, 'Malt', 1, 'kg', 1, 'kg')"));
+    Exec(QStringLiteral("INSERT INTO tblQOH (LocationID, IngredientID, QOH) VALUES (1, 1, 25)"));
+    // Hops go into product 7 (category 4, family 6); malt into product 8 (category 4, no family).
+    Exec(QStringLiteral("INSERT INTO tblRecipeItems (PLUID, IngredientID, Quantity) VALUES (7, 2, 1), (8, 3, 1)"));
+    Exec(QStringLiteral("INSERT INTO tblPLU (ID, CategoryID) VALUES (7, 4), (8, 4)"));
+    Exec(QStringLiteral("INSERT INTO tblPLUFamily (FamilyID, PLUID) VALUES (6, 7)"));
+    CategoryStruct category{};
+    category.ID = 4;
+    WriteField(category.Name, QStringLiteral("Beer"));
+    Tables().Categories->AddRecord(&category);
+    TfrmArea& f = Open();
+    Focus(1);
+    f.pgeAreas->setCurrentWidget(f.tabQOH);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblQOH WHERE LocationID = 1")).toInt(), 3);
+    ASSERT_EQ(f.StockRows().size(), 3u);
+    EXPECT_EQ(Working(f, 1)->StockFamily, 1);
+    // Made once: a row deleted meanwhile is not made again on the next read.
+    Exec(QStringLiteral("DELETE FROM tblQOH WHERE IngredientID = 3"));
+    f.LoadAreaQOH();
+    EXPECT_EQ(f.StockRows().size(), 2u);
+    Exec(QStringLiteral("INSERT INTO tblQOH (LocationID, IngredientID, QOH) VALUES (1, 3, 0)"));
+
+    struct Case {
+        int category;
+        bool familyOnly;
+        QStringList names;
+    };
+    for (const Case& c : {Case{0, false, {"Flour", "Hops", "Malt"}}, Case{0, true, {"Hops"}}, Case{4, false, {"Hops"}},
+                          Case{4, true, {"Hops"}}}) {
+        f.chkFamilyOnly->setChecked(c.familyOnly);
+        f.cbxCategory->setCurrentIndex(FindCxComboItem(f.cbxCategory, c.category));
+        f.LoadAreaQOH();
+        QStringList names;
+        for (const QOHStruct& r : f.StockRows())
+            names << r.Description;
+        EXPECT_EQ(names, c.names) << c.category << c.familyOnly;
+    }
+    // Without a family a category alone filters.
+    Working(f, 1)->Family = 0;
+    f.LoadAreaQOH();
+    EXPECT_EQ(f.StockRows().size(), 2u);
+    SystemSettings().StockControl = 0;
+}
+
+TEST_F(AreaForm, MovementFilters)
+{
+    SystemSettings().StockControl = 1;
+    AddArea(1);
+    AddArea(2);
+    Exec(QStringLiteral("INSERT INTO Clerks (ID, Name) VALUES (0, 'Nobody'), (3, 'Ann')"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00.000");
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00.000");
+    // id, day, to, from, clerk, state, stocktake
+    const QList<QVariantList> rows{{1, today, 1, 0, 3, 0, 0}, {2, today, 2, 1, 0, 1, 0}, {3, today, 1, 1, 3, 1, 1},
+                                   {4, yesterday, 1, 0, 3, 1, 0}, {5, today, 2, 0, 3, 1, 0}};
+    for (const QVariantList& r : rows)
+        Exec(QStringLiteral("INSERT INTO tblTransfer (ID, DateTime, ToLocationID, FromLocationID, ClerkID, Code, Notes, "
+                            "State, Stocktake) VALUES (?, ?, ?, ?, ?, 'C', '', ?, ?)"),
+             r);
+    TfrmArea& f = Open();
+    Focus(1);
+    f.pgeAreas->setCurrentWidget(f.tabTransfers);
+    auto ids = [&] {
+        QList<int> list;
+        for (const TransferStruct& t : f.TransferRows())
+            list << t.DatabaseID;
+        return list;
+    };
+    EXPECT_EQ(ids(), (QList<int>{1, 2}));
+    struct Case {
+        qint32 location, clerk;
+        bool pending, complete, stocktakes;
+        QList<int> expected;
+    };
+    for (const Case& c : {Case{-1, -1, true, false, false, {1}}, Case{-1, -1, false, true, false, {2}},
+                          Case{-1, -1, false, false, false, {1, 2}}, Case{0, -1, true, true, false, {1}},
+                          Case{2, -1, true, true, false, {2}}, Case{-1, 3, true, true, false, {1}},
+                          Case{-1, 0, true, true, false, {2}}, Case{-1, -1, true, true, true, {3}}}) {
+        f.chkTPending->setChecked(true);
+        f.chkTComplete->setChecked(true);
+        f.chkStocktakes->setChecked(c.stocktakes);
+        f.cbxTransferLocation->setCurrentIndex(FindCxComboItemExact(f.cbxTransferLocation, c.location));
+        f.cbxTransferClerk->setCurrentIndex(FindCxComboItemExact(f.cbxTransferClerk, c.clerk));
+        f.chkTComplete->setChecked(c.complete);
+        f.chkTPending->setChecked(c.pending);
+        if (!c.pending && !c.complete) {
+            EXPECT_TRUE(f.chkTPending->isChecked() && f.chkTComplete->isChecked()) << "both come back";
+        }
+        EXPECT_EQ(ids(), c.expected) << c.location << " " << c.clerk << " " << c.pending << c.complete << c.stocktakes;
+    }
+    EXPECT_EQ(f.cbxTransferLocation->itemText(1), QStringLiteral(" <External>"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Clerks WHERE ID = 0")).toInt(), 1) << "the clerk list deletes nothing";
+    f.dedTransferDate->setDate(QDate::currentDate().addDays(-1));
+    f.chkTPending->setChecked(true);
+    f.chkTComplete->setChecked(true);
+    f.chkStocktakes->setChecked(false);
+    f.cbxTransferLocation->setCurrentIndex(0);
+    f.cbxTransferClerk->setCurrentIndex(0);
+    EXPECT_EQ(ids(), (QList<int>{4}));
+    SystemSettings().StockControl = 0;
+}
+
+TEST_F(AreaForm, TheAreaListsDeleteKeyDeletesTheArea)
+{
+    AddArea(1);
+    AddArea(2);
+    KeypadChangeStruct kpc;
+    InitNewKeypadChangeRecord(kpc, Tables().KeypadChanges);
+    kpc.AreaID = 2;
+    Tables().KeypadChanges->AddRecord(&kpc);
+    TfrmArea& f = Open();
+    Focus(2);
+    f.pgeAreas->setCurrentWidget(f.tabKeypad);
+    f.KPCGrid()->GridView()->setCurrentIndex(f.KPCGrid()->GridView()->model()->index(0, 0));
+    f.AreaGrid()->GridView()->setFocus();
+    boxes_->Answer(IDYES);
+    QTest::keyClick(f.AreaGrid()->GridView(), Qt::Key_Delete);
+    EXPECT_EQ(Working(f, 2), nullptr);
+    EXPECT_EQ(reinterpret_cast<KeypadChangeStruct*>(f.WorkingKeypadChanges()->FindRecord(kpc.ID))->ID, kpc.ID);
 }
 
 } // namespace
