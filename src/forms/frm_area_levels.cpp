@@ -379,7 +379,7 @@ void TfrmArea::CreateScheduleGrids()
     plcGrid_->AddFieldTime(QStringLiteral("ggPLC_TimeEnd"), QStringLiteral("Time end"), 70)->Editable = true;
     plcGrid_->AddFieldCombo(QStringLiteral("ggPLC_DayEnd"), QStringLiteral("Day end"), 70, {}, Texts(plcDays_), true)->Editable = true;
     plcGrid_->AddFieldCombo(QStringLiteral("ggPLC_PriceLevels"), QStringLiteral("Price levels"), 110, {}, levels, true)->Editable = true;
-    plcGrid_->AddFieldBoolean(QStringLiteral("ggPLC_Permanent"), QStringLiteral("Permanent"), 60)->Editable = true;
+    plcGrid_->AddFieldBoolean(QStringLiteral("ggPLC_Permanent"), QStringLiteral("Permanent"), 75)->Editable = true;
     plcGrid_->SetOptionAutoWidth(true);
 
     kpcGrid_ = std::make_unique<TDevExQuantumGridDirector>(ggKPC, false);
@@ -390,7 +390,7 @@ void TfrmArea::CreateScheduleGrids()
     kpcGrid_->AddFieldCombo(QStringLiteral("ggKPC_DayEnd"), QStringLiteral("Day end"), 80, {}, Texts(kpcDays_), true)->Editable = true;
     kpcGrid_->AddFieldDateTime(QStringLiteral("ggKPC_EndDate"), QStringLiteral("End date"), 80, {}, false)->Editable = true;
     kpcGrid_->AddFieldCombo(QStringLiteral("ggKPC_Keypad"), QStringLiteral("Keypad"), 100, {}, Texts(keypads_), true)->Editable = true;
-    kpcGrid_->AddFieldBoolean(QStringLiteral("ggKPC_Permanent"), QStringLiteral("Permanent"), 60)->Editable = true;
+    kpcGrid_->AddFieldBoolean(QStringLiteral("ggKPC_Permanent"), QStringLiteral("Permanent"), 75)->Editable = true;
 
     for (auto [director, keypad] : {std::pair{plcGrid_.get(), false}, std::pair{kpcGrid_.get(), true}}) {
         director->SetOptionFooter(false);
