@@ -243,8 +243,10 @@ private:
     void ShowPriceLevels(AreaStruct& area);
     void ShowSchedules(AreaStruct& area);
     void CreateScheduleGrids();
+    void DeleteSchedule(bool keypad);
     void CreateMemberTypeGrid();
     void RebuildDefaultLevelLists();
+    void RefreshLevelEditors();
     void AreaListChanged(int focusRow);
     void AreaFocusChanged();
     void EmptyStockPages();

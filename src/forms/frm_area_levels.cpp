@@ -155,6 +155,22 @@ QList<int> TfrmArea::TickedLevels() const
     return levels;
 }
 
+// The editors' drop-downs offer the ticked levels only; the cells show any level.
+void TfrmArea::RefreshLevelEditors()
+{
+    const MasterTables& t = Tables();
+    QStringList schedule{Tr(" <None>")}, members;
+    for (int level : TickedLevels())
+        for (const TLevelChoice& c : LevelChoices(t.PriceLevelNames, t.DiscountTypes, level))
+            schedule << c.Text;
+    for (const TLevelChoice& c : MemberLevelChoices(t.PriceLevelNames, t.DiscountTypes, TickedLevels()))
+        members << c.Text;
+    if (plcGrid_)
+        plcGrid_->SetFieldComboItems(QStringLiteral("ggPLC_PriceLevels"), schedule);
+    if (mtGrid_)
+        mtGrid_->SetFieldComboItems(QStringLiteral("ggMTList_PriceLevels"), members);
+}
+
 void TfrmArea::ShowPriceLevels(AreaStruct& area)
 {
     ++loading_;
@@ -170,6 +186,7 @@ void TfrmArea::ShowPriceLevels(AreaStruct& area)
     --loading_;
     if (!mtGrid_)
         CreateMemberTypeGrid();
+    RefreshLevelEditors();
     mtGrid_->RefreshGrid();
 }
 
@@ -252,6 +269,7 @@ void TfrmArea::RebuildDefaultLevelLists()
     --loading_;
     if (hadDefault)
         cbxDefaultPLChange();
+    RefreshLevelEditors();
 }
 
 void TfrmArea::cbxDefaultPLChange()
@@ -533,30 +551,29 @@ void TfrmArea::AddKeypadChange()
 
 void TfrmArea::DeletePriceLevelChange()
 {
-    const int row = plcGrid_ ? plcGrid_->SelectedIndex() : -1;
-    if (row < 0 || row >= int(plcRows_.size()))
-        return;
-    if (char* r = plcs_->FindRecord(plcRows_[std::size_t(row)])) {
-        auto* s = reinterpret_cast<PriceLevelChangeStruct*>(r);
-        s->ID = 0;
-        s->Changed = 1;
-    }
-    plcRows_.erase(plcRows_.begin() + row);
-    plcGrid_->RefreshGrid();
+    DeleteSchedule(false);
 }
 
 void TfrmArea::DeleteKeypadChange()
 {
-    const int row = kpcGrid_ ? kpcGrid_->SelectedIndex() : -1;
-    if (row < 0 || row >= int(kpcRows_.size()))
+    DeleteSchedule(true);
+}
+
+// The record stays with id 0 and marked, so OK knows a schedule deleted while active.
+void TfrmArea::DeleteSchedule(bool keypad)
+{
+    TDevExQuantumGridDirector* grid = keypad ? kpcGrid_.get() : plcGrid_.get();
+    std::vector<quint16>& rows = keypad ? kpcRows_ : plcRows_;
+    const int row = grid ? grid->SelectedIndex() : -1;
+    if (row < 0 || row >= int(rows.size()))
         return;
-    if (char* r = kpcs_->FindRecord(kpcRows_[std::size_t(row)])) {
-        auto* s = reinterpret_cast<KeypadChangeStruct*>(r);
+    if (char* r = (keypad ? kpcs_ : plcs_)->FindRecord(rows[std::size_t(row)])) {
+        auto* s = reinterpret_cast<PriceLevelChangeStruct*>(r); // bytes 0-24 shared
         s->ID = 0;
         s->Changed = 1;
     }
-    kpcRows_.erase(kpcRows_.begin() + row);
-    kpcGrid_->RefreshGrid();
+    rows.erase(rows.begin() + row);
+    grid->RefreshGrid();
 }
 
 } // namespace bv

@@ -526,7 +526,7 @@ void TfrmArea::ConnectPages()
             clbActivePLClickCheck(clbActivePL, item);
     });
     connect(cbxCashWarn->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (loading_ || FindCxComboItemByText(cbxCashWarn, cbxCashWarn->currentText()) >= 0)
+        if (loading_ || cbxCashWarn->findText(cbxCashWarn->currentText(), Qt::MatchExactly) >= 0)
             return;
         const qint32 cents = CurrencyTextToCents(cbxCashWarn->currentText(), 0);
         QSignalBlocker block(cbxCashWarn);
@@ -722,7 +722,7 @@ void TfrmArea::StoreAreaTexts(AreaStruct* area)
     storeText(memRHeader, area->ReceiptHeader, sizeof area->ReceiptHeader);
     storeText(memRJTrailer, area->ReceiptTrailer, sizeof area->ReceiptTrailer);
     qint32 cash = 0;
-    if (const int i = FindCxComboItemByText(cbxCashWarn, cbxCashWarn->currentText()); i >= 0)
+    if (const int i = cbxCashWarn->findText(cbxCashWarn->currentText(), Qt::MatchExactly); i >= 0)
         cash = ItemObject(cbxCashWarn, i)->ID;
     else
         cash = CurrencyTextToCents(cbxCashWarn->currentText(), 0);

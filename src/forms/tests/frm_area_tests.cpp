@@ -151,6 +151,14 @@ TEST_F(AreaForm, PagesStoreTheirFieldsAndFlagTheTerminals)
         EXPECT_EQ(till->Flags[kFlagSystem], flag) << typed;
     }
 
+    // A typed cash warning is money; the item is the amount of none.
+    f.cbxCashWarn->setEditText(QStringLiteral("50"));
+    f.StoreAreaTexts(area);
+    EXPECT_EQ(area->CashWarning, 5000);
+    f.cbxCashWarn->setCurrentIndex(0);
+    f.StoreAreaTexts(area);
+    EXPECT_EQ(area->CashWarning, 200000000);
+
     // A 45-character header line wraps at 40; 257 characters turn the memo red and 256 are stored.
     f.memRHeader->setFocus();
     f.memRHeader->clear();
