@@ -31,6 +31,8 @@ namespace {
 const QString kAreaListLayout = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmArea\\ggAreaList\\");
 const QString kAreaListSelection = QStringLiteral("\\Forms\\frmArea\\ggAreaList\\");
 const QString kMemberTypeLayout = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmArea\\ggMTList\\");
+const QString kQOHLayout = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmArea\\ggQOH\\");
+const QString kTransferLayout = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmArea\\ggTransfers\\");
 constexpr quint16 kMaxAreaId = 999;
 
 QString Tr(const char* text)
@@ -69,12 +71,6 @@ TfrmArea::TfrmArea(QWidget* parent, QString localStore) : TfrmDialog(parent), st
     kpcs_ = live.KeypadChanges ? new ListStruct(*live.KeypadChanges)
                                : new ListStruct(100, sizeof(KeypadChangeStruct), 0, true);
     ClearListFlags(terminals_);
-    for (quint32 cursor = 0; char* r = NextRecordPtr(cursor, terminals_);) {
-        auto* till = reinterpret_cast<TillStruct*>(r);
-        if (till->Number == 0)
-            break;
-        ClearTillCounters(*till);
-    }
 
     const SystemSettingsStruct& settings = SystemSettings();
     gpbAlco->setVisible(settings.DrinkingAge != 0);
@@ -85,6 +81,8 @@ TfrmArea::TfrmArea(QWidget* parent, QString localStore) : TfrmDialog(parent), st
     FillChoiceLists();
     ConnectPages();
     BuildAreaList();
+    qohGrid_->LoadFromRegistry(kQOHLayout);
+    transferGrid_->LoadFromRegistry(kTransferLayout);
     --loading_;
     AreaFocusChanged();
     Loaded();
@@ -101,6 +99,8 @@ TfrmArea::~TfrmArea()
     }
     if (mtGrid_)
         mtGrid_->SaveToRegistry(kMemberTypeLayout);
+    qohGrid_->SaveToRegistry(kQOHLayout);
+    transferGrid_->SaveToRegistry(kTransferLayout);
     // The directors go before the grids they talk to.
     areaGrid_.reset();
     plcGrid_.reset();
