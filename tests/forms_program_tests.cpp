@@ -44,6 +44,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTextCursor>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -292,6 +293,48 @@ TEST_F(FormsProgram, Command3AddsALocationAndOKStoresIt)
                 break;
             }
         EXPECT_TRUE(LocationRows().contains(3)) << "mirrored though never edited";
+    });
+}
+
+TEST_F(FormsProgram, TypedAndClickedEditsReachTheFilesAndTheStore)
+{
+    RunCommand3([&](TfrmArea& f) {
+        f.FocusAreaRow(RowOf(f, 5));
+        EditCell(f, RowOf(f, 5), 1, QStringLiteral("Bar"));
+        f.pgeAreas->setCurrentWidget(f.tabDisplay);
+        QTest::mouseClick(f.chkRunningSub, Qt::LeftButton);
+        f.pgeAreas->setCurrentWidget(f.tabPrinter);
+        f.memRHeader->setFocus();
+        f.memRHeader->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(f.memRHeader, QStringLiteral("Welcome"));
+        f.pgeAreas->setCurrentWidget(f.tabPrices);
+        f.clbActivePL->setFocus();
+        f.clbActivePL->setCurrentRow(2); // level 3
+        QTest::keyClick(f.clbActivePL, Qt::Key_Space);
+        EXPECT_EQ(f.clbActivePL->item(2)->checkState(), Qt::Unchecked);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    }, [&] {
+        const auto* area = reinterpret_cast<const AreaStruct*>(GetListRecord(5, Tables().Areas));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(ReadField(area->Name), QStringLiteral("Bar"));
+        EXPECT_EQ(area->RunningSubtotal, 1);
+        EXPECT_TRUE(ReadField(area->ReceiptHeader).startsWith(QStringLiteral("WelcomeEnter Printer Header Here")));
+        const quint8 levels[10] = {1, 2, 4};
+        EXPECT_EQ(0, std::memcmp(area->PriceLevels, levels, 10));
+        // The same on disk.
+        const QByteArray stored = StoredRecord(Tables().Areas->DataFile(), sizeof(AreaStruct), 5);
+        ASSERT_EQ(stored.size(), qsizetype(sizeof(AreaStruct)));
+        EXPECT_EQ(0, std::memcmp(stored.constData(), area, sizeof(AreaStruct)));
+        for (int till : {10, 11}) {
+            EXPECT_EQ(Till(till).Flags[kFlagLocation], 1) << till;
+            EXPECT_EQ(Till(till).Flags[kWordProductReset], 1) << till;
+        }
+        EXPECT_EQ(Till(12).Flags[kFlagLocation], 0);
+        QSqlQuery q(Store());
+        q.prepare(QStringLiteral("SELECT Description FROM tblLocation WHERE ID = ?"));
+        q.addBindValue(5);
+        ASSERT_TRUE(q.exec() && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("Bar"));
     });
 }
 
