@@ -1,0 +1,67 @@
+// The locations form on 999 areas and 2,000 terminals: opening it and pressing OK, against
+// copying the same two tables and writing them bare.
+
+#include "core/data_files.h"
+#include "core/master_tables.h"
+#include "core/program_entry.h"
+#include "core/record_defaults.h"
+#include "forms/frm_area.h"
+
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void FillTables()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    bv::OpenSettingsFiles();
+    bv::OpenMasterTables();
+    bv::AreaStruct area;
+    for (quint16 id = 1; id <= 999; ++id) {
+        bv::InitLocationRecord(area);
+        area.ID = id;
+        bv::FormatLocationName(area);
+        bv::Tables().Areas->AddRecord(&area);
+    }
+    auto till = std::make_unique<bv::TillStruct>();
+    std::memset(static_cast<void*>(till.get()), 0, sizeof(bv::TillStruct));
+    for (quint16 n = 1; n <= 2000; ++n) {
+        till->Number = n;
+        till->Type = 1;
+        till->LocationID = n % 999 + 1;
+        bv::Tables().Terminals->AddRecord(till.get());
+    }
+}
+
+void BM_BareCopyAndWrite(benchmark::State& state)
+{
+    FillTables();
+    for (auto _ : state) {
+        auto* areas = new bv::ListStruct(*bv::Tables().Areas);
+        auto* terminals = new bv::ListStruct(*bv::Tables().Terminals);
+        bv::SwapListStructs(areas, bv::Tables().Areas);
+        bv::SwapListStructs(terminals, bv::Tables().Terminals);
+        benchmark::DoNotOptimize(bv::Tables().Areas->SaveToFile() && bv::Tables().Terminals->SaveToFile());
+        delete areas;
+        delete terminals;
+    }
+}
+BENCHMARK(BM_BareCopyAndWrite)->Unit(benchmark::kMillisecond);
+
+void BM_LocationsOpenAndOK(benchmark::State& state)
+{
+    FillTables();
+    for (auto _ : state) {
+        bv::TfrmArea form;
+        form.cmbOK->click(); // also writes the two schedule tables
+    }
+}
+BENCHMARK(BM_LocationsOpenAndOK)->Unit(benchmark::kMillisecond);
+
+} // namespace

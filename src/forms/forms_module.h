@@ -1,0 +1,14 @@
+#pragma once
+// The forms module: registers "TfrmArea" (back-office command 3, "Locations") with the
+// program's forms. An interface module, so the program itself (src/app) hands it to the
+// program list.
+
+#include "platform/service_registry.h"
+
+#include <memory>
+
+namespace bv {
+
+std::unique_ptr<TModule> FormsModule();
+
+} // namespace bv
