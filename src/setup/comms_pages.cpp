@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QDateTime>
 #include <QTime>
 #include <QVBoxLayout>
 #include <cstring>
@@ -80,9 +81,10 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption)
     return b;
 }
 
-QTime TimeOfDay(qint32 seconds)
+// A time of day as the grid's time columns show it (the date plays no part).
+QDateTime TimeOfDay(qint32 seconds)
 {
-    return QTime(0, 0).addSecs(qBound(0, seconds, 86399));
+    return QDateTime(QDate(2000, 1, 1), QTime(0, 0).addSecs(qBound(0, seconds, 86399)));
 }
 
 qint32 SecondsOf(const QVariant& value)
@@ -118,6 +120,7 @@ QWidget* TfrmCommunications::BuildPortsPage()
     v->addWidget(label);
     ggPorts = new TcxGrid(page);
     ggPorts->setObjectName(QStringLiteral("ggPorts"));
+    label->setBuddy(ggPorts->View());
     v->addWidget(ggPorts, 1);
     auto* row = new QHBoxLayout;
     Button1 = Button(page, "Button1", "Default");
@@ -160,14 +163,14 @@ void TfrmCommunications::LoadPortsPage()
     auto& d = *(portDirector_ = std::make_unique<TDevExQuantumGridDirector>(ggPorts, false));
     d.AddField(QStringLiteral("ggPorts_Description"), Tr("Description"), 90, {}, 19);
     d.AddFieldCombo(QStringLiteral("ggPorts_Type"), Tr("Type"), 70, {}, Texts(kPortTypes, 4), true);
-    d.AddFieldInteger(QStringLiteral("ggPorts_SPR"), Tr("Status poll rate"), 70);
-    d.AddFieldInteger(QStringLiteral("ggPorts_ART"), Tr("Ack response timeout"), 70);
-    d.AddFieldInteger(QStringLiteral("ggPorts_MPR"), Tr("Message poll rate"), 70);
-    d.AddFieldInteger(QStringLiteral("ggPorts_Timeout"), Tr("Timeout factor(x100ms)"), 70);
+    d.AddFieldInteger(QStringLiteral("ggPorts_SPR"), Tr("Status poll rate"), 105);
+    d.AddFieldInteger(QStringLiteral("ggPorts_ART"), Tr("Ack response timeout"), 135);
+    d.AddFieldInteger(QStringLiteral("ggPorts_MPR"), Tr("Message poll rate"), 115);
+    d.AddFieldInteger(QStringLiteral("ggPorts_Timeout"), Tr("Timeout factor(x100ms)"), 150);
     d.AddFieldCombo(QStringLiteral("ggPorts_Tapi"), Tr("Tapi"), 140, {}, QStringList{Tr(" <None>")} + tapiDevices_, true);
-    d.AddFieldInteger(QStringLiteral("ggPorts_MsgLength"), Tr("Msg length"), 60);
-    d.AddFieldInteger(QStringLiteral("ggPorts_Retries"), Tr("Message retries"), 60);
-    d.AddFieldBoolean(QStringLiteral("ggPorts_AutoAnswer"), Tr("Auto answer"), 60);
+    d.AddFieldInteger(QStringLiteral("ggPorts_MsgLength"), Tr("Msg length"), 80);
+    d.AddFieldInteger(QStringLiteral("ggPorts_Retries"), Tr("Message retries"), 105);
+    d.AddFieldBoolean(QStringLiteral("ggPorts_AutoAnswer"), Tr("Auto answer"), 85);
     for (const auto& c : d.Columns())
         if (c->Name != QLatin1String("ggPorts_Description"))
             d.SetFieldEditable(c->Name, true, false);
@@ -354,9 +357,9 @@ void TfrmCommunications::LoadModemPage()
     d.AddFieldCombo(QStringLiteral("ggModemList_Day"), Tr("Day"), 80, {}, Texts(kDays, 8), true);
     d.AddFieldTime(QStringLiteral("ggModemList_Time"), Tr("Time"), 70);
     d.AddField(QStringLiteral("ggModemList_Phone"), Tr("Phone#"), 120, {}, 20);
-    d.AddFieldInteger(QStringLiteral("ggModemList_Error"), Tr("Error count"), 60);
-    d.AddFieldInteger(QStringLiteral("ggModemList_Timeout"), Tr("Timeout (sec)"), 60);
-    d.AddFieldInteger(QStringLiteral("ggModemList_Offset"), Tr("Offset (mins)"), 60);
+    d.AddFieldInteger(QStringLiteral("ggModemList_Error"), Tr("Error count"), 85);
+    d.AddFieldInteger(QStringLiteral("ggModemList_Timeout"), Tr("Timeout (sec)"), 95);
+    d.AddFieldInteger(QStringLiteral("ggModemList_Offset"), Tr("Offset (mins)"), 95);
     for (const auto& c : d.Columns())
         d.SetFieldEditable(c->Name, true, false);
     d.AssignDataSource([this](int row, int col) { return GetModemCellValue(row, modemDirector_->FieldNameByIndex(col)); },
@@ -618,8 +621,8 @@ void TfrmCommunications::LoadFTPPage()
     d.AddFieldCombo(QStringLiteral("ggFTP_EndDay"), Tr("End Date"), 75, {}, Texts(kFtpEndDays, 9), true);
     d.AddFieldTime(QStringLiteral("ggFTP_EndTime"), Tr("Time"), 50);
     d.AddField(QStringLiteral("ggFTP_Address"), Tr("Address"), 100, {}, 260);
-    d.AddField(QStringLiteral("ggFTP_User"), Tr("Username"), 60, {}, 50);
-    d.AddField(QStringLiteral("ggFTP_Password"), Tr("Password"), 60, {}, 50);
+    d.AddField(QStringLiteral("ggFTP_User"), Tr("Username"), 75, {}, 50);
+    d.AddField(QStringLiteral("ggFTP_Password"), Tr("Password"), 75, {}, 50);
     d.AddFieldInteger(QStringLiteral("ggFTP_Error"), Tr("Error count"), 70);
     d.AddFieldInteger(QStringLiteral("ggFTP_Polling"), Tr("polling rate"), 75);
     for (const auto& c : d.Columns())

@@ -355,17 +355,17 @@ void TfrmCommunications::LoadECMPage()
         ecmRows_.push_back(std::move(row));
     }
     auto& d = *(ecmDirector_ = std::make_unique<TDevExQuantumGridDirector>(ggECM, false));
-    d.AddField(QStringLiteral("ggECM_Online"), Tr("Online"), 50);
+    d.AddField(QStringLiteral("ggECM_Online"), Tr("Online"), 55);
     d.AddFieldButtonEdit(QStringLiteral("ggECM_ID"), Tr("ID"), 60, {},
                          [this](QObject*, int) { ggECM_IDPropertiesButtonClick(); });
     d.AddField(QStringLiteral("ggECM_Name"), Tr("Name"), 100, {}, 16);
     d.AddFieldBoolean(QStringLiteral("ggECM_Allow"), Tr("Allow"), 40);
-    d.AddField(QStringLiteral("ggECM_Version"), Tr("Version"), 50);
-    d.AddFieldBoolean(QStringLiteral("ggECM_DHCP"), Tr("DHCP"), 40);
+    d.AddField(QStringLiteral("ggECM_Version"), Tr("Version"), 60);
+    d.AddFieldBoolean(QStringLiteral("ggECM_DHCP"), Tr("DHCP"), 50);
     d.AddField(QStringLiteral("ggECM_StaticIP"), Tr("Static IP"), 90, {}, 15);
     d.AddField(QStringLiteral("ggECM_HostIP"), Tr("Host IP"), 90, {}, 15);
-    d.AddField(QStringLiteral("ggECM_HostIP2"), Tr("Secondary host IP"), 90, {}, 15);
-    d.AddFieldBoolean(QStringLiteral("ggECM_Broadcast"), Tr("Broadcast"), 50);
+    d.AddField(QStringLiteral("ggECM_HostIP2"), Tr("Secondary host IP"), 125, {}, 15);
+    d.AddFieldBoolean(QStringLiteral("ggECM_Broadcast"), Tr("Broadcast"), 75);
     d.AddField(QStringLiteral("ggECM_Subnet"), Tr("Subnet"), 90, {}, 15);
     d.AddField(QStringLiteral("ggECM_Gateway"), Tr("Gateway"), 90, {}, 15);
     d.AddField(QStringLiteral("ggECM_Password"), Tr("Password"), 80, {}, 16);
