@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -302,6 +303,8 @@ TEST_F(CommsProgram, OkWritesOnlyWhatChangedAndReopensTheLinksOnlyForALinkSettin
         EXPECT_EQ(StoredModule(1013).TimeOffset, -45);
         EXPECT_EQ(StoredModule(1022).ID, 0u) << "deleted";
         EXPECT_EQ(StoredModule(1021).ID, 1021u);
+        EXPECT_EQ(QFile::permissions(Tables().ECMs->DataFile()) & (QFile::ReadGroup | QFile::ReadOther), 0)
+            << "the module table holds passwords";
         EXPECT_EQ(links_->EthernetLinks(), opening) << "\"Maximum ECMs\" alone keeps the links open";
         EXPECT_EQ(Server()->Settings.MaxConnections, 25);
         Registry reg(RegistryHive::Machine);
@@ -525,6 +528,43 @@ TEST_F(CommsProgram, BadInputIsRefusedAndAViewOnlyClerkActsOnNothing)
         SetLogonRights(rights);
         TfrmCommunications closed(window_);
         EXPECT_EQ(closed.exec(), QDialog::Rejected) << "no access keeps it closed";
+        SetLogonRights(std::nullopt);
+
+        // A good file goes to the system's tftp (a test double on PATH here): the address and a
+        // path with a blank and a quote each one argument; the module's connection is closed.
+        const QString bin = home_.File(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        const QString record = home_.File(QStringLiteral("tftp-args.txt"));
+        {
+            QFile script(bin + QStringLiteral("/tftp"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
+                             .arg(record)
+                             .toLocal8Bit());
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QString code = home_.File(QStringLiteral("new code 'v2.bin"));
+        {
+            QFile f(code);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("firmware");
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit() + ":" + path);
+        Open([&](TfrmCommunications& f) {
+            f.pgeComms->setCurrentWidget(f.tabECMs);
+            f.SelectRows(f.ECMDirector(), {Row(f, 1001)});
+            SetCell(f.ECMDirector(), Row(f, 1001), "ggECM_RAMFile", code + QStringLiteral(" {ROM}"));
+            boxes_->Answer(IDYES);
+            QTest::mouseClick(f.btnECMUpgrade, Qt::LeftButton);
+        });
+        qputenv("PATH", path);
+        ASSERT_TRUE(test::WaitUntil([&] { return QFile(record).size() > 0; }));
+        test::WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+        const QStringList args = QString::fromLocal8Bit(FileBytes(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_TRUE(args.contains(QStringLiteral("127.0.0.1"))) << args.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(args.contains(code)) << args.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(test::WaitUntil([&] { return !module.IsConnected(); }));
     });
 }
 
