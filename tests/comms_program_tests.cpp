@@ -223,6 +223,14 @@ TEST_F(CommsProgram, EcmsPageShowsTheModuleOnLineAndProgramSendsItsSettings)
             ASSERT_FALSE(boxes_->Boxes().empty());
             EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Requires ECM version 2.34 or greater"));
 
+            // The module identifies itself again: an unsaved Allow change stays, a name edit goes.
+            SetCell(f.ECMDirector(), row, "ggECM_Name", QStringLiteral("Edited"));
+            SetCell(f.ECMDirector(), row, "ggECM_Allow", false);
+            module.Register();
+            ASSERT_TRUE(test::WaitUntil([&] { return Cell(f.ECMDirector(), row, "ggECM_Name") == QLatin1String("SimECM"); }));
+            EXPECT_FALSE(f.EthernetRows()[size_t(row)]->Allow);
+            SetCell(f.ECMDirector(), row, "ggECM_Allow", true);
+
             f.SelectRows(f.ECMDirector(), {row});
             EXPECT_TRUE(f.btnECMProgram->isEnabled());
             boxes_->Answer(IDYES);
