@@ -576,6 +576,34 @@ TEST_F(CommsProgram, BadInputIsRefusedAndAViewOnlyClerkActsOnNothing)
     });
 }
 
+TEST_F(CommsProgram, DisconnectSecondaryClosesModulesWhoseSecondHostIsThisMachine)
+{
+    AddModule(1001, 234, "pw");
+    AddModule(1002, 234, "pw");
+    RunProgram([&] {
+        EcmSimModule first(1001, {}, QHostAddress(QStringLiteral("127.0.0.2")));
+        EcmSimModule second(1002, {}, QHostAddress(QStringLiteral("127.0.0.3")));
+        for (EcmSimModule* m : {&first, &second}) {
+            ASSERT_TRUE(m->Connect(ecmPort_));
+            m->Register();
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return Server()->IsModuleOnline(1001) && Server()->IsModuleOnline(1002); }));
+        Open([&](TfrmCommunications& f) {
+            f.pgeComms->setCurrentWidget(f.tabECMs);
+            // Module 1001 is on its primary host elsewhere with this machine second; 1002's second
+            // host is another machine.
+            SetCell(f.ECMDirector(), Row(f, 1001), "ggECM_HostIP", QStringLiteral("192.0.2.10"));
+            SetCell(f.ECMDirector(), Row(f, 1001), "ggECM_HostIP2", QStringLiteral("127.0.0.1"));
+            SetCell(f.ECMDirector(), Row(f, 1002), "ggECM_HostIP2", QStringLiteral("192.0.2.11"));
+            boxes_->Answer(IDYES);
+            QTest::mouseClick(f.Button3, Qt::LeftButton);
+            EXPECT_TRUE(test::WaitUntil([&] { return !first.IsConnected(); }));
+            test::WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+            EXPECT_TRUE(second.IsConnected());
+        });
+    });
+}
+
 TEST_F(CommsProgram, FtpScheduleEditedOnItsPage)
 {
     SystemSettings().FTPSwitch = 1;
