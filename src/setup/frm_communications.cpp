@@ -163,11 +163,6 @@ void TfrmCommunications::DisconnectHooks()
     server_->Hooks.RefreshEthernetGrid = nullptr;
 }
 
-TEcmServer* TfrmCommunications::Server() const
-{
-    return server_.data();
-}
-
 bool TfrmCommunications::IsModuleOnline(quint32 id) const
 {
     return server_ && server_->IsModuleOnline(id);

@@ -167,7 +167,6 @@ private:
     void FormDestroy();
     void ConnectHooks();
     void DisconnectHooks();
-    TEcmServer* Server() const;
     bool IsModuleOnline(quint32 id) const;
     std::vector<ECMData*> SelectedEthernetRows() const;
     bool Ask(const char* question);
