@@ -4,6 +4,7 @@
 #include "core/program_entry.h"
 #include "keypad/keypad_module.h"
 #include "forms/forms_module.h"
+#include "setup/setup_module.h"
 #include "shell/program_services.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     joining.push_back(bv::UserInterfaceModule());
     joining.push_back(bv::KeypadModule());
     joining.push_back(bv::FormsModule());
+    joining.push_back(bv::SetupModule());
     bv::TProgram program(std::move(joining));
     return bv::ProgramMain(argc, argv, [&program](bool headless) {
         bv::TUserInterfaceModule::Headless = headless;

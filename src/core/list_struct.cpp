@@ -1,6 +1,7 @@
 #include "core/list_struct.h"
 
 #include "core/activity_log.h"
+#include "core/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bv {
@@ -610,7 +612,7 @@ bool ListStruct::CreateEmptyFile()
     // No file yet, or it went: a header with no records, written whole or not at all.
     QSaveFile file(dataFile_);
     const ListFileHeader header = MakeHeader(0);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(&header), kHeaderSize) != kHeaderSize
+    if (!file.open(QIODevice::WriteOnly) || !NarrowIfPrivate(file, dataFile_) || file.write(reinterpret_cast<const char*>(&header), kHeaderSize) != kHeaderSize
         || !SyncFile(file) || !file.commit()) {
         LogActivity(QStringLiteral("Error: unable to write master table file %1: %2").arg(dataFile_, file.errorString()));
         return false;
@@ -631,7 +633,8 @@ bool ListStruct::WriteRedo(qint64 offset, const char* record) const
     QByteArray bytes(reinterpret_cast<const char*>(&header), sizeof header);
     bytes.append(record, header.Length);
     QFile redo(RedoPath(dataFile_));
-    if (redo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) && redo.write(bytes) == bytes.size()
+    if (redo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        && NarrowIfPrivate(redo, dataFile_) && redo.write(bytes) == bytes.size()
         && SyncFile(redo))
         return true;
     LogActivity(QStringLiteral("Error: unable to write master table file %1: %2").arg(redo.fileName(), redo.errorString()));
@@ -645,7 +648,7 @@ bool ListStruct::SaveToFile()
     if (MemoryOnly || Hold || dataFile_.isEmpty())
         return true;
     QSaveFile file(dataFile_);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) || !NarrowIfPrivate(file, dataFile_)) {
         LogActivity(QStringLiteral("Error: unable to save master table file %1: %2").arg(dataFile_, file.errorString()));
         return false;
     }

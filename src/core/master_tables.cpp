@@ -1,5 +1,6 @@
 #include "core/master_tables.h"
 
+#include "core/private_files.h"
 #include "core/program_context.h"
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
@@ -101,6 +102,10 @@ void OpenAllMasterTables()
         table = new ListStruct(temp, info.Capacity, info.RecordSize, info.TableID, path, info.Keyed, info.Key,
                                info.TailSize);
     }
+    // Module and FTP passwords are kept in these two.
+    for (ListStruct* secret : {tables.ECMs, tables.FTPs})
+        if (secret && !secret->DataFile().isEmpty())
+            MarkPrivateFile(secret->DataFile());
     BuildCustomerHash(CustomerHash(), FirstFreeCustomer(), tables.Customers);
 }
 

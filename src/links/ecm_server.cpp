@@ -507,6 +507,49 @@ void TEcmServer::Register(TTcpECMClient* c, quint8 type, const QByteArray& body)
 
 // Sending ---------------------------------------------------------------------------------
 
+TTcpECMClient* TEcmServer::FirstLive(const std::function<bool(const TTcpECMClient*)>& match) const
+{
+    for (TTcpECMClient* c : clients_)
+        if (c && !c->Closing() && match(c))
+            return c;
+    return nullptr;
+}
+
+bool TEcmServer::SendToPeer(const QString& peer, const QByteArray& bytes)
+{
+    TTcpECMClient* c = FirstLive([&peer](const TTcpECMClient* c) { return c->peer_ == peer; });
+    return c && WriteAll(c, bytes);
+}
+
+bool TEcmServer::CloseConnectionByPeer(const QString& peer)
+{
+    TTcpECMClient* c = FirstLive([&peer](const TTcpECMClient* c) { return c->peer_ == peer; });
+    if (c)
+        CloseClient(c);
+    return c != nullptr;
+}
+
+bool TEcmServer::SendToModule(quint32 moduleId, const QByteArray& bytes)
+{
+    TTcpECMClient* c = FirstLive([moduleId](const TTcpECMClient* c) { return c->Registered && c->ModuleID == moduleId; });
+    return c && WriteAll(c, bytes);
+}
+
+bool TEcmServer::CloseConnectionByModule(quint32 moduleId)
+{
+    TTcpECMClient* c = FirstLive([moduleId](const TTcpECMClient* c) { return c->Registered && c->ModuleID == moduleId; });
+    if (c)
+        CloseClient(c);
+    return c != nullptr;
+}
+
+bool TEcmServer::IsModuleOnline(quint32 moduleId) const
+{
+    return FirstLive([moduleId](const TTcpECMClient* c) {
+               return c->Registered && c->ModuleID == moduleId && c->SiteNumber == 0;
+           }) != nullptr;
+}
+
 bool TEcmServer::WriteAll(TTcpECMClient* c, const QByteArray& bytes)
 {
     if (c->Closing() || c->socket_->state() != QAbstractSocket::ConnectedState)

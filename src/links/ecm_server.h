@@ -142,6 +142,15 @@ public:
     // Closes the connections from an address; their numbers, for log lines.
     QList<quint32> CloseConnectionsFrom(const QString& address, const QString& logPrefix);
 
+    // The setup dialog's commands on the first live connection of a peer address or of a
+    // module id: raw bytes written as they are, or the connection closed. False when none.
+    bool SendToPeer(const QString& peer, const QByteArray& bytes);
+    bool CloseConnectionByPeer(const QString& peer);
+    bool SendToModule(quint32 moduleId, const QByteArray& bytes);
+    bool CloseConnectionByModule(quint32 moduleId);
+    // A live main connection (sub-connection 0) of a registered module carries this id.
+    bool IsModuleOnline(quint32 moduleId) const;
+
     void SendNextECMMessage(TTcpECMClient* c);
     bool SendECMMessage(TTcpECMClient* c);
     void AckTimeout(TTcpECMClient* c, int reason);
@@ -169,6 +178,7 @@ private:
     bool SupersedeOlder(TTcpECMClient* c, const std::function<bool(const TTcpECMClient*)>& same,
                         const QString& dupLine);
     bool WriteAll(TTcpECMClient* c, const QByteArray& bytes);
+    TTcpECMClient* FirstLive(const std::function<bool(const TTcpECMClient*)>& match) const;
     void Refresh();
 
     TSendQueue& sends_;

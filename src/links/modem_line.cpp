@@ -225,4 +225,12 @@ void TModemLine::HangupDone()
         OnTapiPortClose(this);
 }
 
+QStringList ModemDeviceNames()
+{
+    QStringList names;
+    for (int port : PresentSerialPorts())
+        names << QStringLiteral("Modem on ") + SerialDevicePath(port);
+    return names;
+}
+
 } // namespace bv

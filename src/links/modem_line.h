@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QTimer;
@@ -74,5 +75,9 @@ private:
     bool cancelled_ = false;
     bool escaped_ = false;
 };
+
+// The modems the links can drive: an AT modem on each serial device present, named
+// "Modem on <device>" (the name "Comm Settings" binds a remote port to).
+QStringList ModemDeviceNames();
 
 } // namespace bv

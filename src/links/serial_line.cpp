@@ -2,6 +2,7 @@
 
 #include "core/registry_helpers.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTimer>
 #include <mutex>
@@ -136,6 +137,15 @@ QString SerialDevicePath(int portNumber)
     const QString path =
         RegReadString(QStringLiteral("SerialPort%1").arg(portNumber), SystemSettingsKey(), RegistryHive::Machine);
     return path.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(portNumber - 1) : path;
+}
+
+QList<int> PresentSerialPorts()
+{
+    QList<int> ports;
+    for (int n = 1; n <= 12; ++n)
+        if (QFileInfo::exists(SerialDevicePath(n)))
+            ports << n;
+    return ports;
 }
 
 std::unique_ptr<ISerialLine> MakeQtSerialLine(int portNumber)

@@ -4,6 +4,7 @@
 // for the modem-control lines (CTS, DTR) that a pseudo-terminal lacks.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ public:
 
 // "SerialPort<n>" of "System Settings" (machine hive), else "/dev/ttyS<n-1>".
 QString SerialDevicePath(int portNumber);
+// The ports 1-12 whose device (as above) exists, in port order.
+QList<int> PresentSerialPorts();
 // A `QSerialPort` on the device of port `portNumber`, or on `path`.
 std::unique_ptr<ISerialLine> MakeQtSerialLine(int portNumber);
 std::unique_ptr<ISerialLine> MakeQtSerialLine(const QString& path, int portNumber);

@@ -163,6 +163,22 @@ int TSerialLinks::SlotOf(const TModemLine* device) const
 // ---------------------------------------------------------------------------------------
 // The dial-up routine
 
+TBVemraNet2* TSerialLinks::FindDialledPortSlot(quint16 id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (int i = 0; i < 12; ++i) {
+        TBVemraNet2* slot = host_.Sends().Slot(i);
+        if (!slot || slot->IsEthernet() || slot->DialEntryID != id)
+            continue;
+        const TModemLine* modem = slot->TapiDevice.get();
+        const bool calling = modem && modem->TapiState() != TTapiState::Idle && modem->TapiState() != TTapiState::Answering;
+        if (slot->GetOpen() || calling)
+            return slot;
+    }
+    return nullptr;
+}
+
 bool TSerialLinks::DialRemoteTerminal(ModemDialStruct* entry, bool dial)
 {
     try {

@@ -36,6 +36,9 @@ public:
     // set), or arms answering on every free remote port (no entry).
     bool DialRemoteTerminal(ModemDialStruct* entry, bool dial);
 
+    // The port slot calling dial-list entry `id` (open on it, or its modem dialling), or null.
+    TBVemraNet2* FindDialledPortSlot(quint16 id) const;
+
     void ModemConnected(TModemLine* sender);
     void TapiPortClose(TModemLine* sender);
     void TapiPortOpen(TModemLine*) {}

@@ -473,8 +473,9 @@ void TfrmMain::PlaceActivitySplitter(QWidget* panel)
 void TfrmMain::BuildStatusBar(const QList<TStatusPanelLayout>& panels)
 {
     // Rebuilt whole on each opening of the links; the log-off panel stays.
-    for (QWidget* old : statusPanels_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        delete old;
+    // By the splitter's own list: each handle goes with its widget, so the children are not walked.
+    while (statusPanels_->count() > 0)
+        delete statusPanels_->widget(0);
     imgStatus_ = nullptr;
     portLabels_.clear();
     panelWidths_.clear();

@@ -233,6 +233,9 @@ public:
     }
 
     void SetSaleCounter(std::function<void(quint16, qint32)> count) override { saleCounter_ = std::move(count); }
+    TEthernetLinks* EthernetLinks() override { return opening_.get(); }
+    TSerialLinks* SerialLinks() override { return serial_.get(); }
+    TEthernetModuleTable* EthernetModules() override { return modules_.get(); }
 
     void StartProcessThread() override
     {

@@ -17,6 +17,9 @@ class QWidget;
 namespace bv {
 
 class TfrmMain;
+class TEthernetLinks;
+class TEthernetModuleTable;
+class TSerialLinks;
 
 // The till links: the links host with its process-queue thread, the port slots and listeners.
 class IShellLinks {
@@ -35,6 +38,11 @@ public:
     // Each sale stored (terminal, amount in whole hundredths), in the main thread; set before
     // the process thread starts.
     virtual void SetSaleCounter(std::function<void(quint16 terminal, qint32 amount)> count) { (void)count; }
+    // The links of the last opening (null before it, and after the port slots closed): the
+    // communications dialog works on them.
+    virtual TEthernetLinks* EthernetLinks() { return nullptr; }
+    virtual TSerialLinks* SerialLinks() { return nullptr; }
+    virtual TEthernetModuleTable* EthernetModules() { return nullptr; }
 };
 
 // The kitchen-monitor and banquet libraries, started with the links' send callback.

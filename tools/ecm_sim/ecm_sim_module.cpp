@@ -104,7 +104,7 @@ void EcmSimModule::Register(bool extended, quint16 scrambleKey, int site, const 
 {
     EcmRegistration reg;
     std::memset(&reg, 0, sizeof reg);
-    reg.Version = 213;
+    reg.Version = Version;
     reg.ModuleID = moduleId_;
     const QByteArray n = name.toLatin1().left(16);
     std::memcpy(reg.Name, n.constData(), size_t(n.size()));
@@ -165,6 +165,13 @@ void EcmSimModule::DataAvailable()
         if (kind == EcmSyncByte) {
             ++SyncBytes;
             recv_.remove(0, 1);
+            continue;
+        }
+        if (kind == 12) { // programming: the module's new settings, then the server closes
+            if (recv_.size() < 54)
+                return;
+            Programs.append(recv_.left(54));
+            recv_.remove(0, 54);
             continue;
         }
         if (recv_.size() < int(sizeof(EcmFrameHeader)))

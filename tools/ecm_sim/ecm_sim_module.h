@@ -52,6 +52,11 @@ public:
     // Called for every frame received (after any automatic acknowledgement).
     std::function<void(const SimFrame&)> OnFrame;
 
+    // The firmware version the module registers with (hundredths).
+    quint32 Version = 213;
+    // Programming messages (kind 12, 54 bytes) received whole.
+    QList<QByteArray> Programs;
+
     QList<SimFrame> Frames;
     int SyncBytes = 0;
     int Disconnects = 0;

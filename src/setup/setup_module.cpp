@@ -1,0 +1,27 @@
+#include "setup/setup_module.h"
+
+#include "setup/frm_communications.h"
+#include "ui/forms_registry.h"
+
+namespace bv {
+
+namespace {
+
+class TSetupModule final : public TModule {
+public:
+    const char* Name() const override { return "setup"; }
+    void Init(TServiceRegistry&) override
+    {
+        Forms().Register(QStringLiteral("TfrmCommunications"),
+                         [](QWidget* parent) -> QDialog* { return new TfrmCommunications(parent); });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TModule> SetupModule()
+{
+    return std::make_unique<TSetupModule>();
+}
+
+} // namespace bv
