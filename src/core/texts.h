@@ -2,6 +2,7 @@
 // Byte texts as tills and update files carry them: escapes in both directions and copies.
 
 #include <QByteArray>
+#include <QString>
 #include <cstddef>
 
 namespace bv {
@@ -31,5 +32,10 @@ void EscapeRPLText(char* text, std::size_t max, std::size_t count = 0);
 
 // Copies at most n bytes; no terminator when the source is longer. Returns true.
 bool SafeStrNCopy(const char* source, char* destination, std::size_t n);
+
+// A time offset in minutes as "hh:mm" / "-hh:mm" ("-01:30" for -90), and read back from "h:mm" or
+// "-h:mm" ("-0:45" is -45); text that is no number reads as 0.
+QString FormatTimeOffset(qint32 minutes);
+qint32 ParseTimeOffset(const QString& text);
 
 } // namespace bv

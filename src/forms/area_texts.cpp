@@ -9,31 +9,6 @@
 
 namespace bv {
 
-QString FormatTimeOffset(qint32 minutes)
-{
-    const qint32 a = std::abs(minutes);
-    const QString text = QStringLiteral("%1:%2").arg(a / 60, 2, 10, QLatin1Char('0')).arg(a % 60, 2, 10, QLatin1Char('0'));
-    return minutes < 0 ? QStringLiteral("-") + text : text;
-}
-
-qint32 ParseTimeOffset(const QString& text)
-{
-    // As "%i:%i": leading digits of each part, both 0 when missing.
-    const QString t = text.trimmed();
-    static const QRegularExpression pattern(QStringLiteral("^([+-]?\\d+)(?::([+-]?\\d+))?"));
-    const QRegularExpressionMatch m = pattern.match(t);
-    qint32 hours = 0, minutes = 0;
-    if (m.hasMatch()) {
-        hours = m.captured(1).toInt();
-        if (m.capturedLength(2) > 0)
-            minutes = m.captured(2).toInt();
-    }
-    qint32 result = hours < 0 ? hours * 60 - std::abs(minutes) : hours * 60 + std::abs(minutes);
-    if (t.startsWith(QLatin1Char('-')) && result > 0)
-        result = -result;
-    return result;
-}
-
 QString MemoToRecord(const QString& editorText)
 {
     QString t = editorText;

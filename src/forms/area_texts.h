@@ -2,6 +2,8 @@
 // The pure rules behind the locations form's pages: the time offset text, memo wrapping
 // with its length limit, the insert menus' texts and the price-level choice lists.
 
+#include "core/texts.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -22,11 +24,6 @@
 namespace bv {
 
 class ListStruct;
-
-// "-01:30" for -90; "02:05" for 125.
-QString FormatTimeOffset(qint32 minutes);
-// "-1:30" -90, "2:05" 125, "-0:30" -30; text that is no number gives 0.
-qint32 ParseTimeOffset(const QString& text);
 
 // Memo text as the record keeps it (lines joined by CR LF) and as the editor shows it (LF).
 QString MemoToRecord(const QString& editorText);

@@ -9,7 +9,7 @@
 #include "core/record_defaults.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
-#include "forms/grid_selection.h"
+#include "ui/grid_selection.h"
 #include "platform/text8.h"
 #include "ui/grid_director.h"
 #include "ui/translate.h"
@@ -95,7 +95,7 @@ TfrmArea::~TfrmArea()
         QObject::disconnect(child, nullptr, this, nullptr);
     if (areaGrid_) {
         areaGrid_->SaveToRegistry(kAreaListLayout);
-        SaveGridSelection(*areaGrid_, kAreaListSelection);
+        SaveGridListSelection(*areaGrid_, kAreaListSelection, RegistryHive::User);
     }
     if (mtGrid_)
         mtGrid_->SaveToRegistry(kMemberTypeLayout);
@@ -158,7 +158,7 @@ void TfrmArea::BuildAreaList()
             [this] { AreaFocusChanged(); });
     // The list's own delete command deletes the area (nothing else).
     areaGrid_->GridView()->installEventFilter(this);
-    LoadGridSelection(*areaGrid_, int(areaRows_.size()), kAreaListSelection);
+    LoadGridListSelection(*areaGrid_, int(areaRows_.size()), kAreaListSelection, RegistryHive::User);
 }
 
 bool TfrmArea::eventFilter(QObject* watched, QEvent* event)

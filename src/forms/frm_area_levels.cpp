@@ -10,7 +10,7 @@
 #include "core/record_defaults.h"
 #include "forms/area_texts.h"
 #include "downloads/file_mode_driver.h"
-#include "forms/grid_selection.h"
+#include "ui/grid_selection.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "ui/attached_data.h"

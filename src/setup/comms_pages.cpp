@@ -14,7 +14,7 @@
 #include "links/send_queue.h"
 #include "links/serial_links.h"
 #include "platform/text8.h"
-#include "setup/grid_selection.h"
+#include "ui/grid_selection.h"
 #include "shell/shell_seams.h"
 #include "ui/grid_director.h"
 

@@ -63,25 +63,6 @@ QByteArray BuildEcmProgramMessage(const TEcmProgramValues& v, const EcmSettings&
     return m;
 }
 
-qint32 ParseTimeOffset(const QString& text)
-{
-    const QString t = text.trimmed();
-    static const QRegularExpression form(QStringLiteral("^\\s*([+-]?\\d+)(?::\\s*([+-]?\\d+))?"));
-    const QRegularExpressionMatch m = form.match(t);
-    const int hours = m.hasMatch() ? m.captured(1).toInt() : 0;
-    const int minutes = m.hasMatch() && m.capturedLength(2) > 0 ? std::abs(m.captured(2).toInt()) : 0;
-    qint32 total = hours < 0 ? hours * 60 - minutes : hours * 60 + minutes;
-    if (t.startsWith(QLatin1Char('-')) && total > 0)
-        total = -total;
-    return total;
-}
-
-QString FormatTimeOffset(qint32 minutes)
-{
-    const qint32 a = std::abs(minutes);
-    return QString::asprintf(minutes < 0 ? "-%02i:%02i" : "%02i:%02i", a / 60, a % 60);
-}
-
 bool CheckUpgradeFile(const QString& path, QString* why)
 {
     const QFileInfo info(path);

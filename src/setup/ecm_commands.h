@@ -3,6 +3,8 @@
 // message, the firmware load through the system's tftp client, and the checks of what a user
 // types for a module (addresses, time offsets, the firmware file).
 
+#include "core/texts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -32,10 +34,6 @@ QByteArray BuildEcmProgramMessage(const TEcmProgramValues& values, const EcmSett
 void ReadAddressParts(const QString& text, quint8 (&octets)[4]);
 // Exactly four numbers 0-255 joined by dots.
 bool IsValidAddressText(const QString& text);
-
-// "h:mm", "-h:mm" in minutes ("-0:45" is -45).
-qint32 ParseTimeOffset(const QString& text);
-QString FormatTimeOffset(qint32 minutes);
 
 // The firmware file a user chose: a readable regular file of at most this many bytes.
 inline constexpr qint64 kMaxUpgradeFileSize = 16 * 1024 * 1024;

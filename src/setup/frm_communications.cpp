@@ -17,7 +17,7 @@
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "setup/ecm_commands.h"
-#include "setup/grid_selection.h"
+#include "ui/grid_selection.h"
 #include "shell/frm_main.h"
 #include "shell/shell_seams.h"
 #include "ui/access_rights.h"

@@ -4,7 +4,7 @@
 #include "core/bits.h"
 #include "core/terminal_records.h"
 #include "forms/area_texts.h"
-#include "forms/grid_selection.h"
+#include "ui/grid_selection.h"
 #include "ui/attached_data.h"
 #include "ui/translate.h"
 

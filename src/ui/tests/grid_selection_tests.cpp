@@ -2,7 +2,7 @@
 // program folder, each as a table of the cases that matter.
 
 #include "platform/registry.h"
-#include "setup/grid_selection.h"
+#include "ui/grid_selection.h"
 #include "support/temp_home.h"
 #include "ui/grid_director.h"
 

@@ -1,4 +1,4 @@
-#include "setup/grid_selection.h"
+#include "ui/grid_selection.h"
 
 #include "ui/grid_director.h"
 
