@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -30,6 +31,8 @@ namespace bv {
 
 class ListStruct;
 class ICaptionMetrics;
+class TMenuDesign;
+struct MenuDesignNode;
 
 // The picture control: hands the mouse to the designer.
 class TKeypadImage : public QLabel {
@@ -60,6 +63,10 @@ public:
     void cmbOKClick();
     void StoreCurrentKeypad();
     void ReloadCurrentKeypad(int id);
+    // ---- Master keypads ----
+    void FillMasterKeypadList();
+    void ApplyMasterKeypad();
+    bool Inherited(int key) const { return key >= 0 && key < 300 && inherited_[std::size_t(key)] != 0; }
     void LoadKeypadOptions();
     void SaveKeypadOptions();
 
@@ -94,6 +101,12 @@ public:
     void DisplayColorDialog();
     void ShowKeyGroup(quint8 group);
 
+    // ---- Printing ----
+    // "Level 1", "Level 2", "Both": the document is written in PrintFolder by a worker thread.
+    void PrintKeypad(int mode);
+    QString PrintFolder;
+    std::function<void(const QString& path, bool written)> OnPrinted;
+
     // ---- Multi and next keys ----
     void spbCreateMultiClick(bool down);
     void spbRecordNextClick(int mode, bool down); // 1 fast cash, 2 fast clerk, 3 string, 4 clear, 5 delete
@@ -111,6 +124,7 @@ public:
 
     // Controls, by their form names.
     QComboBox* cbxKeyPad = nullptr;
+    QComboBox* cbxKeypadMaster = nullptr;
     QPushButton* btnKeypadOptions = nullptr;
     QMenu* ppmKeypad = nullptr;
     QAction* pmiPKeypadAdd = nullptr;
@@ -130,7 +144,7 @@ public:
     QTabBar* tbcKeypad = nullptr;
     QWidget* pnlKeypad = nullptr;
     TKeypadImage* imgKeypad = nullptr;
-    QLabel* pnlMenuDesign = nullptr;
+    TMenuDesign* pnlMenuDesign = nullptr;
 
     QWidget* pnlKeyDetails = nullptr;
     QListWidget* ltbKeyType = nullptr;
@@ -240,7 +254,8 @@ private:
     void FillLists();
     void FillKeypadLists();
     KeypadKeyStruct* Key();
-    void MarkChanged() { current_->Modified = 1; }
+    void MarkChanged();
+    void MenuKeySelected(MenuDesignNode* node);
     void ShowPage(int page);
     void ShowNextKeyList(QListWidget* list);
     void ShowMultiKeyList();
@@ -254,6 +269,7 @@ private:
     void MakeSingle(int key);
     void Displace(KeyCell* neighbour);
     void DoubleKey(int state);
+    void CoverNeighbours(int key);
     bool Loading() const { return loading_ > 0; }
 
     ListStruct* keypads_ = nullptr;
