@@ -131,6 +131,7 @@ TfrmKeypad::TfrmKeypad(QWidget* parent) : TfrmDialog(parent), current_(std::make
     }
     FillKeypadLists();
     FillLists();
+    FillEditorLists();
     ConnectEditors();
     --loading_;
 
@@ -146,6 +147,9 @@ TfrmKeypad::TfrmKeypad(QWidget* parent) : TfrmDialog(parent), current_(std::make
 
 TfrmKeypad::~TfrmKeypad()
 {
+    // The base frees the lists' item objects after this form's state is gone: no handler may run.
+    for (QWidget* w : std::initializer_list<QWidget*>{clbCategory, clbGroupPrint, pnlMenuDesign->trvMenus})
+        w->blockSignals(true);
     delete keypads_;
     delete terminals_;
 }

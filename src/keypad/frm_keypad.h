@@ -13,12 +13,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -100,6 +103,58 @@ public:
     void Single1Click();
     void DisplayColorDialog();
     void ShowKeyGroup(quint8 group);
+
+    // ---- Key data and key option editors ----
+    void SetupReportPage(int type);
+    void cbxSKeyReportsChange();
+    void edtTableDisChange();
+    void cbxTableOptionsChange();
+    bool AskTableIndexing(int reason); // 0 type chosen, 1 existing key shown
+    void UpdateTableOptionItems();
+    void cbxClockOnDataChange();
+    void FillPLUList(QListWidget* list, int category);
+    bool MoveListEntry(QListWidget* source, QListWidget* target);
+    void WriteMultiPLU();
+    void MultiPLUAdd();
+    void MultiPLURemove();
+    void clbCategoryClickCheck(QListWidgetItem* item);
+    void ShowCategoryPair(int data);
+    void MultiMediaAdd();
+    void MultiMediaRemove();
+    void clbGroupPrintClick(QListWidgetItem* item);
+    // The job codes and print groups offered (number, name); file mode keeps no table of them here.
+    void SetJobCodes(const std::vector<std::pair<int, QString>>& codes);
+    void SetPrintGroups(const std::vector<std::pair<int, QString>>& groups);
+
+    QComboBox* cbxSKeyReports = nullptr;
+    QRadioButton* rdbSKeyYesterday = nullptr;
+    QRadioButton* rdbSKeyToday = nullptr;
+    QRadioButton* rdbSKeyCurrent = nullptr;
+    QRadioButton* rdbSKeyPrevious = nullptr;
+    QLineEdit* edtTableDis = nullptr;
+    QComboBox* cbxTableOptions = nullptr;
+    QComboBox* cbxClockOnData = nullptr;
+    QLineEdit* edtClockOnDis = nullptr;
+    QComboBox* cbxMulitPLUCatFilter = nullptr;
+    QListWidget* ltbMPLUAvailable = nullptr;
+    QListWidget* ltbMPLUSelected = nullptr;
+    QPushButton* bbnMPLUAdd = nullptr;
+    QPushButton* bbnMPLURemove = nullptr;
+    QCheckBox* chbMPLUAlphaSort = nullptr;
+    QLineEdit* edtCategory = nullptr;
+    QListWidget* clbCategory = nullptr;
+    QComboBox* cbxCatOptions = nullptr;
+    QCheckBox* chbCategoryAlphaSearch = nullptr;
+    QCheckBox* chbCategoryAlphaSort = nullptr;
+    QRadioButton* rdbMMediaNormal = nullptr;
+    QRadioButton* rdbMMediaStock = nullptr;
+    QListWidget* ltbMMediaAvailNormal = nullptr;
+    QListWidget* ltbMMediaAvailStock = nullptr;
+    QListWidget* ltbMMediaSelected = nullptr;
+    QPushButton* bbnMMediaAdd = nullptr;
+    QPushButton* bbnMMediaRemove = nullptr;
+    QComboBox* cbxMMediaOptions = nullptr;
+    QListWidget* clbGroupPrint = nullptr;
 
     // ---- Printing ----
     // "Level 1", "Level 2", "Both": the document is written in PrintFolder by a worker thread.
@@ -250,6 +305,9 @@ private:
     void BuildForm();
     void BuildKeyPanel(QWidget* parent);
     void BuildPages();
+    void BuildEditors();
+    void FillEditorLists();
+    void ShowEditors(const KeypadKeyStruct& key);
     void ConnectEditors();
     void FillLists();
     void FillKeypadLists();

@@ -330,6 +330,7 @@ void TfrmKeypad::BuildPages()
     spbNext = record(kpNext, "spbNext", "&Next");
     spbPrev = record(kpNext, "spbPrev", "Pre&v");
     cbxKPChangeKeypad = combo(kpKeypadChange, "cbxKPChangeKeypad", "Keypad");
+    BuildEditors();
     pgcKeyType->setCurrentIndex(kpNone);
 }
 
@@ -455,6 +456,10 @@ void TfrmKeypad::ltbKeyTypeClick()
     if (!key || row < 0)
         return;
     const int type = ItemId(ltbKeyType, row);
+    if (type == 248 && !AskTableIndexing(0)) {
+        ChooseKeyType(0);
+        return;
+    }
     const bool menu = current_->Kind == 9 || current_->Kind == 15;
     ApplyKeyTypeDefaults(*key, type, menu);
     PickListDefault(type);
@@ -660,6 +665,7 @@ void TfrmKeypad::ShowKeyProperties()
     default:
         break;
     }
+    ShowEditors(*key);
     --loading_;
     EnableKeyPanel(true);
 }
