@@ -7,6 +7,7 @@
 #include "platform/text8.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QLabel>
@@ -369,6 +370,7 @@ TEST_F(MenuDesigner, KeyItemsAreEditedThroughTheKeyPanel)
     // A menu node has no key.
     d.trvMenus->setCurrentItem(d.MainMenu());
     EXPECT_FALSE(f.ltbKeyType->isEnabled());
+
     f.cmbOKClick();
     const KeypadStruct& pad = Stored(1);
     EXPECT_EQ(pad.Menu.Items[0].ItemID, 50000);
@@ -412,6 +414,12 @@ TEST_F(MenuDesigner, LinkingAMenuLinksOnlyItsOwnPLUAndCategoryItems)
     d.None2->trigger();
     EXPECT_EQ(d.Node(sub->child(0))->Link, 0);
     EXPECT_EQ(TMenuDesign::IconOf(sub->child(0)), miPLU);
+    d.trvMenus->expandAll();
+    d.trvCategoryStock->expandAll();
+    d.trvMenus->setCurrentItem(sub);
+    const QString dir = QDir::temp().filePath(QStringLiteral("bv_keypad"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(f.grab().save(dir + QStringLiteral("/designer_menu.png")));
 }
 
 } // namespace
