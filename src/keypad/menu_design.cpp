@@ -686,7 +686,9 @@ void TMenuDesign::AddToMenu()
             ++keyCount_;
         } else if (code >= 60000 && finaliser) {
             finaliser->Key = entry.Key;
-            finaliserItem->setText(0, ReadField(entry.Key.Label));
+            // A finaliser without a caption keeps its name, or the node would show nothing.
+            if (const QString caption = ReadField(entry.Key.Label); !caption.isEmpty())
+                finaliserItem->setText(0, caption);
             AddCount(mainItem, 1);
         }
     }
@@ -1293,7 +1295,8 @@ void TMenuDesign::RefreshCurrentKeyText()
             if (currentKeyNode_->Kind == mnKey)
                 WriteField(currentKeyNode_->Name, caption, FieldEnd::Full);
             const QSignalBlocker block(trvMenus);
-            item->setText(0, caption);
+            item->setText(0, caption.isEmpty() && currentKeyNode_->Kind == mnFinaliser ? ReadField(currentKeyNode_->Name)
+                                                                                        : caption);
         }
     });
 }
