@@ -2,6 +2,7 @@
 
 #include "core/master_tables.h"
 #include "core/message_box.h"
+#include "keypad/form_helpers.h"
 #include "core/record_defaults.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
@@ -42,14 +43,7 @@ namespace {
 const QString kOptionsKey = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Keypad\\");
 const QString kNone = QStringLiteral(" <None>");
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
-
-
-
+using keypad_form::Tr;
 
 bool IsNormalMedia(int id)
 {

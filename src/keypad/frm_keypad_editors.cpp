@@ -7,6 +7,7 @@
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
 #include "core/message_box.h"
+#include "keypad/form_helpers.h"
 #include "core/settings_record.h"
 #include "keypad/key_types.h"
 #include "keypad/list_items.h"
@@ -32,17 +33,9 @@ namespace bv {
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
+using keypad_form::Tr;
 
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using keypad_form::Named;
 
 constexpr quint16 kNoPLU = 60000;
 constexpr quint16 kNoMedia = 0xFFFF;

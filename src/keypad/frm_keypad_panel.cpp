@@ -5,6 +5,7 @@
 
 #include "core/activity_log.h"
 #include "core/message_box.h"
+#include "keypad/form_helpers.h"
 #include "core/record_defaults.h"
 #include "core/terminal_records.h"
 #include "keypad/key_painter.h"
@@ -42,21 +43,9 @@ namespace bv {
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
+using keypad_form::Tr;
 
-
-
-
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using keypad_form::Named;
 
 } // namespace
 

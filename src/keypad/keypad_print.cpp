@@ -6,6 +6,7 @@
 #include "platform/text8.h"
 #include "ui/frm_color_font.h"
 #include "ui/progress.h"
+#include "ui/stored_zip.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QXmlStreamWriter>
-#include <array>
 
 namespace bv {
 
@@ -48,90 +48,6 @@ QString Hex(quint32 bgr)
 {
     const int red = int(bgr & 0xFF), green = int((bgr >> 8) & 0xFF), blue = int((bgr >> 16) & 0xFF);
     return QStringLiteral("%1%2%3").arg(red, 2, 16, QLatin1Char('0')).arg(green, 2, 16, QLatin1Char('0')).arg(blue, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-// ---- A zip of stored (uncompressed) parts ----
-
-quint32 Crc32(const QByteArray& data)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : data)
-        crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-void Put16(QByteArray& out, quint32 v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-}
-
-void Put32(QByteArray& out, quint32 v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-QByteArray Zip(const std::vector<std::pair<QByteArray, QByteArray>>& parts)
-{
-    QByteArray out, directory;
-    const quint32 time = 0, date = (46u << 9) | (1u << 5) | 1u; // 2026-01-01
-    for (const auto& [name, data] : parts) {
-        const quint32 offset = quint32(out.size());
-        const quint32 crc = Crc32(data);
-        Put32(out, 0x04034b50);
-        Put16(out, 20);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, time);
-        Put16(out, date);
-        Put32(out, crc);
-        Put32(out, quint32(data.size()));
-        Put32(out, quint32(data.size()));
-        Put16(out, quint32(name.size()));
-        Put16(out, 0);
-        out += name;
-        out += data;
-        Put32(directory, 0x02014b50);
-        Put16(directory, 20);
-        Put16(directory, 20);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, time);
-        Put16(directory, date);
-        Put32(directory, crc);
-        Put32(directory, quint32(data.size()));
-        Put32(directory, quint32(data.size()));
-        Put16(directory, quint32(name.size()));
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put32(directory, 0);
-        Put32(directory, offset);
-        directory += name;
-    }
-    const quint32 at = quint32(out.size());
-    out += directory;
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, quint32(parts.size()));
-    Put16(out, quint32(parts.size()));
-    Put32(out, quint32(directory.size()));
-    Put32(out, at);
-    Put16(out, 0);
-    return out;
 }
 
 } // namespace
@@ -324,7 +240,7 @@ QByteArray KeypadDocument(const TKeypadPrintTable& t)
     const QByteArray documentRels =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
-    return Zip({{"[Content_Types].xml", types},
+    return StoredZip({{"[Content_Types].xml", types},
                 {"_rels/.rels", rels},
                 {"word/_rels/document.xml.rels", documentRels},
                 {"word/document.xml", body}});

@@ -3,6 +3,7 @@
 #include "core/activity_log.h"
 #include "core/master_tables.h"
 #include "core/message_box.h"
+#include "keypad/form_helpers.h"
 #include "core/record_defaults.h"
 #include "platform/text8.h"
 
@@ -30,10 +31,7 @@ constexpr int kIconRole = Qt::UserRole + 1;    // icon index shown
 constexpr int kNumberRole = Qt::UserRole + 2;  // category or PLU number of a stock item
 constexpr int kLinkRole = Qt::UserRole + 3;    // value of a link entry
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
+using keypad_form::Tr;
 
 const QIcon& MenuIconImage(int index)
 {
@@ -836,6 +834,17 @@ bool TMenuDesign::PlaceNew(QTreeWidgetItem*& parent, QTreeWidgetItem*& before, Q
     return parent != nullptr;
 }
 
+QTreeWidgetItem* TMenuDesign::InsertNode(QTreeWidgetItem* parent, QTreeWidgetItem* before, QTreeWidgetItem* placeholder,
+                                         MenuDesignNode* node)
+{
+    auto* item = new QTreeWidgetItem(QStringList(ReadField(node->Name)));
+    item->setData(0, kNodeRole, QVariant::fromValue(quintptr(node)));
+    const int at = placeholder ? parent->indexOfChild(placeholder) : before ? parent->indexOfChild(before) : parent->childCount();
+    parent->insertChild(at, item);
+    delete placeholder;
+    return item;
+}
+
 void TMenuDesign::btnAddClick()
 {
     if (!MainMenu())
@@ -863,11 +872,7 @@ void TMenuDesign::btnAddClick()
         return;
     }
     AddCount(parent, 1);
-    auto* item = new QTreeWidgetItem(QStringList(ReadField(node->Name)));
-    item->setData(0, kNodeRole, QVariant::fromValue(quintptr(node)));
-    const int at = placeholder ? parent->indexOfChild(placeholder) : before ? parent->indexOfChild(before) : parent->childCount();
-    parent->insertChild(at, item);
-    delete placeholder;
+    QTreeWidgetItem* item = InsertNode(parent, before, placeholder, node);
     SetIcon(item, miMenu);
     if (id < int(menuNodes_.size()))
         menuNodes_[std::size_t(id)] = item;
@@ -907,11 +912,7 @@ void TMenuDesign::btnAddKeyClick()
     }
     if (inserted)
         AddCount(parent, 1);
-    auto* item = new QTreeWidgetItem(QStringList(ReadField(node->Name)));
-    item->setData(0, kNodeRole, QVariant::fromValue(quintptr(node)));
-    const int at = placeholder ? parent->indexOfChild(placeholder) : before ? parent->indexOfChild(before) : parent->childCount();
-    parent->insertChild(at, item);
-    delete placeholder;
+    QTreeWidgetItem* item = InsertNode(parent, before, placeholder, node);
     ClearKeypadKey(node->Key);
     ++keyCount_;
     trvMenus->setFocus();

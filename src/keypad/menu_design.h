@@ -164,6 +164,8 @@ private:
     int AmountOf(const MenuDesignNode* node) const;
     void AddCount(QTreeWidgetItem* menu, int amount);
     bool RoomForItem(const QString& caption); // the record's 1000 item entries
+    QTreeWidgetItem* InsertNode(QTreeWidgetItem* parent, QTreeWidgetItem* before, QTreeWidgetItem* placeholder,
+                                MenuDesignNode* node);
     bool PlaceNew(QTreeWidgetItem*& parent, QTreeWidgetItem*& before, QTreeWidgetItem*& placeholder, bool& inserted);
     void SetIcon(QTreeWidgetItem* item, int icon);
     QTreeWidgetItem* AddPlaceholder(QTreeWidgetItem* menu);
