@@ -291,6 +291,45 @@ TEST_F(KeypadProgram, Command1BuildsAHandheldMenuKeypad)
     EXPECT_EQ(Till(4).Flags[6], 1) << "the handheld using it gets the keypad";
 }
 
+TEST_F(KeypadProgram, PrintBothWritesTheKeypadAsADocument)
+{
+    KeypadStruct keypad{};
+    InitNewKeypadRecord(keypad, Tables().Keypads);
+    WriteField(keypad.Name, QStringLiteral("Bar"));
+    for (const auto& [k, caption] : {std::pair{0, "Beer"}, std::pair{120, "Lager"}}) {
+        keypad.Keys[k].Type = 3;
+        WriteField(keypad.Keys[k].Label, QString::fromLatin1(caption));
+    }
+    ASSERT_TRUE(Tables().Keypads->AddRecord(&keypad));
+    ASSERT_TRUE(Tables().Keypads->SaveToFile());
+    const QString folder = home_.File(QStringLiteral("prints"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString written;
+    RunCommand1([&](TfrmKeypad& f) {
+        ASSERT_EQ(f.Current().ID, 1);
+        f.PrintFolder = folder;
+        bool done = false;
+        f.OnPrinted = [&](const QString& path, bool) {
+            written = path;
+            done = true;
+        };
+        f.ppmKeypad->popup(f.mapToGlobal(QPoint(10, 10)));
+        QAction* both = f.pmiPrint->menu()->actions().at(2);
+        f.ppmKeypad->hide();
+        both->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    });
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(QFileInfo(written).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    const QByteArray docx = FileBytes(written);
+    EXPECT_TRUE(docx.startsWith("PK\x03\x04"));
+    EXPECT_TRUE(docx.contains("word/document.xml"));
+    const qsizetype beer = docx.indexOf(">Beer<"), lager = docx.indexOf(">Lager<"), bar = docx.indexOf(">Bar<");
+    EXPECT_GT(beer, 0);
+    EXPECT_GT(lager, beer) << "key 120 in the lower half of key 0's cell";
+    EXPECT_GT(bar, lager) << "the keypad name in the last row";
+}
+
 TEST_F(KeypadProgram, CancelLeavesBothFilesByteForByte)
 {
     KeypadStruct keypad{};

@@ -333,9 +333,12 @@ void TfrmKeypad::cbxKeyPadClick()
         chbBlankLocked->hide();
         chbLargeMenus->show();
         chbLargeMenus->setChecked(current_->StickyQ != 0);
+        chbMenuRecordVoids->setVisible(kind == 9);
+        chbMenuRecordVoids->setChecked(current_->RecordVoids != 0);
         if (kind == 9)
             pnlMenuDesign->LoadMenuDesign(sortFlag_);
     } else {
+        chbMenuRecordVoids->hide();
         pnlKeypad->show();
         if (kind != laidOutKind_ || relayout_) {
             LayoutKeypadImage();
@@ -606,6 +609,8 @@ void TfrmKeypad::AddKeypad(int kind)
         ShowPage(kpNone);
         chbSticky->hide();
         chbLargeMenus->show();
+        chbMenuRecordVoids->show();
+        chbMenuRecordVoids->setChecked(current_->RecordVoids != 0);
         InsertKeypadItem(current_->ID, name);
         FillKeyTypeList(kind);
         EnableKeyPanel(false);
@@ -615,6 +620,7 @@ void TfrmKeypad::AddKeypad(int kind)
         return;
     }
     pnlMenuDesign->hide();
+    chbMenuRecordVoids->hide();
     pnlKeypad->show();
     if (!keepLayout_)
         LayoutKeypadImage();

@@ -196,6 +196,7 @@ public:
     QCheckBox* chbSticky = nullptr;
     QCheckBox* chbLargeMenus = nullptr;
     QCheckBox* chbBlankLocked = nullptr;
+    QCheckBox* chbMenuRecordVoids = nullptr;
     QTabBar* tbcKeypad = nullptr;
     QWidget* pnlKeypad = nullptr;
     TKeypadImage* imgKeypad = nullptr;

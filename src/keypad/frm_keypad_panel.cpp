@@ -65,6 +65,8 @@ void TfrmKeypad::BuildForm()
     chbSticky = Named(new QCheckBox(QStringLiteral("Sticky &Q"), tabGeneric), "chbSticky");
     chbLargeMenus = Named(new QCheckBox(QStringLiteral("Large Menus"), tabGeneric), "chbLargeMenus");
     chbBlankLocked = Named(new QCheckBox(QStringLiteral("Blank locked keys"), tabGeneric), "chbBlankLocked");
+    chbMenuRecordVoids = Named(new QCheckBox(QStringLiteral("Record Voids"), tabGeneric), "chbMenuRecordVoids");
+    chbMenuRecordVoids->hide();
     chbLargeMenus->hide();
     chbBlankLocked->hide();
     top->addWidget(keypadLabel);
@@ -73,6 +75,7 @@ void TfrmKeypad::BuildForm()
     top->addWidget(chbSticky);
     top->addWidget(chbLargeMenus);
     top->addWidget(chbBlankLocked);
+    top->addWidget(chbMenuRecordVoids);
     top->addStretch(1);
     top->addWidget(new QLabel(QStringLiteral("Master keypad"), tabGeneric));
     cbxKeypadMaster = Named(new QComboBox(tabGeneric), "cbxKeypadMaster");
@@ -737,6 +740,7 @@ void TfrmKeypad::ConnectEditors()
     option(chbRecordCancel, &KeypadStruct::CancelSale);
     option(chbClearRecordVoids, &KeypadStruct::RecordVoids);
     option(chbDeleteRecordVoids, &KeypadStruct::RecordVoids);
+    option(chbMenuRecordVoids, &KeypadStruct::RecordVoids);
     connect(chbBlankLocked, &QCheckBox::clicked, this, [this](bool on) {
         current_->TouchOptions = (current_->TouchOptions & ~0xFF) | (on ? 1 : 0);
         MarkChanged();

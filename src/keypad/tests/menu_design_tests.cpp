@@ -7,6 +7,7 @@
 #include "platform/text8.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QTabBar>
@@ -352,6 +353,9 @@ TEST_F(MenuDesigner, KeyItemsAreEditedThroughTheKeyPanel)
     TfrmKeypad f;
     f.show();
     f.StrandelMenu1->trigger();
+    ASSERT_TRUE(f.chbMenuRecordVoids->isVisible());
+    QTest::mouseClick(f.chbMenuRecordVoids, Qt::LeftButton);
+    EXPECT_EQ(f.Current().RecordVoids, 1);
     TMenuDesign& d = *f.pnlMenuDesign;
     d.trvMenus->setCurrentItem(d.MainMenu());
     QTest::mouseClick(d.btnAddKey, Qt::LeftButton);
@@ -377,6 +381,7 @@ TEST_F(MenuDesigner, KeyItemsAreEditedThroughTheKeyPanel)
     EXPECT_EQ(pad.Menu.Items[0].Key.Type, 6);
     EXPECT_EQ(ReadField(pad.Menu.Items[0].Key.Label), QStringLiteral("Drawer"));
     EXPECT_EQ(pad.Menu.Items[1].ItemID, 60000);
+    EXPECT_EQ(pad.RecordVoids, 1);
 }
 
 TEST_F(MenuDesigner, LinkingAMenuLinksOnlyItsOwnPLUAndCategoryItems)
