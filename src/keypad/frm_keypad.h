@@ -155,6 +155,12 @@ public:
     QPushButton* bbnMMediaRemove = nullptr;
     QComboBox* cbxMMediaOptions = nullptr;
     QListWidget* clbGroupPrint = nullptr;
+    QCheckBox* chkScrollSales = nullptr;
+    QCheckBox* chbModifierCatInd = nullptr;
+    QComboBox* cbxCOptions = nullptr;
+    QLineEdit* edtLoyaltyDis = nullptr;
+    QComboBox* cbxLoyaltyOptions = nullptr;
+    QComboBox* cbxABCPOptions = nullptr;
 
     // ---- Printing ----
     // "Level 1", "Level 2", "Both": the document is written in PrintFolder by a worker thread.

@@ -222,6 +222,64 @@ void TfrmKeypad::BuildEditors()
         }
     });
 
+    // Option words: a user's change stores the item's number.
+    auto optionCombo = [&](int p, const char* name, const char* label, std::initializer_list<std::pair<int, const char*>> items,
+                           bool dataWord) {
+        auto* c = Named(new QComboBox(page(p)), name);
+        form(p)->addRow(QString::fromLatin1(label), c);
+        for (const auto& [id, text] : items)
+            AddComboItem(c, id == 0 && std::strcmp(text, " <None>") == 0 ? Tr(text) : QString::fromLatin1(text), id, 0, 0);
+        connect(c, &QComboBox::activated, this, [this, c, dataWord](int index) {
+            if (KeypadKeyStruct* key = Key()) {
+                if (dataWord)
+                    key->Data2 = quint16(ItemId(c, index));
+                else
+                    key->Data = ItemId(c, index);
+                MarkChanged();
+            }
+        });
+        return c;
+    };
+    cbxCOptions = optionCombo(kpCItem, "cbxCOptions", "&Options",
+                              {{0, " <None>"}, {1, "Credit select item"}, {2, "Credit one of the select item"}}, false);
+    cbxLoyaltyOptions = optionCombo(kpLoyalty, "cbxLoyaltyOptions", "&Options", {{0, " <None>"}, {1, "Index list"}}, false);
+    cbxABCPOptions = optionCombo(kpAccBCPBC, "cbxABCPOptions", "&Options",
+                                 {{0, " <None>"}, {2, "Print transfer to all"}, {3, "Print transfer to journal"}}, true);
+    edtLoyaltyDis = Named(new QLineEdit(page(kpLoyalty)), "edtLoyaltyDis");
+    edtLoyaltyDis->setMaxLength(40);
+    form(kpLoyalty)->insertRow(0, QStringLiteral("D&isplay prompt"), edtLoyaltyDis);
+    connect(edtLoyaltyDis, &QLineEdit::textEdited, this, [this](const QString& t) {
+        KeypadKeyStruct* key = Key();
+        if (!key)
+            return;
+        SetKeyPrompt(*key, t);
+        // The number the prompt starts with is the key's data; a prompt without one keeps it.
+        int digits = 0;
+        while (digits < t.size() && t.at(digits).isDigit())
+            ++digits;
+        bool ok = false;
+        const uint n = t.left(digits).toUInt(&ok);
+        if (ok && n <= 0xFFFF)
+            key->Data2 = quint16(n);
+        MarkChanged();
+    });
+    chbModifierCatInd = Named(new QCheckBox(QStringLiteral("&Category Independent"), page(kpModKey)), "chbModifierCatInd");
+    form(kpModKey)->addRow(chbModifierCatInd);
+    chkScrollSales = Named(new QCheckBox(QStringLiteral("Scroll back sales"), page(kpNext)), "chkScrollSales");
+    form(kpNext)->addRow(chkScrollSales);
+    connect(chbModifierCatInd, &QCheckBox::clicked, this, [this](bool on) {
+        if (KeypadKeyStruct* key = Key()) {
+            key->Data = on ? 1 : 0;
+            MarkChanged();
+        }
+    });
+    connect(chkScrollSales, &QCheckBox::clicked, this, [this](bool on) {
+        if (KeypadKeyStruct* key = Key()) {
+            key->Data = on ? 0 : 1;
+            MarkChanged();
+        }
+    });
+
     // Group print.
     clbGroupPrint = Named(new QListWidget(page(kpGroupPrint)), "clbGroupPrint");
     form(kpGroupPrint)->addRow(QStringLiteral("Print groups"), clbGroupPrint);
@@ -346,6 +404,17 @@ void TfrmKeypad::ShowEditors(const KeypadKeyStruct& key)
         bbnMMediaAdd->setEnabled(ltbMMediaSelected->count() < 9);
         break;
     }
+    case kpCItem: cbxCOptions->setCurrentIndex(std::max(0, FindComboObject(cbxCOptions, key.Data))); break;
+    case kpLoyalty:
+        edtLoyaltyDis->setText(KeyPrompt(key));
+        cbxLoyaltyOptions->setCurrentIndex(std::max(0, FindComboObject(cbxLoyaltyOptions, key.Data)));
+        break;
+    case kpAccBCPBC:
+        cbxABCPOptions->setVisible(type == 254);
+        cbxABCPOptions->setCurrentIndex(std::max(0, FindComboObject(cbxABCPOptions, key.Data2)));
+        break;
+    case kpModKey: chbModifierCatInd->setChecked(key.Data == 1); break;
+    case kpNext: chkScrollSales->setChecked(key.Data == 0); break;
     case kpGroupPrint: {
         const QSignalBlocker block(clbGroupPrint);
         for (int i = 0; i < clbGroupPrint->count(); ++i) {

@@ -160,6 +160,26 @@ TEST_F(Editors, EachEditorStoresItsValueInTheKey)
     f.clbGroupPrint->item(1)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(key.Prompt[3], ' ');
 
+    // Option words: credit item, loyalty (prompt and its leading number), scroll back, category independent.
+    ClickItem(f.ltbKeyType, 51);
+    Choose(f.cbxCOptions, 2);
+    EXPECT_EQ(key.Data, 2);
+    ClickItem(f.ltbKeyType, 65);
+    key.Data2 = 7;
+    Type(f.edtLoyaltyDis, QStringLiteral("Points"));
+    EXPECT_EQ(key.Data2, 7) << "no leading number: the data is kept";
+    Type(f.edtLoyaltyDis, QStringLiteral("12 points"));
+    EXPECT_EQ(key.Data2, 12);
+    EXPECT_EQ(KeyPrompt(key), QStringLiteral("12 points"));
+    Choose(f.cbxLoyaltyOptions, 1);
+    EXPECT_EQ(key.Data, 1);
+    ClickItem(f.ltbKeyType, 16);
+    f.chkScrollSales->click();
+    EXPECT_EQ(key.Data, f.chkScrollSales->isChecked() ? 0 : 1);
+    ClickItem(f.ltbKeyType, 62);
+    f.chbModifierCatInd->click();
+    EXPECT_EQ(key.Data, f.chbModifierCatInd->isChecked() ? 1 : 0);
+
     // "Page 3" of a touch keypad with blank locked keys.
     f.Current().TouchOptions = 1;
     f.Defaultmenu1->actions().at(3)->trigger();
