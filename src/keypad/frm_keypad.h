@@ -161,6 +161,12 @@ public:
     QLineEdit* edtLoyaltyDis = nullptr;
     QComboBox* cbxLoyaltyOptions = nullptr;
     QComboBox* cbxABCPOptions = nullptr;
+    QComboBox* cbxAreaAssign = nullptr;
+    QLineEdit* edtAreaAssign = nullptr;
+    QComboBox* cbxUpsizeOffset = nullptr;
+    QLineEdit* edtCustomKeyDis = nullptr;
+    QLineEdit* edtCustomKeyType = nullptr;
+    QLineEdit* edtCustomKeyData = nullptr;
 
     // ---- Printing ----
     // "Level 1", "Level 2", "Both": the document is written in PrintFolder by a worker thread.

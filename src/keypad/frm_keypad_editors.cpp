@@ -280,6 +280,62 @@ void TfrmKeypad::BuildEditors()
         }
     });
 
+    // Location assign, upsize, custom key.
+    cbxAreaAssign = Named(new QComboBox(page(kpAreaAssign)), "cbxAreaAssign");
+    edtAreaAssign = Named(new QLineEdit(page(kpAreaAssign)), "edtAreaAssign");
+    edtAreaAssign->setMaxLength(40);
+    form(kpAreaAssign)->addRow(QStringLiteral("D&isplay"), edtAreaAssign);
+    form(kpAreaAssign)->addRow(QStringLiteral("Location"), cbxAreaAssign);
+    connect(cbxAreaAssign, &QComboBox::activated, this, [this](int index) {
+        if (KeypadKeyStruct* key = Key()) {
+            key->Data2 = quint16(ItemId(cbxAreaAssign, index));
+            edtAreaAssign->setText(cbxAreaAssign->itemText(index));
+            SetKeyPrompt(*key, cbxAreaAssign->itemText(index));
+            MarkChanged();
+        }
+    });
+    cbxUpsizeOffset = Named(new QComboBox(page(kpUpSize)), "cbxUpsizeOffset");
+    form(kpUpSize)->addRow(QStringLiteral("Upsize"), cbxUpsizeOffset);
+    connect(cbxUpsizeOffset, &QComboBox::activated, this, [this](int index) {
+        if (KeypadKeyStruct* key = Key()) {
+            key->Data2 = quint16(ItemId(cbxUpsizeOffset, index));
+            MarkChanged();
+        }
+    });
+    auto customEdit = [&](const char* name, const char* label) {
+        auto* e = Named(new QLineEdit(page(kpCustomKey)), name);
+        e->setMaxLength(40);
+        form(kpCustomKey)->addRow(QString::fromLatin1(label), e);
+        return e;
+    };
+    edtCustomKeyDis = customEdit("edtCustomKeyDis", "D&isplay prompt");
+    edtCustomKeyType = customEdit("edtCustomKeyType", "Key type");
+    edtCustomKeyData = customEdit("edtCustomKeyData", "Key data");
+    for (QLineEdit* e : {edtAreaAssign, edtCustomKeyDis})
+        connect(e, &QLineEdit::textEdited, this, [this](const QString& t) {
+            if (KeypadKeyStruct* key = Key()) {
+                SetKeyPrompt(*key, t);
+                MarkChanged();
+            }
+        });
+    // A text that is no 16-bit number leaves the value as it was.
+    connect(edtCustomKeyType, &QLineEdit::textEdited, this, [this](const QString& t) {
+        bool ok = false;
+        const uint n = t.toUInt(&ok);
+        if (KeypadKeyStruct* key = Key(); key && ok && n <= 0xFFFF) {
+            key->Data = qint32((quint32(key->Data) & 0xFFFF0000u) | n);
+            MarkChanged();
+        }
+    });
+    connect(edtCustomKeyData, &QLineEdit::textEdited, this, [this](const QString& t) {
+        bool ok = false;
+        const uint n = t.toUInt(&ok);
+        if (KeypadKeyStruct* key = Key(); key && ok && n <= 0xFFFF) {
+            key->Data2 = quint16(n);
+            MarkChanged();
+        }
+    });
+
     // Group print.
     clbGroupPrint = Named(new QListWidget(page(kpGroupPrint)), "clbGroupPrint");
     form(kpGroupPrint)->addRow(QStringLiteral("Print groups"), clbGroupPrint);
@@ -314,6 +370,23 @@ void TfrmKeypad::FillEditorLists()
         if (ItemId(ltbFMediaStock, i) != 0)
             AddCxListBoxItem(ltbMMediaAvailStock, ltbFMediaStock->item(i)->text(), ItemId(ltbFMediaStock, i), 0, 0, 0);
     SetPrintGroups({});
+    LogActivity(QStringLiteral("No handler for the job-code and print-group lists of the keypad designer in file mode"));
+    AddComboItem(cbxAreaAssign, Tr("Enter location #"), 0, 0, 0);
+    if (ListStruct* areas = Tables().Areas)
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, areas);) {
+            const auto* area = reinterpret_cast<const AreaStruct*>(r);
+            if (area->ID != 0)
+                AddComboItem(cbxAreaAssign, ReadField(area->Name) + QStringLiteral(" {") + QString::number(area->ID) + QLatin1Char('}'),
+                             65024 + area->ID, 0, 0);
+        }
+    if (ListStruct* upsizes = Tables().Upsizes)
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, upsizes);) {
+            const auto* upsize = reinterpret_cast<const UpsizeStruct*>(r);
+            if (upsize->ID != 0)
+                AddComboItem(cbxUpsizeOffset, ReadField(upsize->Name), upsize->ID, 0, 0);
+        }
+    if (cbxUpsizeOffset->count() == 0)
+        AddComboItem(cbxUpsizeOffset, Tr(" <None>"), 0, 0, 0);
 }
 
 void TfrmKeypad::SetJobCodes(const std::vector<std::pair<int, QString>>& codes)
@@ -414,6 +487,16 @@ void TfrmKeypad::ShowEditors(const KeypadKeyStruct& key)
         cbxABCPOptions->setCurrentIndex(std::max(0, FindComboObject(cbxABCPOptions, key.Data2)));
         break;
     case kpModKey: chbModifierCatInd->setChecked(key.Data == 1); break;
+    case kpAreaAssign:
+        edtAreaAssign->setText(KeyPrompt(key));
+        cbxAreaAssign->setCurrentIndex(std::max(0, FindComboObject(cbxAreaAssign, key.Data2)));
+        break;
+    case kpUpSize: cbxUpsizeOffset->setCurrentIndex(std::max(0, FindComboObject(cbxUpsizeOffset, key.Data2))); break;
+    case kpCustomKey:
+        edtCustomKeyDis->setText(KeyPrompt(key));
+        edtCustomKeyType->setText(QString::number(key.Data & 0xFFFF));
+        edtCustomKeyData->setText(QString::number(key.Data2));
+        break;
     case kpNext: chkScrollSales->setChecked(key.Data == 0); break;
     case kpGroupPrint: {
         const QSignalBlocker block(clbGroupPrint);

@@ -40,6 +40,10 @@ protected:
             WriteField(c.Name, QStringLiteral("Category %1").arg(id));
             ASSERT_TRUE(Tables().Categories->PutRecord(quint32(id), &c, 0, 0, true));
         }
+        AreaStruct area{};
+        area.ID = 3;
+        WriteField(area.Name, QStringLiteral("Lounge"));
+        ASSERT_TRUE(Tables().Areas->PutRecord(3, &area, 0, 0, true));
         for (int id : {101, 102, 103}) {
             ProdStruct p{};
             p.ID = quint16(id);
@@ -179,6 +183,20 @@ TEST_F(Editors, EachEditorStoresItsValueInTheKey)
     ClickItem(f.ltbKeyType, 62);
     f.chbModifierCatInd->click();
     EXPECT_EQ(key.Data, f.chbModifierCatInd->isChecked() ? 1 : 0);
+
+    // Location 3, a custom key (type 300, data "x" leaves 0).
+    ClickItem(f.ltbKeyType, 244);
+    Choose(f.cbxAreaAssign, 65024 + 3);
+    EXPECT_EQ(key.Data2, 65027);
+    EXPECT_EQ(KeyPrompt(key), QStringLiteral("Lounge {3}"));
+    ClickItem(f.ltbKeyType, 259);
+    key.Data2 = 0;
+    Type(f.edtCustomKeyType, QStringLiteral("300"));
+    Type(f.edtCustomKeyData, QStringLiteral("x"));
+    EXPECT_EQ(key.Data & 0xFFFF, 300);
+    EXPECT_EQ(key.Data2, 0);
+    Type(f.edtCustomKeyData, QStringLiteral("65535"));
+    EXPECT_EQ(key.Data2, 65535);
 
     // "Page 3" of a touch keypad with blank locked keys.
     f.Current().TouchOptions = 1;
