@@ -161,6 +161,10 @@ public:
     QLineEdit* edtLoyaltyDis = nullptr;
     QComboBox* cbxLoyaltyOptions = nullptr;
     QComboBox* cbxABCPOptions = nullptr;
+    QCheckBox* chbMKPauseUserInput = nullptr;
+    QComboBox* cbxPLOptions = nullptr;
+    QComboBox* cbxPJPrintGroup = nullptr;
+    QComboBox* cbxFProdCategoryFilter = nullptr;
     QComboBox* cbxAreaAssign = nullptr;
     QLineEdit* edtAreaAssign = nullptr;
     QComboBox* cbxUpsizeOffset = nullptr;

@@ -280,6 +280,33 @@ void TfrmKeypad::BuildEditors()
         }
     });
 
+    cbxPLOptions = optionCombo(kpPriceLevel, "cbxPLOptions", "&Options",
+                               {{0, " <None>"}, {1, "Add active item"}, {2, "Clear & Add active item"}}, false);
+    cbxPJPrintGroup = optionCombo(kpPJournal, "cbxPJPrintGroup", "Print &Group", {}, true);
+    chbMKPauseUserInput = Named(new QCheckBox(QStringLiteral("Pause for user &input"), page(kpMultiKey)), "chbMKPauseUserInput");
+    form(kpMultiKey)->addRow(chbMKPauseUserInput);
+    connect(chbMKPauseUserInput, &QCheckBox::clicked, this, [this](bool on) {
+        if (KeypadKeyStruct* key = Key()) {
+            key->Data = on ? 1 : 0;
+            MarkChanged();
+        }
+    });
+    // The fast-product key's category filter: kept in its option word, the PLU list refilled.
+    cbxFProdCategoryFilter = Named(new QComboBox(page(kpFProduct)), "cbxFProdCategoryFilter");
+    form(kpFProduct)->insertRow(0, QStringLiteral("Category"), cbxFProdCategoryFilter);
+    connect(cbxFProdCategoryFilter, &QComboBox::activated, this, [this](int index) {
+        KeypadKeyStruct* key = Key();
+        const int id = ItemId(cbxFProdCategoryFilter, index);
+        if (!key || id == key->Data)
+            return;
+        key->Data = id;
+        FillPLUList(ltbFProdPLU, id);
+        if (ltbFProdPLU->count() > 0) {
+            ltbFProdPLU->setCurrentRow(0);
+            emit ltbFProdPLU->itemClicked(ltbFProdPLU->item(0));
+        }
+    });
+
     // Location assign, upsize, custom key.
     cbxAreaAssign = Named(new QComboBox(page(kpAreaAssign)), "cbxAreaAssign");
     edtAreaAssign = Named(new QLineEdit(page(kpAreaAssign)), "edtAreaAssign");
@@ -348,6 +375,7 @@ void TfrmKeypad::FillEditorLists()
     SetJobCodes({});
     cbxMulitPLUCatFilter->clear();
     AddComboItem(cbxMulitPLUCatFilter, QStringLiteral("<All>"), 0, 0, 0);
+    AddComboItem(cbxFProdCategoryFilter, QStringLiteral("<All>"), 0, 0, 0);
     const QSignalBlocker block(clbCategory);
     clbCategory->clear();
     if (ListStruct* categories = Tables().Categories)
@@ -357,6 +385,7 @@ void TfrmKeypad::FillEditorLists()
                 continue;
             const QString name = ReadField(category->Name);
             AddComboItem(cbxMulitPLUCatFilter, name, category->ID, 0, 0);
+            AddComboItem(cbxFProdCategoryFilter, name, category->ID, 0, 0);
             AddCxListBoxItem(clbCategory, name, category->ID, 0, 0, 0);
             QListWidgetItem* item = clbCategory->item(clbCategory->count() - 1);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -402,6 +431,10 @@ void TfrmKeypad::SetPrintGroups(const std::vector<std::pair<int, QString>>& grou
 {
     const QSignalBlocker block(clbGroupPrint);
     clbGroupPrint->clear();
+    cbxPJPrintGroup->clear();
+    for (const auto& [id, name] : groups)
+        AddComboItem(cbxPJPrintGroup, name + QStringLiteral(" {") + QString::number(id) + QLatin1Char('}'), id, 0, 0);
+    AddComboItem(cbxPJPrintGroup, QLatin1Char('<') + Tr("All") + QLatin1Char('>'), 0, 0, 0);
     for (const auto& [id, name] : groups) {
         AddCxListBoxItem(clbGroupPrint, name + QStringLiteral(" {") + QString::number(id) + QLatin1Char('}'), id, 0, 0, 0);
         QListWidgetItem* item = clbGroupPrint->item(clbGroupPrint->count() - 1);
@@ -491,6 +524,10 @@ void TfrmKeypad::ShowEditors(const KeypadKeyStruct& key)
         edtAreaAssign->setText(KeyPrompt(key));
         cbxAreaAssign->setCurrentIndex(std::max(0, FindComboObject(cbxAreaAssign, key.Data2)));
         break;
+    case kpMultiKey: chbMKPauseUserInput->setChecked(key.Data != 0); break;
+    case kpPriceLevel: cbxPLOptions->setCurrentIndex(std::max(0, FindComboObject(cbxPLOptions, key.Data))); break;
+    case kpPJournal: cbxPJPrintGroup->setCurrentIndex(std::max(0, FindComboObject(cbxPJPrintGroup, key.Data2))); break;
+    case kpFProduct: cbxFProdCategoryFilter->setCurrentIndex(std::max(0, FindComboObject(cbxFProdCategoryFilter, key.Data))); break;
     case kpUpSize: cbxUpsizeOffset->setCurrentIndex(std::max(0, FindComboObject(cbxUpsizeOffset, key.Data2))); break;
     case kpCustomKey:
         edtCustomKeyDis->setText(KeyPrompt(key));

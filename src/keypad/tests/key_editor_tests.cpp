@@ -198,6 +198,19 @@ TEST_F(Editors, EachEditorStoresItsValueInTheKey)
     Type(f.edtCustomKeyData, QStringLiteral("65535"));
     EXPECT_EQ(key.Data2, 65535);
 
+    // Print-journal group, multi-key pause, fast product filtered to category 9 (no PLUs) then 4.
+    ClickItem(f.ltbKeyType, 28);
+    Choose(f.cbxPJPrintGroup, 3);
+    EXPECT_EQ(key.Data2, 3);
+    ClickItem(f.ltbKeyType, 60);
+    f.chbMKPauseUserInput->click();
+    EXPECT_EQ(key.Data, 1);
+    ClickItem(f.ltbKeyType, 1);
+    Choose(f.cbxFProdCategoryFilter, 4);
+    EXPECT_EQ(key.Data, 4);
+    EXPECT_EQ(f.ltbFProdPLU->count(), 3);
+    EXPECT_EQ(key.Data2, 101) << "the first PLU of the category is taken";
+
     // "Page 3" of a touch keypad with blank locked keys.
     f.Current().TouchOptions = 1;
     f.Defaultmenu1->actions().at(3)->trigger();
