@@ -10,6 +10,7 @@
 #include "keypad/frm_keypad.h"
 #include "keypad/keypad_module.h"
 #include "keypad/list_items.h"
+#include "keypad/menu_design.h"
 #include "platform/message_service.h"
 #include "platform/registry.h"
 #include "platform/text8.h"
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -203,6 +205,129 @@ TEST_F(KeypadProgram, Command1EditsATouchKeypadAndFlagsItsTerminals)
         }
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(KeypadProgram, Command1BuildsAHandheldMenuKeypad)
+{
+    TillStruct handheld{};
+    handheld.Number = 4;
+    handheld.Type = 9;
+    handheld.KeypadID = 1;
+    ASSERT_TRUE(Tables().Terminals->AddRecord(&handheld));
+    ASSERT_TRUE(Tables().Terminals->SaveToFile());
+    CategoryStruct drinks{};
+    drinks.ID = 1;
+    WriteField(drinks.Name, QStringLiteral("Drinks"));
+    ASSERT_TRUE(Tables().Categories->PutRecord(1, &drinks, 0, 0, true));
+    ProdStruct cola{};
+    cola.ID = 12;
+    cola.Category = 1;
+    WriteField(cola.Name, QStringLiteral("Cola"));
+    ASSERT_TRUE(Tables().Products->PutRecord(12, &cola, 0, 0, true));
+    const QString tep = Tables().Keypads->DataFile();
+
+    // A new keypad, confirmed as it is.
+    RunCommand1([&](TfrmKeypad& f) {
+        ASSERT_TRUE(f.StrandelMenu1->isVisible());
+        f.StrandelMenu1->trigger();
+        QTreeWidgetItem* main = f.pnlMenuDesign->MainMenu();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->text(0), QStringLiteral("Main menu"));
+        ASSERT_EQ(main->childCount(), 1);
+        EXPECT_EQ(main->child(0)->text(0), QStringLiteral("<Default Finaliser>"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    KeypadStruct expected{};
+    InitNewKeypadRecord(expected, nullptr);
+    expected.ID = 1;
+    WriteField(expected.Name, QStringLiteral("Keypad 1"));
+    expected.Kind = 9;
+    ClearKeypadKeys(expected);
+    KeypadMenuEntry& menu = expected.Menu.Menus[0];
+    menu.MenuID = 1;
+    WriteField(menu.Label, 17, QStringLiteral("Main menu"));
+    menu.Label[17] = 1; // main-menu flag
+    menu.Sticky = 0;
+    menu.Sorted = 1;
+    expected.Menu.Items[0].MenuID = 1;
+    expected.Menu.Items[0].ItemID = 60000;
+    QByteArray file = FileBytes(tep);
+    ASSERT_EQ(file.size(), qsizetype(ListStruct::kHeaderSize + sizeof(KeypadStruct)));
+    EXPECT_TRUE(file.mid(ListStruct::kHeaderSize) ==
+                QByteArray(reinterpret_cast<const char*>(&expected), sizeof expected));
+
+    // Reopened: a sub menu with Cola in it and a "No sale" key, typed and clicked.
+    RunCommand1([&](TfrmKeypad& f) {
+        TMenuDesign& d = *f.pnlMenuDesign;
+        ASSERT_TRUE(d.isVisible());
+        QTreeWidgetItem* main = d.MainMenu();
+        d.trvMenus->setCurrentItem(main);
+        QTest::mouseClick(d.btnAdd, Qt::LeftButton);
+        QTreeWidgetItem* sub = main->child(0);
+        ASSERT_EQ(sub->text(0), QStringLiteral("Sub menu"));
+        d.Rename(sub, QStringLiteral("Cold drinks and more drinks"));
+        const auto cola = d.trvCategoryStock->findItems(QStringLiteral("Cola {12}"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(cola.size(), 1);
+        d.trvCategoryStock->setCurrentItem(cola.first());
+        d.DragFromCategoryStock(sub->child(0));
+        d.trvMenus->setCurrentItem(main->child(1)); // the finaliser
+        ASSERT_EQ(d.CurrentKeyNode()->Kind, mnFinaliser);
+        d.trvMenus->setCurrentItem(main);
+        QTest::mouseClick(d.btnAddKey, Qt::LeftButton);
+        ClickItem(f.ltbKeyType, 6);
+        EXPECT_EQ(f.edtDescription->isVisible(), true);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    file = FileBytes(tep);
+    const auto* stored = reinterpret_cast<const KeypadStruct*>(file.constData() + ListStruct::kHeaderSize);
+    EXPECT_EQ(stored->Menu.Menus[1].MenuID, 2);
+    EXPECT_EQ(ReadField(stored->Menu.Menus[1].Label, 17), QStringLiteral("Cold drinks and "));
+    const std::tuple<int, int> entries[] = {{1, 50000}, {1, 30002}, {2, 12}, {1, 60000}, {0, 0}};
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        EXPECT_EQ(stored->Menu.Items[i].MenuID, std::get<0>(entries[i])) << i;
+        EXPECT_EQ(stored->Menu.Items[i].ItemID, std::get<1>(entries[i])) << i;
+    }
+    EXPECT_EQ(stored->Menu.Items[0].Key.Type, 6);
+    EXPECT_EQ(Till(4).Flags[6], 1) << "the handheld using it gets the keypad";
+}
+
+TEST_F(KeypadProgram, PrintBothWritesTheKeypadAsADocument)
+{
+    KeypadStruct keypad{};
+    InitNewKeypadRecord(keypad, Tables().Keypads);
+    WriteField(keypad.Name, QStringLiteral("Bar"));
+    for (const auto& [k, caption] : {std::pair{0, "Beer"}, std::pair{120, "Lager"}}) {
+        keypad.Keys[k].Type = 3;
+        WriteField(keypad.Keys[k].Label, QString::fromLatin1(caption));
+    }
+    ASSERT_TRUE(Tables().Keypads->AddRecord(&keypad));
+    ASSERT_TRUE(Tables().Keypads->SaveToFile());
+    const QString folder = home_.File(QStringLiteral("prints"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString written;
+    RunCommand1([&](TfrmKeypad& f) {
+        ASSERT_EQ(f.Current().ID, 1);
+        f.PrintFolder = folder;
+        bool done = false;
+        f.OnPrinted = [&](const QString& path, bool) {
+            written = path;
+            done = true;
+        };
+        f.ppmKeypad->popup(f.mapToGlobal(QPoint(10, 10)));
+        QAction* both = f.pmiPrint->menu()->actions().at(2);
+        f.ppmKeypad->hide();
+        both->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    });
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(QFileInfo(written).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    const QByteArray docx = FileBytes(written);
+    EXPECT_TRUE(docx.startsWith("PK\x03\x04"));
+    EXPECT_TRUE(docx.contains("word/document.xml"));
+    const qsizetype beer = docx.indexOf(">Beer<"), lager = docx.indexOf(">Lager<"), bar = docx.indexOf(">Bar<");
+    EXPECT_GT(beer, 0);
+    EXPECT_GT(lager, beer) << "key 120 in the lower half of key 0's cell";
+    EXPECT_GT(bar, lager) << "the keypad name in the last row";
 }
 
 TEST_F(KeypadProgram, CancelLeavesBothFilesByteForByte)

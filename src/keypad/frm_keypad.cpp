@@ -2,11 +2,13 @@
 
 #include "core/master_tables.h"
 #include "core/message_box.h"
+#include "keypad/form_helpers.h"
 #include "core/record_defaults.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "keypad/key_painter.h"
 #include "keypad/key_types.h"
+#include "keypad/menu_design.h"
 #include "platform/registry.h"
 #include "platform/text8.h"
 #include "keypad/list_items.h"
@@ -41,14 +43,7 @@ namespace {
 const QString kOptionsKey = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Keypad\\");
 const QString kNone = QStringLiteral(" <None>");
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
-
-
-
+using keypad_form::Tr;
 
 bool IsNormalMedia(int id)
 {
@@ -130,6 +125,7 @@ TfrmKeypad::TfrmKeypad(QWidget* parent) : TfrmDialog(parent), current_(std::make
     }
     FillKeypadLists();
     FillLists();
+    FillEditorLists();
     ConnectEditors();
     --loading_;
 
@@ -145,6 +141,9 @@ TfrmKeypad::TfrmKeypad(QWidget* parent) : TfrmDialog(parent), current_(std::make
 
 TfrmKeypad::~TfrmKeypad()
 {
+    // The base frees the lists' item objects after this form's state is gone: no handler may run.
+    for (QWidget* w : std::initializer_list<QWidget*>{clbCategory, clbGroupPrint, pnlMenuDesign->trvMenus})
+        w->blockSignals(true);
     delete keypads_;
     delete terminals_;
 }
@@ -324,6 +323,8 @@ void TfrmKeypad::cbxKeyPadClick()
     ReloadCurrentKeypad(ItemId(cbxKeyPad, cbxKeyPad->currentIndex()));
     currentKey_ = -1;
     const int kind = current_->Kind;
+    cbxKeypadMaster->setEnabled(kind != 9 && kind != 15 && current_->ID != 0);
+    FillMasterKeypadList();
     if (kind == 9 || kind == 15) {
         pnlMenuDesign->show();
         ShowPage(kpNone);
@@ -332,7 +333,12 @@ void TfrmKeypad::cbxKeyPadClick()
         chbBlankLocked->hide();
         chbLargeMenus->show();
         chbLargeMenus->setChecked(current_->StickyQ != 0);
+        chbMenuRecordVoids->setVisible(kind == 9);
+        chbMenuRecordVoids->setChecked(current_->RecordVoids != 0);
+        if (kind == 9)
+            pnlMenuDesign->LoadMenuDesign(sortFlag_);
     } else {
+        chbMenuRecordVoids->hide();
         pnlKeypad->show();
         if (kind != laidOutKind_ || relayout_) {
             LayoutKeypadImage();
@@ -342,7 +348,7 @@ void TfrmKeypad::cbxKeyPadClick()
         chbSticky->setChecked(current_->StickyQ != 0);
         chbLargeMenus->hide();
         grid_.ShowLevel(1);
-        DrawKeypad();
+        ApplyMasterKeypad();
         FillKeyTypeList(kind);
         chbBlankLocked->setVisible(kind == 7);
         if (kind == 7) {
@@ -397,6 +403,27 @@ void TfrmKeypad::StoreCurrentKeypad()
 {
     if (current_->ID == 0 || current_->Kind == 255)
         return;
+    if (current_->Kind == 9) {
+        pnlMenuDesign->SaveMenuDesign();
+    } else if (std::find(inherited_.begin(), inherited_.end(), 1) != inherited_.end()) {
+        // Inherited keys are never stored with the keypad: its own keys go back in their place.
+        // Key 245 too: an inherited key 245 would otherwise be saved into the dependent.
+        if (selected_)
+            selected_->Selected = 0;
+        selected_ = nullptr;
+        auto stored = std::make_unique<KeypadStruct>();
+        const bool found = LoadKeypadRecord(current_->ID, *stored, keypads_);
+        for (int k = 0; k < 300; ++k) {
+            if (!inherited_[std::size_t(k)])
+                continue;
+            ClearKeypadKey(current_->Keys[k]);
+            if (found)
+                current_->Keys[k] = stored->Keys[k];
+            inherited_[std::size_t(k)] = 0;
+        }
+        if (current_->Kind == 7 || current_->Kind == 12)
+            current_->Keys[245].Size = 3;
+    }
     FlagTillsUsingKeypad(*current_, keypads_, terminals_);
 }
 
@@ -408,6 +435,124 @@ void TfrmKeypad::ReloadCurrentKeypad(int id)
         current_->Kind = 255;
         ClearKeypadKeys(*current_);
     }
+}
+
+// ---- Master keypads ----
+
+void TfrmKeypad::FillMasterKeypadList()
+{
+    ++loading_;
+    cbxKeypadMaster->clear();
+    if (ListStruct* live = Tables().Keypads)
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, live);) {
+            const auto* keypad = reinterpret_cast<const KeypadStruct*>(r);
+            if (keypad->ID != current_->ID && keypad->Kind == current_->Kind)
+                AddComboItem(cbxKeypadMaster, ReadField(keypad->Name), keypad->ID, 0, 0);
+        }
+    AddComboItem(cbxKeypadMaster, kNone, 0, 0, 0);
+    cbxKeypadMaster->setCurrentIndex(FindCxComboItem(cbxKeypadMaster, current_->MasterID));
+    --loading_;
+}
+
+namespace {
+
+// The fields a keypad takes over from its master's key.
+void TakeMasterKey(KeypadKeyStruct& key, const KeypadKeyStruct& from)
+{
+    ClearKeypadKey(key);
+    key.Type = from.Type;
+    WriteField(key.Label, ReadField(from.Label).left(16));
+    std::memcpy(key.Prompt, from.Prompt, 16);
+    key.Amount = from.Amount;
+    key.Graphic = from.Graphic;
+    key.Data = from.Data;
+    key.Data2 = from.Data2;
+    key.PasswordFlag = from.PasswordFlag;
+    std::memcpy(key.Password, from.Password, sizeof key.Password);
+    key.FontSize = from.FontSize;
+    key.Bold = from.Bold;
+    key.NotPrinted = from.NotPrinted;
+    key.Size = from.Size;
+    key.Colour = from.Colour;
+    key.Group = from.Group;
+    key.Byte0 = 0;
+}
+
+} // namespace
+
+void TfrmKeypad::CoverNeighbours(int k)
+{
+    KeyCell* cell = grid_.FindKeyCell(k);
+    if (!cell)
+        return;
+    const quint8 size = current_->Keys[k].Size;
+    KeyCell* right = grid_.RightOf(*cell);
+    KeyCell* below = grid_.Below(*cell);
+    std::vector<KeyCell*> covered;
+    if (size == 2 || size == 4)
+        covered.push_back(right);
+    if (size == 3 || size == 4)
+        covered.push_back(below);
+    if (size == 4)
+        covered.push_back(right ? grid_.Below(*right) : nullptr);
+    for (KeyCell* n : covered) {
+        if (!n || !n->IsKey() || n->Key == 245)
+            continue;
+        // The covered key is the master's layout, not the keypad's own: it is put back on storing.
+        ClearKeypadKey(current_->Keys[n->Key]);
+        current_->Keys[n->Key].Size = 1;
+        current_->Keys[n->Key].Data2 = quint16(k);
+        inherited_[std::size_t(n->Key)] = 1;
+    }
+}
+
+void TfrmKeypad::ApplyMasterKeypad()
+{
+    if (cbxKeypadMaster->currentIndex() < 0 || current_->Kind == 9 || current_->ID == 0)
+        return;
+    current_->MasterID = quint16(ItemId(cbxKeypadMaster, cbxKeypadMaster->currentIndex()));
+    // What the previous master gave goes; the keypad's own keys come back from its stored copy.
+    std::array<quint8, 300> was = inherited_;
+    for (int k = 0; k < 300; ++k)
+        if (was[std::size_t(k)]) {
+            ClearKeypadKey(current_->Keys[k]);
+            if (k != 245 && grid_.FindKeyCell(k))
+                current_->Keys[k].Size = 0;
+        }
+    auto stored = std::make_unique<KeypadStruct>();
+    if (LoadKeypadRecord(current_->ID, *stored, keypads_))
+        for (int k = 0; k < 300; ++k)
+            // Only the keys a master had covered: a key the user cleared stays cleared.
+            if (was[std::size_t(k)] && current_->Keys[k].Type == 0) {
+                current_->Keys[k] = stored->Keys[k];
+                inherited_[std::size_t(k)] = 0;
+            }
+    inherited_.fill(0);
+    if (current_->MasterID != 0) {
+        auto master = std::make_unique<KeypadStruct>();
+        int id = current_->MasterID;
+        for (int applied = 0; applied < 5; ++applied) {
+            if (id == 0 || id == current_->ID || !LoadKeypadRecord(quint32(id), *master, keypads_))
+                break;
+            for (int k = 0; k < 300; ++k) {
+                const KeypadKeyStruct& m = master->Keys[k];
+                if (m.Type == 0 || (m.Type == 261 && m.Prompt[0] == 0))
+                    continue;
+                TakeMasterKey(current_->Keys[k], m);
+                inherited_[std::size_t(k)] = 1;
+            }
+            id = master->MasterID;
+        }
+        if (current_->Kind == 7 || current_->Kind == 12)
+            current_->Keys[245].Size = 3;
+        for (int k = 0; k < 300; ++k)
+            if (k != 245 && inherited_[std::size_t(k)] && current_->Keys[k].Size >= 2 && current_->Keys[k].Size <= 4)
+                CoverNeighbours(k);
+    }
+    if (selected_)
+        selected_->Selected = 0;
+    selected_ = nullptr;
+    DrawKeypad();
 }
 
 void TfrmKeypad::InsertKeypadItem(int id, const QString& name)
@@ -464,12 +609,18 @@ void TfrmKeypad::AddKeypad(int kind)
         ShowPage(kpNone);
         chbSticky->hide();
         chbLargeMenus->show();
+        chbMenuRecordVoids->show();
+        chbMenuRecordVoids->setChecked(current_->RecordVoids != 0);
         InsertKeypadItem(current_->ID, name);
         FillKeyTypeList(kind);
         EnableKeyPanel(false);
+        cbxKeypadMaster->setEnabled(false);
+        FillMasterKeypadList();
+        pnlMenuDesign->InitMenuKeypad();
         return;
     }
     pnlMenuDesign->hide();
+    chbMenuRecordVoids->hide();
     pnlKeypad->show();
     if (!keepLayout_)
         LayoutKeypadImage();
@@ -486,6 +637,8 @@ void TfrmKeypad::AddKeypad(int kind)
     AddComboItem(cbxKPChangeKeypad, name, current_->ID, 0, 0);
     InsertKeypadItem(current_->ID, name);
     FillKeyTypeList(kind);
+    cbxKeypadMaster->setEnabled(true);
+    FillMasterKeypadList();
 }
 
 void TfrmKeypad::pmiPKeypadCopyClick()

@@ -11,13 +11,17 @@
 #include <QImage>
 #include <QLabel>
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -30,6 +34,8 @@ namespace bv {
 
 class ListStruct;
 class ICaptionMetrics;
+class TMenuDesign;
+struct MenuDesignNode;
 
 // The picture control: hands the mouse to the designer.
 class TKeypadImage : public QLabel {
@@ -60,6 +66,10 @@ public:
     void cmbOKClick();
     void StoreCurrentKeypad();
     void ReloadCurrentKeypad(int id);
+    // ---- Master keypads ----
+    void FillMasterKeypadList();
+    void ApplyMasterKeypad();
+    bool Inherited(int key) const { return key >= 0 && key < 300 && inherited_[std::size_t(key)] != 0; }
     void LoadKeypadOptions();
     void SaveKeypadOptions();
 
@@ -94,6 +104,80 @@ public:
     void DisplayColorDialog();
     void ShowKeyGroup(quint8 group);
 
+    // ---- Key data and key option editors ----
+    void SetupReportPage(int type);
+    void cbxSKeyReportsChange();
+    void edtTableDisChange();
+    void cbxTableOptionsChange();
+    bool AskTableIndexing(int reason); // 0 type chosen, 1 existing key shown
+    void UpdateTableOptionItems();
+    void cbxClockOnDataChange();
+    void FillPLUList(QListWidget* list, int category);
+    bool MoveListEntry(QListWidget* source, QListWidget* target);
+    void WriteMultiPLU();
+    void MultiPLUAdd();
+    void MultiPLURemove();
+    void clbCategoryClickCheck(QListWidgetItem* item);
+    void ShowCategoryPair(int data);
+    void MultiMediaAdd();
+    void MultiMediaRemove();
+    void clbGroupPrintClick(QListWidgetItem* item);
+    // The job codes and print groups offered (number, name); file mode keeps no table of them here.
+    void SetJobCodes(const std::vector<std::pair<int, QString>>& codes);
+    void SetPrintGroups(const std::vector<std::pair<int, QString>>& groups);
+
+    QComboBox* cbxSKeyReports = nullptr;
+    QRadioButton* rdbSKeyYesterday = nullptr;
+    QRadioButton* rdbSKeyToday = nullptr;
+    QRadioButton* rdbSKeyCurrent = nullptr;
+    QRadioButton* rdbSKeyPrevious = nullptr;
+    QLineEdit* edtTableDis = nullptr;
+    QComboBox* cbxTableOptions = nullptr;
+    QComboBox* cbxClockOnData = nullptr;
+    QLineEdit* edtClockOnDis = nullptr;
+    QComboBox* cbxMulitPLUCatFilter = nullptr;
+    QListWidget* ltbMPLUAvailable = nullptr;
+    QListWidget* ltbMPLUSelected = nullptr;
+    QPushButton* bbnMPLUAdd = nullptr;
+    QPushButton* bbnMPLURemove = nullptr;
+    QCheckBox* chbMPLUAlphaSort = nullptr;
+    QLineEdit* edtCategory = nullptr;
+    QListWidget* clbCategory = nullptr;
+    QComboBox* cbxCatOptions = nullptr;
+    QCheckBox* chbCategoryAlphaSearch = nullptr;
+    QCheckBox* chbCategoryAlphaSort = nullptr;
+    QRadioButton* rdbMMediaNormal = nullptr;
+    QRadioButton* rdbMMediaStock = nullptr;
+    QListWidget* ltbMMediaAvailNormal = nullptr;
+    QListWidget* ltbMMediaAvailStock = nullptr;
+    QListWidget* ltbMMediaSelected = nullptr;
+    QPushButton* bbnMMediaAdd = nullptr;
+    QPushButton* bbnMMediaRemove = nullptr;
+    QComboBox* cbxMMediaOptions = nullptr;
+    QListWidget* clbGroupPrint = nullptr;
+    QCheckBox* chkScrollSales = nullptr;
+    QCheckBox* chbModifierCatInd = nullptr;
+    QComboBox* cbxCOptions = nullptr;
+    QLineEdit* edtLoyaltyDis = nullptr;
+    QComboBox* cbxLoyaltyOptions = nullptr;
+    QComboBox* cbxABCPOptions = nullptr;
+    QCheckBox* chbMKPauseUserInput = nullptr;
+    QComboBox* cbxPLOptions = nullptr;
+    QComboBox* cbxPJPrintGroup = nullptr;
+    QComboBox* cbxFProdCategoryFilter = nullptr;
+    QComboBox* cbxAreaAssign = nullptr;
+    QLineEdit* edtAreaAssign = nullptr;
+    QComboBox* cbxUpsizeOffset = nullptr;
+    QLineEdit* edtCustomKeyDis = nullptr;
+    QLineEdit* edtCustomKeyType = nullptr;
+    QLineEdit* edtCustomKeyData = nullptr;
+
+    // ---- Printing ----
+    // "Level 1", "Level 2", "Both": the document is written in PrintFolder by a worker thread.
+    void PrintKeypad(int mode);
+    QString PrintFolder;
+    std::function<void(const QString& path, bool written)> OnPrinted;
+
     // ---- Multi and next keys ----
     void spbCreateMultiClick(bool down);
     void spbRecordNextClick(int mode, bool down); // 1 fast cash, 2 fast clerk, 3 string, 4 clear, 5 delete
@@ -111,6 +195,7 @@ public:
 
     // Controls, by their form names.
     QComboBox* cbxKeyPad = nullptr;
+    QComboBox* cbxKeypadMaster = nullptr;
     QPushButton* btnKeypadOptions = nullptr;
     QMenu* ppmKeypad = nullptr;
     QAction* pmiPKeypadAdd = nullptr;
@@ -127,10 +212,11 @@ public:
     QCheckBox* chbSticky = nullptr;
     QCheckBox* chbLargeMenus = nullptr;
     QCheckBox* chbBlankLocked = nullptr;
+    QCheckBox* chbMenuRecordVoids = nullptr;
     QTabBar* tbcKeypad = nullptr;
     QWidget* pnlKeypad = nullptr;
     TKeypadImage* imgKeypad = nullptr;
-    QLabel* pnlMenuDesign = nullptr;
+    TMenuDesign* pnlMenuDesign = nullptr;
 
     QWidget* pnlKeyDetails = nullptr;
     QListWidget* ltbKeyType = nullptr;
@@ -236,11 +322,15 @@ private:
     void BuildForm();
     void BuildKeyPanel(QWidget* parent);
     void BuildPages();
+    void BuildEditors();
+    void FillEditorLists();
+    void ShowEditors(const KeypadKeyStruct& key);
     void ConnectEditors();
     void FillLists();
     void FillKeypadLists();
     KeypadKeyStruct* Key();
-    void MarkChanged() { current_->Modified = 1; }
+    void MarkChanged();
+    void MenuKeySelected(MenuDesignNode* node);
     void ShowPage(int page);
     void ShowNextKeyList(QListWidget* list);
     void ShowMultiKeyList();
@@ -254,6 +344,7 @@ private:
     void MakeSingle(int key);
     void Displace(KeyCell* neighbour);
     void DoubleKey(int state);
+    void CoverNeighbours(int key);
     bool Loading() const { return loading_ > 0; }
 
     ListStruct* keypads_ = nullptr;

@@ -5,18 +5,24 @@
 
 #include "core/activity_log.h"
 #include "core/message_box.h"
+#include "keypad/form_helpers.h"
 #include "core/record_defaults.h"
 #include "core/terminal_records.h"
 #include "keypad/key_painter.h"
 #include "keypad/key_types.h"
+#include "keypad/keypad_print.h"
+#include "keypad/menu_design.h"
 #include "platform/text8.h"
 #include "keypad/list_items.h"
 #include "ui/attached_data.h"
 #include "ui/frm_color_font.h"
+#include "ui/progress.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QProgressBar>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,21 +43,9 @@ namespace bv {
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
+using keypad_form::Tr;
 
-
-
-
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using keypad_form::Named;
 
 } // namespace
 
@@ -71,6 +65,8 @@ void TfrmKeypad::BuildForm()
     chbSticky = Named(new QCheckBox(QStringLiteral("Sticky &Q"), tabGeneric), "chbSticky");
     chbLargeMenus = Named(new QCheckBox(QStringLiteral("Large Menus"), tabGeneric), "chbLargeMenus");
     chbBlankLocked = Named(new QCheckBox(QStringLiteral("Blank locked keys"), tabGeneric), "chbBlankLocked");
+    chbMenuRecordVoids = Named(new QCheckBox(QStringLiteral("Record Voids"), tabGeneric), "chbMenuRecordVoids");
+    chbMenuRecordVoids->hide();
     chbLargeMenus->hide();
     chbBlankLocked->hide();
     top->addWidget(keypadLabel);
@@ -79,7 +75,12 @@ void TfrmKeypad::BuildForm()
     top->addWidget(chbSticky);
     top->addWidget(chbLargeMenus);
     top->addWidget(chbBlankLocked);
+    top->addWidget(chbMenuRecordVoids);
     top->addStretch(1);
+    top->addWidget(new QLabel(QStringLiteral("Master keypad"), tabGeneric));
+    cbxKeypadMaster = Named(new QComboBox(tabGeneric), "cbxKeypadMaster");
+    cbxKeypadMaster->setMinimumWidth(140);
+    top->addWidget(cbxKeypadMaster);
     left->addLayout(top);
     tbcKeypad = Named(new QTabBar(tabGeneric), "tbcKeypad");
     tbcKeypad->setExpanding(false);
@@ -95,8 +96,10 @@ void TfrmKeypad::BuildForm()
     pl->addWidget(imgKeypad, 0, Qt::AlignLeft | Qt::AlignTop);
     pl->addStretch(1);
     left->addWidget(pnlKeypad, 1);
-    pnlMenuDesign = Named(new QLabel(Tr("Menu keypads are designed as a menu tree."), tabGeneric), "pnlMenuDesign");
+    pnlMenuDesign = new TMenuDesign(tabGeneric);
     pnlMenuDesign->setMinimumSize(610, 275);
+    pnlMenuDesign->SetRecord(current_.get());
+    pnlMenuDesign->OnKeySelected = [this](MenuDesignNode* node) { MenuKeySelected(node); };
     pnlMenuDesign->hide();
     left->addWidget(pnlMenuDesign, 1);
     main->addLayout(left, 1);
@@ -124,10 +127,11 @@ void TfrmKeypad::BuildForm()
     pmiPKeypadCopy = ppmKeypad->addAction(QStringLiteral("Copy"), this, [this] { pmiPKeypadCopyClick(); });
     QMenu* print = ppmKeypad->addMenu(QStringLiteral("Print"));
     pmiPrint = print->menuAction();
-    for (const char* level : {"Level 1", "Level 2", "Both"})
-        print->addAction(QString::fromLatin1(level), this, [level] {
-            LogActivity(QStringLiteral("No handler for printing keypads (") + QString::fromLatin1(level) + QLatin1Char(')'));
-        });
+    int printMode = 1;
+    for (const char* level : {"Level 1", "Level 2", "Both"}) {
+        const int mode = printMode++;
+        print->addAction(QString::fromLatin1(level), this, [this, mode] { PrintKeypad(mode); });
+    }
 
     ppmColor = Named(new QMenu(this), "ppmColor");
     Color1 = ppmColor->addAction(QStringLiteral("Key properties"), this, [this] { DisplayColorDialog(); });
@@ -318,12 +322,42 @@ void TfrmKeypad::BuildPages()
     spbNext = record(kpNext, "spbNext", "&Next");
     spbPrev = record(kpNext, "spbPrev", "Pre&v");
     cbxKPChangeKeypad = combo(kpKeypadChange, "cbxKPChangeKeypad", "Keypad");
+    BuildEditors();
     pgcKeyType->setCurrentIndex(kpNone);
 }
 
 KeypadKeyStruct* TfrmKeypad::Key()
 {
+    if (current_->Kind == 9) {
+        MenuDesignNode* node = pnlMenuDesign->CurrentKeyNode();
+        return node ? &node->Key : nullptr;
+    }
     return currentKey_ >= 0 && currentKey_ < 300 && current_->Kind != 255 ? &current_->Keys[currentKey_] : nullptr;
+}
+
+void TfrmKeypad::MarkChanged()
+{
+    current_->Modified = 1;
+    if (current_->Kind == 9)
+        pnlMenuDesign->RefreshCurrentKeyText();
+}
+
+// A key item or the default finaliser of the menu tree is the key edited; other nodes none.
+void TfrmKeypad::MenuKeySelected(MenuDesignNode* node)
+{
+    currentKey_ = -1;
+    if (!node) {
+        ++loading_;
+        ltbKeyType->setCurrentRow(FindListBoxObject(ltbKeyType, 0));
+        --loading_;
+        ShowPage(kpNone);
+        EnableKeyPanel(false);
+        edtDescription->hide();
+        return;
+    }
+    ShowKeyProperties();
+    EnableKeyPanel(true);
+    edtDescription->show();
 }
 
 void TfrmKeypad::ShowPage(int page)
@@ -414,6 +448,10 @@ void TfrmKeypad::ltbKeyTypeClick()
     if (!key || row < 0)
         return;
     const int type = ItemId(ltbKeyType, row);
+    if (type == 248 && !AskTableIndexing(0)) {
+        ChooseKeyType(0);
+        return;
+    }
     const bool menu = current_->Kind == 9 || current_->Kind == 15;
     ApplyKeyTypeDefaults(*key, type, menu);
     PickListDefault(type);
@@ -619,6 +657,7 @@ void TfrmKeypad::ShowKeyProperties()
     default:
         break;
     }
+    ShowEditors(*key);
     --loading_;
     EnableKeyPanel(true);
 }
@@ -659,6 +698,13 @@ void TfrmKeypad::SelectKey()
 void TfrmKeypad::ConnectEditors()
 {
     connect(cbxKeyPad, &QComboBox::activated, this, [this] { cbxKeyPadClick(); });
+    // Only a user's choice (activated) changes the master.
+    connect(cbxKeypadMaster, &QComboBox::activated, this, [this] {
+        if (Loading())
+            return;
+        MarkChanged();
+        ApplyMasterKeypad();
+    });
     if (QLineEdit* e = cbxKeyPad->lineEdit())
         connect(e, &QLineEdit::textEdited, this, [this](const QString& t) { cbxKeyPadChange(t); });
     connect(tbcKeypad, &QTabBar::currentChanged, this, [this](int index) {
@@ -694,6 +740,7 @@ void TfrmKeypad::ConnectEditors()
     option(chbRecordCancel, &KeypadStruct::CancelSale);
     option(chbClearRecordVoids, &KeypadStruct::RecordVoids);
     option(chbDeleteRecordVoids, &KeypadStruct::RecordVoids);
+    option(chbMenuRecordVoids, &KeypadStruct::RecordVoids);
     connect(chbBlankLocked, &QCheckBox::clicked, this, [this](bool on) {
         current_->TouchOptions = (current_->TouchOptions & ~0xFF) | (on ? 1 : 0);
         MarkChanged();
@@ -1101,6 +1148,22 @@ void TfrmKeypad::pmiDeleteClick()
 }
 
 // ---- Key popup, sizes, look ----
+
+void TfrmKeypad::PrintKeypad(int mode)
+{
+    if (current_->ID == 0 || current_->Kind == 9 || current_->Kind == 255)
+        return;
+    auto* progress = new TfrmProgress(nullptr);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setWindowTitle(QStringLiteral("Keypad printing..."));
+    progress->btnCancel->hide();
+    progress->pgbProgress->setRange(0, 7);
+    progress->pgbProgress->setValue(1);
+    progress->show();
+    auto* print = new TKeypadPrint(*current_, mode, progress, PrintFolder.isEmpty() ? QDir::tempPath() : PrintFolder);
+    print->OnDone = OnPrinted;
+    print->start();
+}
 
 void TfrmKeypad::PopupKeyMenu(int x, int y)
 {
