@@ -461,6 +461,108 @@ TEST_P(EdoProgram, RefusalsSummariesAndGuestsReachTheTillAsMessageLines)
     EXPECT_TRUE(site_->Stop());
 }
 
+
+// A suite's till stores its open table (host 2, code 110) over the real link: the order takes
+// the new lines and the payment, is committed, the table released and the packet acknowledged.
+TEST_P(EdoProgram, ATillsStoredTableKeepsTheOrderInStep)
+{
+    ASSERT_TRUE(Start());
+    Fixture();
+    // The suite bar's stock belongs to the stadium's groups.
+    Run(QStringLiteral("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Drinks', 1)"));
+    Run(QStringLiteral("insert into tblCategory (ID, LogicalID, Description, GroupID) values (1, 1, 'Drinks', 1)"));
+    Run(QStringLiteral("update tblStock set CategoryID = 1"));
+    Till& bar = Connect(7);
+    Ask(bar, 21, SuiteSale(1, 1, kEventOrder, "Smith"), "EDO created");
+    const int table = Value(QStringLiteral("select TableNumber from tblSuiteOrderSummary")).toInt();
+    ASSERT_NE(table, 0);
+    const int orderID = Value(QStringLiteral("select ID from tblSuiteOrderSummary")).toInt();
+
+    const auto entry = [](int code, int qualifier, qint32 value) {
+        QByteArray e(8, '\0');
+        e[0] = char(code & 0xFF);
+        e[1] = char(code >> 8);
+        e[2] = char(qualifier & 0xFF);
+        e[3] = char(qualifier >> 8);
+        for (int b = 0; b < 4; ++b)
+            e[4 + b] = char((quint32(value) >> (8 * b)) & 0xFF);
+        return e;
+    };
+    quint8 packetNumber = 0;
+    const auto packet = [&](int number, const QList<QByteArray>& entries) {
+        QByteArray m("\x00\x02\x00\x6E", 4);
+        m += char(number & 0xFF);
+        m += char(number >> 8);
+        m += char(entries.size());
+        m += char(++packetNumber);
+        for (const QByteArray& e : entries)
+            m += e;
+        return m;
+    };
+    const auto ack = [&](int number, int count) {
+        return QByteArray("\x00\x02\x00\x3E", 4) + char(number & 0xFF) + char(number >> 8) + char(count) + char(packetNumber);
+    };
+    const auto send = [&](const QByteArray& message) {
+        EXPECT_TRUE(test::WaitUntil([&] { return !bar.till->Busy(); }));
+        const qsizetype from = bar.module->Frames.size();
+        bar.module->SendMessage(7, message);
+        return from;
+    };
+
+    // The last packet: two beers at 3.50 and a wine at 5.00, paid 13.20 cash (10 % tax on top).
+    qsizetype from = send(packet(table, {entry(20101, 2, 350), entry(20102, 1, 500), entry(0xFFF2, 256 + 42, 1320)}));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("EDO Committed, Suite One/Smith")); },
+                                std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    QList<QByteArray> got = Replies(bar, from);
+    EXPECT_EQ(got.count(ack(table, 3)), 1);
+    EXPECT_LT(got.indexOf(ack(table, 3)), got.indexOf(Line("EDO Committed, Suite One/Smith"))) << "acknowledged first";
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from tblSuiteOrderItem I join tblSuiteOrderSummary O on (O.SuiteOrderEDOID = I.SuiteOrderID)"
+                                   " where O.ID = ? and I.StockID in (2, 4)"),
+                    {orderID})
+                  .toInt(),
+              2);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("select Amount from tblSuiteOrderSummaryTransaction where MediaID = 4")).toDouble(), 13.20);
+    EXPECT_EQ(Value(QStringLiteral("select LastTillLogicalID from tblTable where TillLogicalID = 2 and LogicalID = ?"), {table}).toInt(), 0);
+    EXPECT_TRUE(Value(QStringLiteral("select Timeout from tblTable where TillLogicalID = 2 and LogicalID = ?"), {table}).isNull());
+    const std::vector<Item> items = TableItems(table);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back(), (Item{65520, 65488, -120})) << "the tax, behind the payment";
+
+    // A full packet (more follow): acknowledged once, nothing said.
+    QList<QByteArray> full;
+    for (int i = 0; i < 28; ++i)
+        full << entry(0, 0, 0);
+    from = send(packet(table, full));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(ack(table, 28)); }, std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(1000));
+    got = Replies(bar, from);
+    EXPECT_EQ(got, QList<QByteArray>{ack(table, 28)});
+
+    // The order changed behind the till: the table is made again from the order.
+    Run(QStringLiteral("update tblSuiteOrderItem set SellUnitPrice = 6 where StockID = 4"));
+    from = send(packet(table, {entry(20101, 1, 350)}));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("EDO created")); }, std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    const QString number = Value(QStringLiteral("select OrderNumber from tblSuiteOrderSummary")).toString();
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return site_->Output().contains(QStringLiteral("Suite Catering: Order total mismatch (Recreating Order), Order# ") + number);
+    })) << site_->Output().toStdString();
+    test::WaitUntil([&] { return Replies(bar, from).contains(ack(table, 1)); });
+    got = Replies(bar, from);
+    EXPECT_FALSE(got.contains(Line("EDO Committed, Suite One/Smith")));
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const QByteArray& p) { return p.startsWith("2\x01\x00"); })) << "the order notice";
+
+    // Table number 0: refused, not acknowledged.
+    from = send(packet(0, {entry(20101, 1, 350)}));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("Invalid table number")); }, std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_FALSE(Replies(bar, from).contains(ack(0, 1)));
+    EXPECT_TRUE(site_->Stop());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EdoProgram,
                          ::testing::Values(TDatabaseEngine::SQLite, TDatabaseEngine::PostgreSQL),
                          [](const auto& info) { return info.param == TDatabaseEngine::SQLite ? "SQLite" : "PostgreSQL"; });

@@ -65,14 +65,6 @@ int StockPLU(int stockID)
         .toInt();
 }
 
-QString OrganizationOptionText(int organizationID, int option)
-{
-    if (organizationID == 0)
-        return {};
-    TOrganization organization;
-    organization.ID = organizationID;
-    return organization.GetSystemOptionByID_Query(option);
-}
 int OrganizationOptionInteger(int organizationID, int option)
 {
     return OrganizationOptionText(organizationID, option).trimmed().toInt();
@@ -85,6 +77,15 @@ std::atomic<quint16>& CardRequestCounter()
 }
 
 } // namespace
+
+QString OrganizationOptionText(int organizationID, int option)
+{
+    if (organizationID == 0)
+        return {};
+    TOrganization organization;
+    organization.ID = organizationID;
+    return organization.GetSystemOptionByID_Query(option);
+}
 
 void TOrderTable::Add(int plu, int quantity, int price)
 {
@@ -277,7 +278,7 @@ QSuiteOrderSummaryTransaction* FindCardTransaction(QmgrSuiteOrderSummaryTransact
         if (t->IsRemoved())
             continue;
         t->LoadMedia();
-        if (t->MediaIsCreditCard && t->CardNumberDecryted().trimmed() == wanted)
+        if (t->MediaIsCreditCard && CardNumberMatches(t->CardNumberDecryted(), wanted))
             return t;
     }
     return nullptr;
