@@ -18,6 +18,9 @@
 #include "objects/venue/till_update.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
+#include "core/terminal_records.h"
+#include "downloads/terminal_from_db.h"
+#include "requests/suite_prints.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -575,6 +578,22 @@ void TEDOADOThread::PreAuthorise(TSuiteOrderDynamic& order, int payment, double 
 
 // ---- the suite print
 
+void SendTextToRequester(TEDOADOThread& thread, quint16 till, int terminalType, const KDMStruct& route, const QString& text)
+{
+    if (terminalType != 12) {
+        if (till != 0)
+            SendPrinterLine(till, route, ToWin1252(text).left(32));
+        return;
+    }
+    const QByteArray bytes = ToWin1252(text);
+    for (qsizetype at = 0; at < bytes.size(); at += 250) {
+        QByteArray piece("D\x0B\x01", 3);
+        piece += QByteArray(2, '\0') + bytes.mid(at, 250) + '\0';
+        if (!thread.SendToRequestingTill(19, 0, 0, till, piece, route, 1))
+            break;
+    }
+}
+
 void TEDOADOThread::PrintSuiteText(int tillNumber, const QString& text)
 {
     LogLines << QStringLiteral("In suite print rountine, Till# %1, PrintData:%2").arg(tillNumber).arg(text);
@@ -582,53 +601,42 @@ void TEDOADOThread::PrintSuiteText(int tillNumber, const QString& text)
         LogLines << QStringLiteral("Unable to Send Direct Suite Print: Till#0");
         return;
     }
+    // The print till's record as the database has it: its type, name and ports.
     TTill till;
-    till.LogicalID = tillNumber;
-    till.LoadByKey = true;
-    till.Load();
-    const bool loaded = till.DB()->IsLoaded();
+    const bool loaded = LoadByLogicalID(till, tillNumber);
+    TillStruct record{};
+    for (TillPortEntry& entry : record.Ports)
+        ResetPortSettings(entry);
+    record.Number = quint16(tillNumber);
+    const int terminalType = loaded && till.GetTerminalType() ? till.GetTerminalType()->ID : 0;
+    record.Type = quint8(terminalType);
     const QString name = loaded ? till.Description.left(16) : QString();
-    int printTill = tillNumber, port = 0, printTillID = loaded ? till.ID : 0;
     if (loaded) {
-        // The receipt printer: a port of its own, or a route to another till's port.
         till.ActivateSubjects(true, true);
-        till.Ports->SortByPortType();
-        const int local = LocalPrinterPorts(till.GetTerminalType() ? till.GetTerminalType()->ID : 0);
-        for (int i = 0; i < till.Ports->GetCount() && port == 0; ++i) {
-            TTillPort* p = till.Ports->GetItem(i);
-            p->ActivateSubjects(true, false);
-            const quint32 type = quint32(p->PortType->ID);
-            if (p->PortNumber <= local && (type & 0xFF) == 1) {
-                port = p->PortNumber;
-            } else if (p->PortNumber > local && ((type >> 16) & 0xFF) == 1) {
-                TTill target;
-                target.LogicalID = int(type & 0xFFFF);
-                target.LoadByKey = true;
-                target.Load();
-                printTill = target.LogicalID;
-                printTillID = target.DB()->IsLoaded() ? target.ID : 0;
-                port = int(type >> 24);
-            }
+        for (int i = 0; i < till.Ports->GetCount() && i < 10; ++i)
+            FillTerminalPortEntry(till.Ports->GetItem(i), &record, i + 1);
+    }
+    int printTill = tillNumber;
+    qint32 port = 0;
+    quint16 printerTill = 0;
+    int own = 0;
+    QString printer;
+    if (GetTillPrinterPorts(record, printerTill, port, 0, &own, &printer, 1)) {
+        if (port >= own + 2) {
+            PrintTextReport(port - own - 1, printer, text);
+            LogLines << QStringLiteral("Send Direct Suite Print to windows printer:") + printer;
+            return;
         }
+        if (printerTill != 0 && printerTill != tillNumber)
+            printTill = printerTill; // a port that forwards to another till's printer
+    } else {
+        port = 0;
     }
     KDMStruct route;
     ITillsOnline* online = Services().Get<ITillsOnline>();
     const auto fail = [&] {
-        const QString failure = QStringLiteral("Failed:Print to Till:") + name + QLatin1Char('(') + QString::number(tillNumber) + QLatin1Char(')');
-        const int terminalType = loaded && till.GetTerminalType() ? till.GetTerminalType()->ID : 0;
-        if (TillKDM.TillNum == 0)
-            return;
-        if (terminalType == 12) {
-            const QByteArray bytes = ToWin1252(failure);
-            for (qsizetype at = 0; at < bytes.size(); at += 250) {
-                QByteArray piece("D\x0B\x01", 3);
-                piece += QByteArray(2, '\0') + bytes.mid(at, 250) + '\0';
-                if (!SendToRequestingTill(19, 0, 0, TillKDM.TillNum, piece, TillKDM, 1))
-                    break;
-            }
-        } else {
-            SendPrinterLine(TillKDM.TillNum, TillKDM, ToWin1252(failure).left(32));
-        }
+        SendTextToRequester(*this, TillKDM.TillNum, terminalType, TillKDM,
+                            QStringLiteral("Failed:Print to Till:") + name + QLatin1Char('(') + QString::number(tillNumber) + QLatin1Char(')'));
     };
     if (online && online->FindOnline(quint16(printTill), route)) {
         if (port != 0) {
@@ -642,11 +650,12 @@ void TEDOADOThread::PrintSuiteText(int tillNumber, const QString& text)
     }
     if (printTill != 0 && port != 0) {
         LogLines << QStringLiteral("Send Suite Print via VVM Update loop, Till#%1, Port#%2").arg(printTill).arg(port);
-        if (printTillID == 0)
+        TTill target;
+        if (!LoadByLogicalID(target, printTill))
             return;
         const QString prefix = QString::asprintf("%02i", port);
         for (const QString& piece : CutSuitePrint(text))
-            PostTillUpdateTillPriority(printTillID, 26, prefix + piece, 101);
+            PostTillUpdateTillPriority(target.ID, 26, prefix + piece, 101);
         return;
     }
     LogLines << QStringLiteral("Unable to Send Suite Print: Till#%1, Port#%2").arg(printTill).arg(port);

@@ -182,6 +182,10 @@ std::mutex& EDOPrintLock();
 // The pending till updates are taken up by the main thread; the request does not wait.
 void AskForPendingTillUpdates();
 
+// A text for the requesting till: to a till of type 12 as 'D' messages of 250 characters at
+// most (stops at the first that is not queued), to any other as a printer line.
+void SendTextToRequester(TEDOADOThread& thread, quint16 till, int terminalType, const KDMStruct& route, const QString& text);
+
 // Starts a request on a thread of its own that frees itself.
 void StartEDORequest(const TEDORequest& request);
 // Runs a request on a thread of its own and returns when it has ended; on the main thread

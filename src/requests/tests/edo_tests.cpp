@@ -12,8 +12,13 @@
 #include "objects/sales/suite_order_dynamic.h"
 #include "platform/service_registry.h"
 #include "requests/edo_thread.h"
+#include "requests/suite_prints.h"
 
 #include <QRegularExpression>
+#include <QFile>
+#include <QFontInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -367,6 +372,74 @@ TEST_P(EdoOrders, KeypadLookUpsTipLinesAndPrintsForATillOffLine)
     EXPECT_EQ(Count("tblTillUpdate", "TillID = 8"), 0);
     EXPECT_TRUE(thread.LogLines.contains(QStringLiteral("Send Suite Print via VVM Update loop, Till#7, Port#2")));
     EXPECT_TRUE(thread.LogLines.contains(QStringLiteral("Unable to Send Suite Print: Till#8, Port#0")));
+}
+
+
+// The printers a suite print reaches: captured here, as the print service is the system's.
+class CapturedPrinters : public ISuitePrinters {
+public:
+    void PrintPage(const QString& printer, const QStringList& lines) override { Pages << std::pair(printer, lines); }
+    void PrintRaw(const QString& printer, const QString& document, const QByteArray& bytes) override
+    {
+        Raw << std::tuple(printer, document, bytes);
+    }
+    QList<std::pair<QString, QStringList>> Pages;
+    QList<std::tuple<QString, QString, QByteArray>> Raw;
+};
+
+TEST_P(EdoOrders, SuitePrintsReachTheSitesPrintersByTheTillsPort)
+{
+    CapturedPrinters printers;
+    Services().Provide<ISuitePrinters>(&printers);
+    Run("insert into tblPortType (ID, Description) values (1, 'Receipt')");
+    // Till 7 (3 ports of its own): its receipt printer is a printer of the site at port 5, 6 or 7.
+    Run("insert into tblTillPort (TillID, ListPosition, PortNumber, PortTypeID, WindowsPrinter) values (7, 1, 5, 1, 'Office')");
+    const QString text = QStringLiteral("Suite One\rTwo beers\\x41");
+    struct Case {
+        int port;
+        int pages, raw;
+    };
+    for (const Case& c : {Case{5, 1, 0}, {6, 0, 1}, {7, 0, 0}}) {
+        SCOPED_TRACE(c.port);
+        Run("update tblTillPort set PortNumber = ?", {c.port});
+        printers.Pages.clear();
+        printers.Raw.clear();
+        TEDORequest request;
+        TEDOADOThread thread(request);
+        thread.PrintSuiteText(7, text);
+        EXPECT_TRUE(thread.LogLines.contains(QStringLiteral("Send Direct Suite Print to windows printer:Office")));
+        ASSERT_EQ(printers.Pages.size(), c.pages);
+        ASSERT_EQ(printers.Raw.size(), c.raw);
+        if (c.pages) {
+            EXPECT_EQ(printers.Pages[0], std::pair(QStringLiteral("Office"), QStringList{QStringLiteral("Suite One"), QStringLiteral("Two beersA")}));
+        }
+        if (c.raw) {
+            EXPECT_EQ(printers.Raw[0], std::tuple(QStringLiteral("Office"), QStringLiteral("POS print from ZarodAvividod"),
+                                                  QByteArray("Suite One\r\nTwo beersA")));
+        }
+        EXPECT_EQ(Count("tblTillUpdate"), 0);
+    }
+    // An empty text prints nothing, whatever the mode.
+    PrintTextReport(1, QStringLiteral("Office"), QString());
+    PrintTextReport(2, QStringLiteral("Office"), QString());
+    EXPECT_TRUE(printers.Pages.isEmpty() && printers.Raw.isEmpty());
+    Services().Provide<ISuitePrinters>(nullptr);
+
+    // A page goes out in a fixed-pitch font.
+    QTemporaryDir dir;
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+    DrawTextPage(pdf, {QStringLiteral("Suite One"), QStringLiteral("Two beers")});
+    QFile file(dir.filePath(QStringLiteral("page.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    EXPECT_TRUE(bytes.contains(QFontInfo(font).family().remove(QLatin1Char(' ')).toLatin1())) << QFontInfo(font).family().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EdoOrders, BV_DATABASE_ENGINES, EngineName);
