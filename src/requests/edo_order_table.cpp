@@ -35,29 +35,11 @@ constexpr int kPaymentPLU = 65520;
 
 int Cents(double amount) { return int(RoundWhole(amount * 100)); }
 
-void PutWord(QByteArray& r, int at, int value)
-{
-    r[at] = char(value & 0xFF);
-    r[at + 1] = char((value >> 8) & 0xFF);
-}
-void PutLong(QByteArray& r, int at, qint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        r[at + i] = char((quint32(value) >> (8 * i)) & 0xFF);
-}
 int Word(const QByteArray& r, int at)
 {
     return r.size() >= at + 2 ? quint8(r[at]) | (quint8(r[at + 1]) << 8) : 0;
 }
 
-QString Alphanumeric(const QByteArray& bytes)
-{
-    QString out;
-    for (const char c : bytes)
-        if (QChar::fromLatin1(c).isLetterOrNumber())
-            out += QChar::fromLatin1(c);
-    return out;
-}
 
 int StockPLU(int stockID)
 {
@@ -80,6 +62,27 @@ std::atomic<quint16>& CardRequestCounter()
 }
 
 } // namespace
+
+void PutRequestWord(QByteArray& r, int at, int value)
+{
+    r[at] = char(value & 0xFF);
+    r[at + 1] = char((value >> 8) & 0xFF);
+}
+
+void PutRequestLong(QByteArray& r, int at, qint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        r[at + i] = char((quint32(value) >> (8 * i)) & 0xFF);
+}
+
+QString AlphanumericText(const QByteArray& bytes)
+{
+    QString out;
+    for (const char c : bytes)
+        if (QChar::fromLatin1(c).isLetterOrNumber())
+            out += QChar::fromLatin1(c);
+    return out;
+}
 
 QString OrganizationOptionText(int organizationID, int option)
 {
@@ -525,13 +528,13 @@ void TEDOADOThread::PreAuthorise(TSuiteOrderDynamic& order, int payment, double 
     }
     const int cents = Cents(amount);
     QByteArray request(220, '\0');
-    PutWord(request, 0, 0xF008);
-    PutWord(request, 2, int(quint16(QDateTime::currentMSecsSinceEpoch() % 100000)));
-    PutWord(request, 4, order.ServerClerk.LogicalID);
-    PutWord(request, 6, 60000);
-    PutLong(request, 8, cents);
-    PutLong(request, 12, cents);
-    PutLong(request, 16, -Cents(totalTax));
+    PutRequestWord(request, 0, 0xF008);
+    PutRequestWord(request, 2, int(quint16(QDateTime::currentMSecsSinceEpoch() % 100000)));
+    PutRequestWord(request, 4, order.ServerClerk.LogicalID);
+    PutRequestWord(request, 6, 60000);
+    PutRequestLong(request, 8, cents);
+    PutRequestLong(request, 12, cents);
+    PutRequestLong(request, 16, -Cents(totalTax));
     request.replace(20, 16, ToWin1252(number).left(16).leftJustified(16, '\0'));
     request.replace(36, 16, ToWin1252(t.CardExpiry.trimmed()).left(16).leftJustified(16, '\0'));
     const quint16 counter = NextCardRequestCounter();
@@ -551,9 +554,9 @@ void TEDOADOThread::PreAuthorise(TSuiteOrderDynamic& order, int payment, double 
         t.Amount = cents / 100.0;
         authorised += t.Amount;
         t.CardName = QStringLiteral("AutoAuth");
-        t.CardNumber = Alphanumeric(reply.mid(5, 16));
+        t.CardNumber = AlphanumericText(reply.mid(5, 16));
         t.CardExpiry = QString::fromLatin1(reply.mid(21, 16)).leftJustified(16, QLatin1Char(' '));
-        t.CardAuth = Alphanumeric(reply.mid(37, 16));
+        t.CardAuth = AlphanumericText(reply.mid(37, 16));
         t.SetChanged();
         order.Summary.Transactions->SetChanged();
         return;

@@ -112,26 +112,6 @@ QString MaskExpiryText(const QString& text)
     return text.isEmpty() ? text : QStringLiteral("****") + text.mid(4);
 }
 
-QString Alphanumeric(const QByteArray& bytes)
-{
-    QString out;
-    for (const char c : bytes)
-        if (QChar::fromLatin1(c).isLetterOrNumber())
-            out += QChar::fromLatin1(c);
-    return out;
-}
-
-void PutWord(QByteArray& r, int at, int value)
-{
-    r[at] = char(value & 0xFF);
-    r[at + 1] = char((value >> 8) & 0xFF);
-}
-void PutLong(QByteArray& r, int at, qint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        r[at + i] = char((quint32(value) >> (8 * i)) & 0xFF);
-}
-
 } // namespace
 
 bool CardNumberMatches(const QString& clear, const QString& number)
@@ -231,9 +211,9 @@ TEntry TTableSync::Entry(int i) const
 void TTableSync::SetEntry(int i, const TEntry& e)
 {
     const int at = kEntryBase + 8 * i;
-    PutWord(t_.TableRecord, at, e.Code);
-    PutWord(t_.TableRecord, at + 2, e.Qualifier);
-    PutLong(t_.TableRecord, at + 4, e.Value);
+    PutRequestWord(t_.TableRecord, at, e.Code);
+    PutRequestWord(t_.TableRecord, at + 2, e.Qualifier);
+    PutRequestLong(t_.TableRecord, at + 4, e.Value);
 }
 
 QByteArray TTableSync::TextAfter(int i) const
@@ -426,9 +406,9 @@ void TTableSync::StartCardSyncRequest(const QString& text)
     const QByteArray auth = ToWin1252(text.mid(0, 6).trimmed()).left(16);
     const int terminal = number(6, 5), reference = number(11, 5);
     QByteArray request(220, '\0');
-    PutWord(request, 0, 0xF020);
-    PutWord(request, 2, reference);
-    PutWord(request, 4, t_.ClerkID & 0xFFFF);
+    PutRequestWord(request, 0, 0xF020);
+    PutRequestWord(request, 2, reference);
+    PutRequestWord(request, 4, t_.ClerkID & 0xFFFF);
     request.replace(52, int(auth.size()), auth);
     ICardRequests* cards = Services().Get<ICardRequests>();
     if (!cards) {
@@ -491,24 +471,21 @@ int TTableSync::FindOrAddPercentRecord(bool discount, double percent)
         if (std::fabs(q->Field(1).AsFloat() - percent) < 1e-9)
             return q->Field(0).AsInteger();
     const QString description = QString::number(percent) + QLatin1Char('%');
+    const auto store = [&](auto& record, auto percentType, const QString& what) {
+        record.Description = description;
+        record.ChargeType = percentType;
+        record.PercentValue = percent;
+        record.OrganizationID = organization;
+        if (!record.Save())
+            throw Exception(what + description + QStringLiteral(" could not be stored"));
+        return record.ID;
+    };
     if (discount) {
         TSuiteDiscount d;
-        d.Description = description;
-        d.ChargeType = sctPercent;
-        d.PercentValue = percent;
-        d.OrganizationID = organization;
-        if (!d.Save())
-            throw Exception(QStringLiteral("The suite discount ") + description + QStringLiteral(" could not be stored"));
-        return d.ID;
+        return store(d, sctPercent, QStringLiteral("The suite discount "));
     }
     TServiceCharge s;
-    s.Description = description;
-    s.ChargeType = ctPercent;
-    s.PercentValue = percent;
-    s.OrganizationID = organization;
-    if (!s.Save())
-        throw Exception(QStringLiteral("The service charge ") + description + QStringLiteral(" could not be stored"));
-    return s.ID;
+    return store(s, ctPercent, QStringLiteral("The service charge "));
 }
 
 void TTableSync::ApplyPaymentLine(int i, TEntry e)
@@ -928,13 +905,13 @@ void TTableSync::PreAuthoriseBalance()
     }
     const int cents = int(RoundWhole(balance * 100));
     QByteArray request(220, '\0');
-    PutWord(request, 0, 0xF008);
-    PutWord(request, 2, quint16(reference));
-    PutWord(request, 4, order_.ServerClerk.LogicalID);
-    PutWord(request, 6, 60000);
-    PutLong(request, 8, cents);
-    PutLong(request, 12, cents);
-    PutLong(request, 16, qint32(RoundWhole(t_.ExclusiveTaxTotal + t_.InclusiveTaxTotal)));
+    PutRequestWord(request, 0, 0xF008);
+    PutRequestWord(request, 2, quint16(reference));
+    PutRequestWord(request, 4, order_.ServerClerk.LogicalID);
+    PutRequestWord(request, 6, 60000);
+    PutRequestLong(request, 8, cents);
+    PutRequestLong(request, 12, cents);
+    PutRequestLong(request, 16, qint32(RoundWhole(t_.ExclusiveTaxTotal + t_.InclusiveTaxTotal)));
     request.replace(20, 16, ToWin1252(number).left(16).leftJustified(16, '\0'));
     request.replace(36, 16, ToWin1252(expiryText).left(16).leftJustified(16, ' '));
     TEDOADOThread::NextCardRequestCounter();
@@ -950,9 +927,9 @@ void TTableSync::PreAuthoriseBalance()
     const int status = quint8(reply[3]) | (quint8(reply[4]) << 8);
     if (status == 0xF346 || status == 0xFF46) {
         t_.ItemsChanged = true;
-        const QString cardText = Alphanumeric(reply.mid(5, 16));
+        const QString cardText = AlphanumericText(reply.mid(5, 16));
         const QString expiry = FromWin1252(reply.mid(21, 16));
-        const QString auth = Alphanumeric(reply.mid(37, 16));
+        const QString auth = AlphanumericText(reply.mid(37, 16));
         QSuiteOrderSummaryTransaction* t = nullptr;
         for (int k = 0; k < Payments().GetCount() && !t; ++k) {
             QSuiteOrderSummaryTransaction* p = Payments().GetItem(k);

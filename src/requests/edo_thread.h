@@ -142,6 +142,11 @@ bool RemoveCancellingPayment(TStoreItems& items, const TBVTableItem& item, bool 
 // The pieces of a suite print queued as update rows: 1022 characters, never ending inside a
 // backslash escape.
 QStringList CutSuitePrint(const QString& text);
+// A card request record's little-endian 16- and 32-bit fields.
+void PutRequestWord(QByteArray& record, int at, int value);
+void PutRequestLong(QByteArray& record, int at, qint32 value);
+// The letters and digits of a reply's text field.
+QString AlphanumericText(const QByteArray& bytes);
 // A card number as it may be stored, printed or shown: the first six and last four digits.
 QString MaskCardText(const QString& number);
 // A card number as a till or the order gave it matches a payment's number in clear, or the
