@@ -442,6 +442,44 @@ TEST_P(EdoOrders, SuitePrintsReachTheSitesPrintersByTheTillsPort)
     EXPECT_TRUE(bytes.contains(QFontInfo(font).family().remove(QLatin1Char(' ')).toLatin1())) << QFontInfo(font).family().toStdString();
 }
 
+
+TEST_P(EdoOrders, ANewOrderTakesEveryCardOfTheCustomerAsCipherText)
+{
+    Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 3040, 'A')");
+    const QStringList numbers{QStringLiteral("4111111111111111"), QStringLiteral("5500000000000004"), QStringLiteral("340000000000009")};
+    TCustomer c;
+    c.LogicalID = 1;
+    c.Name = QStringLiteral("Smith");
+    c.OrganizationID = 1;
+    c.ActivateSubjects(true, false);
+    for (const QString& number : numbers) {
+        TCustomerCreditCard* card = c.CreditCards->Add();
+        card->CardName = QStringLiteral("A N Other");
+        card->CardNumber = number;
+        card->SetExpiry(QStringLiteral("07/29"));
+    }
+    ASSERT_TRUE(c.Save());
+    Run("insert into tblCustomerSuite (CustomerID, SuiteID) values (?, 1)", {c.ID});
+    SuiteCustomerOrderRequest(1, 1, 3, 5);
+    const int order = Scalar("select ID from tblSuiteOrderSummary").toInt();
+    ASSERT_NE(order, 0);
+    EXPECT_EQ(Count("tblSuiteOrderSummaryTransaction", "MediaID = 3 and PaymentState = 0"), 3);
+    auto q = RunQuery(Db(), "cards", {QStringLiteral("select CardNumber from tblSuiteOrderSummaryTransaction order by ID")}, {}, true);
+    QStringList stored;
+    for (q->First(); !q->Eof(); q->Next())
+        stored << q->Field(0).AsString();
+    ASSERT_EQ(stored.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(stored[i], numbers[i]) << "the row holds the number masked, the full one only as cipher text";
+    TSuiteOrderDynamic loaded;
+    loaded.ID = order;
+    loaded.Initialize();
+    QStringList clear;
+    for (int i = 0; i < loaded.Summary.Transactions->GetCount(); ++i)
+        clear << loaded.Summary.Transactions->GetItem(i)->CardNumberDecryted();
+    EXPECT_EQ(clear, numbers);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EdoOrders, BV_DATABASE_ENGINES, EngineName);
 
 // A suite till's table brought into the order: entries built byte by byte, the order and the
