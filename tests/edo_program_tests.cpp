@@ -489,11 +489,11 @@ TEST_P(EdoProgram, ATillsStoredTableKeepsTheOrderInStep)
         return e;
     };
     quint8 packetNumber = 0;
-    const auto packet = [&](int number, const QList<QByteArray>& entries) {
+    const auto packet = [&](int number, const QList<QByteArray>& entries, bool settled = false) {
         QByteArray m("\x00\x02\x00\x6E", 4);
         m += char(number & 0xFF);
         m += char(number >> 8);
-        m += char(entries.size());
+        m += char(entries.size() | (settled ? 0x80 : 0));
         m += char(++packetNumber);
         for (const QByteArray& e : entries)
             m += e;
@@ -553,6 +553,19 @@ TEST_P(EdoProgram, ATillsStoredTableKeepsTheOrderInStep)
     got = Replies(bar, from);
     EXPECT_FALSE(got.contains(Line("EDO Committed, Suite One/Smith")));
     EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const QByteArray& p) { return p.startsWith("2\x01\x00"); })) << "the order notice";
+
+    // The tab settled (the last packet of a closed table): committed without a total check,
+    // and the customer summary printed as often as option 3011 says (2) at the till's printer.
+    const qsizetype printed = site_->Output().count(QLatin1String("Send Direct Suite Print: Till#7, Port#1"));
+    from = send(packet(table, {entry(20101, 1, 350)}, true));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("EDO Committed, Suite One/Smith")); },
+                                std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    EXPECT_EQ(Replies(bar, from).count(ack(table, 1)), 1);
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return site_->Output().count(QLatin1String("Send Direct Suite Print: Till#7, Port#1")) == printed + 2;
+    })) << site_->Output().toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from tblTable where TillLogicalID = 2 and LogicalID = ?"), {table}).toInt(), 0);
 
     // Table number 0: refused, not acknowledged.
     from = send(packet(0, {entry(20101, 1, 350)}));
