@@ -472,6 +472,8 @@ TEST_P(EdoProgram, ATillsStoredTableKeepsTheOrderInStep)
     Run(QStringLiteral("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Drinks', 1)"));
     Run(QStringLiteral("insert into tblCategory (ID, LogicalID, Description, GroupID) values (1, 1, 'Drinks', 1)"));
     Run(QStringLiteral("update tblStock set CategoryID = 1"));
+    Run(QStringLiteral("insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID) values"
+                       " (6, 'CN', 'Card', 'Card', 19500, 0), (7, 'CE', 'Expiry', 'Expiry', 19501, 0)"));
     Till& bar = Connect(7);
     Ask(bar, 21, SuiteSale(1, 1, kEventOrder, "Smith"), "EDO created");
     const int table = Value(QStringLiteral("select TableNumber from tblSuiteOrderSummary")).toInt();
@@ -528,6 +530,37 @@ TEST_P(EdoProgram, ATillsStoredTableKeepsTheOrderInStep)
     const std::vector<Item> items = TableItems(table);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items.back(), (Item{65520, 65488, -120})) << "the tax, behind the payment";
+
+    // The card the till keys in: the table keeps it masked, the journal never shows it, the
+    // order keeps it as a card of its own.
+    {
+        QList<QByteArray> card;
+        const auto text = [&](int code, const QByteArray& t) {
+            const QByteArray bytes = t.leftJustified(16, '\0', true);
+            card << entry(code, 0xFFF4, 16);
+            for (int i = 0; i < 2; ++i)
+                card << bytes.mid(8 * i, 8);
+        };
+        text(19500, "4111111111111111");
+        text(19501, "0933");
+        from = send(packet(table, card));
+        ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("EDO Committed, Suite One/Smith")); },
+                                    std::chrono::seconds(20)))
+            << site_->Output().toStdString();
+        QByteArray stored;
+        auto q = BoExecute(QStringLiteral("test"), BoSql{QStringLiteral("select PLU, Quantity, Price from tblTableItem2 order by ID")});
+        for (q->First(); !q->Eof(); q->Next()) {
+            const quint32 a = quint32(q->Field(0).AsInteger()), b = quint32(q->Field(1).AsInteger()), c = quint32(q->Field(2).AsInteger());
+            for (const quint32 v : {a, a >> 8, b, b >> 8, c, c >> 8, c >> 16, c >> 24})
+                stored += char(v & 0xFF);
+        }
+        EXPECT_TRUE(stored.contains("411111******1111"));
+        for (const char* secret : {"4111111111111111", "0933"}) {
+            EXPECT_FALSE(stored.contains(secret)) << secret;
+            EXPECT_FALSE(site_->Output().contains(QLatin1String(secret))) << secret;
+        }
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from tblSuiteOrderSummaryTransaction where MediaID = 3")).toInt(), 1);
+    }
 
     // A full packet (more follow): acknowledged once, nothing said.
     QList<QByteArray> full;
