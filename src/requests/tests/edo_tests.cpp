@@ -704,6 +704,11 @@ TEST_P(EdoTableSync, ABalancePaymentTakesTheOpenTip)
     EXPECT_DOUBLE_EQ(payments[0][1].toDouble(), 45.00);
     EXPECT_DOUBLE_EQ(Scalar("select TipAmount from tblSuiteOrderSummaryTransaction").toDouble(), 5.00);
     EXPECT_DOUBLE_EQ(Scalar("select SellUnitPrice from tblSuiteOrderItem where StockID = 5").toDouble(), 0);
+
+    // A card payment with no card line before it: an empty number matches no payment, so the
+    // new one is kept.
+    Sync({{0xFFF2, 256 + 41, 1000}}, 0, 28);
+    EXPECT_EQ(Count("tblSuiteOrderSummaryTransaction", "MediaID = 3 and Amount = 10"), 1);
 }
 
 TEST_P(EdoTableSync, BoundsOfThePacketAndItsTextGroups)
