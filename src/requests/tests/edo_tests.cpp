@@ -7,7 +7,10 @@
 #include "core/activity_log.h"
 #include "core/settings_record.h"
 #include "framework/gateway.h"
+#include "links/device_net_driver.h"
 #include "links/link_services.h"
+#include "links/port_slot.h"
+#include "links/send_queue.h"
 #include "objects/sales/customer.h"
 #include "objects/sales/suite_order_dynamic.h"
 #include "platform/service_registry.h"
@@ -22,6 +25,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <gtest/gtest.h>
 
 namespace bv::test {
@@ -93,6 +97,46 @@ TEST(EdoPieces, TableTotalsAndCancellingPayments)
     EXPECT_TRUE(RemoveCancellingPayment(t.Items, zero, true));
     EXPECT_FALSE(RemoveCancellingPayment(t.Items, back, true)) << "a card payment is never cancelled by another";
     EXPECT_EQ(MaskCardText("4111111111111111"), "411111******1111");
+}
+
+// What the send queue's one line carries, recorded.
+class RecordedLine : public IDeviceNetDriver {
+public:
+    bool SendRx(qint32, qint32, qint32, quint16 till, int, quint16 length, const quint8* data) override
+    {
+        std::lock_guard guard(lock);
+        Sent.push_back({till, QByteArray(reinterpret_cast<const char*>(data), length)});
+        return true;
+    }
+    void DeviceDeQueue(quint16, quint8) override {}
+    void DeviceTagDeQueue(quint16, qint32, quint8) override {}
+    void DeQueueAll() override {}
+    int GetMessageCount() const override { return 0; }
+    std::mutex lock;
+    std::vector<std::pair<quint16, QByteArray>> Sent;
+};
+
+TEST(EdoPieces, ATextForATillOfTypeTwelveGoesIn250CharacterMessages)
+{
+    TSendQueue queue;
+    auto slot = std::make_unique<TBVemraNet2>();
+    slot->ComPort = 1;
+    auto line = std::make_unique<RecordedLine>();
+    RecordedLine* recorded = line.get();
+    slot->Net = std::move(line);
+    queue.SetSlot(0, std::move(slot));
+    SetSendQueue(&queue);
+    TEDORequest request;
+    TEDOADOThread thread(request);
+    KDMStruct route;
+    route.TillNum = 7;
+    route.Check_Sale = 1;
+    SendTextToRequester(thread, 7, 12, route, QString(251, QLatin1Char('x')));
+    SetSendQueue(nullptr);
+    ASSERT_EQ(recorded->Sent.size(), 2u);
+    EXPECT_EQ(recorded->Sent[0].second.size(), 256);
+    EXPECT_EQ(recorded->Sent[1].second.size(), 7);
+    EXPECT_EQ(recorded->Sent[1].second, QByteArray("D\x0B\x01\0\0x\0", 7));
 }
 
 // A card seam that answers as the script says and keeps the requests.
