@@ -13,6 +13,7 @@
 #include "objects/sales/customer.h"
 #include "objects/sales/suite_order_dynamic.h"
 #include "sale_site.h"
+#include "table_entry.h"
 #include "support/wait_until.h"
 
 #include <QElapsedTimer>
@@ -22,18 +23,6 @@
 namespace {
 
 constexpr int kLines = 300;
-
-QByteArray Entry(int code, int qualifier, qint32 value)
-{
-    QByteArray e(8, '\0');
-    e[0] = char(code & 0xFF);
-    e[1] = char(code >> 8);
-    e[2] = char(qualifier & 0xFF);
-    e[3] = char(qualifier >> 8);
-    for (int b = 0; b < 4; ++b)
-        e[4 + b] = char((quint32(value) >> (8 * b)) & 0xFF);
-    return e;
-}
 
 // The packets of one table: 28 lines each, then the rest; host 2 lines carry PLU + 20000.
 std::vector<QByteArray> Packets(int host, int table, int& packetNumber)
@@ -51,7 +40,7 @@ std::vector<QByteArray> Packets(int host, int table, int& packetNumber)
         m += char(n);
         m += char(++packetNumber & 0xFF);
         for (int i = 0; i < n; ++i)
-            m += Entry(host == 2 ? 20101 : 101, 1, 100 + sent + i); // a line of its own price each
+            m += bv::test::TableEntry(host == 2 ? 20101 : 101, 1, 100 + sent + i); // a line of its own price each
         sent += n;
         out.push_back(m);
     }

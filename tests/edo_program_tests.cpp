@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "sale_site.h"
 #include "sale_till.h"
+#include "table_entry.h"
 #include "support/wait_until.h"
 
 #include <QSqlDatabase>
@@ -480,16 +481,7 @@ TEST_P(EdoProgram, ATillsStoredTableKeepsTheOrderInStep)
     ASSERT_NE(table, 0);
     const int orderID = Value(QStringLiteral("select ID from tblSuiteOrderSummary")).toInt();
 
-    const auto entry = [](int code, int qualifier, qint32 value) {
-        QByteArray e(8, '\0');
-        e[0] = char(code & 0xFF);
-        e[1] = char(code >> 8);
-        e[2] = char(qualifier & 0xFF);
-        e[3] = char(qualifier >> 8);
-        for (int b = 0; b < 4; ++b)
-            e[4 + b] = char((quint32(value) >> (8 * b)) & 0xFF);
-        return e;
-    };
+    const auto entry = &test::TableEntry;
     quint8 packetNumber = 0;
     const auto packet = [&](int number, const QList<QByteArray>& entries, bool settled = false) {
         QByteArray m("\x00\x02\x00\x6E", 4);
