@@ -873,6 +873,32 @@ TEST_P(EdoTableSync, TheBalanceIsHeldOnTheCardTheTableShows)
     Services().Provide<ICardRequests>(nullptr);
 }
 
+TEST_P(EdoTableSync, ASettledTabPrintsTheCustomerSummaryAsWideAsTheTill)
+{
+    Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 3011, '1')");
+    Run("insert into tblTerminalType (ID, Description) values (15, 'Narrow')");
+    MakeOrder({{4, 2, 5.00}});
+    // The widest line of the summary printed for till 7.
+    const auto widest = [&] {
+        Log();
+        Sync({}, 2);
+        int width = -1;
+        const QString log = Log().join(QLatin1Char('\n'));
+        const qsizetype from = log.indexOf(QLatin1String("In suite print rountine, Till# 7, PrintData:"));
+        if (from < 0)
+            return width;
+        const QString text = log.mid(from).section(QLatin1String("PrintData:"), 1).section(QLatin1String("Unable to Send"), 0, 0);
+        for (QString printed : text.split(QLatin1Char('\n'))) {
+            printed.remove(QLatin1Char('\r'));
+            width = std::max(width, int(printed.size()));
+        }
+        return width;
+    };
+    EXPECT_EQ(widest(), 40);
+    Run("update tblTill set TerminalTypeID = 15 where ID = 7");
+    EXPECT_EQ(widest(), 32);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EdoTableSync, BV_DATABASE_ENGINES, EngineName);
 
 
