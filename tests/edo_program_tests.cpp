@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "sale_site.h"
 #include "sale_till.h"
+#include "table_entry.h"
 #include "support/wait_until.h"
 
 #include <QSqlDatabase>
@@ -458,6 +459,145 @@ TEST_P(EdoProgram, RefusalsSummariesAndGuestsReachTheTillAsMessageLines)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from tblCustomer where Name = 'Guest 7' and LogicalID = 7 and Temporary = 'Y'")).toInt(), 1);
     EXPECT_EQ(Value(QStringLiteral("select count(distinct TableNumber) from tblSuiteOrderSummary")).toInt(), 3);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from tblTable where TillLogicalID = 2")).toInt(), 3);
+    EXPECT_TRUE(site_->Stop());
+}
+
+
+// A suite's till stores its open table (host 2, code 110) over the real link: the order takes
+// the new lines and the payment, is committed, the table released and the packet acknowledged.
+TEST_P(EdoProgram, ATillsStoredTableKeepsTheOrderInStep)
+{
+    ASSERT_TRUE(Start());
+    Fixture();
+    // The suite bar's stock belongs to the stadium's groups.
+    Run(QStringLiteral("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Drinks', 1)"));
+    Run(QStringLiteral("insert into tblCategory (ID, LogicalID, Description, GroupID) values (1, 1, 'Drinks', 1)"));
+    Run(QStringLiteral("update tblStock set CategoryID = 1"));
+    Run(QStringLiteral("insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID) values"
+                       " (6, 'CN', 'Card', 'Card', 19500, 0), (7, 'CE', 'Expiry', 'Expiry', 19501, 0)"));
+    Till& bar = Connect(7);
+    Ask(bar, 21, SuiteSale(1, 1, kEventOrder, "Smith"), "EDO created");
+    const int table = Value(QStringLiteral("select TableNumber from tblSuiteOrderSummary")).toInt();
+    ASSERT_NE(table, 0);
+    const int orderID = Value(QStringLiteral("select ID from tblSuiteOrderSummary")).toInt();
+
+    const auto entry = &test::TableEntry;
+    quint8 packetNumber = 0;
+    const auto packet = [&](int number, const QList<QByteArray>& entries, bool settled = false) {
+        QByteArray m("\x00\x02\x00\x6E", 4);
+        m += char(number & 0xFF);
+        m += char(number >> 8);
+        m += char(entries.size() | (settled ? 0x80 : 0));
+        m += char(++packetNumber);
+        for (const QByteArray& e : entries)
+            m += e;
+        return m;
+    };
+    const auto ack = [&](int number, int count) {
+        return QByteArray("\x00\x02\x00\x3E", 4) + char(number & 0xFF) + char(number >> 8) + char(count) + char(packetNumber);
+    };
+    const auto send = [&](const QByteArray& message) {
+        EXPECT_TRUE(test::WaitUntil([&] { return !bar.till->Busy(); }));
+        const qsizetype from = bar.module->Frames.size();
+        bar.module->SendMessage(7, message);
+        return from;
+    };
+
+    // The last packet: two beers at 3.50 and a wine at 5.00, paid 13.20 cash (10 % tax on top).
+    qsizetype from = send(packet(table, {entry(20101, 2, 350), entry(20102, 1, 500), entry(0xFFF2, 256 + 42, 1320)}));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("EDO Committed, Suite One/Smith")); },
+                                std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    QList<QByteArray> got = Replies(bar, from);
+    EXPECT_EQ(got.count(ack(table, 3)), 1);
+    EXPECT_LT(got.indexOf(ack(table, 3)), got.indexOf(Line("EDO Committed, Suite One/Smith"))) << "acknowledged first";
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from tblSuiteOrderItem I join tblSuiteOrderSummary O on (O.SuiteOrderEDOID = I.SuiteOrderID)"
+                                   " where O.ID = ? and I.StockID in (2, 4)"),
+                    {orderID})
+                  .toInt(),
+              2);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("select Amount from tblSuiteOrderSummaryTransaction where MediaID = 4")).toDouble(), 13.20);
+    EXPECT_EQ(Value(QStringLiteral("select LastTillLogicalID from tblTable where TillLogicalID = 2 and LogicalID = ?"), {table}).toInt(), 0);
+    EXPECT_TRUE(Value(QStringLiteral("select Timeout from tblTable where TillLogicalID = 2 and LogicalID = ?"), {table}).isNull());
+    const std::vector<Item> items = TableItems(table);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back(), (Item{65520, 65488, -120})) << "the tax, behind the payment";
+
+    // The card the till keys in: the table keeps it masked, the journal never shows it, the
+    // order keeps it as a card of its own.
+    {
+        QList<QByteArray> card;
+        const auto text = [&](int code, const QByteArray& t) {
+            const QByteArray bytes = t.leftJustified(16, '\0', true);
+            card << entry(code, 0xFFF4, 16);
+            for (int i = 0; i < 2; ++i)
+                card << bytes.mid(8 * i, 8);
+        };
+        text(19500, "4111111111111111");
+        text(19501, "0933");
+        from = send(packet(table, card));
+        ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("EDO Committed, Suite One/Smith")); },
+                                    std::chrono::seconds(20)))
+            << site_->Output().toStdString();
+        QByteArray stored;
+        auto q = BoExecute(QStringLiteral("test"), BoSql{QStringLiteral("select PLU, Quantity, Price from tblTableItem2 order by ID")});
+        for (q->First(); !q->Eof(); q->Next()) {
+            const quint32 a = quint32(q->Field(0).AsInteger()), b = quint32(q->Field(1).AsInteger()), c = quint32(q->Field(2).AsInteger());
+            for (const quint32 v : {a, a >> 8, b, b >> 8, c, c >> 8, c >> 16, c >> 24})
+                stored += char(v & 0xFF);
+        }
+        EXPECT_TRUE(stored.contains("411111******1111"));
+        for (const char* secret : {"4111111111111111", "0933"}) {
+            EXPECT_FALSE(stored.contains(secret)) << secret;
+            EXPECT_FALSE(site_->Output().contains(QLatin1String(secret))) << secret;
+        }
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from tblSuiteOrderSummaryTransaction where MediaID = 3")).toInt(), 1);
+    }
+
+    // A full packet (more follow): acknowledged once, nothing said.
+    QList<QByteArray> full;
+    for (int i = 0; i < 28; ++i)
+        full << entry(0, 0, 0);
+    from = send(packet(table, full));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(ack(table, 28)); }, std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(1000));
+    got = Replies(bar, from);
+    EXPECT_EQ(got, QList<QByteArray>{ack(table, 28)});
+
+    // The order changed behind the till: the table is made again from the order.
+    Run(QStringLiteral("update tblSuiteOrderItem set SellUnitPrice = 6 where StockID = 4"));
+    from = send(packet(table, {entry(20101, 1, 350)}));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("EDO created")); }, std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    const QString number = Value(QStringLiteral("select OrderNumber from tblSuiteOrderSummary")).toString();
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return site_->Output().contains(QStringLiteral("Suite Catering: Order total mismatch (Recreating Order), Order# ") + number);
+    })) << site_->Output().toStdString();
+    test::WaitUntil([&] { return Replies(bar, from).contains(ack(table, 1)); });
+    got = Replies(bar, from);
+    EXPECT_FALSE(got.contains(Line("EDO Committed, Suite One/Smith")));
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const QByteArray& p) { return p.startsWith("2\x01\x00"); })) << "the order notice";
+
+    // The tab settled (the last packet of a closed table): committed without a total check,
+    // and the customer summary printed as often as option 3011 says (2) at the till's printer.
+    const qsizetype printed = site_->Output().count(QLatin1String("Send Direct Suite Print: Till#7, Port#1"));
+    from = send(packet(table, {entry(20101, 1, 350)}, true));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("EDO Committed, Suite One/Smith")); },
+                                std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    EXPECT_EQ(Replies(bar, from).count(ack(table, 1)), 1);
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return site_->Output().count(QLatin1String("Send Direct Suite Print: Till#7, Port#1")) == printed + 2;
+    })) << site_->Output().toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from tblTable where TillLogicalID = 2 and LogicalID = ?"), {table}).toInt(), 0);
+
+    // Table number 0: refused, not acknowledged.
+    from = send(packet(0, {entry(20101, 1, 350)}));
+    ASSERT_TRUE(test::WaitUntil([&] { return Replies(bar, from).contains(Line("Invalid table number")); }, std::chrono::seconds(20)))
+        << site_->Output().toStdString();
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_FALSE(Replies(bar, from).contains(ack(0, 1)));
     EXPECT_TRUE(site_->Stop());
 }
 

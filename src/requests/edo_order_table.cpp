@@ -18,6 +18,9 @@
 #include "objects/venue/till_update.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
+#include "core/terminal_records.h"
+#include "downloads/terminal_from_db.h"
+#include "requests/suite_prints.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -32,29 +35,11 @@ constexpr int kPaymentPLU = 65520;
 
 int Cents(double amount) { return int(RoundWhole(amount * 100)); }
 
-void PutWord(QByteArray& r, int at, int value)
-{
-    r[at] = char(value & 0xFF);
-    r[at + 1] = char((value >> 8) & 0xFF);
-}
-void PutLong(QByteArray& r, int at, qint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        r[at + i] = char((quint32(value) >> (8 * i)) & 0xFF);
-}
 int Word(const QByteArray& r, int at)
 {
     return r.size() >= at + 2 ? quint8(r[at]) | (quint8(r[at + 1]) << 8) : 0;
 }
 
-QString Alphanumeric(const QByteArray& bytes)
-{
-    QString out;
-    for (const char c : bytes)
-        if (QChar::fromLatin1(c).isLetterOrNumber())
-            out += QChar::fromLatin1(c);
-    return out;
-}
 
 int StockPLU(int stockID)
 {
@@ -65,14 +50,6 @@ int StockPLU(int stockID)
         .toInt();
 }
 
-QString OrganizationOptionText(int organizationID, int option)
-{
-    if (organizationID == 0)
-        return {};
-    TOrganization organization;
-    organization.ID = organizationID;
-    return organization.GetSystemOptionByID_Query(option);
-}
 int OrganizationOptionInteger(int organizationID, int option)
 {
     return OrganizationOptionText(organizationID, option).trimmed().toInt();
@@ -85,6 +62,36 @@ std::atomic<quint16>& CardRequestCounter()
 }
 
 } // namespace
+
+void PutRequestWord(QByteArray& r, int at, int value)
+{
+    r[at] = char(value & 0xFF);
+    r[at + 1] = char((value >> 8) & 0xFF);
+}
+
+void PutRequestLong(QByteArray& r, int at, qint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        r[at + i] = char((quint32(value) >> (8 * i)) & 0xFF);
+}
+
+QString AlphanumericText(const QByteArray& bytes)
+{
+    QString out;
+    for (const char c : bytes)
+        if (QChar::fromLatin1(c).isLetterOrNumber())
+            out += QChar::fromLatin1(c);
+    return out;
+}
+
+QString OrganizationOptionText(int organizationID, int option)
+{
+    if (organizationID == 0)
+        return {};
+    TOrganization organization;
+    organization.ID = organizationID;
+    return organization.GetSystemOptionByID_Query(option);
+}
 
 void TOrderTable::Add(int plu, int quantity, int price)
 {
@@ -277,7 +284,7 @@ QSuiteOrderSummaryTransaction* FindCardTransaction(QmgrSuiteOrderSummaryTransact
         if (t->IsRemoved())
             continue;
         t->LoadMedia();
-        if (t->MediaIsCreditCard && t->CardNumberDecryted().trimmed() == wanted)
+        if (t->MediaIsCreditCard && CardNumberMatches(t->CardNumberDecryted(), wanted))
             return t;
     }
     return nullptr;
@@ -521,13 +528,13 @@ void TEDOADOThread::PreAuthorise(TSuiteOrderDynamic& order, int payment, double 
     }
     const int cents = Cents(amount);
     QByteArray request(220, '\0');
-    PutWord(request, 0, 0xF008);
-    PutWord(request, 2, int(quint16(QDateTime::currentMSecsSinceEpoch() % 100000)));
-    PutWord(request, 4, order.ServerClerk.LogicalID);
-    PutWord(request, 6, 60000);
-    PutLong(request, 8, cents);
-    PutLong(request, 12, cents);
-    PutLong(request, 16, -Cents(totalTax));
+    PutRequestWord(request, 0, 0xF008);
+    PutRequestWord(request, 2, int(quint16(QDateTime::currentMSecsSinceEpoch() % 100000)));
+    PutRequestWord(request, 4, order.ServerClerk.LogicalID);
+    PutRequestWord(request, 6, 60000);
+    PutRequestLong(request, 8, cents);
+    PutRequestLong(request, 12, cents);
+    PutRequestLong(request, 16, -Cents(totalTax));
     request.replace(20, 16, ToWin1252(number).left(16).leftJustified(16, '\0'));
     request.replace(36, 16, ToWin1252(t.CardExpiry.trimmed()).left(16).leftJustified(16, '\0'));
     const quint16 counter = NextCardRequestCounter();
@@ -547,9 +554,9 @@ void TEDOADOThread::PreAuthorise(TSuiteOrderDynamic& order, int payment, double 
         t.Amount = cents / 100.0;
         authorised += t.Amount;
         t.CardName = QStringLiteral("AutoAuth");
-        t.CardNumber = Alphanumeric(reply.mid(5, 16));
+        t.CardNumber = AlphanumericText(reply.mid(5, 16));
         t.CardExpiry = QString::fromLatin1(reply.mid(21, 16)).leftJustified(16, QLatin1Char(' '));
-        t.CardAuth = Alphanumeric(reply.mid(37, 16));
+        t.CardAuth = AlphanumericText(reply.mid(37, 16));
         t.SetChanged();
         order.Summary.Transactions->SetChanged();
         return;
@@ -574,6 +581,22 @@ void TEDOADOThread::PreAuthorise(TSuiteOrderDynamic& order, int payment, double 
 
 // ---- the suite print
 
+void SendTextToRequester(TEDOADOThread& thread, quint16 till, int terminalType, const KDMStruct& route, const QString& text)
+{
+    if (terminalType != 12) {
+        if (till != 0)
+            SendPrinterLine(till, route, ToWin1252(text).left(32));
+        return;
+    }
+    const QByteArray bytes = ToWin1252(text);
+    for (qsizetype at = 0; at < bytes.size(); at += 250) {
+        QByteArray piece("D\x0B\x01", 3);
+        piece += QByteArray(2, '\0') + bytes.mid(at, 250) + '\0';
+        if (!thread.SendToRequestingTill(19, 0, 0, till, piece, route, 1))
+            break;
+    }
+}
+
 void TEDOADOThread::PrintSuiteText(int tillNumber, const QString& text)
 {
     LogLines << QStringLiteral("In suite print rountine, Till# %1, PrintData:%2").arg(tillNumber).arg(text);
@@ -581,53 +604,42 @@ void TEDOADOThread::PrintSuiteText(int tillNumber, const QString& text)
         LogLines << QStringLiteral("Unable to Send Direct Suite Print: Till#0");
         return;
     }
+    // The print till's record as the database has it: its type, name and ports.
     TTill till;
-    till.LogicalID = tillNumber;
-    till.LoadByKey = true;
-    till.Load();
-    const bool loaded = till.DB()->IsLoaded();
+    const bool loaded = LoadByLogicalID(till, tillNumber);
+    TillStruct record{};
+    for (TillPortEntry& entry : record.Ports)
+        ResetPortSettings(entry);
+    record.Number = quint16(tillNumber);
+    const int terminalType = loaded && till.GetTerminalType() ? till.GetTerminalType()->ID : 0;
+    record.Type = quint8(terminalType);
     const QString name = loaded ? till.Description.left(16) : QString();
-    int printTill = tillNumber, port = 0, printTillID = loaded ? till.ID : 0;
     if (loaded) {
-        // The receipt printer: a port of its own, or a route to another till's port.
         till.ActivateSubjects(true, true);
-        till.Ports->SortByPortType();
-        const int local = LocalPrinterPorts(till.GetTerminalType() ? till.GetTerminalType()->ID : 0);
-        for (int i = 0; i < till.Ports->GetCount() && port == 0; ++i) {
-            TTillPort* p = till.Ports->GetItem(i);
-            p->ActivateSubjects(true, false);
-            const quint32 type = quint32(p->PortType->ID);
-            if (p->PortNumber <= local && (type & 0xFF) == 1) {
-                port = p->PortNumber;
-            } else if (p->PortNumber > local && ((type >> 16) & 0xFF) == 1) {
-                TTill target;
-                target.LogicalID = int(type & 0xFFFF);
-                target.LoadByKey = true;
-                target.Load();
-                printTill = target.LogicalID;
-                printTillID = target.DB()->IsLoaded() ? target.ID : 0;
-                port = int(type >> 24);
-            }
+        for (int i = 0; i < till.Ports->GetCount() && i < 10; ++i)
+            FillTerminalPortEntry(till.Ports->GetItem(i), &record, i + 1);
+    }
+    int printTill = tillNumber;
+    qint32 port = 0;
+    quint16 printerTill = 0;
+    int own = 0;
+    QString printer;
+    if (GetTillPrinterPorts(record, printerTill, port, 0, &own, &printer, 1)) {
+        if (port >= own + 2) {
+            PrintTextReport(port - own - 1, printer, text);
+            LogLines << QStringLiteral("Send Direct Suite Print to windows printer:") + printer;
+            return;
         }
+        if (printerTill != 0 && printerTill != tillNumber)
+            printTill = printerTill; // a port that forwards to another till's printer
+    } else {
+        port = 0;
     }
     KDMStruct route;
     ITillsOnline* online = Services().Get<ITillsOnline>();
     const auto fail = [&] {
-        const QString failure = QStringLiteral("Failed:Print to Till:") + name + QLatin1Char('(') + QString::number(tillNumber) + QLatin1Char(')');
-        const int terminalType = loaded && till.GetTerminalType() ? till.GetTerminalType()->ID : 0;
-        if (TillKDM.TillNum == 0)
-            return;
-        if (terminalType == 12) {
-            const QByteArray bytes = ToWin1252(failure);
-            for (qsizetype at = 0; at < bytes.size(); at += 250) {
-                QByteArray piece("D\x0B\x01", 3);
-                piece += QByteArray(2, '\0') + bytes.mid(at, 250) + '\0';
-                if (!SendToRequestingTill(19, 0, 0, TillKDM.TillNum, piece, TillKDM, 1))
-                    break;
-            }
-        } else {
-            SendPrinterLine(TillKDM.TillNum, TillKDM, ToWin1252(failure).left(32));
-        }
+        SendTextToRequester(*this, TillKDM.TillNum, terminalType, TillKDM,
+                            QStringLiteral("Failed:Print to Till:") + name + QLatin1Char('(') + QString::number(tillNumber) + QLatin1Char(')'));
     };
     if (online && online->FindOnline(quint16(printTill), route)) {
         if (port != 0) {
@@ -641,11 +653,12 @@ void TEDOADOThread::PrintSuiteText(int tillNumber, const QString& text)
     }
     if (printTill != 0 && port != 0) {
         LogLines << QStringLiteral("Send Suite Print via VVM Update loop, Till#%1, Port#%2").arg(printTill).arg(port);
-        if (printTillID == 0)
+        TTill target;
+        if (!LoadByLogicalID(target, printTill))
             return;
         const QString prefix = QString::asprintf("%02i", port);
         for (const QString& piece : CutSuitePrint(text))
-            PostTillUpdateTillPriority(printTillID, 26, prefix + piece, 101);
+            PostTillUpdateTillPriority(target.ID, 26, prefix + piece, 101);
         return;
     }
     LogLines << QStringLiteral("Unable to Send Suite Print: Till#%1, Port#%2").arg(printTill).arg(port);

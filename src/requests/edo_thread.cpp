@@ -46,15 +46,6 @@ TRunning& Running()
     return r;
 }
 
-template <class T>
-bool LoadByLogicalID(T& object, int logicalID)
-{
-    object.LogicalID = logicalID;
-    object.LoadByKey = true;
-    object.Load();
-    return object.DB()->IsLoaded();
-}
-
 QString OrganizationOption(int organizationID, int option)
 {
     if (organizationID == 0)
@@ -62,16 +53,6 @@ QString OrganizationOption(int organizationID, int option)
     TOrganization organization;
     organization.ID = organizationID;
     return organization.GetSystemOptionByID_Query(option);
-}
-
-int LocationOrganization(const TLocation& location)
-{
-    if (location.DepartmentID == 0)
-        return 0;
-    TDepartment department;
-    department.ID = location.DepartmentID;
-    department.Load();
-    return department.DB()->IsLoaded() ? department.OrganizationID : 0;
 }
 
 // A type-38 update for every till of every suite-catering location.
@@ -82,20 +63,6 @@ void PostSuiteCateringUpdates()
                              QStringLiteral("where L.IsZarodAvividod = 'Y' and COALESCE(T.IsDeleted, 'N') = 'N' order by T.ID")});
     for (q->First(); !q->Eof(); q->Next())
         PostTillUpdateTillPriority(q->Field(0).AsInteger(), 38, QString(), 100);
-}
-
-// Held while summaries are printed, so that the prints of two requests do not interleave.
-std::mutex& EDOPrintLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-// The pending till updates are taken up by the main thread; the request does not wait.
-void AskForPendingTillUpdates()
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { RequestPendingTillUpdates(); }, Qt::QueuedConnection);
 }
 
 // The pending type-38 updates of every till go; a new one follows for each suite-catering till.
@@ -112,6 +79,28 @@ void CloseConnection()
 }
 
 } // namespace
+
+int LocationOrganization(const TLocation& location)
+{
+    if (location.DepartmentID == 0)
+        return 0;
+    TDepartment department;
+    department.ID = location.DepartmentID;
+    department.Load();
+    return department.DB()->IsLoaded() ? department.OrganizationID : 0;
+}
+
+std::mutex& EDOPrintLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+void AskForPendingTillUpdates()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { RequestPendingTillUpdates(); }, Qt::QueuedConnection);
+}
 
 // ---- the request
 
@@ -199,19 +188,6 @@ void TEDOADOThread::Execute()
         }
     }
     WriteLogLines();
-}
-
-void TEDOADOThread::TableSync()
-{
-    const quint16 table = quint16(quint8(TableRecord[5]) | (quint8(TableRecord[6]) << 8));
-    if (table == 0)
-        EndWith(QStringLiteral("Invalid table number"));
-    // Keeping an order in step with its till's table is not built: the till gets no
-    // acknowledgement and sends its table again.
-    LogActivity(QStringLiteral("No handler for event-day order table synchronisation, Table %1, Till %2")
-                    .arg(table)
-                    .arg(TillKDM.TillNum));
-    throw TEndRequest{};
 }
 
 // ---- replies

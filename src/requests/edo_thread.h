@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace bv {
@@ -86,6 +87,14 @@ public:
     quint8 StoreFlag = 0;
     QStringList LogLines;
     bool ModuleRequest = false;
+    // Mode 1: whether the table changed the order's items or payments, the tag of new tag
+    // payments, the taxes of the order in cents (per tax number and in total).
+    bool ItemsChanged = false, PaymentsChanged = false;
+    int TagLogicalID = 0;
+    std::array<int, 4> ExclusiveTax{}, InclusiveTax{};
+    int ExclusiveTaxTotal = 0, InclusiveTaxTotal = 0;
+    // Mode 1: 0 a stored table, 1 a full packet of a settled tab, 2 its last packet.
+    quint8 PacketMode() const { return quint8(TableRecord[7]); }
 
     // Replies (0.12/12.271): nothing is sent for till number 0.
     void SendTillMessage();
@@ -110,6 +119,7 @@ public:
     static quint16 NextCardRequestCounter();
 
 private:
+    friend class TTableSync;
     void CustomerOrder();
     void RestoreOrders(TLocation& location);
     void CustomerSummary();
@@ -132,8 +142,16 @@ bool RemoveCancellingPayment(TStoreItems& items, const TBVTableItem& item, bool 
 // The pieces of a suite print queued as update rows: 1022 characters, never ending inside a
 // backslash escape.
 QStringList CutSuitePrint(const QString& text);
+// A card request record's little-endian 16- and 32-bit fields.
+void PutRequestWord(QByteArray& record, int at, int value);
+void PutRequestLong(QByteArray& record, int at, qint32 value);
+// The letters and digits of a reply's text field.
+QString AlphanumericText(const QByteArray& bytes);
 // A card number as it may be stored, printed or shown: the first six and last four digits.
 QString MaskCardText(const QString& number);
+// A card number as a till or the order gave it matches a payment's number in clear, or the
+// masked form of it; an empty number matches nothing.
+bool CardNumberMatches(const QString& clear, const QString& number);
 // Whole currency units: `RoundDecimal` with no places.
 double RoundWhole(double amount);
 
@@ -149,6 +167,29 @@ QSuiteOrderSummaryTransaction* FindCardTransaction(QmgrSuiteOrderSummaryTransact
 // The tip lines (stock PLU = the settings' TipPLU) folded into the first, which is returned
 // (null when none): later ones add their value to its unit price and are removed.
 QSuiteOrderItem* FindTipLine(QmgrSuiteOrderItem& lines);
+
+// A venue object loaded by its logical ID; false when there is none.
+template <class T>
+bool LoadByLogicalID(T& object, int logicalID)
+{
+    object.LogicalID = logicalID;
+    object.LoadByKey = true;
+    object.Load();
+    return object.DB()->IsLoaded();
+}
+// The organisation of the location's department, 0 when none.
+int LocationOrganization(const TLocation& location);
+// An organisation's option as stored, empty when it has none.
+QString OrganizationOptionText(int organizationID, int option);
+// Held while receipts and summaries are printed, so that the prints of two requests do not
+// interleave.
+std::mutex& EDOPrintLock();
+// The pending till updates are taken up by the main thread; the request does not wait.
+void AskForPendingTillUpdates();
+
+// A text for the requesting till: to a till of type 12 as 'D' messages of 250 characters at
+// most (stops at the first that is not queued), to any other as a printer line.
+void SendTextToRequester(TEDOADOThread& thread, quint16 till, int terminalType, const KDMStruct& route, const QString& text);
 
 // Starts a request on a thread of its own that frees itself.
 void StartEDORequest(const TEDORequest& request);

@@ -36,19 +36,25 @@ public:
     }
 };
 
-// A till's table of an event-day order goes on to the order's thread.
-void EventDayOrderTable(const TTableMessage& m, qint32 logical, const QByteArray& ack)
+// A till's table of an event-day order goes on to the order's thread: the message behind four
+// bytes, its table number in bytes 5-6, the phase in byte 7 and the host (2) in bytes 8-9.
+void EventDayOrderTable(const TTableMessage& m, const TEventDayOrderPacket& p, const QByteArray& ack)
 {
     TEDORequest r;
     r.RequestMode = edoTableSync;
     r.TillKDM = m.Route;
     r.TillKDM.TillNum = m.Terminal;
-    QByteArray record = m.Bytes.left(279).leftJustified(279, '\0');
-    record[5] = char(logical & 0xFF);
-    record[6] = char((logical >> 8) & 0xFF);
+    QByteArray record(279, '\0');
+    record.replace(4, int(std::min<qsizetype>(m.Bytes.size(), 275)), m.Bytes.left(275));
+    record[5] = char(p.Table & 0xFF);
+    record[6] = char((p.Table >> 8) & 0xFF);
+    record[7] = char(!p.Final ? 0 : p.Entries >= 28 ? 1 : 2);
     record[8] = 2;
     record[9] = 0;
     r.TableRecord = record;
+    r.TableItemCount = p.Entries;
+    r.StoreFlag = p.IsNew ? 1 : 0;
+    r.ClerkID = p.Clerk;
     r.AckRecord = ack.leftJustified(500, '\0');
     StartEDORequest(r);
 }

@@ -303,7 +303,11 @@ void TTableStore::ApplyEntries(const TTableMessage& m, TStoreTable& table, TStor
                                     .arg(gone->Quantity));
                 }
             } else {
-                Journal(QStringLiteral("String Data ") + QString::fromLatin1(m.Bytes.mid(at, 8)));
+                // A card number or expiry is never journalled.
+                const std::size_t header = size - 1 - std::size_t(i - (lastText - 2));
+                const qint32 group = header < size ? items[header].PLU % 20000 : 0;
+                Journal(QStringLiteral("String Data ") +
+                        (group == 19500 || group == 19501 ? QStringLiteral("********") : QString::fromLatin1(m.Bytes.mid(at, 8))));
                 if (i == lastText && size >= 3) {
                     const QString text = Printable(m.Bytes.mid(at - 8, 16));
                     switch (items[size - 3].PLU % 20000) {
@@ -369,12 +373,14 @@ void TTableStore::SubmitTable(const TTableMessage& m)
     ack += char(packet);
 
     bool handOff = false;
+    TEventDayOrderPacket edo;
     const QString items16 = QStringLiteral("%1/%2").arg(countByte).arg(n);
     const bool stored = InTransaction(
         rows_, QStringLiteral("Table packet not stored, Table %1, Till %2, Packet %3").arg(logical).arg(m.Terminal).arg(packet),
         [&] {
             TStoreTable table;
             if (!rows_.FindTable(host, logical, table)) {
+                edo.IsNew = true;
                 table.Row.LogicalID = logical;
                 table.Row.TillLogicalID = host;
                 table.Row.EditState = 1;
@@ -464,13 +470,17 @@ void TTableStore::SubmitTable(const TTableMessage& m)
                                .arg(items16)
                                .arg(packet));
             handOff = Db() && logical < 50000 && host == 2;
+            edo.Table = logical;
+            edo.Entries = n;
+            edo.Final = final;
+            edo.Clerk = !final && firstClerk != 0 ? firstClerk : table.Row.ClerkLogicalID;
             return true;
         });
     if (!stored)
         return; // not acknowledged: the till sends it again
     if (handOff) {
         if (const TEventDayOrderTableHandler handler = EventDayOrderTableHandler())
-            handler(m, U16(m.Bytes, 4), ack);
+            handler(m, edo, ack);
         else
             LogNoHandler("event-day order table", m.Terminal);
         return;

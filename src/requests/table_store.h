@@ -75,7 +75,15 @@ private:
 
 // Database mode, host 2, tables below 50000: the stored packet goes on to the event-day order
 // thread with the acknowledgement it is to send. Unset: logged "No handler for ...".
-using TEventDayOrderTableHandler = std::function<void(const TTableMessage& message, qint32 logical, const QByteArray& ack)>;
+struct TEventDayOrderPacket {
+    qint32 Table = 0;   // the table number
+    int Entries = 0;    // entries of the packet
+    bool Final = false; // the tab is settled
+    bool IsNew = false; // the packet made the table's row
+    qint32 Clerk = 0;   // the table's clerk, or the packet's first
+};
+using TEventDayOrderTableHandler =
+    std::function<void(const TTableMessage& message, const TEventDayOrderPacket& packet, const QByteArray& ack)>;
 void SetEventDayOrderTableHandler(TEventDayOrderTableHandler handler);
 
 // TotalValue from the items: priced items (PLU below 60000) add their amount, adjustments
