@@ -6,6 +6,14 @@
 #include "intake/sale_import_services.h"
 #include "platform/text8.h"
 #include "requests/edo_thread.h"
+#include "requests/member_requests.h"
+#include "requests/ta_report.h"
+#include "core/settings_record.h"
+#include "core/small_files.h"
+#include "core/terminal_records.h"
+#include "core/master_tables.h"
+#include "intake/intake_services.h"
+#include "intake/sale_text.h"
 #include "requests/request_services.h"
 #include "requests/table_rows.h"
 
@@ -53,6 +61,32 @@ void EventDayOrderTable(const TTableMessage& m, qint32 logical, const QByteArray
     StartEDORequest(r);
 }
 
+// Sale intake's report requests: the time-and-attendance reports of file mode.
+class TReportRequests final : public IReportRequests {
+public:
+    void StartReport(const TReportRequest& q) override
+    {
+        if (!q.TimeAttendance) {
+            LogActivity(QStringLiteral("No handler for consolidated report, Terminal %1").arg(q.Terminal));
+            return;
+        }
+        if (IsDatabaseMode())
+            return;
+        TTAReportRequest r;
+        r.Clerk = q.Requester;
+        r.Kind = q.Kind;
+        r.Requested = QDateTime(QDate(q.Date.Year, q.Date.Month, q.Date.Day), QTime(q.Time.Hour, q.Time.Minute, q.Time.Second));
+        r.DayStart = QTime(TradingTimes().DayStartHour % 24, TradingTimes().DayStartMinute % 60);
+        TillStruct* till = nullptr;
+        if (FindTerminalRecord(till, q.Terminal, Tables().Terminals) && till && till->Number != 0) {
+            r.Till = till->Number;
+            r.Location = till->LocationID;
+            r.LocationName = AreaNameText(quint32(till->LocationID));
+        }
+        StartTimeAttendanceReport(r);
+    }
+};
+
 // The till request services the links hand their requests to; the table store's thread runs
 // from Start to Stop.
 class TRequestsModule final : public TModule {
@@ -65,6 +99,7 @@ public:
         r.Provide<IRequestServices>(services_.get());
         r.Provide<ISuiteOrderRequests>(&suiteOrders_);
         r.Provide<IStockNodeEngine>(services_.get());
+        r.Provide<IReportRequests>(&reportRequests_);
     }
     void Start(TServiceRegistry&) override
     {
@@ -83,6 +118,10 @@ public:
             services_->Reports().Stop();
         }
         SetEventDayOrderTableHandler({});
+        if (!WaitForTAReports(60000))
+            LogActivity(QStringLiteral("Time and attendance reports still running at stop"));
+        if (!WaitForMemberRequests(70000))
+            LogActivity(QStringLiteral("Member requests still running at stop"));
         if (!WaitForEDORequests(30000))
             LogActivity(QStringLiteral("Event-day order requests still running at stop"));
         ClearObjectCaches(); // while the database layer is still up
@@ -91,6 +130,7 @@ public:
 private:
     std::unique_ptr<TRequestServices> services_;
     TSuiteOrderRequests suiteOrders_;
+    TReportRequests reportRequests_;
 };
 
 } // namespace
