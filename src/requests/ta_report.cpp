@@ -127,12 +127,18 @@ public:
         return e;
     }
 
-    QDate Birth(quint16 clerk)
+    // The clerk's name ("Unknown" for a clerk the table does not hold) and date of birth.
+    TClerkInfo Clerk(quint16 clerk)
     {
-        QDate birth;
-        Read(QStringLiteral("SELECT DOB FROM Clerks WHERE ID = ?"), {clerk},
-             [&](QSqlQuery& q) { birth = StoreDateTimeValue(q.value(0)).date(); });
-        return birth;
+        TClerkInfo info;
+        Read(QStringLiteral("SELECT Name, DOB FROM Clerks WHERE ID = ?"), {clerk}, [&](QSqlQuery& q) {
+            info.Name = q.value(0).toString();
+            const QVariant dob = q.value(1);
+            const bool dayNumber = dob.typeId() == QMetaType::Double || dob.typeId() == QMetaType::LongLong;
+            info.Birth = dob.isNull() ? QDate() : dayNumber ? DoubleToDateTime(dob.toDouble()).date()
+                                                             : StoreDateTimeValue(dob).date();
+        });
+        return info;
     }
 
 private:
@@ -209,19 +215,14 @@ TTAReport BuildTAReport(const TTAReportRequest& r, const QDateTime& now, const T
     header += QStringLiteral("\r\n");
     header += r.Location != 0 ? QStringLiteral("Location: %1(#%2)\r\n").arg(r.LocationName).arg(r.Location)
                               : QStringLiteral("Location: All\r\n");
-    header += QStringLiteral("Requested by: %1\r\n").arg(r.Clerk < 0 ? QStringLiteral("Auto") : ClerkNameLookup(quint16(r.Clerk)));
+    header += QStringLiteral("Requested by: %1\r\n").arg(r.Clerk < 0 ? QStringLiteral("Auto") : db.Clerk(quint16(r.Clerk)).Name);
 
     TSectionInput in;
     in.Kind = r.Kind;
     in.Now = nowDays;
     in.TradingStart = startDate;
     in.Settings = s;
-    const TSections sections = WalkClerkSections(data.Clerks(), in, [&](quint16 clerk) {
-        TClerkInfo info;
-        info.Name = ClerkNameLookup(clerk);
-        info.Birth = db.Birth(clerk);
-        return info;
-    });
+    const TSections sections = WalkClerkSections(data.Clerks(), in, [&](quint16 clerk) { return db.Clerk(clerk); });
     report.Alert = sections.Alert;
     report.AlertLocation = sections.AlertLocation;
     report.ClockOuts = sections.ClockOuts;
