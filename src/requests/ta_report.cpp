@@ -5,6 +5,8 @@
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/registry_helpers.h"
+#include "core/settings_record.h"
+#include "core/small_files.h"
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
 #include "intake/clock_records.h"
@@ -345,7 +347,10 @@ void StartTimeAttendanceReport(TTAReportRequest r)
                     Deliver(r, report);
                 });
             if (r.Kind == 4 && !report.Alert.isEmpty()) {
-                LogActivity(report.Text, {.Show = true});
+                // Until the server has its minor alert window, the alert is an activity line.
+                LogActivity(QStringLiteral("MINOR ALERT: ") +
+                                report.Alert.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QLatin1Char(' ')),
+                            {.Show = true});
                 TBSMTP mail;
                 mail.MailServer = RegReadString(QStringLiteral("SMTP Server"), QStringLiteral("System Settings"),
                                                 RegistryHive::Machine);
@@ -365,6 +370,25 @@ void StartTimeAttendanceReport(TTAReportRequest r)
         --Running().count;
         Running().ended.notify_all();
     }).detach();
+}
+
+void TimeAttendanceMinute()
+{
+    static int calls = 0;
+    const int interval = int(RegReadFloat(QStringLiteral("M_Interval"), QStringLiteral("TimeAttendance"), RegistryHive::Machine));
+    if (interval <= 0 || IsDatabaseMode()) {
+        calls = 0;
+        return;
+    }
+    if (++calls < interval)
+        return;
+    calls = 0;
+    TTAReportRequest r;
+    r.Clerk = -1;
+    r.Kind = 4;
+    r.Requested = CoreNow();
+    r.DayStart = QTime(TradingTimes().DayStartHour % 24, TradingTimes().DayStartMinute % 60);
+    StartTimeAttendanceReport(r);
 }
 
 bool WaitForTAReports(int ms)
