@@ -2,6 +2,7 @@
 
 #include "core/activity_log.h"
 #include "core/dates.h"
+#include "core/file_helpers.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/registry_helpers.h"
@@ -17,6 +18,7 @@
 #include "platform/text8.h"
 #include "platform/threads.h"
 #include "requests/smtp_sender.h"
+#include "requests/ta_labour.h"
 #include "updatefiles/store_rows.h"
 
 #include <QSqlDatabase>
@@ -27,6 +29,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
+#include <fcntl.h>
+#include <cstring>
 
 namespace bv {
 
@@ -148,6 +153,37 @@ private:
     const TTASettings& s_;
 };
 
+QByteArray ReadDataFile(const QString& name)
+{
+    QByteArray bytes;
+    int handle = OpenDataFile(name, O_RDONLY);
+    if (handle < 0)
+        return bytes;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(handle, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, qsizetype(n));
+    CloseFile(handle);
+    return bytes;
+}
+
+// Main thread: a product's price at the sale location's price level (0 when unknown).
+qint32 ListPriceOf(quint32 product, quint16 location)
+{
+    return ResultInMainThread([&]() -> qint32 {
+        int level = 1;
+        if (Tables().Areas)
+            if (const char* a = GetListRecord(location, Tables().Areas); a && reinterpret_cast<const AreaStruct*>(a)->ID != 0)
+                level = reinterpret_cast<const AreaStruct*>(a)->DefaultPriceLevel;
+        const char* p = Tables().Products ? GetListRecord(product, Tables().Products) : nullptr;
+        if (!p || reinterpret_cast<const quint16*>(p)[0] == 0 || level < 0 ||
+            size_t(60 + 4 * level + 4) > sizeof(ProdStruct))
+            return 0;
+        qint32 price = 0;
+        std::memcpy(&price, p + 60 + 4 * level, 4);
+        return price;
+    });
+}
+
 } // namespace
 
 TTAReport BuildTAReport(const TTAReportRequest& r, const QDateTime& now, const TTASettings& s, const QString& connection)
@@ -237,10 +273,35 @@ TTAReport BuildTAReport(const TTAReportRequest& r, const QDateTime& now, const T
         if (!sections.Alert.isEmpty())
             text += alertBlock + QStringLiteral("\r\n********* CLOCKOUT IMMEDIATELY *********\r\n\r\n");
         break;
-    case 1:
-        text = header; // the labour-percentage table is not built yet
-        LogActivity(QStringLiteral("No handler for the labour percentage table"));
+    case 1: {
+        THourlySalesData hours;
+        TSalesScan scan;
+        scan.Location = r.Location;
+        scan.From = periodStart;
+        scan.To = now;
+        if (s.SalesType != 0)
+            scan.ListPrice = &ListPriceOf;
+        for (QDate d = startDate; d <= today; d = d.addDays(1))
+            ReadHourlySales(ReadDataFile(DaySaleFileName({quint16(d.day()), quint16(d.month()), quint16(d.year())})), scan,
+                            hours);
+        std::vector<TJobGroup> groups;
+        db.Read(QStringLiteral("SELECT ID, Name FROM JobGroup WHERE ID <> 0 ORDER BY ID"), {}, [&](QSqlQuery& q) {
+            groups.push_back({q.value(0).toInt(), q.value(1).toString(), {}});
+        });
+        db.Read(QStringLiteral("SELECT JobGroupID, JobCodeID FROM JobGroupData WHERE ID <> 0 ORDER BY ID"), {},
+                [&](QSqlQuery& q) {
+                    const qint32 group = q.value(0).toInt(), code = q.value(1).toInt();
+                    auto g = std::find_if(groups.begin(), groups.end(), [&](const TJobGroup& j) { return j.ID == group; });
+                    if (g != groups.end()) {
+                        if (code != 0 && !g->JobCodes.contains(code))
+                            g->JobCodes << code;
+                    } else if (code == 0) {
+                        groups.push_back({group, QStringLiteral("Unknown"), {}});
+                    }
+                });
+        text = header + LabourTable(hours, sections.Labour, groups, s);
         break;
+    }
     case 4:
         if (!sections.Alert.isEmpty())
             text = header + alertBlock +

@@ -18,6 +18,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUuid>
+#include "requests/ta_labour.h"
+#include <cstring>
 #include <gtest/gtest.h>
 #include <future>
 #include <thread>
@@ -359,6 +361,76 @@ TEST(AlertMail, RefusalsSilenceAndLineBreaksEndTheMailWithOneLine)
     mail.MessageTo = QStringLiteral("a@b.test\r\nRCPT TO:<x@y.test>");
     EXPECT_FALSE(mail.SendMail());
     EXPECT_EQ(Log().size(), 1);
+}
+
+} // namespace
+} // namespace bv
+
+namespace bv {
+namespace {
+
+// One 8-byte sales-file entry.
+QByteArray Entry(quint16 code, quint16 word, qint32 value)
+{
+    QByteArray e(8, '\0');
+    std::memcpy(e.data(), &code, 2);
+    std::memcpy(e.data() + 2, &word, 2);
+    std::memcpy(e.data() + 4, &value, 4);
+    return e;
+}
+
+QByteArray Sale(quint16 location, const QDateTime& when, const QByteArray& lines)
+{
+    const quint16 word = quint16(when.time().second() | when.time().minute() << 8);
+    const quint32 value = quint32(when.time().hour()) | quint32(when.date().day()) << 8 | quint32(when.date().month()) << 16 |
+                          quint32(when.date().year() - 2000) << 24;
+    return Entry(0xFFF3, 0, qint32(quint32(location) << 16)) + Entry(0xFFF5, quint16(word), qint32(value)) + lines;
+}
+
+TEST(LabourTable, HourlySalesAgainstLabourByGroup)
+{
+    const QDate today(2026, 3, 4);
+    QByteArray file;
+    // 10:15 a product of 5.00 paid 5.00; 11:20 two of 3.00 paid 7.00 (1.00 too much, booked
+    // under media 1 against the sale); another location; yesterday; a text passed over.
+    file += Sale(3, QDateTime(today, QTime(10, 15)), Entry(120, 1, 500) + Entry(0xFFF0, 1, 500));
+    file += Sale(3, QDateTime(today, QTime(11, 20)),
+                 Entry(0xFFF9, 0, 8) + Entry(65, 66, 67) + Entry(121, 2, 300) + Entry(0xFFF0, 1, 700));
+    file += Sale(4, QDateTime(today, QTime(10, 30)), Entry(120, 1, 90000) + Entry(0xFFF0, 1, 90000));
+    file += Sale(3, QDateTime(today.addDays(-1), QTime(10, 30)), Entry(120, 1, 90000) + Entry(0xFFF0, 1, 90000));
+    THourlySalesData hours;
+    TSalesScan scan;
+    scan.Location = 3;
+    scan.From = QDateTime(today, QTime(6, 0));
+    scan.To = QDateTime(today, QTime(15, 0));
+    ReadHourlySales(file, scan, hours);
+    EXPECT_EQ(hours[10].Media.value(1), 500);
+    EXPECT_EQ(hours[11].Media.value(1), 600);
+    EXPECT_EQ(hours[11].Products.value(121).Quantity, 2);
+    EXPECT_EQ(hours[11].Products.value(121).Value, 600);
+
+    // Bar (job 1): 3.00 at 10 (60 %), 1.00 at 12 (no sales); Kitchen (job 2): 9.00 at 11 (150 %,
+    // shown as "   %"); job 5 is in no group.
+    THourlyLabour labour;
+    labour[10][1] = 3;
+    labour[11][2] = 9;
+    labour[12][1] = 1;
+    labour[13][5] = 4;
+    TTASettings s;
+    s.FE_Cost = 1;
+    const QString table = LabourTable(hours, labour, {{1, "Bar staff", {1}}, {2, "Kitchen", {2}}}, s);
+    const QStringList lines = table.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 8) << table.toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("              Sales Bar Kit Total"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("10:00-11:00"))) << table.toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" 60%  0%   80%"))) << table.toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("11:00-12:00")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("  0%   %     %"))) << table.toStdString();
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("12:00-13:00")));
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral("   %   %     %"))) << table.toStdString();
+    // Totals: 11.00 of sales; Bar 4.00 (36 %), Kitchen 9.00 (81 %), all (3 rows x 1.00 + 13.00) 145 %.
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("Totals     ")));
+    EXPECT_TRUE(lines[6].endsWith(QStringLiteral(" 36% 81%     %"))) << table.toStdString();
 }
 
 } // namespace
