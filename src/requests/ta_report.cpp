@@ -79,6 +79,7 @@ public:
             });
     }
     const std::vector<TClerkEvents>& Clerks() const { return clerks_; }
+    std::vector<TClerkEvents>& Clerks() { return clerks_; }
 
 private:
     std::vector<TClerkEvents> clerks_;
@@ -236,6 +237,49 @@ TTAReport BuildTAReport(const TTAReportRequest& r, const QDateTime& now, const T
                 });
     }
     data.Sort();
+
+    // The week's earlier days count as previous hours (from Sunday; nothing on Sunday or Monday).
+    if (s.OT_Schema == 1 || s.M_Schema == 1) {
+        const QDate weekStart = today.addDays(-(today.dayOfWeek() % 7));
+        if (weekStart < today.addDays(-1)) {
+            QMap<quint16, std::vector<std::pair<double, bool>>> week;
+            db.Read(QStringLiteral("SELECT ClerkID, Type, DateTime FROM tblClerkClockData WHERE ClerkID > 0 AND "
+                                   "DateTime >= ? AND DateTime < ? ORDER BY ID"),
+                    {StoreDateTime(QDateTime(weekStart, QTime(0, 0))), StoreDateTime(QDateTime(today, QTime(0, 0)))},
+                    [&](QSqlQuery& q) {
+                        week[quint16(q.value(0).toUInt())].push_back(
+                            {DateTimeToDouble(StoreDateTimeValue(q.value(2))), q.value(1).toInt() != 0});
+                    });
+            const double from = DateTimeToDouble(QDateTime(weekStart, QTime(0, 0)));
+            for (TClerkEvents& clerk : data.Clerks()) {
+                auto events = week.find(clerk.Clerk);
+                if (clerk.Events.empty() || events == week.end())
+                    continue;
+                std::stable_sort(events->begin(), events->end(), [](const auto& a, const auto& b) {
+                    return a.first < b.first || (a.first == b.first && !a.second && b.second);
+                });
+                double sum = 0, open = 0;
+                bool isOpen = false, first = true;
+                for (const auto& [when, out] : *events) {
+                    if (out) {
+                        if (isOpen)
+                            sum += when - open;
+                        else if (first)
+                            sum += when - from;
+                        isOpen = false;
+                    } else {
+                        if (isOpen)
+                            sum += when - open;
+                        open = when;
+                        isOpen = true;
+                    }
+                    first = false;
+                }
+                for (TClockEvent& e : clerk.Events)
+                    e.PreviousHours += sum;
+            }
+        }
+    }
 
     QString header = QLatin1String(FirstLine(r.Kind));
     header += QString::asprintf("Generated: %.2u:%.2u ", unsigned(now.time().hour()), unsigned(now.time().minute())) +

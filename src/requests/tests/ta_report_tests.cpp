@@ -174,6 +174,18 @@ TEST_F(TAReport, ClockInOutReportOfAFixtureDay)
     EXPECT_EQ(report.Text.toStdString(), expected.toStdString());
     EXPECT_TRUE(report.Alert.isEmpty());
 
+    // With "OT_Schema" the week's earlier days (from Sunday 1 March) count: Ann's six hours on
+    // Monday put her whole day into overtime after two hours; Saturday is not read.
+    Clock(21, 0, QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+    Clock(21, 1, QDateTime(QDate(2026, 3, 2), QTime(14, 0)));
+    Clock(21, 0, QDateTime(QDate(2026, 2, 28), QTime(8, 0)));
+    Clock(21, 1, QDateTime(QDate(2026, 2, 28), QTime(18, 0)));
+    s.OT_Schema = 1;
+    EXPECT_TRUE(BuildTAReport(r, now, s, connection_)
+                    .Text.contains(QStringLiteral("\r\nAnn(#21)\r\n  07:00 - 12:00 OT Bar\r\n  13:00 - 15:00*OT Bar\r\n"
+                                                  "Total: 7.00 hrs, Cost $95.00\r\n")));
+    s.OT_Schema = 0;
+
     // Stale: 181 seconds, or another day at the same time.
     r.Requested = now.addSecs(-181);
     EXPECT_TRUE(BuildTAReport(r, now, s, connection_).Text.isEmpty());
