@@ -12,6 +12,10 @@
 #include "platform/text8.h"
 #include "platform/threads.h"
 #include "requests/outside_node.h"
+#include "requests/ticket_step.h"
+#include "framework/bo_sql.h"
+#include "core/dates.h"
+#include "links/terminal_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -619,6 +623,19 @@ TMemberReplies RunMemberRequest(const TMemberRequest& r, int nodeTimeoutMs)
     if (thread.NodeStep(nodeTimeoutMs))
         return out;
     if (r.Database) {
+        TDatabaseDirector* db = BoDirector();
+        if (db && IsTicketOperation(r.Operation)) {
+            TTicketRequest t;
+            t.Operation = r.Operation;
+            t.Number = r.Member;
+            t.Till = r.Terminal.Number;
+            t.Clerk = r.Clerk;
+            t.Now = CoreNow();
+            TTicketResult ticket = RunTicketStep(*db, t);
+            out.TicketText = ticket.Text;
+            out.Log << ticket.Log;
+            return out;
+        }
         out.Log << QStringLiteral("No handler for database-mode member request, Terminal %1").arg(r.Terminal.Number);
         return out;
     }
@@ -638,6 +655,8 @@ void StartMemberRequest(TMemberRequest r)
                     WriteAJLEntry(t, l, n, 0);
                 });
         }
+        if (!out.TicketText.isEmpty())
+            SendTextMessage(r.Terminal.Number, r.Route, 2, 1, 1, ToWin1252(out.TicketText.leftJustified(32, QLatin1Char(' '))));
         for (const QString& line : out.Log)
             LogActivity(line);
         if (out.NewRatio >= 0)

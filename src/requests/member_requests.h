@@ -65,6 +65,7 @@ struct TMemberRequest {
     qint32 PostAmount = 0;   // hundredths
     int Source = 0;
     int Operation = 0;
+    qint32 Clerk = 0;        // the clerk of a redemption sale (logical id)
     // Copied on the main thread.
     TillStruct Terminal{};
     AreaStruct Location{};
@@ -84,6 +85,7 @@ struct TMemberReplies {
     QList<int> Priorities;
     QStringList Log;
     int NewRatio = -1;          // the node's ratio to store in the settings record, -1 none
+    QString TicketText;         // a ticket line (text kind 1, at least 32 characters)
     bool NodeFailed = false;
 };
 // The thread's work without the sending: node step, then the customer table (file mode).

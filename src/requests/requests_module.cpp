@@ -8,6 +8,8 @@
 #include "requests/edo_thread.h"
 #include "requests/member_requests.h"
 #include "requests/ta_report.h"
+#include "intake/clock_records.h"
+#include "links/link_services.h"
 #include "core/settings_record.h"
 #include "core/small_files.h"
 #include "core/terminal_records.h"
@@ -87,6 +89,27 @@ public:
     }
 };
 
+// Sale import: ticket redemptions and returns (64511, 64510), tag top-ups (19792) and the
+// member balance follow-up (4) start a member request for the till on line.
+class TImportMemberRequests final : public IImportMemberRequests {
+public:
+    void MemberRequest(const TImportRequest& q) override
+    {
+        TTillRequest t;
+        t.What = TTillRequest::MemberRequest;
+        t.Till = q.Terminal;
+        t.A = quint32(q.Value);
+        t.Mode = q.Code == 4 || q.Code == 5 ? q.Code : 0;
+        t.Port = q.Code == 4 || q.Code == 5 ? 0 : q.Code;
+        t.B = q.Amount;
+        t.Text = QByteArray(" ");
+        FindOnline(q.Terminal, t.Entry);
+        TMemberRequest r = MemberRequestOf(t);
+        r.Clerk = q.Clerk;
+        StartMemberRequest(std::move(r));
+    }
+};
+
 // The till request services the links hand their requests to; the table store's thread runs
 // from Start to Stop.
 class TRequestsModule final : public TModule {
@@ -100,6 +123,7 @@ public:
         r.Provide<ISuiteOrderRequests>(&suiteOrders_);
         r.Provide<IStockNodeEngine>(services_.get());
         r.Provide<IReportRequests>(&reportRequests_);
+        r.Provide<IImportMemberRequests>(&importMembers_);
     }
     void Start(TServiceRegistry&) override
     {
@@ -131,6 +155,7 @@ private:
     std::unique_ptr<TRequestServices> services_;
     TSuiteOrderRequests suiteOrders_;
     TReportRequests reportRequests_;
+    TImportMemberRequests importMembers_;
 };
 
 } // namespace
