@@ -18,6 +18,11 @@ struct TEntry {
 };
 static_assert(sizeof(TEntry) == 8);
 
+qint64 Stamp(int year, int month, int day, int hour, int minute, int second)
+{
+    return ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
+}
+
 } // namespace
 
 void ReadHourlySales(const QByteArray& file, const TSalesScan& scan, THourlySalesData& hours)
@@ -39,6 +44,11 @@ void ReadHourlySales(const QByteArray& file, const TSalesScan& scan, THourlySale
         ignoreMedia = false;
         hour = -1;
     };
+    const auto stampOf = [](const QDateTime& t) {
+        return Stamp(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
+                     t.time().second());
+    };
+    const qint64 from = stampOf(scan.From), to = stampOf(scan.To);
     const qsizetype count = file.size() / qsizetype(sizeof(TEntry));
     for (qsizetype i = 0; i < count; ++i) {
         TEntry e;
@@ -62,15 +72,16 @@ void ReadHourlySales(const QByteArray& file, const TSalesScan& scan, THourlySale
             TimeRecord t;
             DateRecord d;
             UnpackTerminalDateTime(t, d, quint32(e.Code) | (quint32(e.Word) << 16), quint32(e.Value));
-            const QDateTime when(QDate(d.Year, d.Month, d.Day), QTime(t.Hour % 24, t.Minute, t.Second));
-            if (!when.isValid() || when < scan.From || when > scan.To) {
+            // Compared as numbers: a date-time per sale costs more than the rest of the sale.
+            const qint64 when = Stamp(d.Year, d.Month, d.Day, t.Hour % 24, t.Minute, t.Second);
+            if (when < from || when > to) {
                 balance = 0;
                 stored = 0;
                 ignoreMedia = false;
                 hour = -1;
                 skipping = true;
             } else {
-                hour = when.time().hour();
+                hour = t.Hour % 24;
             }
             break;
         }

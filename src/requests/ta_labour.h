@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <array>
@@ -22,8 +23,8 @@ struct TTAPLUData {
 };
 
 struct THourSalesStruct {
-    QMap<qint32, double> Media; // media key -> cents
-    QMap<qint32, TTAPLUData> Products;
+    QHash<qint32, double> Media; // media key -> cents
+    QHash<qint32, TTAPLUData> Products;
     double Sales = 0;           // cents
 };
 using THourlySalesData = std::array<THourSalesStruct, 24>;
