@@ -39,6 +39,7 @@ struct TRunning {
     std::mutex lock;
     std::condition_variable ended;
     int count = 0;
+    bool full = false; // the drop was logged
 };
 TRunning& Running()
 {
@@ -46,11 +47,21 @@ TRunning& Running()
     return r;
 }
 
+// A till flooding requests cannot make the server hold more threads than this.
+constexpr int kMaxMemberThreads = 64;
+
 template <class Fn>
 void StartDetached(Fn fn)
 {
     {
         std::lock_guard guard(Running().lock);
+        if (Running().count >= kMaxMemberThreads) {
+            if (!Running().full)
+                LogActivity(QStringLiteral("Member requests: %1 already running, request dropped").arg(kMaxMemberThreads));
+            Running().full = true;
+            return;
+        }
+        Running().full = false;
         ++Running().count;
     }
     std::thread([fn = std::move(fn)]() mutable {

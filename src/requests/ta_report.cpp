@@ -431,6 +431,11 @@ void StartTimeAttendanceReport(TTAReportRequest r)
 {
     {
         std::lock_guard guard(Running().lock);
+        // Reports come from sales and the minute routine; a burst beyond this is dropped.
+        if (Running().count >= 8) {
+            LogActivity(QStringLiteral("Time and attendance: 8 reports already running, report dropped"));
+            return;
+        }
         ++Running().count;
     }
     std::thread([r = std::move(r)] {
