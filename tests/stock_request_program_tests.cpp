@@ -814,4 +814,31 @@ TEST_P(StockRequestProgram, StockOnHandReportIsSentInPartsToNewerTills)
 INSTANTIATE_TEST_SUITE_P(Engines, StockRequestProgram, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 
+// Database mode: a till's ticket reader (port 14) asks about ride tickets; the answers are
+// ticket lines on the till's message line.
+TEST_P(StockRequestProgram, TicketEnquiriesAtTheTillsReader)
+{
+    StartSite();
+    if (HasFatalFailure())
+        return;
+    Run("insert into tblTagStatus (ID, Description, IsActive) values (1, 'Active', 'Y')");
+    Run("insert into tblTag (LogicalID, TagTypeID, TagStatusID, Balance) values (300, 65533, 1, 3)");
+    const auto ask = [&](const QByteArray& number) {
+        const auto before = module_->Frames.size();
+        module_->SendMessage(7, QByteArray("D") + char(14) + number + QByteArray(4, '\0'));
+        QByteArray line;
+        test::WaitUntil(
+            [&] {
+                for (auto i = before; i < module_->Frames.size(); ++i)
+                    if (module_->Frames[i].Payload.startsWith("D\x01"))
+                        line = module_->Frames[i].Payload.mid(2);
+                return !line.isEmpty();
+            },
+            std::chrono::seconds(10));
+        return line;
+    };
+    EXPECT_EQ(ask("1234"), QByteArray("Ticket#1234     Unknown         !")) << Output();
+    EXPECT_EQ(ask("300"), QByteArray("Ticket#300      Rides 3").leftJustified(32, ' ')) << Output();
+}
+
 } // namespace

@@ -11,9 +11,11 @@
 #include "intake/product_notes.h"
 #include "intake/sale_intake.h"
 #include "intake/sale_text.h"
+#include "links/link_services.h"
 #include "links/send_queue.h"
 #include "links/serial_line.h"
 #include "links/terminal_texts.h"
+#include "platform/service_registry.h"
 #include "platform/text8.h"
 
 #include <QElapsedTimer>
@@ -27,6 +29,7 @@
 #include <QThread>
 #include <QVariant>
 #include <cstdio>
+#include <cstring>
 
 namespace bv {
 
@@ -190,8 +193,7 @@ void PrintRequest(const TPriorityEntry& e, quint16 terminal, const KDMStruct& ro
 }
 
 // The member look-ups (kind 7: the till's current member; kind 9: the member list of a
-// till whose firmware takes it) run in the request services, which are not part of this
-// program yet: a request that would start one says so.
+// till whose firmware takes it) run in the request services.
 bool MemberRequestDue(int kind, quint16 terminal)
 {
     TillStruct* record = nullptr;
@@ -201,6 +203,33 @@ bool MemberRequestDue(int kind, quint16 terminal)
     if (kind == 7)
         return record->TimedMember != 0;
     return (record->Type == 12 && record->Version >= 10505) || (record->Type == 17 && record->Version >= 30101);
+}
+
+// Kind 7: a door request for the member the till's record holds; kind 9: a forward member
+// list page in mode '2' filtered by the request's text.
+void RouteMemberRequest(quint16 code, int kind, quint16 terminal, const KDMStruct& route, const QByteArray& text)
+{
+    IRequestServices* requests = Services().Get<IRequestServices>();
+    if (!requests) {
+        LogActivity(QStringLiteral("Priority message %1 member request not handled, terminal %2").arg(code).arg(terminal));
+        return;
+    }
+    if (kind == 7) {
+        TillStruct* record = nullptr;
+        FindTerminalRecord(record, terminal, Tables().Terminals);
+        requests->StartRequest({.What = TTillRequest::MemberRequest, .Till = terminal,
+                                .A = record ? qint64(quint32(record->TimedMember)) : 0, .Mode = 2,
+                                .Text = QByteArray(" "), .Entry = route});
+        return;
+    }
+    Process_Struct m;
+    m.TillID = terminal;
+    const QByteArray filter = text.left(kProcessMsgSize - 8);
+    m.Msg[0] = '1';
+    m.Msg[2] = '2';
+    std::memcpy(m.Msg + 7, filter.constData(), size_t(filter.size()));
+    m.Length = 8 + int(filter.size());
+    requests->MemberList(m, route);
 }
 
 void LogException(quint16 code, quint16 terminal, const TimeRecord* time, const DateRecord* date)
@@ -303,7 +332,7 @@ void RoutePriorityMessage(quint16 code, quint16 terminal, const TimeRecord* time
     case 7:
     case 9:
         if (online && MemberRequestDue(e.Kind, terminal))
-            LogActivity(QStringLiteral("Priority message %1 member request not handled, terminal %2").arg(code).arg(terminal));
+            RouteMemberRequest(code, e.Kind, terminal, route, request);
         break;
     case 8: Page(e, PagerFormatText(e.Text, request, e.Message)); break;
     default: break;

@@ -6,6 +6,7 @@
 #include "platform/text8.h"
 #include "requests/code_download.h"
 #include "requests/edo_thread.h"
+#include "requests/member_requests.h"
 
 #include <algorithm>
 #include <limits>
@@ -95,6 +96,10 @@ void TRequestServices::StartRequest(const TTillRequest& r)
         StartEventDayOrder(r);
         return;
     }
+    if (r.What == TTillRequest::MemberRequest) {
+        StartMemberRequest(MemberRequestOf(r));
+        return;
+    }
     if (r.What != TTillRequest::KeySequence) {
         IRequestServices::StartRequest(r);
         return;
@@ -125,6 +130,16 @@ bool TRequestServices::StartStockNodeRequest(quint16 terminal, const QString& re
 void TRequestServices::StartCodeDownload(qint32 codeID, quint16 till, const KDMStruct& entry)
 {
     StartCodeDownloadThread(codeID, till, entry);
+}
+
+} // namespace bv
+
+namespace bv {
+
+void TRequestServices::MemberList(const Process_Struct& r, const KDMStruct& entry)
+{
+    const QByteArray message(reinterpret_cast<const char*>(r.Msg), std::clamp<int>(r.Length, 0, kProcessMsgSize));
+    StartMemberList(MemberListRequestOf(message, r.Terminal(), entry));
 }
 
 } // namespace bv

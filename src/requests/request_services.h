@@ -29,6 +29,8 @@ public:
     // Report queries (type 8, database mode, sender on line): on the report workers.
     void ReportRequest(const Process_Struct& message, const KDMStruct& entry) override;
     TStockRequestWorkers& Reports() { return reports_; }
+    // Member list pages (1 and '1', file mode) on a thread of their own.
+    void MemberList(const Process_Struct& message, const KDMStruct& entry) override;
 
 private:
     void StartEventDayOrder(const TTillRequest& request);

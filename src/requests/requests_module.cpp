@@ -6,6 +6,16 @@
 #include "intake/sale_import_services.h"
 #include "platform/text8.h"
 #include "requests/edo_thread.h"
+#include "requests/member_requests.h"
+#include "requests/ta_report.h"
+#include "intake/clock_records.h"
+#include "links/link_services.h"
+#include "core/settings_record.h"
+#include "core/small_files.h"
+#include "core/terminal_records.h"
+#include "core/master_tables.h"
+#include "intake/intake_services.h"
+#include "intake/sale_text.h"
 #include "requests/request_services.h"
 #include "requests/table_rows.h"
 
@@ -59,6 +69,53 @@ void EventDayOrderTable(const TTableMessage& m, const TEventDayOrderPacket& p, c
     StartEDORequest(r);
 }
 
+// Sale intake's report requests: the time-and-attendance reports of file mode.
+class TReportRequests final : public IReportRequests {
+public:
+    void StartReport(const TReportRequest& q) override
+    {
+        if (!q.TimeAttendance) {
+            LogActivity(QStringLiteral("No handler for consolidated report, Terminal %1").arg(q.Terminal));
+            return;
+        }
+        if (IsDatabaseMode())
+            return;
+        TTAReportRequest r;
+        r.Clerk = q.Requester;
+        r.Kind = q.Kind;
+        r.Requested = QDateTime(QDate(q.Date.Year, q.Date.Month, q.Date.Day), QTime(q.Time.Hour, q.Time.Minute, q.Time.Second));
+        r.DayStart = QTime(TradingTimes().DayStartHour % 24, TradingTimes().DayStartMinute % 60);
+        TillStruct* till = nullptr;
+        if (FindTerminalRecord(till, q.Terminal, Tables().Terminals) && till && till->Number != 0) {
+            r.Till = till->Number;
+            r.Location = till->LocationID;
+            r.LocationName = AreaNameText(quint32(till->LocationID));
+        }
+        StartTimeAttendanceReport(r);
+    }
+};
+
+// Sale import: ticket redemptions and returns (64511, 64510), tag top-ups (19792) and the
+// member balance follow-up (4) start a member request for the till on line.
+class TImportMemberRequests final : public IImportMemberRequests {
+public:
+    void MemberRequest(const TImportRequest& q) override
+    {
+        TTillRequest t;
+        t.What = TTillRequest::MemberRequest;
+        t.Till = q.Terminal;
+        t.A = quint32(q.Value);
+        t.Mode = q.Code == 4 || q.Code == 5 ? q.Code : 0;
+        t.Port = q.Code == 4 || q.Code == 5 ? 0 : q.Code;
+        t.B = q.Amount;
+        t.Text = QByteArray(" ");
+        FindOnline(q.Terminal, t.Entry);
+        TMemberRequest r = MemberRequestOf(t);
+        r.Clerk = q.Clerk;
+        StartMemberRequest(std::move(r));
+    }
+};
+
 // The till request services the links hand their requests to; the table store's thread runs
 // from Start to Stop.
 class TRequestsModule final : public TModule {
@@ -71,6 +128,8 @@ public:
         r.Provide<IRequestServices>(services_.get());
         r.Provide<ISuiteOrderRequests>(&suiteOrders_);
         r.Provide<IStockNodeEngine>(services_.get());
+        r.Provide<IReportRequests>(&reportRequests_);
+        r.Provide<IImportMemberRequests>(&importMembers_);
     }
     void Start(TServiceRegistry&) override
     {
@@ -89,6 +148,10 @@ public:
             services_->Reports().Stop();
         }
         SetEventDayOrderTableHandler({});
+        if (!WaitForTAReports(60000))
+            LogActivity(QStringLiteral("Time and attendance reports still running at stop"));
+        if (!WaitForMemberRequests(70000))
+            LogActivity(QStringLiteral("Member requests still running at stop"));
         if (!WaitForEDORequests(30000))
             LogActivity(QStringLiteral("Event-day order requests still running at stop"));
         ClearObjectCaches(); // while the database layer is still up
@@ -97,6 +160,8 @@ public:
 private:
     std::unique_ptr<TRequestServices> services_;
     TSuiteOrderRequests suiteOrders_;
+    TReportRequests reportRequests_;
+    TImportMemberRequests importMembers_;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/registry_helpers.h"
 #include "core/settings_record.h"
 #include "platform/program_folder.h"
+#include "requests/ta_report.h"
 #include "shell/frm_main.h"
 #include "shell/frm_sb_config.h"
 #include "shell/toolbar_file.h"
@@ -249,6 +250,7 @@ void TShellRunner::MinuteRoutine()
         }
         if (ISiteRoutines* routines = seam_(seams_.SiteRoutines, kSiteRoutines))
             routines->MinuteWork();
+        TimeAttendanceMinute();
         if (!minuteDate_.isValid()) {
             minuteDate_ = now.date();
         } else if (now.date() != minuteDate_) {

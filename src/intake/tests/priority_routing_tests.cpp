@@ -9,6 +9,7 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/priority_routing.h"
+#include "links/link_services.h"
 #include "intake/product_notes.h"
 #include "intake/sale_intake.h"
 #include "platform/service_registry.h"
@@ -197,6 +198,40 @@ TEST_F(PriorityRoutingTest, MemberRequestsAreDueOnlyForTillsThatTakeThem)
         const QString expected = QStringLiteral("Priority message %1 member request not handled, terminal 12").arg(c.code);
         EXPECT_EQ(Logged().contains(expected), c.due) << c.code << " " << int(c.type) << " " << c.version;
     }
+}
+
+// With the request services there: kind 7 a door request for the till's timed member, kind 9
+// a forward member list page (mode '2') filtered by the request's text.
+TEST_F(PriorityRoutingTest, MemberRequestsGoToTheRequestServices)
+{
+    struct TRecordingRequests final : IRequestServices {
+        void StartRequest(const TTillRequest& r) override { Requests.push_back(r); }
+        void MemberList(const Process_Struct& m, const KDMStruct&) override
+        {
+            Lists << QByteArray(reinterpret_cast<const char*>(m.Msg), m.Length);
+        }
+        std::vector<TTillRequest> Requests;
+        QList<QByteArray> Lists;
+    } requests;
+    Services().Provide<IRequestServices>(&requests);
+    AddEntry(50, "Members", 9, {}, 0, 0, "");
+    AddEntry(51, "Member", 7, {}, 0, 0, "");
+    TillStruct* bar = nullptr;
+    FindTerminalRecord(bar, 12, Tables().Terminals);
+    bar->Type = 12;
+    bar->Version = 10505;
+    bar->TimedMember = 900;
+    RecordingTill line({12});
+    const QByteArray text("sm");
+    RoutePriorityMessage(50, 12, nullptr, nullptr, 3, 0, &text);
+    RoutePriorityMessage(51, 12, nullptr, nullptr, 3, 0, nullptr);
+    Services().Provide<IRequestServices>(nullptr);
+    EXPECT_EQ(requests.Lists, QList<QByteArray>{QByteArray("1\0" "2\0\0\0\0" "sm\0", 10)});
+    ASSERT_EQ(requests.Requests.size(), 1u);
+    EXPECT_EQ(requests.Requests[0].What, TTillRequest::MemberRequest);
+    EXPECT_EQ(requests.Requests[0].Mode, 2);
+    EXPECT_EQ(requests.Requests[0].A, 900);
+    EXPECT_EQ(requests.Requests[0].Till, 12);
 }
 
 TEST_F(PriorityRoutingTest, DatabaseModeTakesTheProgramsEntriesOrSaysItHasNone)
