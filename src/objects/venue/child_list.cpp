@@ -16,8 +16,13 @@ bool SaveTogether(const std::function<bool()>& save)
             director->Rollback();
         throw;
     }
-    if (own)
-        director->Commit();
+    // A save that reports failure keeps nothing of what it wrote before it failed.
+    if (own) {
+        if (saved)
+            director->Commit();
+        else
+            director->Rollback();
+    }
     return saved;
 }
 

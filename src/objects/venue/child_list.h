@@ -65,7 +65,8 @@ void DeclareOwnerColumn(TDeclaration<T>& d)
 }
 
 // Runs a parent's save (its row and its children) in one transaction of its own when none is
-// open, so that a removed parent never leaves half of its children behind.
+// open, so that a removed parent never leaves half of its children behind; a save returning
+// false rolls its own transaction back.
 bool SaveTogether(const std::function<bool()>& save);
 
 } // namespace bv

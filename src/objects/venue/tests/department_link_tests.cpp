@@ -149,6 +149,33 @@ TEST_P(DepartmentLinks, ADepartmentAndAGroupKeepTheirLinksAsSubjects)
     EXPECT_EQ(group.AccessAreasOnline->GetItem(0)->LinkedID, 10);
 }
 
+// A parent's save that reports failure part way keeps none of its rows; a caller's open
+// transaction is left to the caller.
+TEST_P(DepartmentLinks, ASaveThatFailsPartWayKeepsNothing)
+{
+    for (const bool result : {false, true}) {
+        SCOPED_TRACE(result ? "saved" : "failed");
+        TDepartment d;
+        d.Description = result ? "kept" : "half";
+        EXPECT_EQ(SaveTogether([&] {
+                      d.Save();
+                      TmgrDepartmentFranchiseFee fees;
+                      fees.Owner = &d;
+                      fees.Add()->LinkedID = 3;
+                      fees.SetChanged();
+                      fees.SaveOwned();
+                      return result;
+                  }),
+                  result);
+        TmgrDepartment all;
+        all.Load();
+        TmgrDepartmentFranchiseFee fees;
+        fees.Load();
+        EXPECT_EQ(all.GetCount(), result ? 1 : 0);
+        EXPECT_EQ(fees.GetCount(), result ? 1 : 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DepartmentLinks, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
