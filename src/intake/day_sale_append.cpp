@@ -2,6 +2,7 @@
 
 #include "core/activity_log.h"
 #include "core/file_helpers.h"
+#include "intake/group_sync.h"
 #include "intake/sale_file_io.h"
 #include "platform/program_folder.h"
 
@@ -151,18 +152,37 @@ bool AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, 
         if (created && !SaleSyncFolder())
             CloseFile(handle);
     }
-    if (handle < 0)
+    const std::shared_ptr<TSyncedFile> synced = SyncedFileOf(handle);
+    if (!synced) {
+        CloseFile(handle);
         return false;
+    }
+    // Under the file's append lock the mark names the offset the entries really go to;
+    // the flush is shared with the other stores' appends once the lock is let go.
+    std::unique_lock appending(synced->AppendLock());
     const qint64 oldLength = FileSize(handle);
+    if (oldLength >= 0)
+        synced->Settle(oldLength);
     bool written = oldLength >= 0 && WriteStoreMark(terminal, {saleHash, dayFile, oldLength, entries});
     if (written) {
         int writer = ::dup(handle); // SaleWrite closes its handle on a short write; the cut-back needs one
-        written = SaleWrite(writer, entries.constData(), size_t(entries.size())) && SaleSync(writer);
+        written = SaleWrite(writer, entries.constData(), size_t(entries.size()));
         CloseFile(writer);
     }
     if (written) {
+        const quint64 ticket = synced->Appended(oldLength + entries.size());
+        appending.unlock();
+        written = synced->WaitFlushed(handle, ticket);
         CloseFile(handle);
-        return true;
+        if (written)
+            return true;
+        // The failed flush has cut the file back already; the mark goes back as it was.
+        LogActivity(QStringLiteral("FW_Sale, Day sale file flush failed %1").arg(dayFile));
+        if (hadMark)
+            WriteStoreMark(terminal, previous);
+        else
+            RemoveDataFile(StoreMarkFileName(terminal));
+        return false;
     }
     if (!CutBack(handle, oldLength)) {
         // The mark stays: start-up cuts the torn tail off.
