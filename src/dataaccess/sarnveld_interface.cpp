@@ -239,6 +239,12 @@ void TSubmissionGate::Unlock()
     changed_.notify_all();
 }
 
+int TSubmissionGate::Waiting()
+{
+    std::lock_guard lock(mutex_);
+    return writersWaiting_;
+}
+
 TSubmissionGate& SubmissionGate()
 {
     static TSubmissionGate gate;

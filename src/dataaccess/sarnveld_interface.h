@@ -128,6 +128,8 @@ public:
     void Lock();
     bool TryLock();
     void Unlock();
+    // Exclusive calls waiting (for tests).
+    int Waiting();
 
 private:
     std::mutex mutex_;
