@@ -4,7 +4,9 @@
 // file mode and in database mode on SQLite and on PostgreSQL (a throw-away cluster from
 // scripts/pgsql-cluster). Reports sales acknowledged per second, the reply latency of a
 // block (p50, p99, max; the relay tills' apart too), the bare fdatasync rate of the same
-// disk measured in the same run, and acknowledged sales per fdatasync.
+// disk measured in the same run, and acknowledged sales per fdatasync. BV_LOAD_INTERVAL_MS=0
+// offers sales as fast as the tills are answered; BV_STORE_WORKERS sets the program's store
+// lanes ("SaleStoreWorkers"; unset, the program's own default).
 
 #include "core/settings_record.h"
 #include "load_driver.h"
@@ -28,6 +30,15 @@
 namespace {
 
 enum class Mode { File, SQLite, PostgreSQL };
+
+// How often each till begins a sale: BV_LOAD_INTERVAL_MS (1000 unless set; 0: as soon as
+// its last sale is answered, which finds the most the program answers).
+int SaleIntervalMs()
+{
+    bool set = false;
+    const int ms = qEnvironmentVariableIntValue("BV_LOAD_INTERVAL_MS", &set);
+    return set && ms >= 0 ? ms : 1000;
+}
 
 int LoadSeconds()
 {
@@ -127,6 +138,7 @@ void SaleLoad(benchmark::State& state, Mode mode)
     options.Modules = 50;
     options.TillsPerModule = 10;
     options.Relays = qEnvironmentVariableIntValue("BV_LOAD_RELAYS");
+    options.SaleIntervalMs = SaleIntervalMs();
     std::vector<quint16> numbers;
     for (int i = 0; i < options.TillCount(); ++i)
         numbers.push_back(quint16(options.FirstTill + i));
@@ -135,6 +147,8 @@ void SaleLoad(benchmark::State& state, Mode mode)
         bv::Registry reg(bv::RegistryHive::Machine);
         reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
         reg.WriteInteger(QStringLiteral("SystemECMCount"), options.Modules);
+        if (qEnvironmentVariableIsSet("BV_STORE_WORKERS"))
+            reg.WriteInteger(QStringLiteral("SaleStoreWorkers"), qEnvironmentVariableIntValue("BV_STORE_WORKERS"));
     }
     if (mode != Mode::File) {
         site.WriteSettings([](bv::SystemSettingsStruct& s) { s.DataMode = 1; });

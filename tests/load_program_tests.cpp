@@ -2,12 +2,15 @@
 // modules and site-link relays sending at once, and a disk that fills while tills send.
 
 #include "load_driver.h"
+#include "platform/registry.h"
 #include "sale_site.h"
 #include "support/wait_until.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -206,6 +209,162 @@ TEST(LoadProgram, FullDiskRefusesSalesUnacknowledgedAndEveryResendIsStoredOnceAf
     for (const quint16 n : numbers)
         expected[{n, 1}] = expected[{n, 2}] = 1;
     EXPECT_EQ(DaySales(site), expected);
+}
+
+// The store lanes of the program, as the "SaleStoreWorkers" setting gives them.
+void SetStoreLanes(int lanes)
+{
+    Registry reg(RegistryHive::Machine);
+    reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
+    reg.WriteInteger(QStringLiteral("SaleStoreWorkers"), lanes);
+}
+
+// The sales of the day sale files in file order: (till, sale id).
+QList<std::pair<quint16, quint16>> DaySalesInOrder(const SaleSite& site)
+{
+    QList<std::pair<quint16, quint16>> sales;
+    for (const QString& name : QDir(site.home.Path()).entryList({QStringLiteral("????????.sls")})) {
+        const QByteArray f = site.File(name);
+        for (int at = 0; at + 8 <= f.size(); at += 8) {
+            SaleEntry e;
+            std::memcpy(&e, f.constData() + at, 8);
+            if (e.Code == SaleCode::SaleStart)
+                sales.append({quint16(e.Value & 0xFFFF), e.Word});
+        }
+    }
+    return sales;
+}
+
+// (till, sale) -> how often the local store's copy holds it.
+std::map<std::pair<quint16, quint16>, int> CopiedSales(const SaleSite& site)
+{
+    std::map<std::pair<quint16, quint16>, int> counted;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("load_copy"));
+        db.setDatabaseName(site.home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("SELECT TillID, SaleID, count(*) FROM tblSaleHeader GROUP BY TillID, SaleID")))
+            while (q.next())
+                counted[{quint16(q.value(0).toUInt()), quint16(q.value(1).toUInt())}] = q.value(2).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("load_copy"));
+    return counted;
+}
+
+// One till sends 200 sales, each as soon as the last is acknowledged, while 49 others send
+// one every 300 ms, all stored on eight lanes: the one till's sales are in the day sale file
+// in the order they completed, and every till's acknowledged sales once each.
+TEST(LoadProgram, ATillsSalesAreStoredInTheOrderTheyCompletedWhileOthersSend)
+{
+    sim::LoadOptions options;
+    options.Modules = 7;
+    options.TillsPerModule = 7;
+    options.FirstTill = 2;
+    options.SaleIntervalMs = 300;
+    options.SaleTime = kSaleTime;
+    QList<quint16> numbers = TillNumbers(options);
+    numbers.prepend(1);
+    SaleSite site(numbers);
+    SetStoreLanes(8);
+    ASSERT_TRUE(site.Start()) << site.Output().toStdString();
+    sim::LoadDriver driver(options);
+    ASSERT_TRUE(driver.Connect(site.ecmPort)) << site.Output().toStdString();
+    Till one(1, 0);
+    ASSERT_TRUE(one.Connect(site.ecmPort)) << site.Output().toStdString();
+    constexpr quint16 kSales = 200;
+    quint16 sent = 0;
+    QList<quint16> acknowledgedByOne;
+    const auto sendNext = [&] {
+        ++sent;
+        one.till->Send(sent, sim::SaleEntries(int(1 + sent % 45), 1000u + sent, kSaleTime));
+    };
+    one.till->OnAcknowledged = [&](quint16 id) {
+        acknowledgedByOne.append(id);
+        if (sent < kSales)
+            sendNext();
+    };
+    driver.Start();
+    sendNext();
+    ASSERT_TRUE(test::WaitUntil([&] { return acknowledgedByOne.size() == kSales; }, std::chrono::seconds(120)))
+        << site.Output().toStdString();
+    driver.Stop();
+    ASSERT_TRUE(sim::SpinUntil([&] { return !driver.AnyBusy(); }, 20000)) << site.Output().toStdString();
+    driver.ClearAll();
+    one.till->Clear();
+    ASSERT_TRUE(BuffersStored(site, numbers)) << site.Output().toStdString();
+    EXPECT_TRUE(site.Stop());
+
+    QList<quint16> storedByOne;
+    for (const auto& [till, sale] : DaySalesInOrder(site))
+        if (till == 1)
+            storedByOne.append(sale);
+    EXPECT_EQ(storedByOne, acknowledgedByOne);
+    std::map<std::pair<quint16, quint16>, int> acknowledged;
+    for (const auto& sale : driver.Acknowledged())
+        acknowledged[sale] = 1;
+    for (const quint16 id : acknowledgedByOne)
+        acknowledged[{1, id}] = 1;
+    EXPECT_EQ(DaySales(site), acknowledged);
+    EXPECT_GT(driver.Acknowledged().size(), 49u * 5);
+}
+
+// Eight store lanes on a slow disk (each flush 20 ms late, so one is nearly always under way
+// and the stores that come meanwhile share the next): the program is killed three times
+// while twenty-four tills send as fast as they are answered. After the last start every
+// sale acknowledged is in the day sale file and in the local store's copy, each once.
+TEST(LoadProgram, KilledWhileAGroupFlushIsUnderWayLosesNoAcknowledgedSaleNorStoresOneTwice)
+{
+    sim::LoadOptions options;
+    options.Modules = 3;
+    options.TillsPerModule = 8;
+    options.SaleIntervalMs = 0;
+    options.SaleTime = kSaleTime;
+    const QList<quint16> numbers = TillNumbers(options);
+    SaleSite site(numbers);
+    SetStoreLanes(8);
+    const QString flag = site.home.File(QStringLiteral("slow-sync.flag"));
+    QFile slow(flag);
+    ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
+    slow.close();
+    const auto start = [&] {
+        qputenv("LD_PRELOAD", BV_SLOW_SYNC_SHIM);
+        qputenv("BV_SLOW_SYNC_FLAG", QFile::encodeName(flag));
+        const bool started = site.Start();
+        qunsetenv("LD_PRELOAD");
+        return started;
+    };
+    sim::LoadDriver driver(options);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(start()) << site.Output().toStdString();
+        ASSERT_TRUE(driver.Connect(site.ecmPort)) << site.Output().toStdString();
+        driver.Start(); // what was not answered goes again, then new sales
+        const std::size_t target = driver.Acknowledged().size() + 25 + 15 * std::size_t(round);
+        ASSERT_TRUE(sim::SpinUntil([&] { return driver.Acknowledged().size() >= target; }, 60000))
+            << site.Output().toStdString();
+        site.Kill();
+        driver.Stop();
+        ASSERT_TRUE(driver.WaitAllDisconnected(5000));
+    }
+    ASSERT_TRUE(QFile::remove(flag));
+    ASSERT_TRUE(start()) << site.Output().toStdString();
+    ASSERT_TRUE(driver.Connect(site.ecmPort)) << site.Output().toStdString();
+    driver.Start();
+    driver.Stop();
+    ASSERT_TRUE(sim::SpinUntil([&] { return !driver.AnyBusy(); }, 30000)) << site.Output().toStdString();
+    driver.ClearAll();
+    ASSERT_TRUE(BuffersStored(site, numbers)) << site.Output().toStdString();
+    EXPECT_TRUE(site.Stop());
+
+    const auto stored = DaySales(site);
+    for (const auto& [sale, count] : stored)
+        EXPECT_EQ(count, 1) << "stored twice: till " << sale.first << " sale " << sale.second;
+    std::map<std::pair<quint16, quint16>, int> acknowledged;
+    for (const auto& sale : driver.Acknowledged())
+        acknowledged[sale] = 1;
+    EXPECT_GE(acknowledged.size(), 3u * 25);
+    for (const auto& [sale, one] : acknowledged)
+        EXPECT_TRUE(stored.contains(sale)) << "acknowledged, not stored: till " << sale.first << " sale " << sale.second;
+    EXPECT_EQ(CopiedSales(site), stored);
 }
 
 } // namespace

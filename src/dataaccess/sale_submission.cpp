@@ -202,8 +202,16 @@ QHash<QPair<bool, int>, TSalePlace>& SalePlaces()
     return places;
 }
 
+std::mutex& SalePlacesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 TSalePlace PlaceOf(TDatabaseDirector& d, const TSaleToSubmit& sale)
 {
+    // Submissions of several tills ask at once; the first of a till reads its place.
+    std::lock_guard lock(SalePlacesLock());
     const bool byLocation = sale.Form == sfCreditData;
     const auto key = qMakePair(byLocation, int(byLocation ? sale.LoyaltySale.RevenueCenterID : sale.LoyaltySale.TerminalID));
     if (const auto it = SalePlaces().constFind(key); it != SalePlaces().constEnd())
@@ -294,8 +302,20 @@ void WriteBackHistory(TagBandHistoryList* history, int capturedSaleID, const QLi
 
 } // namespace
 
+bool SubmitsBesideOthers(const TSaleToSubmit& sale, const TagBandHistoryList* history)
+{
+    if (sale.MemberID != 0 || sale.LoyaltySale.LoyaltyID != 0 || (history && history->Count > 0) ||
+        NeedsCipher(sale.CreditCard))
+        return false;
+    for (const VLSTender2& t : sale.LoyaltySale.Tenders)
+        if (t.Misc1 != 0 || IsLoyaltyMedia(t.ID) || NeedsCipher(t.CardNumber))
+            return false;
+    return true;
+}
+
 void ForgetSalePlaces()
 {
+    std::lock_guard lock(SalePlacesLock());
     SalePlaces().clear();
     SalesTillRef().Clear();
     SalesLocationRef().Clear();

@@ -95,6 +95,7 @@ void TSarnveldInterface::StartTillReports()
             reports_->MaxQueued = std::max(1, int(reg.ReadInteger(QStringLiteral("TillReportQueueLimit"), 100)));
     }
     reports_->Guard = &SarnveldGuard();
+    reports_->Gate = &SubmissionGate();
     reports_->OutputProcedure = [this](const QStringList& lines) { Output(lines); };
     // The rows are passed on by the host's thread, which made this context.
     if (!hostContext_)
@@ -102,7 +103,7 @@ void TSarnveldInterface::StartTillReports()
     QObject* context = hostContext_.get();
     reports_->OnProcessUpdates = [this, context] {
         QMetaObject::invokeMethod(context, [this] {
-            std::lock_guard lock(SarnveldGuard());
+            TExclusiveCall call;
             handler_->RequestPriorityMessages2();
         }, Qt::QueuedConnection);
     };
@@ -182,6 +183,84 @@ std::recursive_mutex& SarnveldGuard()
 {
     static std::recursive_mutex guard;
     return guard;
+}
+
+void TSubmissionGate::LockShared()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !exclusive_ && writersWaiting_ == 0; });
+    ++shared_;
+}
+
+void TSubmissionGate::UnlockShared()
+{
+    std::lock_guard lock(mutex_);
+    if (--shared_ == 0)
+        changed_.notify_all();
+}
+
+void TSubmissionGate::Lock()
+{
+    std::unique_lock lock(mutex_);
+    if (exclusive_ && owner_ == std::this_thread::get_id()) {
+        ++depth_;
+        return;
+    }
+    ++writersWaiting_;
+    changed_.wait(lock, [this] { return !exclusive_ && shared_ == 0; });
+    --writersWaiting_;
+    exclusive_ = true;
+    owner_ = std::this_thread::get_id();
+    depth_ = 1;
+}
+
+bool TSubmissionGate::TryLock()
+{
+    std::lock_guard lock(mutex_);
+    if (exclusive_ && owner_ == std::this_thread::get_id()) {
+        ++depth_;
+        return true;
+    }
+    if (exclusive_ || shared_ > 0)
+        return false;
+    exclusive_ = true;
+    owner_ = std::this_thread::get_id();
+    depth_ = 1;
+    return true;
+}
+
+void TSubmissionGate::Unlock()
+{
+    std::lock_guard lock(mutex_);
+    if (--depth_ > 0)
+        return;
+    exclusive_ = false;
+    owner_ = {};
+    changed_.notify_all();
+}
+
+int TSubmissionGate::Waiting()
+{
+    std::lock_guard lock(mutex_);
+    return writersWaiting_;
+}
+
+TSubmissionGate& SubmissionGate()
+{
+    static TSubmissionGate gate;
+    return gate;
+}
+
+TExclusiveCall::TExclusiveCall()
+{
+    SubmissionGate().Lock();
+    SarnveldGuard().lock();
+}
+
+TExclusiveCall::~TExclusiveCall()
+{
+    SarnveldGuard().unlock();
+    SubmissionGate().Unlock();
 }
 
 } // namespace bv

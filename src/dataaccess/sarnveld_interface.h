@@ -2,7 +2,8 @@
 // The data-access module's one interface object: the state its exports share between calls
 // (the open cash count, the host's callbacks, the till-update handler) and the result of the
 // last call (code and text, read with ResultID and ResultMessage). The exports forward to it
-// one at a time under SarnveldGuard().
+// one at a time under SarnveldGuard(), but for plain sales' submissions, which run side by
+// side (TSubmissionGate); the result is each calling thread's own.
 
 #include "core/data_access_abi.h"
 #include "framework/module_interface.h"
@@ -10,6 +11,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <condition_variable>
+#include <thread>
 #include <memory>
 #include <mutex>
 
@@ -111,8 +114,46 @@ private:
 
 // The module's interface object, made on first use.
 TSarnveldInterface& Sarnveld();
-// Held around every export: calls into the module never overlap.
+// Held around every export but a plain sale's submission: those calls never overlap.
 std::recursive_mutex& SarnveldGuard();
+
+// Plain sales' submissions go in side by side (shared); every other call into the module
+// waits until none is under way and keeps them out meanwhile (exclusive, taken before
+// SarnveldGuard). A waiting exclusive call goes before submissions that come after it.
+class TSubmissionGate {
+public:
+    void LockShared();
+    void UnlockShared();
+    // Re-entered on the same thread without waiting (an export inside an export).
+    void Lock();
+    bool TryLock();
+    void Unlock();
+    // Exclusive calls waiting (for tests).
+    int Waiting();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int shared_ = 0;
+    int writersWaiting_ = 0;
+    bool exclusive_ = false;
+    std::thread::id owner_;
+    int depth_ = 0;
+};
+TSubmissionGate& SubmissionGate();
+
+// A call that keeps submissions out: the gate exclusively, then SarnveldGuard().
+class TExclusiveCall {
+public:
+    TExclusiveCall();
+    ~TExclusiveCall();
+    TExclusiveCall(const TExclusiveCall&) = delete;
+    TExclusiveCall& operator=(const TExclusiveCall&) = delete;
+};
+
+// A sale that touches no shared row (no loyalty tag, member, tag-band history, tag tender
+// nor card number to encipher): its submission may run beside other tills' ones.
+bool SubmitsBesideOthers(const TSaleToSubmit& sale, const TagBandHistoryList* history);
 
 // Forgets the tills and locations sales met, so their places and options are read again.
 void ForgetSalePlaces();

@@ -3,6 +3,7 @@
 
 #include "dataaccess/till_report_thread.h"
 #include "dataaccess/global_database.h"
+#include "dataaccess/sarnveld_interface.h"
 #include "dataaccess/till_report_generator.h"
 
 #include "core/activity_log.h"
@@ -143,12 +144,28 @@ void TTillReportThread::ProcessXML(const QString& xml)
 {
     bool queued = false;
     try {
+        struct GateHeld {
+            TSubmissionGate* Gate = nullptr;
+            ~GateHeld()
+            {
+                if (Gate)
+                    Gate->Unlock();
+            }
+        } gateHeld; // let go after the guard
         std::unique_lock<std::recursive_mutex> guard;
         if (Guard) {
             // The module's calls hold the guard; a stop asked meanwhile (from a call that
             // holds it and waits for this thread) ends the wait.
             guard = std::unique_lock(*Guard, std::defer_lock);
-            while (!guard.try_lock()) {
+            for (;;) {
+                if (!Gate || Gate->TryLock()) {
+                    if (guard.try_lock()) {
+                        gateHeld.Gate = Gate;
+                        break;
+                    }
+                    if (Gate)
+                        Gate->Unlock();
+                }
                 std::unique_lock lock(mutex_);
                 if (wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return terminating_; }))
                     return;

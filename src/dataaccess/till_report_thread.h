@@ -15,6 +15,8 @@
 
 namespace bv {
 
+class TSubmissionGate;
+
 class TTillReportThread {
 public:
     // The five elements of a request; a missing or unreadable element gives its default.
@@ -37,6 +39,8 @@ public:
     std::function<void()> OnProcessUpdates;
     // Held while a report is built: the module's calls never overlap.
     std::recursive_mutex* Guard = nullptr;
+    // With Guard: the module's submissions are kept out while a report is built.
+    TSubmissionGate* Gate = nullptr;
     // Requests waiting at most; one more is refused (said once until the queue has room again).
     int MaxQueued = 100;
 

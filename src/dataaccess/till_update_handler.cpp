@@ -79,7 +79,7 @@ void TTillUpdateHandler::EnableTimer(bool on)
         timer_->setInterval(delayMs_);
         // A tick is a call into the module like any other: never beside another one.
         QObject::connect(timer_, &QTimer::timeout, timerOwner_.get(), [this] {
-            std::lock_guard lock(SarnveldGuard());
+            TExclusiveCall call;
             PerformExecuteUpdate2(PriorityOnly);
         });
     }

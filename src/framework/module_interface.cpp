@@ -6,18 +6,35 @@
 #include <QTimer>
 #include <cstring>
 #include <exception>
+#include <unordered_map>
 
 namespace bv {
 
+namespace {
+
+// Each thread's results, by interface object.
+thread_local std::unordered_map<const void*, std::pair<QString, std::int32_t>> t_results;
+
+} // namespace
+
 void TBASEModuleInterface::SetResult(const QString& text, std::int32_t code)
 {
-    message_ = text;
-    code_ = code;
+    t_results[this] = {text, code};
+    std::lock_guard lock(lastMutex_);
+    last_ = {text, code};
+}
+
+TBASEModuleInterface::TResult TBASEModuleInterface::Current() const
+{
+    if (const auto mine = t_results.find(this); mine != t_results.end())
+        return {mine->second.first, mine->second.second};
+    std::lock_guard lock(lastMutex_);
+    return last_;
 }
 
 QString TBASEModuleInterface::ResultMessageText() const
 {
-    return (prefix_ + message_).left(255);
+    return (prefix_ + Message()).left(255);
 }
 
 void TBASEModuleInterface::ResultMessage(unsigned char* buffer) const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class QTimer;
 
@@ -17,8 +18,10 @@ class TBASEModuleInterface {
 public:
     virtual ~TBASEModuleInterface() = default;
 
+    // The result is the calling thread's own (calls of several threads may run side by side);
+    // a thread that has made no call reads the last result made on any thread.
     void SetResult(const QString& text, std::int32_t code);
-    std::int32_t ResultID() const { return code_; }
+    std::int32_t ResultID() const { return Current().Code; }
     // Prefix and message as a counted string (length byte, at most 255 characters, Windows-1252)
     // into the caller's buffer of at least 256 bytes.
     void ResultMessage(unsigned char* buffer) const;
@@ -27,12 +30,18 @@ public:
 
     void SetModulePrefix(const QString& prefix) { prefix_ = prefix; }
     QString ModulePrefix() const { return prefix_; }
-    QString Message() const { return message_; }
+    QString Message() const { return Current().Message; }
 
 private:
+    struct TResult {
+        QString Message;
+        std::int32_t Code = 0;
+    };
+    TResult Current() const;
+
     QString prefix_;
-    QString message_;
-    std::int32_t code_ = 0;
+    mutable std::mutex lastMutex_;
+    TResult last_; // the last result of any thread
 };
 
 class TBaseCaderwynModuleInterface : public TBASEModuleInterface {

@@ -3,7 +3,7 @@
 #include "core/file_helpers.h"
 #include "intake/clock_records.h"
 #include "intake/sale_text.h"
-#include "intake/whole_append.h"
+#include "intake/group_sync.h"
 #include "platform/program_folder.h"
 #include "platform/text8.h"
 
@@ -49,13 +49,15 @@ bool AppendAccountChanges(const std::vector<TAccountChange>& changes)
     int handle = OpenFile(path, O_WRONLY | O_CREAT, ShareMode::DenyWrite, 0644);
     if (handle < 0)
         return false;
-    QByteArray text;
-    if (::lseek(handle, 0, SEEK_END) == 0)
-        text = ";Day, Month, Year, Hour, Minute, Second, Location ID, \"Location Name\", ClerkID, \"Clerk Name\", "
-               "SaleID, AccountNumber, Amount\r\n";
+    QByteArray lines;
     for (const TAccountChange& change : changes)
-        text += AccountChangeLine(change);
-    const bool written = AppendWhole(handle, text);
+        lines += AccountChangeLine(change);
+    // The heading goes first into an empty file; the stores' appends share one flush.
+    const bool written = AppendAndFlush(handle, [&](qint64 start) {
+        return start == 0 ? ";Day, Month, Year, Hour, Minute, Second, Location ID, \"Location Name\", ClerkID, "
+                            "\"Clerk Name\", SaleID, AccountNumber, Amount\r\n" + lines
+                          : lines;
+    });
     CloseFile(handle);
     return written;
 }

@@ -2,6 +2,7 @@
 
 #include "core/activity_log.h"
 #include "core/file_helpers.h"
+#include "intake/group_sync.h"
 #include "intake/sale_file_io.h"
 #include "platform/program_folder.h"
 
@@ -33,6 +34,13 @@ qint64 FileSize(int handle)
 {
     struct stat st {};
     return ::fstat(handle, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+// The file was removed after the handle was opened.
+bool Unlinked(int handle)
+{
+    struct stat st {};
+    return ::fstat(handle, &st) == 0 && st.st_nlink == 0;
 }
 
 // Cuts the file back to `length` and flushes; false when it could not.
@@ -141,43 +149,79 @@ bool AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, 
 {
     TStoreMark previous;
     const bool hadMark = ReadStoreMark(terminal, previous);
+    const auto putMarkBack = [&] {
+        if (hadMark)
+            WriteStoreMark(terminal, previous);
+        else
+            RemoveDataFile(StoreMarkFileName(terminal));
+    };
 
     // Others may read the file while it is written; no one else may write it.
     bool created = false;
     int handle = OpenDataFile(dayFile, O_WRONLY | O_APPEND, ShareMode::DenyWrite);
     if (handle < 0 && errno == ENOENT) {
-        handle = OpenDataFile(dayFile, O_WRONLY | O_APPEND | O_CREAT | O_TRUNC, ShareMode::DenyWrite);
+        // The day's first sale: its mark goes first, so a store that cannot write leaves no
+        // day file behind. Another till's store may make the file meanwhile: it is never
+        // truncated.
+        if (!WriteStoreMark(terminal, {saleHash, dayFile, 0, entries})) {
+            putMarkBack();
+            return false;
+        }
+        handle = OpenDataFile(dayFile, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, ShareMode::DenyWrite);
         created = handle >= 0;
         if (created && !SaleSyncFolder())
             CloseFile(handle);
+        else if (handle < 0 && errno == EEXIST)
+            handle = OpenDataFile(dayFile, O_WRONLY | O_APPEND, ShareMode::DenyWrite);
     }
-    if (handle < 0)
+    const std::shared_ptr<TSyncedFile> synced = SyncedFileOf(handle);
+    if (!synced) {
+        CloseFile(handle);
+        putMarkBack();
         return false;
+    }
+    // Under the file's append lock the mark names the offset the entries really go to;
+    // the flush is shared with the other stores' appends once the lock is let go.
+    std::unique_lock appending(synced->AppendLock());
+    if (Unlinked(handle)) {
+        // The store that made it failed and took it away again: tried again, it is made anew.
+        CloseFile(handle);
+        putMarkBack();
+        return false;
+    }
     const qint64 oldLength = FileSize(handle);
+    if (oldLength >= 0)
+        synced->Settle(oldLength);
     bool written = oldLength >= 0 && WriteStoreMark(terminal, {saleHash, dayFile, oldLength, entries});
     if (written) {
         int writer = ::dup(handle); // SaleWrite closes its handle on a short write; the cut-back needs one
-        written = SaleWrite(writer, entries.constData(), size_t(entries.size())) && SaleSync(writer);
+        written = SaleWrite(writer, entries.constData(), size_t(entries.size()));
         CloseFile(writer);
     }
     if (written) {
+        const quint64 ticket = synced->Appended(oldLength + entries.size());
+        appending.unlock();
+        written = synced->WaitFlushed(handle, ticket);
         CloseFile(handle);
-        return true;
+        if (written)
+            return true;
+        // The failed flush has cut the file back already; the mark goes back as it was.
+        LogActivity(QStringLiteral("FW_Sale, Day sale file flush failed %1").arg(dayFile));
+        putMarkBack();
+        return false;
     }
-    if (!CutBack(handle, oldLength)) {
+    if (oldLength < 0 || !CutBack(handle, oldLength)) {
         // The mark stays: start-up cuts the torn tail off.
         LogActivity(QStringLiteral("FW_Sale, Unable to cut back %1 to %2").arg(dayFile).arg(oldLength));
         CloseFile(handle);
         return false;
     }
-    CloseFile(handle);
-    // Everything as it was before the attempt.
+    // Everything as it was before the attempt; a day file this store made goes while the
+    // append lock is held (a store that opened it meanwhile finds it gone).
     if (created)
         RemoveDataFile(dayFile);
-    if (hadMark)
-        WriteStoreMark(terminal, previous);
-    else
-        RemoveDataFile(StoreMarkFileName(terminal));
+    CloseFile(handle);
+    putMarkBack();
     return false;
 }
 

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 namespace bv {
@@ -38,6 +39,12 @@ bool CopyIntoStore(TSaleStoreCopy& copy, const TSaleDecode& decode, quint16 term
         return false;
     copy.ApplyPostings();
     return true;
+}
+
+std::mutex& JournalTurn()
+{
+    static std::mutex turn;
+    return turn;
 }
 
 constexpr qint64 kFreeBytesPerBlock = 1275; // five times a block
@@ -252,6 +259,11 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
     TSaleDecode& decode = w.Decode;
     TSaleFiles& files = w.Files;
     AJLHandles journals;
+    // A journal is held open exclusively from the decode to its append: with journal
+    // locations set, the stores of all tills take their turn here.
+    std::unique_lock journalTurn(JournalTurn(), std::defer_lock);
+    if (ResultInMainThread([] { return Tables().AJLs != nullptr; }))
+        journalTurn.lock();
     // The decode reads the master tables and acts on the terminal records and the clock
     // file, which the main thread owns; the files and the copy are written from here.
     bool built = false;
@@ -303,6 +315,8 @@ bool TFlatSaleWriter::FW_Sale(quint32 blockCount, int buffer, QString& nameBuffe
             journaled = false;
     }
     CloseAll12(journals);
+    if (journalTurn.owns_lock())
+        journalTurn.unlock();
     if (!journaled)
         LogActivity(QStringLiteral("FW_Sale, Journal write fail %1 %2").arg(terminalId).arg(saleId));
     if (switches.AccountChanges && !AppendAccountChanges(files.AccountChanges))

@@ -131,6 +131,12 @@ double SoldQuantity(const TQOHUpdate& line)
 
 namespace {
 
+std::mutex& LocalStoreWriterTurn()
+{
+    static std::mutex turn;
+    return turn;
+}
+
 // The name of the calling thread's clone of `connection`.
 QString CloneName(const QString& connection)
 {
@@ -184,7 +190,12 @@ TSaleStoreCopy::Result TSaleStoreCopy::Write(const TSaleDecode& decode, quint16 
     db_ = QSqlDatabase::database(connection_, false);
     posted_.clear();
     newSaleId_ = 0;
-    if (!db_.transaction()) {
+    const bool sqlite = db_.driverName() == QLatin1String("QSQLITE");
+    if (sqlite)
+        writerTurn_ = std::unique_lock(LocalStoreWriterTurn());
+    if (sqlite ? !QSqlQuery(db_).exec(QStringLiteral("BEGIN IMMEDIATE")) : !db_.transaction()) {
+        if (writerTurn_.owns_lock())
+            writerTurn_.unlock();
         LogActivity(QStringLiteral("FW_Sale, No transaction on the local store %1 %2: %3")
                         .arg(h.TillID)
                         .arg(h.SaleID)
@@ -260,6 +271,8 @@ bool TSaleStoreCopy::Commit()
         return false;
     if (db_.commit()) {
         open_ = false;
+        if (writerTurn_.owns_lock())
+            writerTurn_.unlock();
         return true;
     }
     LogActivity(QStringLiteral("FW_Sale, Database copy not committed: ") + db_.lastError().text());
@@ -272,6 +285,8 @@ void TSaleStoreCopy::Rollback()
     if (open_)
         db_.rollback();
     open_ = false;
+    if (writerTurn_.owns_lock())
+        writerTurn_.unlock();
     posted_.clear();
 }
 

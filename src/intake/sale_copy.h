@@ -11,6 +11,7 @@
 #include "intake/sale_decoder.h"
 
 #include <QSqlDatabase>
+#include <mutex>
 #include <QString>
 #include <map>
 #include <vector>
@@ -78,6 +79,9 @@ private:
     QString connection_;
     QSqlDatabase db_;
     bool open_ = false;
+    // The stores' turn at the local store's one writer, held from the begin to the commit or
+    // rollback: the stores queue here instead of polling SQLite's busy handler.
+    std::unique_lock<std::mutex> writerTurn_;
     qint32 newSaleId_ = 0;
     std::map<quint16, TPosted> posted_; // by customer record id
 };

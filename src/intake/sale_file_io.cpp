@@ -17,6 +17,7 @@ namespace {
 std::mutex g_faultMutex;
 SaleWriteFault g_fault;
 std::function<qint64(const QString&)> g_freeSpace;
+std::function<bool(const QString&)> g_syncFault;
 
 QString PathOf(int handle)
 {
@@ -94,7 +95,18 @@ bool SaleWriteKept(int handle, qint64 offset, const void* bytes, std::size_t n)
 
 bool SaleSync(int handle)
 {
-    return handle >= 0 && ::fdatasync(handle) == 0;
+    if (handle < 0)
+        return false;
+    std::function<bool(const QString&)> fault;
+    {
+        std::lock_guard lock(g_faultMutex);
+        fault = g_syncFault;
+    }
+    if (fault && fault(PathOf(handle))) {
+        errno = EIO;
+        return false;
+    }
+    return ::fdatasync(handle) == 0;
 }
 
 bool SaleSyncFolder()
@@ -126,6 +138,12 @@ void SetSaleWriteFault(SaleWriteFault fault)
 {
     std::lock_guard lock(g_faultMutex);
     g_fault = std::move(fault);
+}
+
+void SetSaleSyncFault(std::function<bool(const QString&)> fault)
+{
+    std::lock_guard lock(g_faultMutex);
+    g_syncFault = std::move(fault);
 }
 
 void SetSaleFreeSpaceProbe(std::function<qint64(const QString&)> probe)

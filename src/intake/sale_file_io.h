@@ -29,6 +29,8 @@ qint64 SaleFreeBytes(const QString& folder);
 // the file (0 for a refused write). Unset (the default) means no fault.
 using SaleWriteFault = std::function<bool(const QString& path, std::size_t n, std::size_t& allowed)>;
 void SetSaleWriteFault(SaleWriteFault fault);
+// A flush fault: true makes the flush of the file at `path` fail (EIO). Unset: none.
+void SetSaleSyncFault(std::function<bool(const QString& path)> fault);
 // A free-space answer instead of the file system's; unset for the real one.
 void SetSaleFreeSpaceProbe(std::function<qint64(const QString& folder)> probe);
 

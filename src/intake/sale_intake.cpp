@@ -352,21 +352,17 @@ bool TSaleIntake::HandleSaleBlock(const Process_Struct& message, const TSaleSend
         const quint8 blockNumber = message.Msg[5];
         if (switches.DatabaseMode && blockNumber == 0)
             imported_.erase(t); // known again only once this last block's sale is imported
-        // The dispatcher never stores: a block that would is handled on the worker, as are
-        // the till's blocks that follow it there.
-        const auto onWorker = [&] {
-            RunOnWorker(t, [this, message, sender, switches] { HandleBlockHere(message, sender, switches, {}); });
-            return true;
-        };
-        if (onWorker_.count(t) || (switches.DatabaseMode && blockNumber == 0))
-            return onWorker();
-        bool deferred = false;
-        THeldSale held;
-        held.Deferred = &deferred;
+        // The dispatcher neither stores nor flushes: every block is written on the till's own
+        // lane, in the order it came, and a store it needs is made there first.
+        std::optional<quint16> imported;
         if (const auto known = imported_.find(t); switches.DatabaseMode && known != imported_.end())
-            held.Imported = known->second;
-        const bool handled = HandleBlockHere(message, sender, switches, held);
-        return deferred ? onWorker() : handled;
+            imported = known->second;
+        RunOnWorker(t, [this, message, sender, switches, imported] {
+            THeldSale held;
+            held.Imported = imported;
+            HandleBlockHere(message, sender, switches, held);
+        });
+        return true;
     }
     return HandleBlockHere(message, sender, switches, {});
 }
@@ -396,22 +392,15 @@ bool TSaleIntake::HandleBlockHere(const Process_Struct& message, const TSaleSend
 
 void TSaleIntake::RunOnWorker(quint16 terminal, std::function<void()> job)
 {
-    ++onWorker_[terminal];
-    const auto done = [this, terminal] {
-        if (--onWorker_[terminal] <= 0)
-            onWorker_.erase(terminal);
-    };
-    const bool posted = Worker->Post([job = std::move(job), done] {
+    // A job not posted (the program is stopping) leaves the block unanswered: the till sends it again.
+    Worker->Post(terminal, [job = std::move(job)] {
         try {
             job();
         } catch (const std::exception& e) {
             LogActivity(QStringLiteral("Sale store: ") + QString::fromLocal8Bit(e.what()),
                         {.ReplaceLast = true, .Show = true});
         }
-        RunInMainThread(done);
     });
-    if (!posted)
-        done();
 }
 
 void TSaleIntake::RecoverLostSaleThen(const TSaleSender& sender, std::function<void(bool cleared)> done)
@@ -424,6 +413,15 @@ void TSaleIntake::RecoverLostSaleThen(const TSaleSender& sender, std::function<v
         const bool cleared = RecoverLostSaleWith(sender, switches);
         RunInMainThread([&] { done(cleared); });
     });
+}
+
+std::mutex& TSaleIntake::TerminalLock(quint16 terminal)
+{
+    std::lock_guard lock(terminalLocksMutex_);
+    std::unique_ptr<std::mutex>& m = terminalLocks_[terminal];
+    if (!m)
+        m = std::make_unique<std::mutex>();
+    return *m;
 }
 
 bool TSaleIntake::TerminalIsSetUp(quint16 terminal)
@@ -536,10 +534,6 @@ bool TSaleIntake::ReplaceCompleteSale(const TBlockWrite& w, const TSaleSender& s
     const quint16 t1 = w.First.TerminalID;
     const quint16 s1 = w.First.SaleID;
     const bool storedAlready = held.Imported && *held.Imported == s1;
-    if (!storedAlready && held.Deferred) {
-        *held.Deferred = true; // the store goes elsewhere; the buffer is left as it was
-        return false;
-    }
     ::lseek(w.Buffer, kSaleBufferHeaderSize, SEEK_SET);
     QString nameBuffer;
     if (!storedAlready && !StoreTerminalSale(t1, s1, w.Before.BlockCount, w.Buffer, nameBuffer, sender, switches)) {
@@ -561,7 +555,7 @@ bool TSaleIntake::StoreTerminalSale(quint16 terminal, quint16 saleId, quint32 bl
     quint16 clerkId = 0;
     bool stored;
     {
-        std::lock_guard lock(saleLock_);
+        std::lock_guard lock(TerminalLock(terminal));
         stored = StoreSale(blockCount, buffer, nameBuffer, sender, clerkId, switches);
     }
     if (!stored)

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <functional>
 #include <mutex>
@@ -34,7 +35,6 @@ bool WriteIncompleteSaleCopy(int buffer, const SaleBufferHeader& header, quint16
 // What a block of a new sale does with the complete sale it displaces from the buffer.
 struct THeldSale {
     std::optional<quint16> Imported; // the sale known imported already: not stored again
-    bool* Deferred = nullptr; // set: a store that is due is not made; nothing is written and *Deferred says so
 };
 
 class TSaleIntake : public ISaleIntake {
@@ -72,10 +72,10 @@ public:
     std::function<bool(quint32 blockCount, int& buffer, QString& nameBuffer)> ImportTillSale;
     // Queues a reply to the till; PushMsgToQueue unless replaced.
     std::function<bool(quint16 till, int length, const quint8* payload, const KDMStruct& route)> Reply;
-    // When set, a block that needs a sale stored (a database-mode sale's last block, a new
-    // sale over a complete buffer) and every later block of that till until it is done are
-    // handled on this thread, which queues their replies; so are the till's lost-sale
-    // clears. Unset, everything is handled at once in the caller's thread.
+    // When set, every block of a till is written (and a sale it completes or displaces
+    // stored) on the till's own lane of the worker, which queues the replies in order; so
+    // are the till's lost-sale clears. Unset, everything is handled at once in the caller's
+    // thread.
     TSaleStoreWorker* Worker = nullptr;
 
     void RecoverLostSaleThen(const TSaleSender& sender, std::function<void(bool cleared)> done) override;
@@ -94,10 +94,12 @@ private:
     // Database mode: a terminal of the terminal table that setup made in the database.
     bool TerminalIsSetUp(quint16 terminal);
 
-    // One sale stored at a time. The main thread never waits for it while Worker is set: the
-    // store holding it waits on the main thread (RunInMainThread), so each would wait for the other.
-    std::mutex saleLock_;
-    std::map<quint16, int> onWorker_; // jobs of each terminal posted and not done (main thread)
+    // One sale of a terminal stored at a time; other terminals' sales are stored beside it.
+    // The main thread never waits for it while Worker is set: the store holding it waits on
+    // the main thread (RunInMainThread), so each would wait for the other.
+    std::mutex& TerminalLock(quint16 terminal);
+    std::mutex terminalLocksMutex_;
+    std::map<quint16, std::unique_ptr<std::mutex>> terminalLocks_;
     // Database mode: the sale each terminal's buffer holds complete and imported since its
     // last block was written (main thread). A new sale over it needs no store.
     std::map<quint16, quint16> imported_;

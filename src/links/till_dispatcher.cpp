@@ -379,7 +379,8 @@ bool TTillDispatcher::KeypadJournalLine(const TRoute&, TDispatchContext& ctx, bo
 void TTillDispatcher::MarkSaleReceived(quint16 terminal, qint32 value)
 {
     TTerminalFields rec;
-    if (host_.Terminals()->Load(terminal, rec) && rec.TillNum != 0) {
+    // Written through (and flushed) only when it changes, not for every block of every sale.
+    if (host_.Terminals()->Load(terminal, rec) && rec.TillNum != 0 && rec.SaleReceived != value) {
         rec.SaleReceived = value;
         host_.Terminals()->Store(rec);
     }

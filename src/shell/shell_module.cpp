@@ -382,9 +382,9 @@ private:
     void StartSaleIntake()
     {
         intake_ = std::make_unique<TSaleIntake>();
-        // Complete sales are stored on a thread of their own, so the dispatcher answers the
-        // other tills meanwhile.
-        storeWorker_ = std::make_unique<TSaleStoreWorker>();
+        // Complete sales are stored on threads of their own (each till always on the same
+        // one), so the dispatcher answers the other tills meanwhile.
+        storeWorker_ = std::make_unique<TSaleStoreWorker>(TSaleStoreWorker::ConfiguredLanes());
         storeWorker_->AtThreadEnd = [connection = intake_->Writer.LocalStore] { CloseThreadStoreConnection(connection); };
         PriorityRouting().DatabaseEntry = &PriorityEntryOfProgram;
         intake_->Writer.CountSale = saleCounter_;

@@ -1,5 +1,5 @@
 // The exports of the data-access module library. Each takes the module's guard, so calls
-// never overlap, and catches whatever its work raises: a failure becomes the call's result
+// never overlap (plain sales' submissions apart, which run side by side, one per till), and catches whatever its work raises: a failure becomes the call's result
 // code and text (read with ResultID and ResultMessage) and a safe return value.
 
 #include "core/data_access_abi.h"
@@ -10,6 +10,9 @@
 #include "platform/text8.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <cstring>
 #include <type_traits>
 
@@ -27,7 +30,7 @@ QString Text8(const char* text) { return text ? FromWin1252(QByteArray(text)) : 
 template <typename R, typename F>
 R Guarded(const char* name, R failed, F&& work)
 {
-    std::lock_guard lock(SarnveldGuard());
+    TExclusiveCall call;
     try {
         return work(Sarnveld());
     } catch (const std::exception& e) {
@@ -59,9 +62,42 @@ R NotHandled(const char* name, R value)
     });
 }
 
+// A till's submissions one at a time, whichever thread makes them.
+std::mutex& TillSubmissionLock(uint32_t till)
+{
+    static std::mutex locks;
+    static std::map<uint32_t, std::unique_ptr<std::mutex>> tills;
+    std::lock_guard lock(locks);
+    std::unique_ptr<std::mutex>& m = tills[till];
+    if (!m)
+        m = std::make_unique<std::mutex>();
+    return *m;
+}
+
 template <typename Record>
 int32_t Submit(const char* name, const Record* record, TagBandHistoryList* history)
 {
+    // A plain sale (no tag, member, tag band or card to encipher) goes in beside the other
+    // tills' sales, on this thread's own connection in its own transaction; one that
+    // touches shared rows goes alone, as every other call does.
+    TSaleToSubmit plain;
+    QString why;
+    if (record && SaleFromRecord(record, plain, why) && SubmitsBesideOthers(plain, history)) {
+        struct Shared {
+            Shared() { SubmissionGate().LockShared(); }
+            ~Shared() { SubmissionGate().UnlockShared(); }
+        } shared;
+        std::lock_guard till(TillSubmissionLock(plain.LoyaltySale.TerminalID));
+        try {
+            return Sarnveld().SubmitSale(plain, history);
+        } catch (const std::exception& e) {
+            Sarnveld().SetResult(QLatin1String(name) + QStringLiteral(" Failed - ") + QString::fromUtf8(e.what()), kExceptionCode);
+        } catch (...) {
+            Sarnveld().SetResult(QLatin1String(name) + QStringLiteral(" Failed - unknown failure."), kExceptionCode);
+        }
+        Sarnveld().Output({Sarnveld().Message()});
+        return 1;
+    }
     return Guarded<int32_t>(name, 1, [&](TSarnveldInterface& s) {
         TSaleToSubmit sale;
         QString why;
@@ -105,9 +141,9 @@ BV_EXPORT void PerformBeforeDLLDestroy()
 }
 BV_CHECK(PerformBeforeDLLDestroy);
 
+// The calling thread's own result: read without waiting for other threads' calls.
 BV_EXPORT int32_t ResultID()
 {
-    std::lock_guard lock(SarnveldGuard());
     return Sarnveld().ResultID();
 }
 BV_CHECK(ResultID);
@@ -116,7 +152,6 @@ BV_EXPORT void ResultMessage(unsigned char* buffer)
 {
     if (!buffer)
         return;
-    std::lock_guard lock(SarnveldGuard());
     Sarnveld().ResultMessage(buffer);
 }
 BV_CHECK(ResultMessage);

@@ -513,14 +513,15 @@ TEST_F(IntakeTest, StoringFollowsTheDataModeOfTheSettingsRecord)
     SystemSettings().DataMode = 0;
 }
 
-// With the store worker, a sale being stored holds back only its own till: another till is
-// answered at once, the storing till's next block waits for its store and comes after it.
+// With the store worker, a sale being stored holds back only its own till: another till on
+// another lane is answered meanwhile, the storing till's next block waits for its store and
+// comes after it.
 TEST_F(IntakeTest, OnTheWorkerAStoreHoldsBackOnlyItsOwnTill)
 {
     SystemSettings().DataMode = 1;
     AddTill(7);
     AddTill(8);
-    TSaleStoreWorker worker;
+    TSaleStoreWorker worker(2); // tills 7 and 8 on lanes of their own
     intake.Worker = &worker;
     std::mutex lock;
     QStringList answered;
@@ -550,9 +551,9 @@ TEST_F(IntakeTest, OnTheWorkerAStoreHoldsBackOnlyItsOwnTill)
     other.TerminalID = 8;
     other.Route.TillNum = 8;
     std::swap(other, sender);
-    EXPECT_TRUE(Send(SaleMessage(5, 1, SaleEntries(40, 18, kNow)), 8)); // till 8: answered at once
+    EXPECT_TRUE(Send(SaleMessage(5, 1, SaleEntries(40, 18, kNow)), 8)); // till 8: answered meanwhile
     std::swap(other, sender);
-    EXPECT_EQ(answers(), QStringList{"8:Q"});
+    ASSERT_TRUE(test::WaitUntil([&] { return answers() == QStringList{"8:Q"}; })) << answers().join(' ').toStdString();
     EXPECT_TRUE(Send(SaleMessage(32, 1, SaleEntries(40, 19, kNow)))); // till 7's next sale waits
     EXPECT_EQ(answers(), QStringList{"8:Q"});
 
