@@ -2,6 +2,7 @@
 
 #include "app/ui_seams.h"
 #include "core/program_entry.h"
+#include "dialogs/dialogs_module.h"
 #include "keypad/keypad_module.h"
 #include "shell/program_services.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<bv::TModule>> joining;
     joining.push_back(bv::UserInterfaceModule());
     joining.push_back(bv::KeypadModule());
+    joining.push_back(bv::DialogsModule());
     bv::TProgram program(std::move(joining));
     return bv::ProgramMain(argc, argv, [&program](bool headless) {
         bv::TUserInterfaceModule::Headless = headless;
