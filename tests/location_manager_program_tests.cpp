@@ -3,6 +3,7 @@
 // and changes a department and copies a location, and the site database holds the result.
 
 #include "app/ui_seams.h"
+#include "core/activity_log.h"
 #include "core/data_files.h"
 #include "core/master_tables.h"
 #include "core/program_entry.h"
@@ -164,6 +165,7 @@ protected:
 
 TEST_P(LocationManagerProgram, TheDepartmentsButtonOpensTheLocationManagerWhoseDialogsStoreInTheSiteDatabase)
 {
+    SetActivityEcho(true);
     OpenSettingsFiles();
     SystemSettings().DataMode = 1;
     OpenMasterTables();

@@ -38,6 +38,7 @@ TddDepartmentDevExQuantumTab::TddDepartmentDevExQuantumTab(void* owner) : TddBAS
 {
     CreateForm(form_);
     InitializeForm(form_, true);
+    ExecuteFooterVisible(true);
     SetupReportView();
     InitializeFormState(DialogKey(QStringLiteral("Skelvard"), QStringLiteral("DepartmentRvw")));
     ActivateFormState();

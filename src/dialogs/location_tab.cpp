@@ -86,6 +86,7 @@ TddLocationDevExQuantumTab::TddLocationDevExQuantumTab(void* owner) : TddBASEDev
 {
     CreateForm(form_);
     InitializeForm(form_, true);
+    ExecuteFooterVisible(true);
     QObject::connect(form_->dxWizardCopy, &QPushButton::clicked, form_, [this] { OnWizardCopy(); });
     SetupReportView();
     InitializeFormState(DialogKey(QStringLiteral("Morlaith"), QStringLiteral("LocationRvw")));

@@ -215,6 +215,7 @@ TddLocationTypeDevExQuantumTab::TddLocationTypeDevExQuantumTab(void* owner) : Td
 {
     CreateForm(form_);
     InitializeForm(form_, true);
+    ExecuteFooterVisible(true);
     SetupReportView();
     InitializeFormState(DialogKey(QStringLiteral("Morlaith"), QStringLiteral("LocationTypeRvw")));
     ActivateFormState();

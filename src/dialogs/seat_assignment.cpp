@@ -304,6 +304,7 @@ TddSeatAssignmentDevExQuantumTab::TddSeatAssignmentDevExQuantumTab(void* owner) 
 {
     CreateForm(form_);
     InitializeForm(form_, true);
+    ExecuteFooterVisible(true);
     SetupReportView();
     InitializeFormState(DialogKey(QStringLiteral("Morlaith"), QStringLiteral("SeatAssignmentRvw")));
     ActivateFormState();

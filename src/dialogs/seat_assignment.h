@@ -90,6 +90,7 @@ protected:
         CopyList(to.SeatRanges, from.SeatRanges);
         CopyList(to.RowRanges, from.RowRanges);
         CopyList(to.SectionRanges, from.SectionRanges);
+        to.LocationUpdatePending = from.LocationUpdatePending; // not a column: Assign leaves it
     }
 
 private:

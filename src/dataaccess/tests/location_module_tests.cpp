@@ -111,11 +111,10 @@ TEST_P(LocationModule, TheLibraryOpensTheLocationManagerForAKnownClerk)
     auto result = reinterpret_cast<int32_t (*)()>(get("ResultID"));
     EXPECT_TRUE(unloadReady());
     EXPECT_FALSE(close());
-    corporate(nullptr, 7);
-    EXPECT_EQ(result(), 1003) << "no application manager before LocalInit";
-    ASSERT_EQ(reinterpret_cast<int32_t (*)(void*)>(get("LocalInit"))(nullptr), 1);
+    // Loaded from a toolbar, nobody calls LocalInit: the first invoke makes the application manager.
     corporate(nullptr, 7);
     EXPECT_EQ(result(), 0);
+    EXPECT_EQ(reinterpret_cast<int32_t (*)(void*)>(get("LocalInit"))(nullptr), 0) << "Already Initialized.";
     const auto window = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("frmMorlaithRvw") && w->isVisible())

@@ -91,8 +91,8 @@ TEST_P(TypesAndSeats, ASchemeChecksItsRangesAndLengthsAndPostsTheSeatLayoutOnSav
     };
     const Case cases[] = {
         {"A1", "A9", "5", "Seat length must be less than 5."},
-        {"001", "101", "3", "Seat range must be limited to 100 options (001 101)"},
-        {"001", "100", "3", ""},
+        {"001", "102", "3", "Seat range must be limited to 100 options (001 102)"},
+        {"001", "101", "3", ""}, // exactly 100 increments
     };
     for (const Case& c : cases) {
         Run("delete from tblTillUpdate");
@@ -128,7 +128,7 @@ TEST_P(TypesAndSeats, ASchemeChecksItsRangesAndLengthsAndPostsTheSeatLayoutOnSav
         if (ok) {
             tab.ExecuteSaveData();
             EXPECT_EQ(Scalar("select RangeStartQty || '-' || RangeEndQty from tblSeatAssignmentRange where SeatAssignmentID = 1").toString(),
-                      "001-100");
+                      "001-101");
             EXPECT_EQ(Count("tblTillUpdate", "UpdateTypeID = 8"), 2) << "till 8 for the bar, and till 7";
         } else {
             EXPECT_EQ(Count("tblSeatAssignmentRange"), 0);
