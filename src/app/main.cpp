@@ -2,6 +2,7 @@
 
 #include "app/ui_seams.h"
 #include "core/program_entry.h"
+#include "dialogs/dialogs_module.h"
 #include "keypad/keypad_module.h"
 #include "forms/forms_module.h"
 #include "setup/setup_module.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     joining.push_back(bv::KeypadModule());
     joining.push_back(bv::FormsModule());
     joining.push_back(bv::SetupModule());
+    joining.push_back(bv::DialogsModule());
     bv::TProgram program(std::move(joining));
     return bv::ProgramMain(argc, argv, [&program](bool headless) {
         bv::TUserInterfaceModule::Headless = headless;

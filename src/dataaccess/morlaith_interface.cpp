@@ -6,6 +6,7 @@
 
 #include "core/activity_log.h"
 #include "core/settings_record.h"
+#include "framework/app_run.h"
 #include "framework/application_manager.h"
 #include "framework/bo_sql.h"
 #include "platform/exception.h"
@@ -46,6 +47,8 @@ TMorlaithInterface::TMorlaithInterface()
 {
     ModuleName = QStringLiteral("Location Manager");
     ClerkLogonRequired = [] { return bv::ClerkLogonRequired(); };
+    // The application manager it makes connects to the site database.
+    InstallApplicationStart();
 }
 
 TMorlaithInterface::~TMorlaithInterface() = default;

@@ -1,6 +1,7 @@
 // The exports of the location module library. All calls come on the host's main thread.
 
 #include "dataaccess/morlaith_interface.h"
+#include "framework/application_manager.h"
 
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,10 @@ __attribute__((destructor)) void MorlaithShutDown()
 
 BV_EXPORT void DialogInvokeHandleClerkModeDate(void* parent, int32_t clerk, int32_t type, uint32_t first, uint32_t second)
 {
+    // A host that loads the library from its toolbar does not call LocalInit: the library's own
+    // application manager is made with the first window.
+    if (!AppMgr)
+        Morlaith().Initialize();
     Morlaith().InvokeClerkModeDate(reinterpret_cast<quintptr>(parent), clerk, type, first, second);
 }
 BV_EXPORT void DialogInvokeHandleClerkMode(void* parent, int32_t clerk, int32_t type)

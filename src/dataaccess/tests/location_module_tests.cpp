@@ -1,5 +1,5 @@
 // The location module: its interface in this process with a test window made through the
-// factory, and the built library loaded by name, whose window is not made here yet.
+// factory, and the built library loaded by name, which makes the location manager.
 
 #include "data_access_fixture.h"
 
@@ -7,6 +7,8 @@
 #include "framework/application_manager.h"
 #include "ui/module_window.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <dlfcn.h>
 
@@ -88,7 +90,7 @@ TEST_P(LocationModule, TheWindowOpensOnceForAKnownClerkAndIsFreedWhenClosed)
     EXPECT_TRUE(m.ShutDown());
 }
 
-TEST_P(LocationModule, TheLibraryAnswersWithoutAWindowToMake)
+TEST_P(LocationModule, TheLibraryOpensTheLocationManagerForAKnownClerk)
 {
     const QString path = home_.File(QStringLiteral("Morlaith.so"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(BV_MORLAITH), path));
@@ -109,17 +111,31 @@ TEST_P(LocationModule, TheLibraryAnswersWithoutAWindowToMake)
     auto result = reinterpret_cast<int32_t (*)()>(get("ResultID"));
     EXPECT_TRUE(unloadReady());
     EXPECT_FALSE(close());
+    // Loaded from a toolbar, nobody calls LocalInit: the first invoke makes the application manager.
     corporate(nullptr, 7);
-    EXPECT_EQ(result(), 1003) << "no application manager before LocalInit";
-    ASSERT_EQ(reinterpret_cast<int32_t (*)(void*)>(get("LocalInit"))(nullptr), 1);
-    corporate(nullptr, 7);
-    EXPECT_EQ(result(), 1004) << "the window's factory is not filled";
+    EXPECT_EQ(result(), 0);
+    EXPECT_EQ(reinterpret_cast<int32_t (*)(void*)>(get("LocalInit"))(nullptr), 0) << "Already Initialized.";
+    const auto window = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmMorlaithRvw") && w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->windowTitle().startsWith(QLatin1String("Location Manager ("))) << "the corporate edition";
     corporate(nullptr, 99);
     EXPECT_EQ(result(), 1004);
     unsigned char buffer[256] = {};
     reinterpret_cast<void (*)(unsigned char*)>(get("ResultMessage"))(buffer);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer + 1), buffer[0]), "Error invoking Dialog.");
     EXPECT_TRUE(unloadReady());
+    EXPECT_TRUE(close());
+    // The library's ready timer frees the closed window.
+    QElapsedTimer waited;
+    waited.start();
+    while (window() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(window(), nullptr);
     reinterpret_cast<void (*)()>(get("LocalFinit"))();
     // The library stays loaded: Qt's registries may still point into it.
 }

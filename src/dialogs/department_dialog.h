@@ -1,0 +1,63 @@
+#pragma once
+// The department (site) dialog: description and number, organisation and country, the eight tax
+// levels, the default location and the print switches. Tax levels 1 to 4 changed make the
+// department's save ask its tills for their taxes (kind 2).
+
+#include "dialogs/dialog_pattern.h"
+#include "objects/sales/tax_level.h"
+#include "objects/venue/country.h"
+#include "objects/venue/department.h"
+#include "objects/venue/location.h"
+#include "objects/venue/organization.h"
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace bv {
+
+class TOrganization;
+
+class TfrmDepartmentMod : public TfrmBASEDialog {
+public:
+    explicit TfrmDepartmentMod(QWidget* parent = nullptr);
+    QLabel *lblDescription, *lblOrganization, *lblCountry, *lblDefaultLocation;
+    QLineEdit *edtDescription, *edtLogicalID, *edtIPAddress, *edtSupplierTax;
+    QComboBox *cmbOrganization, *cmbCountry, *cmbLocation;
+    std::array<QComboBox*, 8> cmbTaxLevel{};
+    QCheckBox *chkOverrideSupplierTax, *chkPrintMovements, *chkPrintClockOn, *chkPrintClockOff, *chkPrintBreakOn,
+        *chkPrintBreakOff;
+    QTabWidget* pgcDetails;
+};
+
+class TddDepartmentMod : public TddObjectMod<TDepartment, TfrmDepartmentMod> {
+public:
+    explicit TddDepartmentMod(void* owner);
+
+    void InitializeOrganization(TOrganization* organisation);
+    void BeforeDirect() override;
+    void CopyObjectToGUI() override;
+    void CopyGUIToObject() override;
+    void ValidateGUI() override;
+    void ExecuteHelpFile() override { OpenHelpContext(201); }
+
+private:
+    void OnChangeOrganization();
+    void PopulateTax();
+
+    TmgrOrganization organisations_;
+    TmgrCountry countries_;
+    TmgrTaxLevel taxLevels_;
+    TmgrLocation locations_;
+    std::array<int, 4> shownTax_{};
+};
+
+// Loads the department, runs the dialog and, on OK, writes it back marked changed; the caller saves.
+bool ExecuteModifyDepartment(TDepartment* department, void* owner, TOrganization* organisation);
+
+} // namespace bv
