@@ -15,6 +15,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 using namespace bv;
 using bv::test::SaleSite;
@@ -305,7 +306,12 @@ TEST(LoadProgram, ATillsSalesAreStoredInTheOrderTheyCompletedWhileOthersSend)
     for (const quint16 id : acknowledgedByOne)
         acknowledged[{1, id}] = 1;
     EXPECT_EQ(DaySales(site), acknowledged);
-    EXPECT_GT(driver.Acknowledged().size(), 49u * 5);
+    // The others were served meanwhile: every one of them had sales acknowledged (how many
+    // depends on the machine's speed, so it is not asserted).
+    std::set<quint16> servedTills;
+    for (const auto& sale : driver.Acknowledged())
+        servedTills.insert(sale.first);
+    EXPECT_EQ(servedTills.size(), 49u);
 }
 
 // Eight store lanes on a slow disk (each flush 20 ms late, so one is nearly always under way

@@ -39,8 +39,12 @@ void FocusGridCell(TDevExQuantumGridDirector& director, int index, bool selected
         return;
     QItemSelectionModel* selection = view->selectionModel();
     selection->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    selection->select(at, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                              QItemSelectionModel::Rows);
+    // A single-selection grid keeps one row selected, as a click would leave it.
+    const bool single = view->selectionMode() == QAbstractItemView::SingleSelection;
+    const auto command = !selected ? QItemSelectionModel::Deselect
+                         : single  ? QItemSelectionModel::ClearAndSelect
+                                   : QItemSelectionModel::Select;
+    selection->select(at, command | QItemSelectionModel::Rows);
 }
 
 void LoadGridListSelection(TDevExQuantumGridDirector& director, int rowCount, const QString& key, RegistryHive hive)

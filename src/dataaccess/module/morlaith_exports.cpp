@@ -3,6 +3,7 @@
 #include "dataaccess/morlaith_interface.h"
 #include "framework/application_manager.h"
 
+#include <QCoreApplication>
 #include <cstdint>
 #include <cstring>
 
@@ -27,7 +28,9 @@ TMorlaithInterface& Morlaith()
 __attribute__((destructor)) void MorlaithShutDown()
 {
     TMorlaithInterface* object = Interface();
-    if (!object)
+    // Windows cannot be taken down once the host's application object is gone (the process
+    // is ending): they are left to the exit.
+    if (!object || !QCoreApplication::instance())
         return;
     try {
         if (!object->ShutDown())
