@@ -26,6 +26,7 @@
 #include "shell/shell_runner.h"
 #include "shell/shell_seams.h"
 #include "support/free_ports.h"
+#include "support/modal_form.h"
 #include "support/temp_home.h"
 #include "ui/access_rights.h"
 #include "ui/grid_director.h"
@@ -107,21 +108,9 @@ protected:
     // Edit > Communications; `drive` runs on the dialog once it is shown.
     void Open(const std::function<void(TfrmCommunications&)>& drive)
     {
-        bool driven = false;
-        QTimer::singleShot(50, [&] {
-            auto* form = qobject_cast<TfrmCommunications*>(QApplication::activeModalWidget());
-            EXPECT_NE(form, nullptr);
-            if (form) {
-                drive(*form);
-                driven = true;
-                if (form->isVisible())
-                    form->reject();
-            }
-        });
         QAction* item = window_->MenuItem(QStringLiteral("mitCommunications2"));
         ASSERT_NE(item, nullptr);
-        item->trigger();
-        EXPECT_TRUE(driven);
+        EXPECT_TRUE(test::DriveModalForm<TfrmCommunications>(drive, [&] { item->trigger(); }));
     }
 
     static void AddModule(quint32 id, quint32 version, const char* password, qint32 offset = 0)

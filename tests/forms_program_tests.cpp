@@ -21,6 +21,7 @@
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
 #include "support/free_ports.h"
+#include "support/modal_form.h"
 #include "support/temp_home.h"
 #include "ui/attached_data.h"
 #include "ui/grid_director.h"
@@ -119,19 +120,7 @@ protected:
         window.LogonClerk();
         if (prepare)
             prepare();
-        bool driven = false;
-        QTimer::singleShot(50, [&] {
-            auto* form = qobject_cast<TfrmArea*>(QApplication::activeModalWidget());
-            EXPECT_NE(form, nullptr);
-            if (form) {
-                drive(*form);
-                driven = true;
-                if (form->isVisible())
-                    form->reject();
-            }
-        });
-        window.LaunchDialogCommand(3, 0);
-        EXPECT_TRUE(driven);
+        EXPECT_TRUE(test::DriveModalForm<TfrmArea>(drive, [&] { window.LaunchDialogCommand(3, 0); }));
         if (after)
             after();
         runner.FormDestroy();

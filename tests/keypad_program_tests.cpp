@@ -18,6 +18,7 @@
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
 #include "support/free_ports.h"
+#include "support/modal_form.h"
 #include "support/temp_home.h"
 
 #include <QAction>
@@ -81,19 +82,7 @@ protected:
         TShellRunner runner(window, seams);
         runner.FormCreate();
         window.LogonClerk();
-        bool driven = false;
-        QTimer::singleShot(50, [&] {
-            auto* form = qobject_cast<TfrmKeypad*>(QApplication::activeModalWidget());
-            EXPECT_NE(form, nullptr);
-            if (form) {
-                drive(*form);
-                driven = true;
-                if (form->isVisible())
-                    form->reject();
-            }
-        });
-        window.LaunchDialogCommand(1, 0);
-        EXPECT_TRUE(driven);
+        EXPECT_TRUE(test::DriveModalForm<TfrmKeypad>(drive, [&] { window.LaunchDialogCommand(1, 0); }));
         if (after)
             after();
         runner.FormDestroy();
