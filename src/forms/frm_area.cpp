@@ -15,6 +15,7 @@
 #include "ui/translate.h"
 #include "updatefiles/master_mirror.h"
 
+#include <QPlainTextEdit>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -168,6 +169,9 @@ bool TfrmArea::eventFilter(QObject* watched, QEvent* event)
         DeleteArea();
         return true;
     }
+    // A click anywhere on the idle group goes to its message.
+    if (memIdleString && watched == memIdleString->parentWidget() && event->type() == QEvent::MouseButtonPress)
+        memIdleString->setFocus(Qt::MouseFocusReason);
     return TfrmDialog::eventFilter(watched, event);
 }
 

@@ -212,6 +212,7 @@ void TfrmArea::BuildDisplayPage()
     auto* idleLayout = new QVBoxLayout(idle);
     memIdleString = Named(new QPlainTextEdit(idle), "memIdleString");
     memIdleString->setLineWrapMode(QPlainTextEdit::NoWrap);
+    idle->installEventFilter(this);
     Menu = Named(new QPushButton(QStringLiteral("Menu"), idle), "Menu");
     Menu->setAutoDefault(false);
     chkScrollable = Named(new QCheckBox(QStringLiteral("Scrolla&ble"), idle), "chkScrollable");

@@ -11,7 +11,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -332,6 +336,25 @@ TEST_F(AreaForm, GridSelectionIsKeptPerForm)
     Tables().Areas->DeleteRecord(2);
     TfrmArea& g = Open();
     EXPECT_EQ(g.AreaGrid()->SelectedIndex(), 0);
+}
+
+// A click on the idle group, away from its controls, puts the caret in the idle message.
+TEST_F(AreaForm, AClickOnTheIdleGroupFocusesItsMessage)
+{
+    AddArea(1);
+    TfrmArea& f = Open();
+    Focus(1);
+    f.show();
+    f.tabDisplay->parentWidget()->show();
+    auto* pages = f.findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    pages->setCurrentWidget(f.tabDisplay);
+    QApplication::setActiveWindow(&f);
+    auto* group = f.findChild<QGroupBox*>(QStringLiteral("gpbIdle"));
+    ASSERT_NE(group, nullptr);
+    f.chkScrollable->setFocus();
+    QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(group->width() - 2, 2));
+    EXPECT_TRUE(f.memIdleString->hasFocus());
 }
 
 TEST(AreaStockTexts, QuantitiesInBaseAndTransferUnits)
