@@ -7,6 +7,7 @@
 #include "core/master_tables.h"
 #include "core/program_entry.h"
 #include "core/record_defaults.h"
+#include "support/table_copy.h"
 #include "keypad/frm_keypad.h"
 
 #include <QPushButton>
@@ -52,13 +53,7 @@ void BM_BareCopyAndWrite(benchmark::State& state)
 {
     FillTables();
     for (auto _ : state) {
-        auto* keypads = new bv::ListStruct(*bv::Tables().Keypads);
-        auto* terminals = new bv::ListStruct(*bv::Tables().Terminals);
-        bv::SwapListStructs(keypads, bv::Tables().Keypads);
-        bv::SwapListStructs(terminals, bv::Tables().Terminals);
-        benchmark::DoNotOptimize(bv::Tables().Keypads->SaveToFile() && bv::Tables().Terminals->SaveToFile());
-        delete keypads;
-        delete terminals;
+        benchmark::DoNotOptimize(bv::bench::CopySwapAndWrite(bv::Tables().Keypads, bv::Tables().Terminals));
     }
     state.counters["peak_MB"] = PeakMegabytes();
 }

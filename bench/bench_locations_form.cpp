@@ -5,6 +5,7 @@
 #include "core/master_tables.h"
 #include "core/program_entry.h"
 #include "core/record_defaults.h"
+#include "support/table_copy.h"
 #include "forms/frm_area.h"
 
 #include <QPushButton>
@@ -43,13 +44,7 @@ void BM_BareCopyAndWrite(benchmark::State& state)
 {
     FillTables();
     for (auto _ : state) {
-        auto* areas = new bv::ListStruct(*bv::Tables().Areas);
-        auto* terminals = new bv::ListStruct(*bv::Tables().Terminals);
-        bv::SwapListStructs(areas, bv::Tables().Areas);
-        bv::SwapListStructs(terminals, bv::Tables().Terminals);
-        benchmark::DoNotOptimize(bv::Tables().Areas->SaveToFile() && bv::Tables().Terminals->SaveToFile());
-        delete areas;
-        delete terminals;
+        benchmark::DoNotOptimize(bv::bench::CopySwapAndWrite(bv::Tables().Areas, bv::Tables().Terminals));
     }
 }
 BENCHMARK(BM_BareCopyAndWrite)->Unit(benchmark::kMillisecond);
