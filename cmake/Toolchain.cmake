@@ -17,7 +17,9 @@ endif()
 find_program(BV_MOLD mold)
 find_program(BV_LLD ld.lld)
 if(BV_MOLD)
-  add_link_options(-fuse-ld=mold)
+  # Every test program links the whole program statically; compressed debug sections keep
+  # each one under half its size on disk.
+  add_link_options(-fuse-ld=mold -Wl,--compress-debug-sections=zstd)
 elseif(BV_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
