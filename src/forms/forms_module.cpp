@@ -1,7 +1,11 @@
 #include "forms/forms_module.h"
 
 #include "forms/frm_area.h"
+#include "forms/frm_cash_up.h"
+#include "forms/frm_minor_error.h"
+#include "requests/ta_report.h"
 #include "ui/forms_registry.h"
+#include "ui/frm_logon.h"
 
 namespace bv {
 
@@ -14,7 +18,16 @@ public:
     void Init(TServiceRegistry&) override
     {
         Forms().Register(QStringLiteral("TfrmArea"), [](QWidget* parent) -> QDialog* { return new TfrmArea(parent); });
+        // Opened after a card logon; its clerk may delete rows when his type opens the System area.
+        Forms().Register(QStringLiteral("TfrmCashUp"), [](QWidget* parent) -> QDialog* {
+            const TCardLogonClerk& clerk = LastCardLogon();
+            const bool system = clerk.Granted && clerk.Rights[std::size_t(MapAccessArea(9))] == aaFull;
+            return new TfrmCashUp(parent, system, clerk.ClerkID);
+        });
+        MinorAlertWindow() = [](const QString& text) { ShowMinorError(text); };
     }
+    // The hook stays: a report thread may still be calling it; the window takes no more.
+    void Stop() override { DestroyMinorErrorWindow(); }
 };
 
 } // namespace

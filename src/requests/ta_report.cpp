@@ -457,10 +457,12 @@ void StartTimeAttendanceReport(TTAReportRequest r)
                     Deliver(r, report);
                 });
             if (r.Kind == 4 && !report.Alert.isEmpty()) {
-                // Until the server has its minor alert window, the alert is an activity line.
+                // The activity line stays for a server nobody watches.
                 LogActivity(QStringLiteral("MINOR ALERT: ") +
                                 report.Alert.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QLatin1Char(' ')),
                             {.Show = true});
+                if (MinorAlertWindow())
+                    MinorAlertWindow()(report.Text);
                 TBSMTP mail;
                 mail.MailServer = RegReadString(QStringLiteral("SMTP Server"), QStringLiteral("System Settings"),
                                                 RegistryHive::Machine);
@@ -499,6 +501,12 @@ void TimeAttendanceMinute()
     r.Requested = CoreNow();
     r.DayStart = QTime(TradingTimes().DayStartHour % 24, TradingTimes().DayStartMinute % 60);
     StartTimeAttendanceReport(r);
+}
+
+std::function<void(const QString&)>& MinorAlertWindow()
+{
+    static std::function<void(const QString&)> show;
+    return show;
 }
 
 bool WaitForTAReports(int ms)

@@ -8,6 +8,7 @@
 #include "requests/ta_shift_rules.h"
 
 #include <QDateTime>
+#include <functional>
 #include <QString>
 #include <vector>
 
@@ -40,6 +41,9 @@ TTAReport BuildTAReport(const TTAReportRequest& request, const QDateTime& now, c
 void StartTimeAttendanceReport(TTAReportRequest request);
 // The minute routine's hook: every "M_Interval" calls starts the automatic check.
 void TimeAttendanceMinute();
+// The server's window for the minors alert of the automatic check (called from the report's
+// thread; the window queues itself to the main thread), besides the activity line.
+std::function<void(const QString& text)>& MinorAlertWindow();
 // Waits until no report thread runs, at most `ms`; true when none is left.
 bool WaitForTAReports(int ms);
 

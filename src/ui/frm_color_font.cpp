@@ -205,14 +205,11 @@ void TfrmColorFont::LoadKeyGraphicChoices(KeypadKeyStruct* key, KeypadStruct* ke
 
 void TfrmColorFont::DrawPalette()
 {
+    FillColorPalette(KeyPalette());
     palette_ = QImage(240, 240, QImage::Format_RGB32);
     QPainter p(&palette_);
-    for (int c = 0; c < 16; ++c)
-        for (int r = 0; r < 16; ++r) {
-            ColorCellStruct& cell = cells_[std::size_t(16 * r + c)];
-            cell = {15 * c, 15 * r, 15 * c + 15, 15 * r + 15, KeyPalette()[std::size_t(16 * r + c)], 16 * r + c};
-            p.fillRect(QRect(cell.Left, cell.Top, 15, 15), Rgb(cell.Colour));
-        }
+    for (const ColorCellStruct& cell : ColorPalette())
+        p.fillRect(QRect(cell.Left, cell.Top, kPaletteCellSize, kPaletteCellSize), Rgb(quint32(cell.GetColor())));
     p.end();
     // The key's own colour starts selected (drawing it is no change of the key).
     SelectCell(key_ ? key_->Colour : 0);
@@ -224,35 +221,29 @@ void TfrmColorFont::SelectCell(int index)
         return;
     QPainter p(&palette_);
     if (selectedIndex_ >= 0) {
-        const ColorCellStruct& old = cells_[std::size_t(selectedIndex_)];
-        p.fillRect(QRect(old.Left, old.Top, 15, 15), Rgb(old.Colour));
+        const ColorCellStruct& old = PaletteCell(selectedIndex_);
+        p.fillRect(QRect(old.Left, old.Top, kPaletteCellSize, kPaletteCellSize), Rgb(quint32(old.GetColor())));
     }
-    const ColorCellStruct& cell = cells_[std::size_t(index)];
-    p.fillRect(QRect(cell.Left, cell.Top, 15, 15), Rgb(cell.Colour));
+    const ColorCellStruct& cell = PaletteCell(index);
+    p.fillRect(QRect(cell.Left, cell.Top, kPaletteCellSize, kPaletteCellSize), Rgb(quint32(cell.GetColor())));
     QFont f = p.font();
     f.setPixelSize(10);
     f.setBold(true);
     p.setFont(f);
-    p.setPen(Rgb(ContrastTextColor(cell.Colour)));
+    p.setPen(Rgb(ContrastTextColor(quint32(cell.GetColor()))));
     p.drawText(QRect(cell.Left + 5, cell.Top + 2, 12, 13), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("*"));
     p.end();
     selectedIndex_ = index;
     img256Colors->setPixmap(QPixmap::fromImage(palette_));
     QPalette pal = pnlColor->palette();
-    pal.setColor(QPalette::Window, Rgb(cell.Colour));
+    pal.setColor(QPalette::Window, Rgb(quint32(cell.GetColor())));
     pnlColor->setPalette(pal);
 }
 
 void TfrmColorFont::img256ColorsMouseDown(int x, int y)
 {
-    for (int c = 0; c < 16; ++c)
-        for (int r = 0; r < 16; ++r) {
-            const ColorCellStruct& cell = cells_[std::size_t(16 * r + c)];
-            if (cell.Left <= x && x < cell.Right && cell.Top <= y && y < cell.Bottom) {
-                SelectCell(cell.Index);
-                return;
-            }
-        }
+    if (const ColorCellStruct* cell = PaletteCellAt(x, y))
+        SelectCell(cell->GetIndex());
 }
 
 bool TfrmColorFont::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,8 @@
 // font size, bold, printable and (touch keypads) its graphic, whose commonest colour also
 // becomes the key's colour.
 
+#include "ui/color_palette.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QImage>
@@ -30,12 +32,6 @@ quint32 ContrastTextColor(quint32 colour);
 
 // The commonest colour index of a GIF file; 0 (after a message) when it cannot be read.
 int CalculateDominantColor(const QString& path);
-
-struct ColorCellStruct {
-    qint32 Left, Top, Right, Bottom;
-    quint32 Colour;
-    int Index;
-};
 
 class TfrmColorFont : public QDialog {
     Q_OBJECT
@@ -77,7 +73,6 @@ private:
 
     KeypadKeyStruct* key_ = nullptr;
     KeypadStruct* keypad_ = nullptr;
-    std::array<ColorCellStruct, 256> cells_{};
     int selectedIndex_ = -1;
     int graphicId_ = 0;
     int dominant_ = -1;

@@ -563,6 +563,10 @@ bool RequestBackOfficeLogon(QWidget* parent)
     return !form.Terminated() && LoggedOnClerk().RightsInForce;
 }
 
+namespace {
+TCardLogonClerk g_cardLogon;
+} // namespace
+
 int RequestCardDataLogon(QWidget* parent, const QString& caption, const QString& cancelCaption)
 {
     if (IsDatabaseMode()) {
@@ -570,13 +574,22 @@ int RequestCardDataLogon(QWidget* parent, const QString& caption, const QString&
         return handler.RequestLogon(caption, true, cancelCaption, false);
     }
     // File mode: the logon form again; a clerk whose type opens the System area reaches level 4.
+    g_cardLogon = {};
     TfrmVMRLogon form(parent);
     form.CheckOnly = true;
     form.oxButton1->setText(cancelCaption);
     if (form.exec() != QDialog::Accepted || form.Terminated())
         return ltFailed;
     const quint8 system = form.LastResult.Rights[std::size_t(MapAccessArea(9))];
-    return system == aaFull ? ltCCAdminAccess : ltFailed;
+    if (system != aaFull)
+        return ltFailed;
+    g_cardLogon = {form.LastResult.ClerkID, form.LastResult.Rights, true};
+    return ltCCAdminAccess;
+}
+
+const TCardLogonClerk& LastCardLogon()
+{
+    return g_cardLogon;
 }
 
 void InstallLogonForms()

@@ -156,6 +156,14 @@ public:
 bool RequestBackOfficeLogon(QWidget* parent);
 // The card-data logon: the security level reached (3 or 4 open card data).
 int RequestCardDataLogon(QWidget* parent, const QString& caption, const QString& cancelCaption);
+// The clerk of the last card-data logon that opened card data (file mode), for the forms it
+// opens; clerk 0 and no rights otherwise.
+struct TCardLogonClerk {
+    int ClerkID = 0;
+    TAccessRights Rights{};
+    bool Granted = false;
+};
+const TCardLogonClerk& LastCardLogon();
 // The security handler's forms and the second logon of the rights check, registered.
 void InstallLogonForms();
 void RemoveLogonForms();
