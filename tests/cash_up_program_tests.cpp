@@ -5,6 +5,7 @@
 
 #include "app/ui_seams.h"
 #include "core/bits.h"
+#include "core/data_files.h"
 #include "core/dates.h"
 #include "core/master_tables.h"
 #include "core/numbers.h"
@@ -30,9 +31,11 @@
 #include "support/temp_home.h"
 #include "ui/frm_logon.h"
 #include "ui/grid_director.h"
+#include "ui/translate.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -217,7 +220,10 @@ protected:
             if (auto* logon = qobject_cast<TfrmVMRLogon*>(modal); logon && logon->isVisible()) {
                 // Typed once; a form still open a while later is cancelled.
                 if (logonTicks++ == 0) {
+                    logon->chkName->setChecked(false);
+                    logon->nedID->clear(); // the form offers the last clerk
                     QTest::keyClicks(logon->nedID, clerk);
+                    logon->nedPassword->clear();
                     QTest::keyClicks(logon->nedPassword, code);
                     QTest::mouseClick(logon->btnUpgrade, Qt::LeftButton);
                 } else if (logonTicks > 100) {

@@ -376,7 +376,8 @@ void TfrmCashUp::LoadTips()
         d.AddField(QStringLiteral("ggTips_Ref"), QStringLiteral("Ref#"), 60);
         d.AddField(QStringLiteral("ggTips_Card"), QStringLiteral("Card"), 140);
         d.AddFieldCurrency(QStringLiteral("ggTips_SaleTotal"), QStringLiteral("Sale total"), 90, {}, 2);
-        d.AddFieldCurrency(QStringLiteral("ggTips_Tip"), QStringLiteral("Tip"), 80, {}, 2);
+        // A text column: a tip nobody entered shows an empty cell, not 0.00.
+        d.AddField(QStringLiteral("ggTips_Tip"), QStringLiteral("Tip"), 80);
         d.SetFieldEditable(QStringLiteral("ggTips_Clerk"), true, true);
         d.SetFieldEditable(QStringLiteral("ggTips_Tip"), true, true);
         d.SetOptionFooter(false);
@@ -386,9 +387,13 @@ void TfrmCashUp::LoadTips()
         d.AssignDataUpdate([this](int row, int column, const QVariant& value) {
             SetTipValue(row, tipsDirector_->FieldNameByIndex(column), value);
         });
-        d.AssignOverrideStyle([this](int row, int, const TcxStyle* style) -> const TcxStyle* {
-            if (row >= 0 && row < int(shownTips_.size()) && shownTips_[std::size_t(row)]->TipType != 0)
+        d.AssignOverrideStyle([this](int row, int column, const TcxStyle* style) -> const TcxStyle* {
+            if (row < 0 || row >= int(shownTips_.size()))
+                return style;
+            if (shownTips_[std::size_t(row)]->TipType != 0)
                 return &tipsDirector_->styleDisabledDark; // cash rows in grey
+            if (tipsDirector_->FieldNameByIndex(column) == QLatin1String("ggTips_Clerk"))
+                return nullptr; // a card tip's clerk is not edited here
             return style;
         });
         d.LoadFromRegistry(kTipsLayoutLoad);
@@ -527,7 +532,9 @@ QVariant TfrmCashUp::GetTipValue(int row, const QString& column) const
     if (column == QLatin1String("ggTips_SaleTotal"))
         return t.SaleTotal / 100.0;
     if (column == QLatin1String("ggTips_Tip"))
-        return t.TipAmount > kNoTip ? QVariant(t.TipAmount / 100.0) : QVariant();
+        return t.TipAmount > kNoTip
+                   ? TDevExQuantumGridDirector::CurrencySymbol() + QString::number(t.TipAmount / 100.0, 'f', 2)
+                   : QString();
     return {};
 }
 
@@ -546,7 +553,9 @@ void TfrmCashUp::SetTipValue(int row, const QString& column, const QVariant& val
         }
     } else if (column == QLatin1String("ggTips_Tip")) {
         bool ok = false;
-        const double amount = value.toString().toDouble(&ok);
+        QString text = value.toString().trimmed();
+        text.remove(TDevExQuantumGridDirector::CurrencySymbol());
+        const double amount = text.toDouble(&ok);
         if (!ok)
             return;
         const qint32 cents = qint32(CentsOf(amount));

@@ -190,7 +190,8 @@ TEST_F(CashUpForm, TipsOfTheDayAndOpenCardTipsAreEditedAndSaved)
     EXPECT_EQ(f.GetTipValue(0, QStringLiteral("ggTips_Type")).toString(), QStringLiteral("Cash"));
     EXPECT_EQ(f.GetTipValue(0, QStringLiteral("ggTips_Clerk")).toString(), QStringLiteral("Ann"));
     EXPECT_EQ(f.GetTipValue(1, QStringLiteral("ggTips_Type")).toString(), QStringLiteral("CC"));
-    EXPECT_TRUE(f.GetTipValue(1, QStringLiteral("ggTips_Tip")).isNull());
+    EXPECT_EQ(f.GetTipValue(1, QStringLiteral("ggTips_Tip")).toString(), QString());
+    EXPECT_EQ(f.GetTipValue(0, QStringLiteral("ggTips_Tip")).toString(), TDevExQuantumGridDirector::CurrencySymbol() + QStringLiteral("5.00"));
     EXPECT_EQ(f.GetTipValue(1, QStringLiteral("ggTips_Auth")).toString(), QStringLiteral("123"));
     EXPECT_EQ(f.GetTipValue(1, QStringLiteral("ggTips_Card")).toString(), QStringLiteral("476173******0010"));
     EXPECT_EQ(f.TipsGrid()->ContentStyle(0, 0), &f.TipsGrid()->styleDisabledDark) << "cash rows grey";
