@@ -14,6 +14,7 @@
 #include "platform/message_service.h"
 #include "platform/text8.h"
 #include "shell/local_store.h"
+#include "store_sql.h"
 #include "support/temp_home.h"
 #include "ui/grid_director.h"
 #include "ui/translate.h"
@@ -56,22 +57,8 @@ protected:
     }
 
     static QSqlDatabase Store() { return QSqlDatabase::database(kCashUpStore, false); }
-    static void Exec(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(Store());
-        ASSERT_TRUE(q.prepare(sql)) << sql.toStdString();
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << sql.toStdString();
-    }
-    static QVariant Scalar(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(Store());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        return q.exec() && q.next() ? q.value(0) : QVariant();
-    }
+    static void Exec(const QString& sql, const QVariantList& values = {}) { ExecOn(Store(), sql, values); }
+    static QVariant Scalar(const QString& sql, const QVariantList& values = {}) { return ScalarOn(Store(), sql, values); }
     static QString Day(const QDate& d, const char* time = "10:00:00")
     {
         return d.toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(time);

@@ -178,6 +178,7 @@ TEST_F(CashUpForm, TipsOfTheDayAndOpenCardTipsAreEditedAndSaved)
     AddTip(Day(before), 1, 1, 700);                 // another day's cash tip
     AddTip(Day(today), 0, 1, 300, 124, 4, 57);      // a card tip already committed
     const int cashBefore = AddTip(Day(before, "23:59:59"), 1, 1, 100);
+    Exec(QStringLiteral("INSERT INTO Clerks (ID, Name, Type, Password) VALUES (0, 'Nobody', 1, 0)"));
 
     TfrmCashUp& f = Open();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Credit card maintanance"));
@@ -189,6 +190,9 @@ TEST_F(CashUpForm, TipsOfTheDayAndOpenCardTipsAreEditedAndSaved)
     // The shown cells: type, clerk, the empty tip of a card tip not entered, the card masked.
     EXPECT_EQ(f.GetTipValue(0, QStringLiteral("ggTips_Type")).toString(), QStringLiteral("Cash"));
     EXPECT_EQ(f.GetTipValue(0, QStringLiteral("ggTips_Clerk")).toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(f.TipsGrid()->FieldByName(QStringLiteral("ggTips_Clerk"))->ComboItems,
+              (QStringList{QStringLiteral(" <None>"), QStringLiteral("Ann"), QStringLiteral("Bob")}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Clerks WHERE ID = 0")).toInt(), 1) << "a clerk list deletes nothing";
     EXPECT_EQ(f.GetTipValue(1, QStringLiteral("ggTips_Type")).toString(), QStringLiteral("CC"));
     EXPECT_EQ(f.GetTipValue(1, QStringLiteral("ggTips_Tip")).toString(), QString());
     EXPECT_EQ(f.GetTipValue(0, QStringLiteral("ggTips_Tip")).toString(), TDevExQuantumGridDirector::CurrencySymbol() + QStringLiteral("5.00"));
