@@ -6,7 +6,9 @@
 #include "core/numbers.h"
 #include "core/registry_helpers.h"
 #include "intake/sale_text.h"
+#include "forms/forms_module.h"
 #include "forms/frm_minor_error.h"
+#include "requests/ta_report.h"
 #include "payments/payment_thread.h"
 #include "platform/service_registry.h"
 #include "requests/table_rows.h"
@@ -165,6 +167,22 @@ TEST(MinorAlert, AlertsCollectInOrderUntilClosed)
     EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("third alert"));
     DestroyMinorErrorWindow();
     EXPECT_EQ(MinorErrorWindow(), nullptr);
+}
+
+TEST(MinorAlert, TheFormsModuleGivesTheReportItsWindow)
+{
+    TempHome home;
+    MinorAlertWindow() = nullptr;
+    TServiceRegistry registry;
+    FormsModule()->Init(registry);
+    ASSERT_TRUE(MinorAlertWindow());
+    // As the report's thread calls it.
+    std::thread report([] { MinorAlertWindow()(QStringLiteral("Young Pat(#9)")); });
+    report.join();
+    ASSERT_TRUE(WaitFor([] { return MinorErrorWindow() && MinorErrorWindow()->isVisible(); }));
+    EXPECT_EQ(MinorErrorWindow()->Memo1->toPlainText(), QStringLiteral("Young Pat(#9)"));
+    DestroyMinorErrorWindow();
+    MinorAlertWindow() = nullptr;
 }
 
 // ---- Tips ----
