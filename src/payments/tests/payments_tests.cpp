@@ -43,35 +43,9 @@ using test::Record;
 using test::Request;
 using test::sent;
 
-std::unique_ptr<fTrans_Thread_Call> RunRequest(const TillRequestStruct& r, TSendCallback send = &Record)
-{
-    Thread_Struct p;
-    p.Terminal.TillNum = 7;
-    p.TillNumber = 7;
-    p.Request = r;
-    auto t = std::make_unique<fTrans_Thread_Call>(p, send, nullptr, nullptr, QString(), 0, 3000, 0, 0);
-    t->FreeOnTerminate = false;
-    t->ProcessTransaction();
-    return t;
-}
-
-QStringList ActivityLines()
-{
-    QStringList lines;
-    for (const ZAD_Struct& z : ActivityWindowQueue().TakeAll())
-        lines << z.Text;
-    return lines;
-}
-
-void WaitForPaymentThreads()
-{
-    for (int i = 0; i < 2000 && fTrans_Thread_Call::LiveCount() > 0; ++i) {
-        ServeMainThreadCalls();
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    ServeMainThreadCalls();
-}
+using test::ActivityLines;
+using test::RunRequest;
+using test::WaitForPaymentThreads;
 
 TEST(PaymentIntake, CardFieldsAndAmountsAsTheTillsSendThem)
 {
