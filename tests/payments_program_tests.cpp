@@ -255,9 +255,10 @@ TEST(PaymentsProgram, CardRequestsReachThePaymentThreadOverTheRealLink)
     // Outside the card ranges the request is queued and answered as an unknown function.
     for (const quint16 code : {quint16(8999), quint16(10001), quint16(0xF101)})
         EXPECT_EQ(ask(CardRequest(code, 15, 4, 100, "1234"), 1), QList<QByteArray>{"Q"}) << code;
-    // The balance enquiry is queued, then started with the card text as its card field.
+    // The balance enquiry is queued, then started with the card text as its card field; without
+    // the stored-value library the till's printer is told so.
     EXPECT_EQ(ask(QByteArray("F\x0D\xF0", 3) + "6280000000000123", 1),
-              QList<QByteArray>{Declined(0, "Unknown transaction type")});
+              QList<QByteArray>{QByteArray("D\x01", 2) + QByteArray("Unable to load stiapi32.dll").leftJustified(32, ' ')});
     // A follow-up only the server makes is refused when a till sends it.
     const auto before = module.Frames.size();
     module.SendMessage(7, CardRequest(0xF020, 16, 4, 100, "1234"));
@@ -766,7 +767,9 @@ TEST_P(CardPathsProgram, StoredValueTagsAndMemberCardsFromATill)
     EXPECT_EQ(Rows("select Balance from tblTag where ID = 1"), QStringList{"5"});
     EXPECT_EQ(Rows("select Amount, TillLogicalID, ClerkID from tblTagHistory where TagID = 1"),
               QStringList{"-15|7|3"});
-    EXPECT_EQ(Rows("select Mode, RefID, Tendered from tblTips"), QStringList{"9500|31|1500"});
+    // The approval is stored after it went to the till.
+    EXPECT_TRUE(test::WaitUntil([&] { return Rows("select Mode, RefID, Tendered from tblTips") == QStringList{"9500|31|1500"}; }))
+        << Rows("select Mode, RefID, Tendered from tblTips").join(';').toStdString();
 
     // The member's stored card goes to the approval-program stage as 0xF008, which refuses
     // until it is built; no card at all is "No CC support".

@@ -4,12 +4,9 @@
 // trace each path writes and the libraries' binding.
 
 #include "core/numbers.h"
-#include "core/settings_record.h"
-#include "framework/application_manager.h"
-#include "framework/gateway.h"
-#include "global_database_test.h"
 #include "objects/venue/object_caches.h"
 #include "payment_replies.h"
+#include "payments_database.h"
 #include "payments/loyalty_module.h"
 #include "payments/payments.h"
 #include "payments/request_paths.h"
@@ -110,16 +107,13 @@ public:
     QList<bool> Pointed;
 };
 
-class RequestPaths : public test::GlobalDatabaseTest {
+class RequestPaths : public test::PaymentsDatabase {
 protected:
     void SetUp() override
     {
-        GlobalDatabaseTest::SetUp();
+        PaymentsDatabase::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateAppMgr();
-        AppMgr->SetDataServicesDirector(std::make_shared<TdsdDozurIdoager>());
-        SystemSettings().DataMode = 1;
         ResetStoredValueBindingsForTests();
         ResetLoyaltyBindingsForTests();
         ClearObjectCaches();
@@ -127,10 +121,7 @@ protected:
         Run("insert into tblOrganization (Description) values ('Arena Group')");
         Run("insert into tblDepartment (Description, OrganizationID) values ('Bars', (select max(ID) from "
             "tblOrganization))");
-        Run("insert into tblLocation (LogicalID, Description, DepartmentID) values (5, 'Bar', (select max(ID) from "
-            "tblDepartment))");
-        Run("insert into tblTill (LogicalID, LocationID, Description) values (7, (select ID from tblLocation where "
-            "LogicalID = 5), 'Bar-1')");
+        Run("update tblLocation set DepartmentID = (select max(ID) from tblDepartment)");
         Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values ((select max(ID) from "
             "tblOrganization), 204, '4321'), ((select max(ID) from tblOrganization), 207, '2')");
         sent.clear();
@@ -140,11 +131,8 @@ protected:
     {
         WaitForPaymentThreads();
         Services().Provide<IPaymentStages>(nullptr);
-        SystemSettings().DataMode = 0;
-        if (AppMgr)
-            AppMgr->SetDataServicesDirector(nullptr);
         ClearObjectCaches();
-        GlobalDatabaseTest::TearDown();
+        PaymentsDatabase::TearDown();
     }
 
     // The test library `built` copied into the program folder as `name`, with `mode`.

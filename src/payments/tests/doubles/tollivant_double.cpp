@@ -2,26 +2,13 @@
 // "Tollivant.script": "null", or "<number>|<expiry>" where \r, \n and \xNN stand for those
 // characters; calls recorded in "Tollivant.calls".
 
+#include "payments/loyalty_records.h"
 #include "script_file.h"
 
 #include <cstdint>
 #include <string>
 
 namespace {
-
-extern "C" {
-struct CCDetails {
-    const char16_t* CCNumber;
-    const char16_t* CCExpiry;
-    const char16_t* FirstName;
-    const char16_t* LastName;
-    const char16_t* Zip;
-    const char16_t* BillingAddress;
-    const char16_t* City;
-    const char16_t* State;
-    const char16_t* PhoneNumber;
-};
-}
 
 std::u16string Unescape(const std::string& text)
 {
@@ -47,13 +34,13 @@ std::u16string Unescape(const std::string& text)
 
 std::u16string number, expiry;
 const std::u16string empty;
-CCDetails details{};
+TollivantCCDetails details{};
 
 } // namespace
 
 extern "C" {
 
-__attribute__((visibility("default"))) const CCDetails* RequestCCDetails(int32_t member)
+__attribute__((visibility("default"))) const TollivantCCDetails* RequestCCDetails(int32_t member)
 {
     bvdouble::Record("Tollivant.calls", "RequestCCDetails " + std::to_string(member));
     const std::string answer = bvdouble::NextAnswer("Tollivant.script");
@@ -62,12 +49,12 @@ __attribute__((visibility("default"))) const CCDetails* RequestCCDetails(int32_t
         return nullptr;
     number = Unescape(answer.substr(0, bar));
     expiry = Unescape(answer.substr(bar + 1));
-    details = CCDetails{number.c_str(), expiry.c_str(), empty.c_str(), empty.c_str(), empty.c_str(),
+    details = TollivantCCDetails{number.c_str(), expiry.c_str(), empty.c_str(), empty.c_str(), empty.c_str(),
                         empty.c_str(), empty.c_str(), empty.c_str(), empty.c_str()};
     return &details;
 }
 
-__attribute__((visibility("default"))) const void* RequestLoyaltyRecord(int32_t member)
+__attribute__((visibility("default"))) const TollivantLoyalty* RequestLoyaltyRecord(int32_t member)
 {
     bvdouble::Record("Tollivant.calls", "RequestLoyaltyRecord " + std::to_string(member));
     return nullptr;
