@@ -70,6 +70,22 @@ QByteArray Declined(quint16 ref, const QByteArray& text)
     return d + text.leftJustified(32, ' ') + QByteArray(1, '\0');
 }
 
+// The rows of a statement, cells joined by '|'; {"error"} when it fails.
+QStringList QueryRows(const QSqlDatabase& db, const QString& sql)
+{
+    QStringList rows;
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return {QStringLiteral("error")};
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.value(i).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 struct TStore {
     explicit TStore(const QString& file)
     {
@@ -78,20 +94,7 @@ struct TStore {
         db.open();
     }
     ~TStore() { QSqlDatabase::removeDatabase(QStringLiteral("payments-check")); }
-    QStringList Rows(const QString& sql)
-    {
-        QStringList rows;
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("payments-check")));
-        if (!q.exec(sql))
-            return {QStringLiteral("error")};
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    QStringList Rows(const QString& sql) { return QueryRows(QSqlDatabase::database(QStringLiteral("payments-check")), sql); }
     bool Exec(const QString& sql)
     {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("payments-check")));
@@ -674,20 +677,7 @@ protected:
         QSqlQuery q(Seed());
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
     }
-    QStringList Rows(const QString& sql)
-    {
-        QStringList rows;
-        QSqlQuery q(Seed());
-        if (!q.exec(sql))
-            return {QStringLiteral("error")};
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    QStringList Rows(const QString& sql) { return QueryRows(Seed(), sql); }
     void Install(const char* built, const QString& name)
     {
         const QString to = site_.home.File(name);
