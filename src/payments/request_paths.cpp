@@ -204,8 +204,9 @@ qint32 EarlierApprovalNumber(const TillRequestStruct& r)
 qint32 TagAvailableCents(double balance, double creditLimit, int tagTypeID)
 {
     const bool limitOnly = tagTypeID == 65530 || tagTypeID == 65531;
-    const double cents = std::round(((limitOnly ? 0.0 : balance) - creditLimit) * 100.0);
-    return qint32(std::clamp(cents, double(INT32_MIN), double(INT32_MAX)));
+    // Rounded decimally: 0.29 is 29 cents, never 28 from the binary value just below it.
+    const double cents = ((limitOnly ? 0.0 : balance) - creditLimit) * 100.0;
+    return RoundHalfUp(std::clamp(cents, double(INT32_MIN), double(INT32_MAX)));
 }
 
 namespace {

@@ -72,6 +72,7 @@ TEST(TagAmounts, WholeCentsRoundedAndApprovalNumbers)
     EXPECT_EQ(TagAvailableCents(0.29, 0, 1), 29);
     EXPECT_EQ(TagAvailableCents(0.57, 0, 1), 57);
     EXPECT_EQ(TagAvailableCents(1.15, 0, 1), 115);
+    EXPECT_EQ(TagAvailableCents(0.285, 0, 1), 29);
     EXPECT_EQ(TagAvailableCents(5.00, 10.00, 1), -500);
     EXPECT_EQ(TagAvailableCents(100.00, -50.00, 65530), 5000);
     EXPECT_EQ(TagAvailableCents(100.00, 0, 65531), 0);
