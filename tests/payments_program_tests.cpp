@@ -13,7 +13,10 @@
 #include "support/temp_home.h"
 #include "support/wait_until.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QLocale>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -67,6 +70,22 @@ QByteArray Declined(quint16 ref, const QByteArray& text)
     return d + text.leftJustified(32, ' ') + QByteArray(1, '\0');
 }
 
+// The rows of a statement, cells joined by '|'; {"error"} when it fails.
+QStringList QueryRows(const QSqlDatabase& db, const QString& sql)
+{
+    QStringList rows;
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return {QStringLiteral("error")};
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.value(i).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 struct TStore {
     explicit TStore(const QString& file)
     {
@@ -75,20 +94,7 @@ struct TStore {
         db.open();
     }
     ~TStore() { QSqlDatabase::removeDatabase(QStringLiteral("payments-check")); }
-    QStringList Rows(const QString& sql)
-    {
-        QStringList rows;
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("payments-check")));
-        if (!q.exec(sql))
-            return {QStringLiteral("error")};
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    QStringList Rows(const QString& sql) { return QueryRows(QSqlDatabase::database(QStringLiteral("payments-check")), sql); }
     bool Exec(const QString& sql)
     {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("payments-check")));
@@ -109,6 +115,9 @@ struct TSite {
     QByteArray chipPinAddress;
     qint32 approvalDelay = 30;
     QString locale;
+    bool databaseMode = false;
+    // Values of the "Database" key (the engine and where it is), written before Start.
+    QList<QPair<QString, QVariant>> databaseSettings;
 
     QString Output() { return out += QString::fromLocal8Bit(program.readAll()); }
 
@@ -126,11 +135,19 @@ struct TSite {
         reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
         reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
         reg.WriteInteger(QStringLiteral("CC_GLOBAL_PORT"), pinpadPort);
-        for (const auto& [name, value] : settingsToWrite) {
-            if (value.typeId() == QMetaType::Int)
-                reg.WriteInteger(name, value.toInt());
-            else
-                reg.WriteString(name, value.toString());
+        auto write = [](Registry& key, const QList<QPair<QString, QVariant>>& values) {
+            for (const auto& [name, value] : values) {
+                if (value.typeId() == QMetaType::Int)
+                    key.WriteInteger(name, value.toInt());
+                else
+                    key.WriteString(name, value.toString());
+            }
+        };
+        write(reg, settingsToWrite);
+        if (!databaseSettings.isEmpty()) {
+            Registry db(RegistryHive::Machine);
+            db.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true);
+            write(db, databaseSettings);
         }
         ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
         AreaStruct area{};
@@ -154,6 +171,7 @@ struct TSite {
         ResetSystemSettings(settings);
         settings.UpdateSwitch = 0;
         settings.ApprovalDelay = approvalDelay;
+        settings.DataMode = databaseMode ? 1 : 0;
         QFile file(home.File(QStringLiteral("Brenvault.sys")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(reinterpret_cast<const char*>(&settings), sizeof settings);
@@ -240,9 +258,10 @@ TEST(PaymentsProgram, CardRequestsReachThePaymentThreadOverTheRealLink)
     // Outside the card ranges the request is queued and answered as an unknown function.
     for (const quint16 code : {quint16(8999), quint16(10001), quint16(0xF101)})
         EXPECT_EQ(ask(CardRequest(code, 15, 4, 100, "1234"), 1), QList<QByteArray>{"Q"}) << code;
-    // The balance enquiry is queued, then started with the card text as its card field.
+    // The balance enquiry is queued, then started with the card text as its card field; without
+    // the stored-value library the till's printer is told so.
     EXPECT_EQ(ask(QByteArray("F\x0D\xF0", 3) + "6280000000000123", 1),
-              QList<QByteArray>{Declined(0, "Unknown transaction type")});
+              QList<QByteArray>{QByteArray("D\x01", 2) + QByteArray("Unable to load stiapi32.dll").leftJustified(32, ' ')});
     // A follow-up only the server makes is refused when a till sends it.
     const auto before = module.Frames.size();
     module.SendMessage(7, CardRequest(0xF020, 16, 4, 100, "1234"));
@@ -562,5 +581,215 @@ TEST(PaymentsProgram, StoppingTheProgramEndsAWaitingExchange)
     EXPECT_TRUE(device.WaitForMessages(2, 2000));
     EXPECT_EQ(device.Received().value(1), QByteArray("\x02\x32\x34\x03"));
 }
+
+} // namespace
+
+// ---- The till's own payment kinds in database mode, on each engine: stored value through the
+// test library in the program folder, tags from tblTag, the member's stored card through the
+// test loyalty module.
+
+namespace {
+
+// 'F' then the request record's header (sale, tendered, third amount) and the card data.
+QByteArray PaymentRequest(quint16 mode, quint16 ref, qint32 sale, qint32 tendered, qint32 third, const QByteArray& card)
+{
+    QByteArray body(20, '\0');
+    qToLittleEndian<quint16>(mode, body.data());
+    qToLittleEndian<quint16>(ref, body.data() + 2);
+    qToLittleEndian<quint16>(3, body.data() + 4);
+    qToLittleEndian<quint16>(4, body.data() + 6);
+    qToLittleEndian<qint32>(sale, body.data() + 8);
+    qToLittleEndian<qint32>(tendered, body.data() + 12);
+    qToLittleEndian<qint32>(third, body.data() + 16);
+    return QByteArray(1, 'F') + body + card + QByteArray(1, '\0');
+}
+
+class CardPathsProgram : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
+            if (text.isEmpty()) {
+                if (qEnvironmentVariable("CI") == "true")
+                    FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
+                GTEST_SKIP() << "BV_TEST_PGSQL not set";
+            }
+            for (const QString& part : text.split(';', Qt::SkipEmptyParts)) {
+                const auto eq = part.indexOf('=');
+                pg_[part.left(eq).trimmed().toLower()] = part.mid(eq + 1).trimmed();
+            }
+            database_ = QStringLiteral("bvcards_%1").arg(QCoreApplication::applicationPid());
+            ASSERT_TRUE(Admin("CREATE DATABASE " + database_));
+            site_.databaseSettings = {{QStringLiteral("Engine"), QStringLiteral("PostgreSQL")},
+                                      {QStringLiteral("Host"), pg_.value("host")},
+                                      {QStringLiteral("Port"), pg_.value("port", "5432").toInt()},
+                                      {QStringLiteral("User"), pg_.value("user")},
+                                      {QStringLiteral("Database"), database_}};
+        }
+    }
+    void TearDown() override
+    {
+        if (site_.program.state() != QProcess::NotRunning) {
+            site_.program.kill();
+            site_.program.waitForFinished();
+        }
+        QSqlDatabase::database(QStringLiteral("cards_seed"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("cards_seed"));
+        if (!database_.isEmpty())
+            Admin("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+    }
+    bool Admin(const QString& sql)
+    {
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("cards_admin"));
+            db.setHostName(pg_.value("host"));
+            db.setPort(pg_.value("port", "5432").toInt());
+            db.setUserName(pg_.value("user"));
+            db.setDatabaseName(pg_.value("dbname", "postgres"));
+            ok = db.open() && QSqlQuery(db).exec(sql);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("cards_admin"));
+        return ok;
+    }
+    QSqlDatabase Seed()
+    {
+        if (QSqlDatabase::contains(QStringLiteral("cards_seed")))
+            return QSqlDatabase::database(QStringLiteral("cards_seed"));
+        QSqlDatabase db;
+        if (GetParam()) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("cards_seed"));
+            db.setHostName(pg_.value("host"));
+            db.setPort(pg_.value("port", "5432").toInt());
+            db.setUserName(pg_.value("user"));
+            db.setDatabaseName(database_);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cards_seed"));
+            db.setDatabaseName(site_.home.File(QStringLiteral("Brenvault.db")));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        }
+        EXPECT_TRUE(db.open());
+        return db;
+    }
+    void Run(const QString& sql)
+    {
+        QSqlQuery q(Seed());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QStringList Rows(const QString& sql) { return QueryRows(Seed(), sql); }
+    void Install(const char* built, const QString& name)
+    {
+        const QString to = site_.home.File(name);
+        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(built), to));
+        ASSERT_TRUE(QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup));
+    }
+    void Script(const QString& name, const QByteArray& lines)
+    {
+        QFile f(site_.home.File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines);
+    }
+    QByteArray Calls(const QString& name)
+    {
+        QFile f(site_.home.File(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TSite site_;
+    QHash<QString, QString> pg_;
+    QString database_;
+};
+
+TEST_P(CardPathsProgram, StoredValueTagsAndMemberCardsFromATill)
+{
+    Install(BV_STIAPI_DOUBLE, QStringLiteral("stiapi32.so"));
+    Install(BV_TOLLIVANT_DOUBLE, QStringLiteral("Tollivant.so"));
+    site_.databaseMode = true;
+    site_.locale = QStringLiteral("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(site_.Start());
+    Run("insert into tblOrganization (ID, Description) values (1, 'Arena Group')");
+    Run("insert into tblDepartment (ID, Description, OrganizationID) values (1, 'Bars', 1)");
+    Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (10, 5, 'Main Bar', 1)");
+    Run("insert into tblTill (ID, LogicalID, Description, LocationID) values (1, 7, 'Bar-1', 10)");
+    Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 204, '4321'), "
+        "(1, 207, '2')");
+    Run("insert into tblTagType (ID, Description) values (1, 'Band')");
+    Run("insert into tblTagStatus (ID, Description, IsActive) values (1, 'Issued', 'Y')");
+    Run("insert into tblTag (ID, LogicalID, Name, Code, Balance, CreditLimit, TagStatusID, TagTypeID) values "
+        "(1, 1, 'Guest', '123456', 20.00, 0, 1, 1)");
+
+    EcmSimModule module(3007);
+    ASSERT_NO_FATAL_FAILURE(site_.Attach(module, {7}));
+    auto ask = [&](const QByteArray& msg) {
+        const auto before = module.Frames.size();
+        module.SendMessage(7, msg);
+        test::WaitUntil([&] { return module.Frames.size() > before; }, std::chrono::seconds(10));
+        return module.Frames.size() > before ? module.Frames[before].Payload : QByteArray();
+    };
+    const QByteArray card = ";ABCDEFGHIJ05=4912";
+    // Currency texts as the program writes them in its locale.
+    const QLocale us(QStringLiteral("en_US"));
+    auto currency = [&](double v) { return us.toCurrencyString(v, us.currencySymbol(), 2).toLatin1(); };
+    const QByteArray money = currency(12.34);
+
+    // The balance: one printer line, the account and location as the library saw them.
+    Script(QStringLiteral("stiapi32.script"), "0 1234 0\n0 0 0\n0 0 0\n");
+    EXPECT_EQ(ask(QByteArray("F\x0D\xF0", 3) + card),
+              QByteArray("D\x01", 2) + ("Balance" + money.rightJustified(9, ' ')).leftJustified(32, ' '))
+        << site_.Output().toStdString();
+    // A purchase within the part of the sale that is not alcohol, then one cent more.
+    const QByteArray approval = ask(PaymentRequest(0xF00E, 21, 2000, 1500, 500, card));
+    ASSERT_EQ(approval.size(), 53);
+    EXPECT_EQ(approval.mid(1, 4), QByteArray("\x15\x00\x46\xF3", 4));
+    EXPECT_EQ(ask(PaymentRequest(0xF00E, 22, 2000, 1501, 500, card)), Declined(22, "Unable to Purchase Alcohol"));
+    EXPECT_EQ(Calls(QStringLiteral("stiapi32.calls")),
+              QByteArray("GetBalance ABCDEFGHI05 4321\nDebit ABCDEFGHI05 1500 0 4321\n"));
+
+    // A tag: 15.00 of 20.00, one history row of the debit, the approval in the tips.
+    const QByteArray tag = ask(PaymentRequest(9500, 31, 1500, 1500, 0, "12-34 56"));
+    ASSERT_EQ(tag.size(), 73) << site_.Output().toStdString();
+    EXPECT_EQ(tag.mid(5, 16), QByteArray("          123456"));
+    EXPECT_EQ(tag.mid(21, 16), currency(5).leftJustified(16, ' '));
+    EXPECT_EQ(tag.mid(37, 16), QByteArray("0000310000700031"));
+    EXPECT_EQ(At(tag, 69), 1500);
+    EXPECT_EQ(Rows("select Balance from tblTag where ID = 1"), QStringList{"5"});
+    EXPECT_EQ(Rows("select Amount, TillLogicalID, ClerkID from tblTagHistory where TagID = 1"),
+              QStringList{"-15|7|3"});
+    // The approval is stored after it went to the till.
+    EXPECT_TRUE(test::WaitUntil([&] { return Rows("select Mode, RefID, Tendered from tblTips") == QStringList{"9500|31|1500"}; }))
+        << Rows("select Mode, RefID, Tendered from tblTips").join(';').toStdString();
+
+    // The member's stored card goes to the approval-program stage as 0xF008, which refuses
+    // until it is built; no card at all is "No CC support".
+    Script(QStringLiteral("Tollivant.script"), "4111111111111111\\r|1226\nnull\n");
+    QByteArray member = PaymentRequest(0xF00C, 41, 2200, 2200, 0, QByteArray(4, '\x01'));
+    qToLittleEndian<qint32>(880011, member.data() + 21);
+    EXPECT_EQ(ask(member), Declined(41, "Unknown transaction type"));
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return site_.Output().contains(QLatin1String("No handler for card request stage ApprovalProgramStep, mode 61448")); }));
+    qToLittleEndian<quint16>(42, member.data() + 3);
+    EXPECT_EQ(ask(member), Declined(42, "No CC support"));
+    EXPECT_EQ(Calls(QStringLiteral("Tollivant.calls")), QByteArray("RequestCCDetails 880011\nRequestCCDetails 880011\n"));
+
+    ASSERT_NO_FATAL_FAILURE(site_.Stop());
+    EXPECT_EQ(site_.out.count(QLatin1String("End of CC thread")), 6);
+    // Nothing the program wrote holds the card or the account in clear.
+    QByteArray stored = site_.Written();
+    stored += Rows("select CardNumber, StringAuth from tblTips").join('\n').toLatin1();
+    if (!GetParam()) {
+        QFile db(site_.home.File(QStringLiteral("Brenvault.db")));
+        if (db.open(QIODevice::ReadOnly))
+            stored += db.readAll();
+    }
+    for (const QByteArray& secret : {QByteArray("4111111111111111"), QByteArray("ABCDEFGHI05"), QByteArray("ABCDEFGHIJ05")}) {
+        EXPECT_FALSE(site_.out.contains(QLatin1String(secret))) << secret.constData();
+        EXPECT_FALSE(stored.contains(secret)) << secret.constData();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CardPathsProgram, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "payments/feed_gateway.h"
 #include "payments/freedompay.h"
 #include "payments/provider_exchange.h"
+#include "payments/request_paths.h"
 
 #include <cstring>
 
@@ -52,15 +53,8 @@ void Prepare(fTrans_Thread_Call& t, const QByteArray& cardData)
 
 void LogRequest(fTrans_Thread_Call& t)
 {
-    t.AddLog(QStringLiteral("Data In:"));
-    t.AddLog(QStringLiteral("Mode ID: %1").arg(t.Request.Mode()));
-    t.AddLog(QStringLiteral("Clerk ID: %1").arg(t.Request.Word(4)));
-    t.AddLog(QStringLiteral("Table Num: %1").arg(t.Request.Word(6)));
-    t.AddLog(QStringLiteral("%1 CC Ref ID# %2").arg(TickCount()).arg(t.Request.Word(2)));
-    t.AddLog(QStringLiteral("Sale SubTotal: %1").arg(t.Request.Long(8)));
-    t.AddLog(QStringLiteral("Tendered: %1").arg(t.Request.Long(12)));
-    t.AddLog(QStringLiteral("Tax total: %1").arg(t.Request.Long(16)));
-    t.AddLog(QStringLiteral("Card Data Length: %1").arg(t.CardData.size()));
+    t.TraceRequest(QStringLiteral("Sale SubTotal: "), QStringLiteral("Tax total: "),
+                   {QStringLiteral("Card Data Length: %1").arg(t.CardData.size())});
 }
 
 } // namespace
@@ -74,6 +68,8 @@ const quint8* TCardProviders::ApprovalProgramStep(fTrans_Thread_Call& t)
 const quint8* TCardProviders::ProviderDispatch(fTrans_Thread_Call& t)
 {
     const quint16 mode = t.Mode;
+    if (IsRequestPathMode(mode))
+        return RunRequestPath(t, *this);
     const QByteArray cardText = t.Request.Text(kCardText, 100);
     if (mode >= 9550 && mode <= 9560) {
         Prepare(t, CardNumberDigits(cardText));

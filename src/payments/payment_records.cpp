@@ -53,13 +53,16 @@ void FillCardSettings(Thread_Struct& p)
     p.MerchantIndex = s.MerchantIndex;
 }
 
-void DeclineStruct::Fill(quint16 reference, const QByteArray& text)
+void DeclineStruct::Fill(quint16 reference, const QByteArray& text, int room)
 {
     std::memset(Bytes, 0, sizeof Bytes);
     qToLittleEndian(reference, Bytes + 1);
     Bytes[3] = 0x46;
     const QByteArray shown = text.left(32).leftJustified(32, ' ');
     std::memcpy(Bytes + 6, shown.constData(), 32);
+    // Where the path allows it a 33rd character fills the record's last byte; the rest is cut.
+    if (room > 32 && text.size() > 32)
+        Bytes[38] = quint8(text[32]);
 }
 
 } // namespace bv

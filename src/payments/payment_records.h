@@ -61,7 +61,8 @@ struct ApprovalStruct {
 // Decline reply: 0, reference, 'F', 0, 0, 32 blank-padded characters, 0.
 struct DeclineStruct {
     quint8 Bytes[39] = {};
-    void Fill(quint16 reference, const QByteArray& text);
+    // The text blank-padded to 32 and cut at `room` (32, or 33 using the last byte).
+    void Fill(quint16 reference, const QByteArray& text, int room = 32);
     QByteArray Text() const { return QByteArray(reinterpret_cast<const char*>(Bytes + 6), 32); }
 };
 constexpr int kNotApprovedSize = 38; // the older failure record: the decline's first 38 bytes

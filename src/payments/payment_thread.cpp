@@ -6,6 +6,7 @@
 #include "links/link_log.h"
 #include "payments/payment_helpers.h"
 #include "platform/service_registry.h"
+#include "platform/text8.h"
 
 #include <QRegularExpression>
 
@@ -412,9 +413,9 @@ const quint8* fTrans_Thread_Call::RunStage(bool approvalProgram)
     return Decline("Unknown transaction type");
 }
 
-const quint8* fTrans_Thread_Call::Decline(const QByteArray& text)
+const quint8* fTrans_Thread_Call::Decline(const QByteArray& text, int room)
 {
-    Decline_.Fill(quint16(ReplyReference), text);
+    Decline_.Fill(quint16(ReplyReference), text, room);
     const bool followUp = Mode >= 0xF020 && Mode <= 0xF024;
     if (!followUp || RepliesWanted) {
         if (UseDeclineStruct)
@@ -515,19 +516,64 @@ void fTrans_Thread_Call::FlushThreadLog()
     });
 }
 
-void fTrans_Thread_Call::WorkerEnd()
+void fTrans_Thread_Call::TraceRequest(const QString& saleLabel, const QString& taxLabel, const QStringList& own)
 {
+    TenderedAmount = Request.Long(12);
+    AddLog(QStringLiteral("Data In:"));
+    AddLog(QStringLiteral("Mode ID: ") + Num(Request.Mode()));
+    AddLog(QStringLiteral("Clerk ID: ") + Num(Request.Word(4)));
+    AddLog(QStringLiteral("Table Num: ") + Num(Request.Word(6)));
+    AddLog(Num(TickCount()) + QStringLiteral(" CC Ref ID# ") + Num(Request.Word(2)));
+    AddLog(saleLabel + Num(Request.Long(8)));
+    AddLog(QStringLiteral("Tendered: ") + Num(TenderedAmount));
+    AddLog(taxLabel + Num(Request.Long(16)));
+    for (const QString& line : own)
+        AddLog(line);
+}
+
+void fTrans_Thread_Call::EndTrace()
+{
+    if (!Log)
+        return;
+    AddLog(QStringLiteral("End of CC thread"));
     try {
-        if (CreatorSlot && !Terminated())
-            CreatorSlot->store(0);
-        if (!Log)
-            Log = std::make_unique<QStringList>();
-        AddLog(QStringLiteral("End of CC thread"));
         FlushThreadLog();
     } catch (...) {
         // the trace is lost, the request is not
     }
     Log.reset();
+}
+
+void fTrans_Thread_Call::HandOverToApprovalStage()
+{
+    RequestPointer = &Request;
+    TransactionReference = Request.Word(2);
+    RequestReference = Request.Word(2);
+    Amount = Request.Long(12);
+}
+
+void fTrans_Thread_Call::SendReplyText(const QString& text)
+{
+    QByteArray line("D\x01", 2);
+    line += ToWin1252(text).left(32).leftJustified(32, ' ');
+    RunInMainThread([&] {
+        if (CanSend() && TillNumber != 0)
+            SendCallback(19, 0, 0, TillNumber, int(line.size()), reinterpret_cast<const quint8*>(line.constData()),
+                         &Terminal, 1, SendFlag, 1);
+    });
+    replySent_ = true;
+    AddLog(QStringLiteral("Reply text sent, Till#") + Num(TillNumber));
+}
+
+// Exactly one "End of CC thread": none more when a path has ended its trace itself.
+void fTrans_Thread_Call::WorkerEnd()
+{
+    try {
+        if (CreatorSlot && !Terminated())
+            CreatorSlot->store(0);
+    } catch (...) {
+    }
+    EndTrace();
 }
 
 } // namespace bv

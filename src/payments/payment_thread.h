@@ -62,13 +62,25 @@ public:
 
     // ---- Reply routines (run on the main thread; the worker waits) ----
     // Fills the decline record with `text` and sends it (or the older record for 0xF000-0xF004).
-    const quint8* Decline(const QByteArray& text);
+    const quint8* Decline(const QByteArray& text, int room = 32);
     void SendApprovalReply();
     void SendDeclineReply();
     void SendNotApproved();
     void SendDrinkMaximum();
     void StoreApproval();
     void AddLog(const QString& line);
+
+    // ---- The request paths' shared frame ----
+    // The trace block: "Data In:", mode, clerk, table, tick and reference, the sale label and
+    // total, "Tendered: " (copied into TenderedAmount first), the tax label and total, `own`.
+    void TraceRequest(const QString& saleLabel, const QString& taxLabel, const QStringList& own);
+    // "End of CC thread" and the trace written out now; the worker's end then writes nothing.
+    void EndTrace();
+    // The fields the approval-program stage relies on: request, references, charge amount.
+    void HandOverToApprovalStage();
+    // One line for the till's printer: 'D', 1, the text cut or blank-padded to 32 (not when
+    // the till number is 0).
+    void SendReplyText(const QString& text);
     bool ReplySent() const { return replySent_; }
     // Payment threads alive now, started or run directly.
     static int LiveCount() { return live; }
@@ -118,6 +130,8 @@ public:
     // Chip & Pin: -1 not yet connected, 0 connected, 2 the one reconnection used.
     qint32 ReconnectState = -1;
     bool Ready = false;
+    // The last stored-value library result (0 done, 65535 library not bound).
+    qint32 StoredValueResult = 0;
 
     // The parameter record as the thread holds it (handed to the store callback).
     Thread_Struct Params() const;

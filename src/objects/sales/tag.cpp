@@ -208,7 +208,7 @@ void TTag::Clear()
 {
     const int clerk = HistoryClerkID;
     TDeclaredObject::Clear();
-    WriteBalance = SkipHistory = IncrementPending = false;
+    WriteBalance = SkipHistory = IncrementPending = SkipCreditCheck = false;
     HistorySaleID = HistoryTillLogicalID = 0;
     HistoryMachineName.clear();
     IncrementAmount = 0;
@@ -227,6 +227,7 @@ void TTag::Assign(const TBASEObject* source)
         HistoryTillLogicalID = o->HistoryTillLogicalID;
         IncrementPending = o->IncrementPending;
         IncrementAmount = o->IncrementAmount;
+        SkipCreditCheck = o->SkipCreditCheck;
         DisplayType = o->DisplayType;
     }
     TDeclaredObject::Assign(source);
@@ -273,7 +274,7 @@ bool TTag::ApplyIncrement()
         return false;
     }
     const double after = Money(stored.Balance + IncrementAmount);
-    if (IncrementAmount < 0 && after < -Money(stored.CreditLimit)) {
+    if (IncrementAmount < 0 && !SkipCreditCheck && after < -Money(stored.CreditLimit)) {
         LogActivity(QStringLiteral("Tag %1: a spend of %2 is refused: the balance %3 would go past the credit limit %4")
                         .arg(LogicalID)
                         .arg(-IncrementAmount, 0, 'f', 2)

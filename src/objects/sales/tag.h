@@ -134,6 +134,9 @@ public:
     int HistoryTillLogicalID = 0;
     bool IncrementPending = false;
     double IncrementAmount = 0;
+    // The increment is not held to the credit limit (tags whose balance does not count, held
+    // to a limit per spend by the caller).
+    bool SkipCreditCheck = false;
     TTagDisplayType DisplayType = tdtDefault;
 
 private:

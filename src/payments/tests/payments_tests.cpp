@@ -9,9 +9,9 @@
 #include "core/settings_record.h"
 #include "framework/application_manager.h"
 #include "framework/gateway.h"
-#include "global_database_test.h"
 #include "links/process_struct.h"
 #include "payment_replies.h"
+#include "payments_database.h"
 #include "payments/drink_limit.h"
 #include "payments/payment_helpers.h"
 #include "objects/venue/object_caches.h"
@@ -43,35 +43,10 @@ using test::Record;
 using test::Request;
 using test::sent;
 
-std::unique_ptr<fTrans_Thread_Call> RunRequest(const TillRequestStruct& r, TSendCallback send = &Record)
-{
-    Thread_Struct p;
-    p.Terminal.TillNum = 7;
-    p.TillNumber = 7;
-    p.Request = r;
-    auto t = std::make_unique<fTrans_Thread_Call>(p, send, nullptr, nullptr, QString(), 0, 3000, 0, 0);
-    t->FreeOnTerminate = false;
-    t->ProcessTransaction();
-    return t;
-}
-
-QStringList ActivityLines()
-{
-    QStringList lines;
-    for (const ZAD_Struct& z : ActivityWindowQueue().TakeAll())
-        lines << z.Text;
-    return lines;
-}
-
-void WaitForPaymentThreads()
-{
-    for (int i = 0; i < 2000 && fTrans_Thread_Call::LiveCount() > 0; ++i) {
-        ServeMainThreadCalls();
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    ServeMainThreadCalls();
-}
+using test::ActivityLines;
+using test::RunRequest;
+using test::PaymentsDatabase;
+using test::WaitForPaymentThreads;
 
 TEST(PaymentIntake, CardFieldsAndAmountsAsTheTillsSendThem)
 {
@@ -296,39 +271,6 @@ TEST(LicenceTrack, FieldsOfTheTrack)
 }
 
 // ---- Database mode on each engine ----
-
-class PaymentsDatabase : public test::GlobalDatabaseTest {
-protected:
-    void SetUp() override
-    {
-        GlobalDatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CreateAppMgr();
-        AppMgr->SetDataServicesDirector(std::make_shared<TdsdDozurIdoager>());
-        SystemSettings().DataMode = 1;
-        Run("insert into tblLocation (LogicalID, Description, DrinkHourlyLimit, DrinkDailyLimit) values (5, 'Bar', 6, 10)");
-        Run("insert into tblTill (LogicalID, LocationID, Description) values (7, (select ID from tblLocation where "
-            "LogicalID = 5), 'Bar-1')");
-        ActivityWindowQueue().TakeAll();
-    }
-    void TearDown() override
-    {
-        WaitForPaymentThreads();
-        SystemSettings().DataMode = 0;
-        if (AppMgr)
-            AppMgr->SetDataServicesDirector(nullptr);
-        GlobalDatabaseTest::TearDown();
-    }
-    QByteArray Check(const QByteArray& track, quint16 table = 21)
-    {
-        sent.clear();
-        TillRequestStruct r = Request(0xF100, 9, 0, track);
-        r.SetWord(6, table);
-        RunRequest(r);
-        return sent.isEmpty() ? QByteArray() : sent.last();
-    }
-};
 
 TEST_P(PaymentsDatabase, DrinkLimitCountsTheLastHourWithinTheLocationLimits)
 {
