@@ -54,20 +54,23 @@ TEST(RPLFields, ReadersTakeWhatTheLineSays)
     }
 }
 
-TEST(RPLFields, ALineLongerThan849CharactersIsOneRejectedLine)
+TEST(RPLFields, ALineLongerThan849CharactersIsReadAsTwoAndCarriageReturnsBeforeLineFeedsAreDropped)
 {
     std::FILE* f = std::tmpfile();
     ASSERT_TRUE(f);
-    const QByteArray longLine = "aC1,\"" + QByteArray(893, 'x') + "\"\n";
-    const QByteArray text = longLine + QByteArray(849, ';') + "\n" + "aC2\n";
+    const QByteArray longLine = "aC1,\"" + QByteArray(893, 'x') + "\"\r\n";
+    const QByteArray text = longLine + "aC2\r\n" + "a\rb";
     std::fwrite(text.constData(), 1, std::size_t(text.size()), f);
     std::rewind(f);
     QByteArray line;
-    EXPECT_EQ(ReadRPLLine(f, line), TRPLLineRead::TooLong);
-    EXPECT_EQ(line, longLine);
-    EXPECT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
-    EXPECT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
+    ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
+    EXPECT_EQ(line, longLine.left(849));
+    ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
+    EXPECT_EQ(line, longLine.mid(849, 893 + 6 - 849) + "\"\n");
+    ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
     EXPECT_EQ(line, "aC2\n");
+    ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
+    EXPECT_EQ(line, "a\rb"); // a lone carriage return stays
     EXPECT_EQ(ReadRPLLine(f, line), TRPLLineRead::End);
     std::fclose(f);
 }
