@@ -588,9 +588,14 @@ bool ApplyRPLHandheldKey(TRPLMode, FieldCursor c, quint16, TRPLFileState& state)
     int n = 0;
     if (!StartHandheld(c, state, found, changed) || !ReadIndex(c, 1000, n))
         return false;
+    // The key is rebuilt from zero bytes; the menu, target and link a WD line stored stay.
+    const KeypadMenuItem& stored = found.Record->Menu.Items[n - 1];
     KeypadMenuItem item;
     std::memset(&item, 0, sizeof item);
     item.ItemNumber = quint16(n);
+    item.MenuID = stored.MenuID;
+    item.ItemID = stored.ItemID;
+    item.LinkID = stored.LinkID;
     KeypadKeyStruct& def = item.Key;
     quint16 type = 0;
     if (!ReadKeyType(c, type))

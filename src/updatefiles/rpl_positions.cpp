@@ -135,12 +135,10 @@ qint32 RPLMapEntry(const TRPLKeyTables& tables, TRPLKeyMap map, int row, int col
 int SelvarinKeyAt(int row, int column, int level)
 {
     if (row == 0)
-        return column >= 5 && column <= 10 && level == 1 ? 251 + column : -1;
-    if (row >= 1 && row <= 6 && column >= 5 && column <= 10 && level >= 1 && level <= 6)
+        return column >= 5 ? 251 + column : 0;
+    if (row <= 6)
         return 36 * (level - 1) + 6 * (row - 1) + (column - 5);
-    if (row >= 7 && row <= 10 && column >= 1 && column <= 10 && level == 1)
-        return 216 + 10 * (row - 7) + (column - 1);
-    return -1;
+    return 216 + 10 * (row - 7) + (column - 1);
 }
 
 bool RPLMapOfKind(quint8 kind, TRPLKeyMap& map)

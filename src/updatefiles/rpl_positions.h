@@ -23,8 +23,9 @@ void FillRPLKeyTables(TRPLKeyTables& tables);
 // The entry at a place; 0 outside the table.
 qint32 RPLMapEntry(const TRPLKeyTables& tables, TRPLKeyMap map, int row, int column, int level);
 
-// The Selvarin rule (kind 7): row 0 columns 5-10 level 1, rows 1-6 columns 5-10 levels
-// 1-6, rows 7-10 columns 1-10 level 1. -1 for any other place.
+// The Selvarin rule (kind 7) for its places (row 0 columns 5-10 level 1, rows 1-6 columns
+// 5-10 levels 1-6, rows 7-10 columns 1-10 level 1); which places a line may name is the
+// caller's check.
 int SelvarinKeyAt(int row, int column, int level);
 
 // The map of a keypad kind; false for the Selvarin (7) and menu (9) kinds, which have none.

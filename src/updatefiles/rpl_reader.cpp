@@ -29,6 +29,7 @@ namespace bv {
 namespace {
 
 int g_busy = 0;
+QString g_lastDataFileFailure;
 TRPLReaderHooks g_hooks;
 
 void LogOnce(const QString& what)
@@ -121,8 +122,10 @@ bool PlainFileName(const QByteArray& name)
 void ExportDirective(const char* word, FieldCursor c, quint16 line, TRPLFileState& state, const TRPLCategories& on)
 {
     QByteArray name;
-    if (!ParseTextField(name, c, 16) || name.isEmpty())
+    if (!ParseTextField(name, c, 16) || name.isEmpty()) {
+        LogActivity(QStringLiteral("Update file line #%1: %2 without a file name").arg(line).arg(QLatin1String(word)));
         return;
+    }
     const QString shown = QString::fromLatin1(EscapeText(name, 64, true));
     if (!PlainFileName(name)) {
         LogActivity(QStringLiteral("Update file line #%1: %2 refused, \"%3\" is not a plain file name")
@@ -255,14 +258,18 @@ bool RunRPLFile(std::FILE* file, TRPLFileState& state)
     for (int i = 0; i < 3; ++i) {
         files[i] = OpenFile(state.File(names[i]), O_RDWR | (i == 2 ? O_CREAT : 0), ShareMode::DenyNone);
         if (files[i] < 0) {
-            LogActivity(QStringLiteral("Update file not read: %1 could not be opened: %2")
-                            .arg(state.File(names[i]), QString::fromLocal8Bit(std::strerror(errno))),
-                        {.Show = true});
+            // Logged once while the same file stays unopenable, not on every tick.
+            const QString failure = QStringLiteral("Update file not read: %1 could not be opened: %2")
+                                        .arg(state.File(names[i]), QString::fromLocal8Bit(std::strerror(errno)));
+            if (failure != g_lastDataFileFailure)
+                LogActivity(failure, {.Show = true});
+            g_lastDataFileFailure = failure;
             for (int& f : files)
                 CloseFile(f);
             return false;
         }
     }
+    g_lastDataFileFailure.clear();
 
     MasterTables& t = state.T();
     std::memset(state.DeletedCategories.data(), 0, state.DeletedCategories.size());
@@ -408,9 +415,9 @@ bool ImportRPLFile(const QString& path, const TRPLCategories& categories)
     }
     TRPLBusy busy;
     bool quit = false;
-    ApplyRPLFile(file, categories, quit);
+    const bool ran = ApplyRPLFile(file, categories, quit);
     std::fclose(file);
-    return true;
+    return ran;
 }
 
 } // namespace bv

@@ -66,7 +66,7 @@ TEST(RPLFields, ALineLongerThan849CharactersIsReadAsTwoAndCarriageReturnsBeforeL
     ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
     EXPECT_EQ(line, longLine.left(849));
     ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
-    EXPECT_EQ(line, longLine.mid(849, 893 + 6 - 849) + "\"\n");
+    EXPECT_EQ(line, QByteArray(49, 'x') + "\"\n");
     ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
     EXPECT_EQ(line, "aC2\n");
     ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
@@ -240,6 +240,21 @@ TEST_F(RPLRecords, CategoryLinesKeepModifiersLinksAndGroups)
     EXPECT_EQ(GetListRecord(4, tables.Categories), nullptr);
     EXPECT_TRUE(IsDeletedCategory(state, 4));
     EXPECT_FALSE(IsDeletedCategory(state, 1));
+}
+
+TEST_F(RPLRecords, CategoryLinesAsTheExportWritesThemReadBack)
+{
+    Line("aJ1,\"Drinks\"");
+    // No modifiers: no default-modifier field, and empty flag fields each take their comma.
+    Line("eG,     6, \"Wine\", l57, lc0, , , , , \"Drinks\", 20");
+    Line("eG,     7, \"Ale\", \"Half\", 1, lc6, lc0, f, , a, , \"\", 3");
+    EXPECT_FALSE(Logged().join('\n').contains("Invalid")) << Logged().join('\n').toStdString();
+    const auto wine = Record<CategoryStruct>(tables.Categories, 6);
+    EXPECT_EQ(std::tie(wine.Link1, wine.Link2, wine.GroupID, wine.RuleNumber, wine.Fractional),
+              std::tuple(quint16(57), quint16(0), quint16(1), quint16(20), quint8(0)));
+    const auto ale = Record<CategoryStruct>(tables.Categories, 7);
+    EXPECT_EQ(std::tie(ale.Link1, ale.GroupID, ale.RuleNumber, ale.Fractional, ale.Instruction, ale.AutoAdd, ale.NonSale),
+              std::tuple(quint16(20006), quint16(0), quint16(3), quint8(1), quint8(0), quint8(1), quint8(0)));
 }
 
 TEST_F(RPLRecords, FamiliesAndTheirItemsAreLocalStoreRows)
