@@ -80,6 +80,21 @@ struct TTables {
     }
 };
 
+// One file's state over tables of its own.
+struct TFile {
+    TTables Tables;
+    bv::SystemSettingsStruct Settings{};
+    bv::HashStruct Hash;
+    bv::TRPLFileState State;
+    TFile()
+    {
+        State.Tables = &Tables.Tables;
+        State.Settings = &Settings;
+        State.WriteSettings = false;
+        State.CustomerHash = &Hash;
+    }
+};
+
 void BM_DispatchAgainstSplit(benchmark::State& state)
 {
     QSqlDatabase db = Store();
@@ -88,14 +103,8 @@ void BM_DispatchAgainstSplit(benchmark::State& state)
     for (auto _ : state) {
         QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblPLU"));
         QSqlQuery(db).exec(QStringLiteral("DELETE FROM Clerks"));
-        TTables tables;
-        bv::SystemSettingsStruct settings{};
-        bv::HashStruct hash;
-        bv::TRPLFileState file;
-        file.Tables = &tables.Tables;
-        file.Settings = &settings;
-        file.WriteSettings = false;
-        file.CustomerHash = &hash;
+        TFile one;
+        bv::TRPLFileState& file = one.State;
         auto start = std::chrono::steady_clock::now();
         quint16 number = 0;
         for (const QByteArray& line : lines)
@@ -166,14 +175,7 @@ void BM_DropFileAgainstReadAndSplit(benchmark::State& state)
     for (auto _ : state) {
         QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblPLU"));
         QSqlQuery(db).exec(QStringLiteral("DELETE FROM tblCustomer"));
-        TTables tables;
-        bv::SystemSettingsStruct settings{};
-        bv::HashStruct hash;
-        bv::TRPLFileState file;
-        file.Tables = &tables.Tables;
-        file.Settings = &settings;
-        file.WriteSettings = false;
-        file.CustomerHash = &hash;
+        TFile one;
         QElapsedTimer sinceTick;
         QTimer tick;
         tick.setInterval(1);
@@ -184,7 +186,7 @@ void BM_DropFileAgainstReadAndSplit(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         sinceTick.start();
         tick.start();
-        bv::RunRPLFile(f, file);
+        bv::RunRPLFile(f, one.State);
         tick.stop();
         runMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::fclose(f);

@@ -78,7 +78,8 @@ bool StoreExec(const test::TempHome& home, const QString& sql)
     return ok;
 }
 
-void FileModeSite(const test::TempHome& home)
+// The machine registry of the program folder the TempHome points at: a file-mode site without links.
+void FileModeSite()
 {
     Registry reg(RegistryHive::Machine);
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
@@ -118,7 +119,7 @@ void Drop(const test::TempHome& home, const QByteArray& text)
 TEST(UpdateFileProgram, ADropFileChangesTheRecordsItNamesAndFlagsTheTerminals)
 {
     test::TempHome home;
-    FileModeSite(home);
+    FileModeSite();
     {
         ListStruct terminals = MasterTable(home, &MasterTables::Terminals, "Brenvault.trm");
         for (quint16 number : {7, 8}) {
@@ -211,7 +212,7 @@ namespace {
 TEST(UpdateFileProgram, TheDropFileReadsLongLinesAsTwoAndRunsItsDirectives)
 {
     test::TempHome home;
-    FileModeSite(home);
+    FileModeSite();
     {
         ListStruct terminals = MasterTable(home, &MasterTables::Terminals, "Brenvault.trm");
         for (quint16 number : {3, 4}) {

@@ -45,6 +45,8 @@ void SyncSelectiveUpdateMenu()
 {
     if (g_hooks.SyncSelectiveUpdateMenu)
         g_hooks.SyncSelectiveUpdateMenu();
+    else
+        LogOnce(QStringLiteral("the Update menu's checks after an update file"));
 }
 
 bool ProgramEnding()
@@ -361,6 +363,20 @@ bool ApplyRPLFile(std::FILE* file, const TRPLCategories& categories, bool& quit)
     return ran;
 }
 
+// An opened update file (the handle is taken over) through the steps above.
+bool ApplyRPLHandle(int handle, const TRPLCategories& categories, bool& quit)
+{
+    std::FILE* file = ::fdopen(handle, "rb");
+    if (!file) {
+        CloseFile(handle);
+        return false;
+    }
+    TRPLBusy busy;
+    const bool ran = ApplyRPLFile(file, categories, quit);
+    std::fclose(file);
+    return ran;
+}
+
 } // namespace
 
 bool ProcessRPLDropFile(const QString& path)
@@ -368,16 +384,8 @@ bool ProcessRPLDropFile(const QString& path)
     int handle = OpenFile(path, O_RDWR, ShareMode::DenyReadWrite);
     if (handle < 0)
         return false;
-    std::FILE* file = ::fdopen(handle, "rb");
-    if (!file) {
-        CloseFile(handle);
-        return false;
-    }
-    TRPLBusy busy;
     bool quit = false;
-    const bool ran = ApplyRPLFile(file, kAllRPLCategories, quit);
-    std::fclose(file);
-    if (!ran)
+    if (!ApplyRPLHandle(handle, kAllRPLCategories, quit))
         return false; // kept for a later tick
     if (!ProgramEnding() && !RemoveFile(path))
         LogActivity(QStringLiteral("Update file %1 could not be removed").arg(path), {.Show = true});
@@ -408,16 +416,8 @@ bool ImportRPLFile(const QString& path, const TRPLCategories& categories)
                        MB_OK | MB_ICONQUESTION);
         return false;
     }
-    std::FILE* file = ::fdopen(handle, "rb");
-    if (!file) {
-        CloseFile(handle);
-        return false;
-    }
-    TRPLBusy busy;
-    bool quit = false;
-    const bool ran = ApplyRPLFile(file, categories, quit);
-    std::fclose(file);
-    return ran;
+    bool quit = false; // a shutdown record of an imported file is not acted on
+    return ApplyRPLHandle(handle, categories, quit);
 }
 
 } // namespace bv
