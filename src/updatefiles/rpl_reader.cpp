@@ -16,6 +16,7 @@
 #include "updatefiles/rpl_positions.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QSqlError>
@@ -212,13 +213,19 @@ void ReadRPLLines(std::FILE* file, TRPLFileState& state)
     quint16 line = 0;
     quint32 read = 0;
     bool deleted = false;
+    QElapsedTimer sinceYield;
+    sinceYield.start();
     QByteArray text;
     while (!ProgramEnding() && ReadRPLLine(file, text) != TRPLLineRead::End) {
         qsizetype start = 0;
         while (start < text.size() && text.at(start) == ' ')
             ++start;
-        if (read++ % 1000 == 0 && QCoreApplication::instance())
+        // Every 1000 lines, and whenever lines that wait on the store have held the window
+        // for 100 ms.
+        if ((read++ % 1000 == 0 || sinceYield.elapsed() >= 100) && QCoreApplication::instance()) {
             QCoreApplication::processEvents();
+            sinceYield.start();
+        }
         ++line;
         LogActivity(QStringLiteral("Processing %1").arg(line), {.Transient = true, .ReplaceLast = true, .Show = true});
         const char first = start < text.size() ? text.at(start) : '\n';

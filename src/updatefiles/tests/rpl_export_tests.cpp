@@ -451,6 +451,22 @@ TEST_F(RPLExport, AFailedWriteIsFalseAndLeavesTheEarlierFile)
     EXPECT_EQ(ReadAll(home.File(QStringLiteral("out.rpl"))), before);
 }
 
+TEST_F(RPLExport, AnEscapedIdleTextIsCutTo108CharactersNeverInsideAnEscape)
+{
+    auto a = std::make_unique<AreaStruct>();
+    std::memset(a.get(), 0, sizeof(AreaStruct));
+    a->ID = 9;
+    std::memset(a->IdleText, ',', 40);
+    ASSERT_TRUE(tables.Areas->PutRecord(9, a.get(), 0, sizeof(AreaStruct)));
+    ASSERT_TRUE(Export({}, true, 9));
+    const QList<QByteArray> lines = LinesStarting(ReadAll(file), "eR, 9, ");
+    ASSERT_EQ(lines.size(), 1);
+    QByteArray thirtySix;
+    for (int i = 0; i < 36; ++i)
+        thirtySix += "\\2C";
+    EXPECT_TRUE(lines[0].contains(", 0, \"" + thirtySix + "\", 0, ")) << lines[0].toStdString();
+}
+
 TEST_F(RPLExport, KeypadsGiveTheirLineCountsAndAdditionalDataByRegion)
 {
     struct Kind {

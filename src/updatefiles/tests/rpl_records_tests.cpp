@@ -26,7 +26,7 @@ TEST(RPLFields, ReadersTakeWhatTheLineSays)
     const Case cases[] = {
         {"5\n", 's', true, 5},        {",5\n", 's', true, 5},          {":5\n", 's', true, 5},
         {"   5\n", 's', true, 5},     {",,5\n", 's', true, 7},         {"1.5\n", 's', true, 15},
-        {"1.50\n", 's', true, 150},   {"1.505\n", 's', true, 150},     {"-12\n", 's', true, -12},
+        {"1.50\n", 's', true, 150},   {"1.505\n", 's', true, 150},     {"12.5\n", 's', true, 125},     {"-12\n", 's', true, -12},
         {"+12\n", 's', true, 12},     {"20001\n", 's', true, 7},       {"1234567890123456789012345\n", 's', true, 7},
         {"12x\n", 's', true, 12},     {"x\n", 's', false, 7},          {"\n", 's', true, 7},
         {"12.5\n", 'm', true, 1250},  {"12\n", 'm', true, 1200},       {"$3.25\n", 'm', true, 325},
