@@ -222,6 +222,8 @@ TEST(UpdateFileProgram, TheDropFileReadsLongLinesAsTwoAndRunsItsDirectives)
         }
         ASSERT_TRUE(terminals.SaveToFile());
     }
+    // The product-notes library the export walks.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_NOTES_LIBRARY), home.File(QStringLiteral("Ardlent.so"))));
     TProgramRun run;
     ASSERT_TRUE(run.Start(home)) << run.Out.toStdString();
     const QString drop = home.File(QStringLiteral("Brenvault.rpl"));
@@ -267,6 +269,9 @@ TEST(UpdateFileProgram, TheDropFileReadsLongLinesAsTwoAndRunsItsDirectives)
     EXPECT_TRUE(exported.contains("\r\neP,    5, \"Lager\", 3.50"));
     EXPECT_TRUE(exported.contains("\r\neC,   12, \"Ann\""));
     EXPECT_TRUE(exported.contains("\r\neP,    9, \"Tail\", 1.00"));
+    // Notes of products that exist, escaped.
+    EXPECT_TRUE(exported.contains("\r\nePN, 5, \"Cold\\2C crisp\"\r\n")) << exported.right(6000).toStdString();
+    EXPECT_FALSE(exported.contains("ePN, 77"));
     EXPECT_FALSE(folder.exists(QStringLiteral("lower")));
     EXPECT_FALSE(QFile::exists(home.File(QStringLiteral("../outside"))));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/bv-absolute.rpl")));
