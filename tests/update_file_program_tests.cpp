@@ -12,10 +12,14 @@
 #include "support/wait_until.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -57,15 +61,65 @@ QStringList StoreRows(const test::TempHome& home, const QString& sql)
     return rows;
 }
 
+bool StoreExec(const test::TempHome& home, const QString& sql)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rpl-exec"));
+        db.setDatabaseName(home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rpl-exec"));
+    return ok;
+}
+
+// The machine registry of the program folder the TempHome points at: a file-mode site without links.
+void FileModeSite()
+{
+    Registry reg(RegistryHive::Machine);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+    reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+    reg.WriteInteger(QStringLiteral("SiteLinkPort"), 0);
+}
+
+// The program on `home`, headless, its output gathered.
+struct TProgramRun {
+    QProcess Program;
+    QString Out;
+    QString Output() { return Out += QString::fromLocal8Bit(Program.readAll()); }
+    bool Start(const test::TempHome& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        Program.setProcessEnvironment(env);
+        Program.setProcessChannelMode(QProcess::MergedChannels);
+        Program.start(QStringLiteral(BV_PROGRAM), {});
+        return test::WaitUntil([&] { return Output().contains(QLatin1String("running")); });
+    }
+};
+
+// Drops a file as a dropper should: written under another name, then renamed.
+void Drop(const test::TempHome& home, const QByteArray& text)
+{
+    const QString drop = home.File(QStringLiteral("Brenvault.rpl"));
+    QFile file(drop + QStringLiteral(".part"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    ASSERT_TRUE(QFile::rename(drop + QStringLiteral(".part"), drop));
+}
+
 TEST(UpdateFileProgram, ADropFileChangesTheRecordsItNamesAndFlagsTheTerminals)
 {
     test::TempHome home;
-    {
-        Registry reg(RegistryHive::Machine);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
-        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
-        reg.WriteInteger(QStringLiteral("SiteLinkPort"), 0);
-    }
+    FileModeSite();
     {
         ListStruct terminals = MasterTable(home, &MasterTables::Terminals, "Brenvault.trm");
         for (quint16 number : {7, 8}) {
@@ -86,32 +140,20 @@ TEST(UpdateFileProgram, ADropFileChangesTheRecordsItNamesAndFlagsTheTerminals)
         ASSERT_TRUE(products.SaveToFile());
     }
 
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    QString out;
-    auto output = [&] { return out += QString::fromLocal8Bit(program.readAll()); };
-    program.start(QStringLiteral(BV_PROGRAM), {});
-    ASSERT_TRUE(test::WaitUntil([&] { return output().contains(QLatin1String("running")); })) << out.toStdString();
+    TProgramRun run;
+    ASSERT_TRUE(run.Start(home)) << run.Out.toStdString();
+    QProcess& program = run.Program;
+    QString& out = run.Out;
+    auto output = [&] { return run.Output(); };
 
     const QString drop = home.File(QStringLiteral("Brenvault.rpl"));
-    {
-        QFile file(drop + QStringLiteral(".part"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("; products and people\n"
-                   "aP5,\"Lager\",3.5,OPEN,,,,,,,,,\"501\",\"Beer\"\r\n"
-                   "aG\"Wine\",\"Red\",\"White\",\"none\"\n"
-                   "eP40,\"Kept\",oops\n"
-                   "aC12,\"Ann\",\"\",\"\",\"\",2,4321\n"
-                   "aA1001,\"Kim\",25.50\n"
-                   "aW\"Bar\",R2C3L2,7,\"Beer\",\"Lager\",5,\"\",0\n");
-        file.close();
-        ASSERT_TRUE(QFile::rename(drop + QStringLiteral(".part"), drop));
-    }
+    Drop(home, "; products and people\n"
+               "aP5,\"Lager\",3.5,OPEN,,,,,,,,,\"501\",\"Beer\"\r\n"
+               "aG\"Wine\",\"Red\",\"White\",\"none\"\n"
+               "eP40,\"Kept\",oops\n"
+               "aC12,\"Ann\",\"\",\"\",\"\",2,4321\n"
+               "aA1001,\"Kim\",25.50\n"
+               "aW\"Bar\",R2C3L2,7,\"Beer\",\"Lager\",5,\"\",0\n");
     ASSERT_TRUE(test::WaitUntil([&] { return !QFile::exists(drop) && output().contains("Processed RPL file"); }))
         << output().toStdString();
 
@@ -161,6 +203,92 @@ TEST(UpdateFileProgram, ADropFileChangesTheRecordsItNamesAndFlagsTheTerminals)
     EXPECT_EQ(bar->Keys[40].Type, 7);
     EXPECT_STREQ(bar->Keys[40].Label, "Lager");
     EXPECT_EQ(bar->Keys[40].Data2, 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UpdateFileProgram, TheDropFileReadsLongLinesAsTwoAndRunsItsDirectives)
+{
+    test::TempHome home;
+    FileModeSite();
+    {
+        ListStruct terminals = MasterTable(home, &MasterTables::Terminals, "Brenvault.trm");
+        for (quint16 number : {3, 4}) {
+            TillStruct till{};
+            till.Number = number;
+            terminals.AddRecord(&till);
+        }
+        ASSERT_TRUE(terminals.SaveToFile());
+    }
+    // The product-notes library the export walks.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_NOTES_LIBRARY), home.File(QStringLiteral("Ardlent.so"))));
+    TProgramRun run;
+    ASSERT_TRUE(run.Start(home)) << run.Out.toStdString();
+    const QString drop = home.File(QStringLiteral("Brenvault.rpl"));
+    const QString settings = home.File(QStringLiteral("Brenvault.sys"));
+    const QDateTime settingsBefore = QFileInfo(settings).lastModified();
+    ASSERT_TRUE(StoreExec(home, QStringLiteral("insert into Exceptions (Type, LoggedTill) values (1, 3)")));
+
+    // A 900-character line: a comment of 849, then a record line of its own.
+    const QByteArray longLine = ";" + QByteArray(848, 'x') + QByteArray("aP9,\"Tail\",1.00").leftJustified(51, ' ') + "\n";
+    ASSERT_EQ(longLine.size(), 901);
+    QThread::msleep(20);
+    Drop(home, "; products and clerks\n"
+               "   aP5,\"Lager\",3.5\r\n"
+               "aC12,\"Ann\",\"\",\"\",\"\",2,4321\n"
+               "EP6,\"Upper\"\n"
+               + longLine
+               + "#ExportRPL \"abcdefghijklmnopqrst\"\n"
+                 "#ExportRPL\n"
+                 "#ExportRPL \"\"\n"
+                 "#exportrpl \"lower\"\n"
+                 "#ExportRPL \"../outside\"\n"
+                 "#ExportRPL \"/tmp/bv-absolute.rpl\"\n"
+                 "#ResetTotals\n");
+    ASSERT_TRUE(test::WaitUntil([&] { return !QFile::exists(drop) && run.Output().contains("Processed RPL file"); }))
+        << run.Out.toStdString();
+    const QString out = run.Out;
+    EXPECT_LT(out.indexOf(QLatin1String("Processing RPL file")), out.indexOf(QLatin1String("Processed RPL file")));
+    EXPECT_EQ(out.count(QLatin1String("Invalid Line Format: #")), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("Invalid Line Format: #4")));
+    EXPECT_EQ(StoreRows(home, QStringLiteral("select ID, Description from tblPLU order by ID")),
+              (QStringList{"5|Lager", "9|Tail"}));
+    EXPECT_EQ(StoreRows(home, QStringLiteral("select ID, Name from Clerks")), QStringList{"12|Ann"});
+    EXPECT_GT(QFileInfo(settings).lastModified(), settingsBefore);
+
+    // The directives: a 16-character name in the program folder, nothing for no name or
+    // the wrong case, paths refused.
+    const QDir folder(home.Path());
+    EXPECT_TRUE(folder.exists(QStringLiteral("abcdefghijklmnop")));
+    const QByteArray exported = [&] {
+        QFile f(home.File(QStringLiteral("abcdefghijklmnop")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_TRUE(exported.contains("\r\neP,    5, \"Lager\", 3.50"));
+    EXPECT_TRUE(exported.contains("\r\neC,   12, \"Ann\""));
+    EXPECT_TRUE(exported.contains("\r\neP,    9, \"Tail\", 1.00"));
+    // Notes of products that exist, escaped.
+    EXPECT_TRUE(exported.contains("\r\nePN, 5, \"Cold\\2C crisp\"\r\n")) << exported.right(6000).toStdString();
+    EXPECT_FALSE(exported.contains("ePN, 77"));
+    EXPECT_FALSE(folder.exists(QStringLiteral("lower")));
+    EXPECT_FALSE(QFile::exists(home.File(QStringLiteral("../outside"))));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/bv-absolute.rpl")));
+    EXPECT_EQ(out.count(QLatin1String("is not a plain file name")), 2) << out.toStdString();
+    EXPECT_EQ(StoreRows(home, QStringLiteral("select count(*) from Exceptions")), QStringList{"0"});
+
+    // A shutdown record ends the program once its file is read.
+    Drop(home, "eQ\n");
+    ASSERT_TRUE(run.Program.waitForFinished(20000)) << run.Output().toStdString();
+    EXPECT_EQ(run.Program.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(drop));
+    ListStruct terminals = MasterTable(home, &MasterTables::Terminals, "Brenvault.trm");
+    for (quint16 number : {3, 4}) {
+        const auto* till = reinterpret_cast<const TillStruct*>(terminals.FindRecord(number));
+        ASSERT_TRUE(till);
+        EXPECT_NE(till->Flags[kFlagSales], 0) << number;
+    }
 }
 
 } // namespace

@@ -1,13 +1,22 @@
 // The folder's module, listed in shell/program_services.cpp.
 #include "platform/service_registry.h"
 
+#include "core/rpl_files.h"
 #include "core/settings_record.h"
+#include "intake/product_notes.h"
 #include "intake/sale_import_requests.h"
 #include "intake/sale_import_services.h"
 
 namespace bv {
 
 namespace {
+
+// The PLU notes walk, for the update file export.
+class TProductNotes final : public IProductNotes {
+public:
+    qint32 FindFirstMethod(QByteArray& text) override { return bv::FindFirstMethod(text); }
+    qint32 FindNextMethod(QByteArray& text) override { return bv::FindNextMethod(text); }
+};
 
 // Database mode: the suite order sales' finishing step, which hands the request on to the
 // suites (ISuiteOrderRequests). Sale intake asks the registry for the rest when a sale
@@ -19,8 +28,12 @@ public:
     {
         if (IsDatabaseMode())
             r.Provide<ISuiteOrderSales>(this);
+        r.Provide<IProductNotes>(&notes_);
     }
     bool SuiteOrder(const SaleImportState& s) override { return SuiteOrderFromSale(s); }
+
+private:
+    TProductNotes notes_;
 };
 
 } // namespace

@@ -64,7 +64,7 @@ bool ApplyRPLUpdateFlag(TRPLMode mode, FieldCursor c, quint16, TRPLFileState& st
     if (!ParseKeywordField(code, c, "on", "off"))
         return true;
     state.SavedSelectiveMask = code == 1 ? 255 : 0;
-    if (state.WriteSettings) {
+    if (state.WriteSettings && !state.InRun) {
         SystemSettings().UpdateSwitch = state.SavedSelectiveMask;
         SaveSettingsFile();
     }

@@ -58,7 +58,8 @@ struct TRPLFileState {
     QByteArray CurrencySymbol = "$";
     std::array<quint8, 32> DeletedCategories{};     // bit n = category n, high bit first
     quint16 NextCustomerSlot = 0;
-    quint16 SavedSelectiveMask = 0;
+    quint16 SavedSelectiveMask = 0;                 // what the selective-update mask becomes after the file
+    bool InRun = false;                             // inside a file run: the run puts the mask back
     TRPLKeyTables KeyTables;
     std::optional<std::vector<std::pair<qint32, qint32>>> ClerkList; // (clerk, type), built by the first CT line
     // Out-flags of the file.

@@ -40,18 +40,19 @@ TRPLLineRead ReadRPLLine(std::FILE* file, QByteArray& line)
 {
     line.clear();
     int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(file)) != EOF) {
-        any = true;
+    while (line.size() < kRPLLineMax && (c = getc_unlocked(file)) != EOF) {
+        if (c == '\r') {
+            const int next = getc_unlocked(file);
+            if (next == '\n')
+                c = next;
+            else if (next != EOF)
+                ungetc(next, file);
+        }
         line += char(c);
         if (c == '\n')
             break;
     }
-    if (!any)
-        return TRPLLineRead::End;
-    const qsizetype text = line.endsWith('\n') ? line.size() - 1 : line.size();
-    const qsizetype body = line.endsWith("\r\n") ? text - 1 : text;
-    return body > kRPLLineMax ? TRPLLineRead::TooLong : TRPLLineRead::Line;
+    return line.isEmpty() ? TRPLLineRead::End : TRPLLineRead::Line;
 }
 
 void SkipBlanksBelow(FieldCursor& cursor, FieldCursor limit)

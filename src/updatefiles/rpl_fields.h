@@ -15,9 +15,10 @@ namespace bv {
 
 constexpr int kRPLLineMax = 849;
 
-enum class TRPLLineRead { Line, TooLong, End };
-// The next line of `file` into `line` (line feed included). A line longer than 849
-// characters is read to its end and answered TooLong, so it counts as one line.
+enum class TRPLLineRead { Line, End };
+// The next line of `file` into `line`: at most 849 characters, up to and with its line
+// feed; a carriage return before the line feed is dropped. The rest of a longer line is
+// the next line.
 TRPLLineRead ReadRPLLine(std::FILE* file, QByteArray& line);
 
 // Moves the cursor over blanks while it is below `limit`.

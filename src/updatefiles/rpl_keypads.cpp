@@ -5,6 +5,7 @@
 #include "core/record_defaults.h"
 #include "core/terminal_records.h"
 #include "updatefiles/rpl_common.h"
+#include "updatefiles/rpl_positions.h"
 
 #include <QList>
 #include <algorithm>
@@ -23,14 +24,15 @@ struct TKeypadKind {
     quint8 Kind;
     int Rows, Columns; // limits of the multi-key entries
     std::vector<qint32> TRPLKeyTables::*Table; // null: no table (touch keypads)
+    TRPLKeyMap Map = TRPLKeyMap::K;
 };
 
-const TKeypadKind kKadrimel{1, 11, 11, &TRPLKeyTables::Kadrimel};
-const TKeypadKind kSanyo645{3, 10, 17, &TRPLKeyTables::Sanyo645};
-const TKeypadKind kSanyo445{5, 10, 18, &TRPLKeyTables::Sanyo445};
+const TKeypadKind kKadrimel{1, 11, 11, &TRPLKeyTables::Kadrimel, TRPLKeyMap::K};
+const TKeypadKind kSanyo645{3, 10, 17, &TRPLKeyTables::Sanyo645, TRPLKeyMap::D};
+const TKeypadKind kSanyo445{5, 10, 18, &TRPLKeyTables::Sanyo445, TRPLKeyMap::E};
 const TKeypadKind kTouch{7, 10, 10, nullptr};
-const TKeypadKind kConcession{21, 11, 11, &TRPLKeyTables::Concession};
-const TKeypadKind kLoyalty{21, 2, 3, &TRPLKeyTables::Loyalty};
+const TKeypadKind kConcession{21, 11, 7, &TRPLKeyTables::Concession, TRPLKeyMap::KC};
+const TKeypadKind kLoyalty{10, 2, 3, &TRPLKeyTables::Loyalty, TRPLKeyMap::KL};
 
 bool WriteThrough(const ListStruct* table)
 {
@@ -142,16 +144,18 @@ bool PositionAllowed(quint8 kind, int r, int col, int l)
         return kind == 7 && col != 0 && l != 0;
     switch (kind) {
     case 3: return r <= 10 && col <= 17 && l <= 2;
-    case 5: return r <= 10 && col <= 18 && l <= 2;
+    case 5:
+    case 6: return r <= 10 && col <= 18 && l <= 2;
     case 21: return r <= 11 && col <= 7 && l <= 2;
-    case 1:
+    case 10: return r <= 2 && col <= 3 && l <= 2;
+    case 7:
+        return r <= 10 && col <= 10 && l <= (r >= 7 ? 1 : 6);
+    case 9:
+        return false;
+    default: // the Kadrimel layout
         if (r > 11 || col > 11 || l > 3)
             return false;
         return l < 3 || r == 1 || (r == 2 && col <= 4);
-    case 7:
-        return r <= 10 && col <= 10 && l <= (r >= 7 ? 1 : 6);
-    default:
-        return false;
     }
 }
 
@@ -163,36 +167,27 @@ TLookup KeyAtPosition(const TKeypadKind& kind, const TRPLFileState& state, int r
     if (!PositionAllowed(kind.Kind, r, col, l))
         return TLookup::Bad;
     if (kind.Kind == 7) {
-        if (r == 0)
-            key = col >= 5 ? 251 + col : 0;
-        else if (r <= 6)
-            key = 6 * r + col + 36 * l - 47;
-        else
-            key = 10 * r + col + 145;
+        key = SelvarinKeyAt(r, col, l);
     } else {
-        const std::vector<qint32>& table = state.KeyTables.*(kind.Table);
-        if (table.empty())
+        if ((state.KeyTables.*(kind.Table)).empty())
             return TLookup::NoTable;
-        const int stride = kind.Kind == 3 ? 54 : kind.Kind == 5 ? 57 : 48;
-        const int across = kind.Kind == 3 || kind.Kind == 5 ? 3 : 4;
-        const std::size_t at = std::size_t(stride * r + across * col + l);
-        if (at >= table.size())
-            return TLookup::Bad;
-        key = table[at];
+        key = RPLMapEntry(state.KeyTables, kind.Map, r, col, l);
     }
     return key >= 0 && key <= 261 ? TLookup::Key : TLookup::Bad;
 }
 
 // The position rules of a keypad's kind (a key-properties line keeps the keypad's own kind).
-TKeypadKind KindOfKeypad(quint8 kind, const TKeypadKind& line)
+TKeypadKind KindOfKeypad(quint8 kind)
 {
     switch (kind) {
-    case 1: return kKadrimel;
     case 3: return kSanyo645;
-    case 5: return kSanyo445;
+    case 5:
+    case 6: return TKeypadKind{kind, 10, 18, &TRPLKeyTables::Sanyo445, TRPLKeyMap::E};
     case 7: return kTouch;
-    case 21: return line.Kind == 21 ? line : kConcession;
-    default: return TKeypadKind{kind, 0, 0, nullptr}; // no position is allowed
+    case 9: return TKeypadKind{kind, 0, 0, nullptr}; // no position is allowed
+    case 10: return kLoyalty;
+    case 21: return kConcession;
+    default: return TKeypadKind{kind, 11, 11, &TRPLKeyTables::Kadrimel, TRPLKeyMap::K};
     }
 }
 
@@ -335,7 +330,7 @@ TKeyStart StartKeyLine(FieldCursor& c, quint16 line, TRPLFileState& state, const
             }
             return TKeyStart::Done;
         }
-        const TKeypadKind lineKind = KindOfKeypad(kindNow, kind);
+        const TKeypadKind lineKind = KindOfKeypad(kindNow);
         const TLookup at = KeyAtPosition(lineKind, state, r, col, l, key);
         if (at == TLookup::NoTable)
             LogNoTable(lineKind, line);
@@ -593,9 +588,14 @@ bool ApplyRPLHandheldKey(TRPLMode, FieldCursor c, quint16, TRPLFileState& state)
     int n = 0;
     if (!StartHandheld(c, state, found, changed) || !ReadIndex(c, 1000, n))
         return false;
+    // The key is rebuilt from zero bytes; the menu, target and link a WD line stored stay.
+    const KeypadMenuItem& stored = found.Record->Menu.Items[n - 1];
     KeypadMenuItem item;
     std::memset(&item, 0, sizeof item);
     item.ItemNumber = quint16(n);
+    item.MenuID = stored.MenuID;
+    item.ItemID = stored.ItemID;
+    item.LinkID = stored.LinkID;
     KeypadKeyStruct& def = item.Key;
     quint16 type = 0;
     if (!ReadKeyType(c, type))

@@ -309,7 +309,11 @@ bool ApplyCategoryLine(TRPLMode mode, FieldCursor c, quint16 line, TRPLFileState
         for (std::size_t n = 0; n < modifiers.size(); ++n)
             std::memcpy(tail + n * kModifierSize, modifiers[n].constData(), std::size_t(modifiers[n].size()));
         quint16 defaultModifier = quint16(record.DefaultModifier & 0xFFFF);
-        if (!ParseUInt16Field(defaultModifier, c, 20000))
+        // The export leaves the default modifier out when there are no modifiers: a link
+        // letter here is the first link.
+        FieldCursor next = c;
+        const bool linkNext = SkipFieldSeparator(next) && (*next == 'L' || *next == 'l');
+        if (!linkNext && !ParseUInt16Field(defaultModifier, c, 20000))
             return false;
         if (modifiers.empty() || defaultModifier >= kMaxModifiers)
             defaultModifier = 0;
@@ -331,6 +335,8 @@ bool ApplyCategoryLine(TRPLMode mode, FieldCursor c, quint16 line, TRPLFileState
             c = f + 1;
         } else {
             *flags[n] = 0;
+            if (*f == ',')
+                c = f; // an empty field takes its comma, as the export writes it
         }
     }
     QByteArray group;

@@ -1,18 +1,52 @@
 #pragma once
-// The drop file: "<stem>.rpl" in the program folder, read line by line with every import
-// category on, then removed. Data lines go to DispatchRPLRecord with the file's state.
+// Reading whole update files: the drop file "<stem>.rpl" that Timer1 picks up in file
+// mode, and a file staff import. Both run one file run (the master tables' writes held,
+// the line loop, the tables saved) in the main thread, one file at a time.
 
 #include "updatefiles/rpl_dispatch.h"
 
+#include <QString>
 #include <cstdio>
+#include <functional>
 
 namespace bv {
 
-// Reads every line of `file` into `state`; at the end flags the terminals the file asks
-// for, puts deleted categories' products in category 0 and rewrites the changed tables.
+// What the reader asks of the main window; an empty one is logged as not handled.
+struct TRPLReaderHooks {
+    std::function<void()> SyncSelectiveUpdateMenu; // the Update menu's checks
+    std::function<void()> ResetSaleStats;           // "#ResetTotals": reset and show the sale statistics
+};
+void SetRPLReaderHooks(TRPLReaderHooks hooks);
+
+// The line loop over `file`: progress row, invalid-line rows, directives, record lines to
+// the dispatcher; after the last line the terminals are flagged for what the file changed.
 void ReadRPLLines(std::FILE* file, TRPLFileState& state);
 
-// Applies and removes the drop file when there is one. False when there was none.
+// One file run over an open file: the data files opened, the tables held, the line loop,
+// the tables saved. False (nothing read, one log line) when a data file cannot be opened.
+bool RunRPLFile(std::FILE* file, TRPLFileState& state);
+
+// Applies the drop file at `path` with every category on and removes it. False when it
+// was not taken (absent, or held by its writer) or kept for a later tick.
+bool ProcessRPLDropFile(const QString& path);
+
+// File mode, Timer1: the drop file, unless a file is being read or written.
 bool PollRPLDropFile();
+
+// Applies a chosen file with the caller's categories and keeps it. False, with the box
+// "Unable to open RPL file", when it cannot be opened.
+bool ImportRPLFile(const QString& path, const TRPLCategories& categories);
+
+// True while an update file is read or written.
+bool RPLFileBusy();
+
+// Held while an update file is read or written; the drop file waits for it.
+class TRPLBusy {
+public:
+    TRPLBusy();
+    ~TRPLBusy();
+    TRPLBusy(const TRPLBusy&) = delete;
+    TRPLBusy& operator=(const TRPLBusy&) = delete;
+};
 
 } // namespace bv

@@ -112,7 +112,7 @@ bool ReadActiveLevels(AreaStruct& area, FieldCursor& c)
         }
         levels[0] = 1;
         int at = 0;
-        for (const QByteArray& item : list.split(',')) {
+        for (const QByteArray& item : list.replace(';', ',').split(',')) {
             bool ok = false;
             const int level = item.trimmed().toInt(&ok);
             if (ok && level >= 0 && level <= 50 && at < 10)

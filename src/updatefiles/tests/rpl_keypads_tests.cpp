@@ -160,7 +160,7 @@ TEST_F(RPLKeypads, EachTableKindHasItsOwnGrid)
         {"aE\"Older\",R11C1L1,9,\"P\",\"L\",1", "Older", -1, 5},
         {"aKC\"Stand\",R1C7L2,9,\"P\",\"L\",1", "Stand", 48 + 28 + 2 + 2, 21},
         {"aKC\"Stand\",R1C8L0,9,\"P\",\"L\",1", "Stand", -1, 21},
-        {"aKL\"Node\",R1C1L1,9,\"P\",\"L\",1", "Node", 48 + 4 + 1 + 3, 21},
+        {"aKL\"Node\",R1C1L1,9,\"P\",\"L\",1", "Node", 48 + 4 + 1 + 3, 10},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Taken(c.Line), c.Key >= 0) << c.Line;
@@ -347,10 +347,13 @@ TEST_F(RPLKeypads, HandheldMenusItemsAndKeys)
     EXPECT_FALSE(Taken("aWD\"Hand\",1001,3,1,1"));
     EXPECT_FALSE(Taken("aWD\"Hand\",x,3,1,1"));
 
-    // A WP line rebuilds the item: what WD stored is cleared.
+    // A WP line rebuilds the item's key; what WD stored stays, so an exported menu keypad reads back.
     ASSERT_TRUE(Taken("aWP\"Hand\",5,7,\"Beer\",\"Lager\",501,\"0\",-2"));
     KeypadMenuItem key{};
     key.ItemNumber = 5;
+    key.MenuID = 3;
+    key.ItemID = 20001;
+    key.LinkID = 1000;
     key.Key.Type = 7;
     std::strcpy(key.Key.Prompt, "Beer");
     std::strcpy(key.Key.Label, "Lager");

@@ -26,7 +26,7 @@ TEST(RPLFields, ReadersTakeWhatTheLineSays)
     const Case cases[] = {
         {"5\n", 's', true, 5},        {",5\n", 's', true, 5},          {":5\n", 's', true, 5},
         {"   5\n", 's', true, 5},     {",,5\n", 's', true, 7},         {"1.5\n", 's', true, 15},
-        {"1.50\n", 's', true, 150},   {"1.505\n", 's', true, 150},     {"-12\n", 's', true, -12},
+        {"1.50\n", 's', true, 150},   {"1.505\n", 's', true, 150},     {"12.5\n", 's', true, 125},     {"-12\n", 's', true, -12},
         {"+12\n", 's', true, 12},     {"20001\n", 's', true, 7},       {"1234567890123456789012345\n", 's', true, 7},
         {"12x\n", 's', true, 12},     {"x\n", 's', false, 7},          {"\n", 's', true, 7},
         {"12.5\n", 'm', true, 1250},  {"12\n", 'm', true, 1200},       {"$3.25\n", 'm', true, 325},
@@ -54,20 +54,23 @@ TEST(RPLFields, ReadersTakeWhatTheLineSays)
     }
 }
 
-TEST(RPLFields, ALineLongerThan849CharactersIsOneRejectedLine)
+TEST(RPLFields, ALineLongerThan849CharactersIsReadAsTwoAndCarriageReturnsBeforeLineFeedsAreDropped)
 {
     std::FILE* f = std::tmpfile();
     ASSERT_TRUE(f);
-    const QByteArray longLine = "aC1,\"" + QByteArray(893, 'x') + "\"\n";
-    const QByteArray text = longLine + QByteArray(849, ';') + "\n" + "aC2\n";
+    const QByteArray longLine = "aC1,\"" + QByteArray(893, 'x') + "\"\r\n";
+    const QByteArray text = longLine + "aC2\r\n" + "a\rb";
     std::fwrite(text.constData(), 1, std::size_t(text.size()), f);
     std::rewind(f);
     QByteArray line;
-    EXPECT_EQ(ReadRPLLine(f, line), TRPLLineRead::TooLong);
-    EXPECT_EQ(line, longLine);
-    EXPECT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
-    EXPECT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
+    ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
+    EXPECT_EQ(line, longLine.left(849));
+    ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
+    EXPECT_EQ(line, QByteArray(49, 'x') + "\"\n");
+    ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
     EXPECT_EQ(line, "aC2\n");
+    ASSERT_EQ(ReadRPLLine(f, line), TRPLLineRead::Line);
+    EXPECT_EQ(line, "a\rb"); // a lone carriage return stays
     EXPECT_EQ(ReadRPLLine(f, line), TRPLLineRead::End);
     std::fclose(f);
 }
@@ -237,6 +240,21 @@ TEST_F(RPLRecords, CategoryLinesKeepModifiersLinksAndGroups)
     EXPECT_EQ(GetListRecord(4, tables.Categories), nullptr);
     EXPECT_TRUE(IsDeletedCategory(state, 4));
     EXPECT_FALSE(IsDeletedCategory(state, 1));
+}
+
+TEST_F(RPLRecords, CategoryLinesAsTheExportWritesThemReadBack)
+{
+    Line("aJ1,\"Drinks\"");
+    // No modifiers: no default-modifier field, and empty flag fields each take their comma.
+    Line("eG,     6, \"Wine\", l57, lc0, , , , , \"Drinks\", 20");
+    Line("eG,     7, \"Ale\", \"Half\", 1, lc6, lc0, f, , a, , \"\", 3");
+    EXPECT_FALSE(Logged().join('\n').contains("Invalid")) << Logged().join('\n').toStdString();
+    const auto wine = Record<CategoryStruct>(tables.Categories, 6);
+    EXPECT_EQ(std::tie(wine.Link1, wine.Link2, wine.GroupID, wine.RuleNumber, wine.Fractional),
+              std::tuple(quint16(57), quint16(0), quint16(1), quint16(20), quint8(0)));
+    const auto ale = Record<CategoryStruct>(tables.Categories, 7);
+    EXPECT_EQ(std::tie(ale.Link1, ale.GroupID, ale.RuleNumber, ale.Fractional, ale.Instruction, ale.AutoAdd, ale.NonSale),
+              std::tuple(quint16(20006), quint16(0), quint16(3), quint8(1), quint8(0), quint8(1), quint8(0)));
 }
 
 TEST_F(RPLRecords, FamiliesAndTheirItemsAreLocalStoreRows)
