@@ -64,7 +64,7 @@ protected:
 
     QByteArray SettingsFile() const
     {
-        QFile f(home_.File(QStringLiteral("Brenvault.sys")));
+        QFile f(DataFilePath(QStringLiteral(".sys")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // The machine registry's files as they stand.
@@ -121,6 +121,7 @@ protected:
         timer->start();
         QAction* item = window.MenuItem(QStringLiteral("CreditData2"));
         ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
         item->trigger();
         EXPECT_TRUE(driven);
         if (!driven)
@@ -143,6 +144,7 @@ TEST_F(CreditSetupProgram, EditCreditCardsStoresOnOkAndNothingOnCancel)
     TfrmMain window(seams);
     TShellRunner runner(window, seams);
     runner.FormCreate();
+    window.LogonClerk(); // an empty clerk table: the master, without a form
     {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
         ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Clerks (ID, Name, Type, Password) VALUES (10, 'Sys', 0, 42)")));

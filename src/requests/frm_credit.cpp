@@ -170,19 +170,21 @@ TfrmCredit::TfrmCredit(QWidget* parent) : TfrmDialog(parent)
     pgCreditType = new QStackedWidget(software);
     auto* sheet1 = new QWidget;
     auto* f1 = new QFormLayout(sheet1);
-    auto pathRow = [](QWidget* owner, QLineEdit*& edit, QPushButton*& button) {
+    auto pathRow = [](QWidget* owner, QFormLayout* form, const QString& caption, QLineEdit*& edit, QPushButton*& button) {
         auto* row = new QHBoxLayout;
         edit = new QLineEdit(owner);
         edit->setMaxLength(259);
         button = new QPushButton(QStringLiteral("..."), owner);
         row->addWidget(edit, 1);
         row->addWidget(button);
-        return row;
+        auto* label = new QLabel(caption, owner);
+        label->setBuddy(edit);
+        form->addRow(label, row);
     };
-    f1->addRow(Tr("&Protobase"), pathRow(sheet1, txtCodeVers, btnFWUpdate));
+    pathRow(sheet1, f1, Tr("&Protobase"), txtCodeVers, btnFWUpdate);
     txtCodeVers->setReadOnly(true);
     btnFWUpdate->setToolTip(Tr("Select code file"));
-    f1->addRow(Tr("Protobase &batch"), pathRow(sheet1, txtBatch, btnBatch));
+    pathRow(sheet1, f1, Tr("Protobase &batch"), txtBatch, btnBatch);
     nedItemCode = NumberEdit(sheet1);
     f1->addRow(Tr("Item Code"), nedItemCode);
     txtItemText = new QLineEdit(sheet1);
@@ -193,7 +195,7 @@ TfrmCredit::TfrmCredit(QWidget* parent) : TfrmDialog(parent)
     numMerchant = NumberEdit(sheet2);
     f2->addRow(Tr("Merc&hant index"), numMerchant);
     QPushButton* inputButton = nullptr;
-    f2->addRow(Tr("&Input directory"), pathRow(sheet2, txtTPInput, inputButton));
+    pathRow(sheet2, f2, Tr("&Input directory"), txtTPInput, inputButton);
     txtTPInput->setReadOnly(true);
     pgCreditType->addWidget(sheet1);
     pgCreditType->addWidget(sheet2);
