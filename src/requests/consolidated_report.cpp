@@ -17,6 +17,7 @@
 #include "platform/threads.h"
 #include "updatefiles/store_rows.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -297,7 +298,14 @@ QString BuildConsolidatedReport(const TConsolidatedRequest& r, const QDateTime& 
     report.AddToAllClerks(latestEnd, earliestStart);
 
     // Day sale files, newest first; the sale state runs on across files.
-    QDateTime saleTime;
+    // Points as seconds of a plain day count: the sale loop makes no date-time objects.
+    auto key = [](const QDateTime& t) {
+        return t.isValid() ? t.date().toJulianDay() * 86400 + t.time().msecsSinceStartOfDay() / 1000 : qint64(-1);
+    };
+    QHash<qint32, std::pair<qint64, qint64>> periods;
+    TimeRecord saleT{};
+    DateRecord saleD{};
+    qint64 saleKey = -1;
     qint32 saleClerk = 0, marker = 0, skipBytes = 0, skipped = 0;
     double balance = 0;
     bool ignoreMedia = false, skipSale = false;
@@ -313,9 +321,13 @@ QString BuildConsolidatedReport(const TConsolidatedRequest& r, const QDateTime& 
         resetSale();
     };
     auto withinPeriod = [&](qint32 clerk) {
-        QDateTime start, end;
-        report.GetClerkPeriod(clerk, start, end);
-        return saleTime.isValid() && saleTime >= start && saleTime < end;
+        auto p = periods.find(clerk);
+        if (p == periods.end()) {
+            QDateTime start, end;
+            report.GetClerkPeriod(clerk, start, end);
+            p = periods.insert(clerk, {key(start), key(end)});
+        }
+        return saleKey >= 0 && saleKey >= p->first && saleKey < p->second;
     };
     for (QDate d = latestEnd.date(); d >= earliestStart.date(); d = d.addDays(-1)) {
         const DateRecord day{quint16(d.day()), quint16(d.month()), quint16(d.year())};
@@ -340,7 +352,11 @@ QString BuildConsolidatedReport(const TConsolidatedRequest& r, const QDateTime& 
                 std::memcpy(&w1, e, 4);
                 std::memcpy(&w2, e + 4, 4);
                 UnpackTerminalDateTime(t, dt, w1, w2);
-                saleTime = PointOf(t, dt);
+                saleT = t;
+                saleD = dt;
+                const QDate day(dt.Year, dt.Month, dt.Day);
+                saleKey = day.isValid() ? day.toJulianDay() * 86400 + (t.Hour % 24) * 3600 + (t.Minute % 60) * 60 + t.Second % 60
+                                        : -1;
                 break;
             }
             case kSaleClerk:
@@ -373,9 +389,9 @@ QString BuildConsolidatedReport(const TConsolidatedRequest& r, const QDateTime& 
                 const qint32 clerk = qint32(quint32(value) % 60001);
                 if ((r.ClerkID == 0 || r.ClerkID == clerk) && withinPeriod(clerk)) {
                     if (word == 0xFFF9)
-                        report.AddClockOn(saleTime, clerk);
+                        report.AddClockOn(PointOf(saleT, saleD), clerk);
                     else
-                        report.AddClockOff(saleTime, clerk);
+                        report.AddClockOff(PointOf(saleT, saleD), clerk);
                 }
                 break;
             }
