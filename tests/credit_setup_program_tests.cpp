@@ -223,6 +223,18 @@ TEST_F(CreditSetupProgram, EditCreditCardsStoresOnOkAndNothingOnCancel)
     EXPECT_EQ(RegistryFiles(), registryBefore);
     EXPECT_FALSE(Journal().contains(QStringLiteral("Creditcard Local approval turned off")));
 
+    // Shift held as it opens: the re-submission page is there; in file mode it sends nothing.
+    const auto savedShift = TfrmCredit::ShiftHeld();
+    TfrmCredit::ShiftHeld() = [] { return true; };
+    const size_t boxes = boxes_->Boxes().size();
+    Open(window, [&](TfrmCredit& f) {
+        EXPECT_TRUE(f.pgeCredit->isTabVisible(f.pgeCredit->indexOf(f.tabCCSync)));
+        QTest::mouseClick(f.Button3, Qt::LeftButton);
+        EXPECT_EQ(f.Resubmitted(), 0);
+        EXPECT_EQ(boxes_->Boxes().size(), boxes);
+    });
+    TfrmCredit::ShiftHeld() = savedShift;
+
     runner.FormDestroy();
 }
 
