@@ -150,8 +150,8 @@ TEST(TillRequestsProgram, FunctionRequestsTipsAndTableBackupsOverTheRealLink)
             found = q.exec(QStringLiteral("select ProfileID, length(MessageString) from tbltablebackup where TillID = 7")) &&
                     q.next() && q.value(0).toInt() == 2 && q.value(1).toInt() == 5 + 16;
             QSqlQuery t(db);
-            found = found && t.exec(QStringLiteral("select TipAmount from tblTips")) && t.next() &&
-                    t.value(0).toDouble() == 2.5;
+            found = found && t.exec(QStringLiteral("select TipAmount, TipType from tblTips")) && t.next() &&
+                    t.value(0).toInt() == 250 && t.value(1).toInt() == 1;
             db.close();
         }
         db = QSqlDatabase();

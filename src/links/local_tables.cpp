@@ -1,6 +1,7 @@
 #include "links/local_tables.h"
 
 #include "core/activity_log.h"
+#include "core/numbers.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -64,15 +65,15 @@ bool TLocalTables::InsertCashTip(const QDateTime& when, quint16 till, quint16 lo
     return Run(QStringLiteral("insert into tblTips(DateTime, State, RefID, TillID, LocationID, ClerkID, CardNumber, "
                               "ExpiryString, Authorisation, SaleTotal, Tendered, TaxTotal, TipAmount, "
                               "PriorAuthAmount, TipType, TableID) values(?, 0, 0, ?, ?, ?, '', '', '', 0, 0, 0, ?, 0, "
-                              "0, 0)"),
-               {when, till, location, clerk, amount});
+                              "1, 0)"),
+               {when, till, location, clerk, RoundHalfUp(amount * 100)});
 }
 
 bool TLocalTables::InsertTakings(const QDateTime& when, quint16 till, quint16 location, qint32 clerk, double amount)
 {
     return Run(QStringLiteral("insert into tblTakings(DateTime, TillID, LocationID, ClerkID, Takings, SaleID) "
                               "values(?, ?, ?, ?, ?, 0)"),
-               {when, till, location, clerk, amount});
+               {when, till, location, clerk, RoundHalfUp(amount * 100)});
 }
 
 } // namespace bv

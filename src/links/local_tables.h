@@ -15,6 +15,8 @@ public:
     // Deletes the rows of one profile of a till; false on a database error (logged).
     bool DeleteTableBackup(qint32 till, int profile);
     bool InsertTableBackup(const QDateTime& when, qint32 till, int order, int profile, const QByteArray& message);
+    // Amounts in currency units, stored in whole hundredths; a till's cash tip is a declared
+    // tip (TipType 1), as the cash-up and the clock-out report read it.
     bool InsertCashTip(const QDateTime& when, quint16 till, quint16 location, qint32 clerk, double amount);
     bool InsertTakings(const QDateTime& when, quint16 till, quint16 location, qint32 clerk, double amount);
 

@@ -5,6 +5,8 @@
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "requests/code_download.h"
+#include "requests/consolidated_report.h"
+#include "requests/credit_sale.h"
 #include "requests/edo_thread.h"
 #include "requests/member_requests.h"
 
@@ -98,6 +100,16 @@ void TRequestServices::StartRequest(const TTillRequest& r)
     }
     if (r.What == TTillRequest::MemberRequest) {
         StartMemberRequest(MemberRequestOf(r));
+        return;
+    }
+    if (r.What == TTillRequest::ConsolidatedReport) {
+        // After an accepted takings entry: the clerk's clock-out report of his previous shift.
+        const quint16 clerk = quint16(std::clamp<qint64>(r.A, 0, 0xFFFF));
+        StartConsolidatedReport(clerk, CoreNow(), clerk, r.Till, false, true, 6);
+        return;
+    }
+    if (r.What == TTillRequest::CreditSale) {
+        StartCreditSale(CreditSaleRequestOf(r));
         return;
     }
     if (r.What != TTillRequest::KeySequence) {

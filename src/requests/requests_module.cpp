@@ -8,6 +8,10 @@
 #include "requests/edo_thread.h"
 #include "requests/member_requests.h"
 #include "requests/ta_report.h"
+#include "requests/consolidated_report.h"
+#include "requests/credit_sale.h"
+#include "requests/frm_credit.h"
+#include "ui/forms_registry.h"
 #include "intake/clock_records.h"
 #include "links/link_services.h"
 #include "core/settings_record.h"
@@ -74,12 +78,14 @@ class TReportRequests final : public IReportRequests {
 public:
     void StartReport(const TReportRequest& q) override
     {
-        if (!q.TimeAttendance) {
-            LogActivity(QStringLiteral("No handler for consolidated report, Terminal %1").arg(q.Terminal));
-            return;
-        }
         if (IsDatabaseMode())
             return;
+        if (!q.TimeAttendance) {
+            const QDateTime requested(QDate(q.Date.Year, q.Date.Month, q.Date.Day),
+                                      QTime(q.Time.Hour, q.Time.Minute, q.Time.Second));
+            StartConsolidatedReport(q.Requester, requested, q.Clerk, q.Terminal, q.DayStartToday, q.PreviousShift, q.Kind);
+            return;
+        }
         TTAReportRequest r;
         r.Clerk = q.Requester;
         r.Kind = q.Kind;
@@ -124,6 +130,7 @@ public:
     void Init(TServiceRegistry& r) override
     {
         RegisterTableStoreProcedures();
+        Forms().Register(QStringLiteral("TfrmCredit"), [](QWidget* parent) -> QDialog* { return new TfrmCredit(parent); });
         services_ = std::make_unique<TRequestServices>();
         r.Provide<IRequestServices>(services_.get());
         r.Provide<ISuiteOrderRequests>(&suiteOrders_);
@@ -148,6 +155,10 @@ public:
             services_->Reports().Stop();
         }
         SetEventDayOrderTableHandler({});
+        if (!WaitForConsolidatedReports(30000))
+            LogActivity(QStringLiteral("Consolidated reports still running at stop"));
+        if (!WaitForCreditSales(30000))
+            LogActivity(QStringLiteral("Sale recalls still running at stop"));
         if (!WaitForTAReports(60000))
             LogActivity(QStringLiteral("Time and attendance reports still running at stop"));
         if (!WaitForMemberRequests(70000))

@@ -17,6 +17,7 @@
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "platform/threads.h"
+#include "requests/report_printer.h"
 #include "requests/smtp_sender.h"
 #include "requests/ta_labour.h"
 #include "updatefiles/store_rows.h"
@@ -363,24 +364,6 @@ TTAReport BuildTAReport(const TTAReportRequest& r, const QDateTime& now, const T
 
 namespace {
 
-// The printer of a till: its device kind and the till it is on; 0 when it has none.
-int TillPrinter(const TillStruct& t, quint16& destination)
-{
-    for (const TillPortEntry& p : t.Ports)
-        if (p.PortNumber >= 1 && p.PortNumber <= 3 && p.Kind == 1) {
-            destination = t.Number;
-            return p.PortNumber;
-        }
-    for (const TillPortEntry& p : t.Ports) {
-        const quint32 word = quint32(p.Kind);
-        if (p.PortNumber > 3 && ((word >> 16) & 0xFF) == 1) {
-            destination = quint16(word & 0xFFFF);
-            return int(word >> 24);
-        }
-    }
-    return 0;
-}
-
 bool Online(quint16 till, KDMStruct& route)
 {
     ITillsOnline* online = Services().Get<ITillsOnline>();
@@ -401,7 +384,7 @@ void Deliver(const TTAReportRequest& r, const TTAReport& report)
     if (r.Till != 0) {
         TillStruct* record = nullptr;
         if (FindTerminalRecord(record, r.Till, Tables().Terminals) && record && Online(r.Till, route))
-            device = TillPrinter(*record, destination);
+            device = ReportPrinterOf(*record, destination);
         if (device == 0)
             searchLocation = r.Location;
     }
@@ -412,7 +395,7 @@ void Deliver(const TTAReportRequest& r, const TTAReport& report)
                 break;
             if (searchLocation != 0 && t->LocationID != searchLocation)
                 continue;
-            if (Online(t->Number, route) && (device = TillPrinter(*t, destination)) != 0)
+            if (Online(t->Number, route) && (device = ReportPrinterOf(*t, destination)) != 0)
                 break;
         }
     }
