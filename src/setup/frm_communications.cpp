@@ -17,6 +17,7 @@
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "setup/ecm_commands.h"
+#include "setup/settings_file.h"
 #include "ui/grid_selection.h"
 #include "shell/frm_main.h"
 #include "shell/shell_seams.h"
@@ -743,17 +744,6 @@ bool TfrmCommunications::CheckWritable(QString& file) const
             file = f;
             return false;
         }
-    }
-    return true;
-}
-
-bool TfrmCommunications::WriteSettingsFile(const SystemSettingsStruct& record, QString& error) const
-{
-    QSaveFile file(DataFilePath(QStringLiteral(".sys")));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(&record), sizeof record) != qint64(sizeof record) || !file.commit()) {
-        error = file.errorString();
-        return false;
     }
     return true;
 }

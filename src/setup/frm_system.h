@@ -1,0 +1,165 @@
+#pragma once
+// The system settings dialog: an outline of pages and switches over copies of the settings
+// record, the trading times, the terminal table and the site's small master tables. OK
+// writes back, mirrors the media into the local store and flags the terminals that must
+// hear of it; Cancel throws the copies away.
+
+#include "core/master_tables.h"
+#include "core/settings_layout.h"
+#include "core/small_files_layout.h"
+#include "ui/frm_dialog.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace bv {
+
+class ListStruct;
+class TDevExQuantumGridDirector;
+class TcxGrid;
+struct TaxStruct;
+
+class TfrmSystem : public TfrmDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSystem(QWidget* parent = nullptr);
+    ~TfrmSystem() override;
+
+    // The pages of pgeSystem, by index.
+    enum Page : int {
+        tabDefault = 0, tabPorts, tabExtraMessages, tabRPLExport, tabRPLImport, tabRPLSiteExport, tabZAD, tabPLV,
+        tabTax, tabCovers, tabTradingTimes, tabMedia, tabLanguage, tabSeat, tabUDM, tabLC, tabMT, tabModem,
+        tabRounding, tabCT, tabPP, tabDrawer, tabDiscount, tabTF, tabAJL, tabExRate, tabMaxTable, tabGraphics,
+        tabFTP, tabUpSize, tabMaxTender, tabMaintanence, tabKMCMode, tabDrinkAgeLimit, tabFineDinning, kPageCount
+    };
+    enum NodeStyle : int { kPlain, kCheck, kRadio };
+    // The data of an outline node (item data roles).
+    static constexpr int kPageRole = 0x0100 + 1, kCodeRole = 0x0100 + 2, kIdRole = 0x0100 + 3,
+                         kLevelRole = 0x0100 + 4, kStyleRole = 0x0100 + 5;
+
+    QTreeWidget* otlSystem = nullptr;
+    QStackedWidget* pgeSystem = nullptr;
+    QWidget* Panel5 = nullptr; // the page area
+    QWidget* Panel6 = nullptr; // the outline
+    QLabel* lblHeading = nullptr;
+    QWidget* PageWidget(int page) const { return pages_[size_t(page)]; }
+
+    // Day start.
+    QComboBox* cboTradingWeek = nullptr;
+    QLineEdit* txtTradingDay = nullptr;
+    QLineEdit* txtTradingYear = nullptr;
+    // Rounding.
+    QDoubleSpinBox* nedRounding = nullptr;
+    // Tax.
+    TcxGrid* ggTaxList = nullptr;
+    QComboBox* cbxTaxStyle = nullptr;
+    QButtonGroup* grpTaxType = nullptr;
+    QDoubleSpinBox* nedTaxPercentage = nullptr;
+    QDoubleSpinBox* nedTaxThreshold = nullptr;
+    QCheckBox* cbxTaxVAT = nullptr;
+    QListWidget* clbTaxCategories = nullptr;
+    // Table covers and seat PLU; drawer detection.
+    QComboBox* cboCovers = nullptr;
+    QComboBox* cboDrawerMode = nullptr;
+    // Update files.
+    QLineEdit *txtExFileName = nullptr, *txtImFileName = nullptr, *txtSExFileName = nullptr;
+    std::vector<QCheckBox*> chkEx, chkIm; // in the order of TRPLIncludes
+    QPushButton *btnExAction = nullptr, *chkImAction = nullptr, *btnSExport = nullptr;
+    QComboBox *cbxSExArea = nullptr, *cbxSExKeypad = nullptr;
+
+    QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
+    // Makes the node active: its page shows and is loaded.
+    void ActivateNode(QTreeWidgetItem* node);
+    void LoadPageData(QTreeWidgetItem* node);
+
+    // OK: false (the dialog stays open) when a file could not be written.
+    bool cmbOKClick();
+    void btnExActionClick();
+    void chkImActionClick();
+    void btnSExportClick();
+
+    // Tax page.
+    TDevExQuantumGridDirector* TaxDirector() const { return taxDirector_.get(); }
+    int TaxRowCount() const { return int(taxRows_.size()); }
+    TaxStruct* FocusedTax() const;
+    void ShowTaxRecord(const TaxStruct* record);
+
+    const SystemSettingsStruct& WorkingSettings() const { return settings_; }
+    ListStruct* TerminalCopy() const { return terminals_; }
+    // The working copy of a master table, null until a page took it.
+    ListStruct* WorkCopy(ListStruct* MasterTables::*table) const;
+    bool ViewOnly() const { return viewOnly_; }
+
+private:
+    void BuildForm();
+    QWidget* BuildTradingPage();
+    QWidget* BuildRoundingPage();
+    QWidget* BuildTaxPage();
+    QWidget* BuildCoversPage();
+    QWidget* BuildDrawerPage();
+    QWidget* BuildExportPage(bool import);
+    QWidget* BuildSiteExportPage();
+    void BuildOutline();
+    void BuildLocationNodes(QTreeWidgetItem* parent, int code);
+    void SetMarks();
+    void TakeCopies();
+    void FreeCopies();
+    ListStruct* Work(ListStruct* MasterTables::*table);
+
+    // Outline switches.
+    void otlSystemItemChanged(QTreeWidgetItem* node);
+    void otlSystemNodeClick(QTreeWidgetItem* node);
+    void SaveOutlineNode(QTreeWidgetItem* node, bool& allLocations);
+    void WriteSwitch(QTreeWidgetItem* node);
+
+    // Pages.
+    void LoadTaxPage();
+    void TaxEdited(const std::function<bool(TaxStruct&)>& edit);
+    void cboCoversChange();
+    void cboDrawerModeChange();
+    void RunFileCommand(QPushButton* button, const std::function<void()>& call);
+
+    // OK's parts.
+    bool CheckWritable(QString& file) const;
+    void MirrorMedia();
+    bool SaveWorkTables(QString& failed);
+    bool ReadTradingTimes(TradingTimesStruct& times);
+    bool WriteTradingTimes(const TradingTimesStruct& times, QString& error) const;
+
+    void FormDestroy();
+
+    std::vector<QWidget*> pages_;
+    SystemSettingsStruct settings_{};     // the working copy
+    SystemSettingsStruct settingsBase_{}; // the record the copy was taken from
+    TradingTimesStruct trading_{};
+    ListStruct* terminals_ = nullptr;
+    struct WorkTable {
+        ListStruct* MasterTables::*Table;
+        ListStruct* Copy;
+    };
+    std::vector<WorkTable> work_; // in the order OK saves them
+    bool viewOnly_ = false;
+    bool loading_ = false;
+    bool inClick_ = false;
+    bool systemUpdate_ = false, terminalUpdate_ = false, kitchenMonitor_ = false, taxChanged_ = false,
+         clerkLevel_ = false, priceLevel_ = false, mediaChanged_ = false, graphics_ = false, prompts_ = false,
+         drinks_ = false;
+
+    std::vector<TaxStruct*> taxRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> taxDirector_;
+};
+
+} // namespace bv

@@ -1,0 +1,481 @@
+// The system settings dialog in the program's window, file mode: command 7 opens it over the
+// program's settings record, trading times, terminals and master tables; what OK and Cancel
+// leave in the files and the local store.
+
+#include "app/ui_seams.h"
+#include "core/activity_log.h"
+#include "core/data_files.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/program_context.h"
+#include "core/program_entry.h"
+#include "core/record_defaults.h"
+#include "core/record_layouts.h"
+#include "core/settings_record.h"
+#include "core/small_files.h"
+#include "core/terminal_records.h"
+#include "platform/message_service.h"
+#include "platform/registry.h"
+#include "platform/text8.h"
+#include "setup/frm_system.h"
+#include "setup/rpl_file_services.h"
+#include "setup/setup_module.h"
+#include "shell/frm_main.h"
+#include "shell/program_services.h"
+#include "shell/shell_runner.h"
+#include "support/free_ports.h"
+#include "support/modal_form.h"
+#include "support/temp_home.h"
+#include "ui/access_rights.h"
+#include "ui/grid_director.h"
+#include "ui/grid_selection.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <map>
+
+namespace bv {
+namespace {
+
+// The import as the update-file services would do it: the media and terminal tables and the
+// settings record change under the dialog.
+class ImportDouble final : public IRPLFileServices {
+public:
+    void ExportRPLFile(const QString& fileName, const TRPLIncludes& includes, int location, int keypad) override
+    {
+        Exports.push_back({fileName, includes, location, keypad});
+    }
+    void ImportRPLFile(QWidget*, ListStruct*, const QString& fileName, const TRPLIncludes& includes) override
+    {
+        Imports.push_back({fileName, includes, 0, 0});
+        MediaStruct m{};
+        m.ID = 40;
+        WriteField(m.Name, QStringLiteral("Imported"));
+        Tables().Media->AddRecord(&m);
+        Tables().Media->SaveToFile();
+        TillStruct till{};
+        till.Number = 30;
+        till.Type = 1;
+        till.LocationID = 1;
+        WriteField(till.Name, QStringLiteral("Imported till"));
+        Tables().Terminals->AddRecord(&till);
+        Tables().Terminals->SaveToFile();
+        SystemSettings().ShowTaxLevels = 1;
+    }
+    struct Call {
+        QString File;
+        TRPLIncludes Includes;
+        int Location, Keypad;
+    };
+    std::vector<Call> Exports, Imports;
+};
+
+class ImportModule final : public TModule {
+public:
+    explicit ImportModule(ImportDouble* files) : files_(files) {}
+    const char* Name() const override { return "import double"; }
+    void Init(TServiceRegistry& r) override { r.Provide<IRPLFileServices>(files_); }
+
+private:
+    ImportDouble* files_;
+};
+
+class SystemProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+        previous_ = SetMessageService(boxes_);
+        OpenSettingsFiles();
+        OpenMasterTables();
+        for (int id : {1, 2}) {
+            AreaStruct area;
+            InitLocationRecord(area);
+            area.ID = quint16(id);
+            area.Awake = 0;
+            FormatLocationName(area);
+            ASSERT_TRUE(Tables().Areas->AddRecord(&area));
+        }
+        for (const auto& [number, area] : {std::pair{10, 1}, std::pair{11, 1}, std::pair{12, 2}}) {
+            TillStruct till{};
+            till.Number = quint16(number);
+            till.Type = 1;
+            till.LocationID = area;
+            WriteField(till.Name, QStringLiteral("Till %1").arg(number));
+            ASSERT_TRUE(Tables().Terminals->AddRecord(&till));
+        }
+        for (ListStruct* t : {Tables().Areas, Tables().Terminals})
+            ASSERT_TRUE(t->SaveToFile());
+    }
+    void TearDown() override
+    {
+        SetLogonRights(std::nullopt);
+        ShutdownCore();
+        SetMessageService(previous_);
+    }
+
+    // The program with the interface and setup joined, its window open and a clerk logged on;
+    // `drive` runs on the dialog command 7 shows.
+    void RunCommand7(const std::function<void(TfrmSystem&)>& drive, ImportDouble* files = nullptr)
+    {
+        std::vector<std::unique_ptr<TModule>> joining;
+        joining.push_back(UserInterfaceModule());
+        joining.push_back(SetupModule());
+        if (files)
+            joining.push_back(std::make_unique<ImportModule>(files));
+        TProgram program(std::move(joining));
+        program.Start();
+        TShellSeams seams = program.Seams();
+        TfrmMain window(seams);
+        TShellRunner runner(window, seams);
+        runner.FormCreate();
+        window.LogonClerk();
+        EXPECT_TRUE(test::DriveModalForm<TfrmSystem>(drive, [&] { window.LaunchDialogCommand(7, 0); }));
+        runner.FormDestroy();
+    }
+
+    static QByteArray FileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Every file of the program folder but the journals and the local store, by name.
+    std::map<QString, QByteArray> Files() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(home_.Path(), QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QLatin1String(".zad")) && !path.contains(QLatin1String(".db")) &&
+                !path.contains(QLatin1String("Registry")) && !path.endsWith(QLatin1String(".ini")))
+                files[QFileInfo(path).fileName()] = FileBytes(path);
+        }
+        return files;
+    }
+    static std::map<QString, QDateTime> Stamps()
+    {
+        std::map<QString, QDateTime> stamps;
+        const MasterTables& t = Tables();
+        for (ListStruct* table : {t.Taxes, t.Media, t.ClerkTypes, t.Rules, t.TerminalFonts, t.Areas, t.PriceLevelNames,
+                                  t.DiscountTypes, t.MemberTypes})
+            if (table)
+                stamps[table->DataFile()] = QFileInfo(table->DataFile()).lastModified();
+        return stamps;
+    }
+    static const TillStruct& Till(int number)
+    {
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, Tables().Terminals);) {
+            const auto* till = reinterpret_cast<const TillStruct*>(r);
+            if (till->Number == number)
+                return *till;
+        }
+        static const TillStruct none{};
+        return none;
+    }
+    static bool AnyFlag(const TillStruct& till)
+    {
+        for (int f = 0; f < kUpdateFlagCount; ++f)
+            if (till.Flags[f] != 0)
+                return true;
+        return false;
+    }
+    // The settings record as stored.
+    static SystemSettingsStruct StoredSettings()
+    {
+        SystemSettingsStruct s{};
+        const QByteArray bytes = FileBytes(DataFilePath(QStringLiteral(".sys")));
+        std::memcpy(&s, bytes.constData(), std::min<size_t>(sizeof s, size_t(bytes.size())));
+        return s;
+    }
+    QString Journal() const
+    {
+        FlushActivityQueue();
+        return QString::fromLatin1(FileBytes(DataFilePath(QString()).section(QLatin1Char('/'), 0, -2) +
+                                             QLatin1Char('/') + ActivityJournalName()));
+    }
+    static void Activate(TfrmSystem& f, int code, int level = -1, int id = -1)
+    {
+        QTreeWidgetItem* node = f.FindNode(code, level, id);
+        ASSERT_NE(node, nullptr) << code;
+        f.ActivateNode(node);
+    }
+    static void Mark(TfrmSystem& f, int code, bool on)
+    {
+        QTreeWidgetItem* node = f.FindNode(code);
+        ASSERT_NE(node, nullptr) << code;
+        node->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+    static void Type(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+            spin->selectAll();
+        else if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    std::shared_ptr<ScriptedMessageService> boxes_ = std::make_shared<ScriptedMessageService>();
+    std::shared_ptr<MessageService> previous_;
+    test::TempHome home_;
+};
+
+TEST_F(SystemProgram, OkAtOnceWritesSettingsTradingTimesAndTerminalsButNoMasterTable)
+{
+    const SystemSettingsStruct before = SystemSettings();
+    const auto stamps = Stamps();
+    QFile::remove(DataFilePath(QStringLiteral(".trd")));
+    QFile::remove(DataFilePath(QStringLiteral(".sys")));
+    QTest::qWait(20);
+    RunCommand7([&](TfrmSystem& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("System Setup"));
+        EXPECT_EQ(f.Tag, 140);
+        EXPECT_EQ(f.otlSystem->currentItem(), f.FindNode(0));
+        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty()) {
+            Activate(f, 34);
+            f.grab().save(dir + QStringLiteral("/program_system_setup.png"));
+            Activate(f, 0);
+        }
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(FileBytes(DataFilePath(QStringLiteral(".sys"))),
+              QByteArray(reinterpret_cast<const char*>(&before), sizeof before));
+    EXPECT_EQ(FileBytes(DataFilePath(QStringLiteral(".trd"))).size(), 20);
+    EXPECT_EQ(Stamps(), stamps) << "no master table was written";
+    for (int n : {10, 11, 12})
+        EXPECT_FALSE(AnyFlag(Till(n))) << n;
+}
+
+TEST_F(SystemProgram, CancelAfterEditsOnSeveralPagesLeavesEveryFileAsItWas)
+{
+    const auto files = Files();
+    const SystemSettingsStruct before = SystemSettings();
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 34);
+        Type(f.nedTaxPercentage, QStringLiteral("7.5"));
+        Mark(f, 57, true);
+        Mark(f, 79, true);
+        Activate(f, 36);
+        Type(f.txtTradingYear, QStringLiteral("01/07"));
+        Activate(f, 46, 2, 1);
+        f.cboDrawerMode->setFocus();
+        f.cboDrawerMode->setCurrentIndex(2);
+        emit f.cboDrawerMode->activated(2);
+        QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(std::memcmp(&SystemSettings(), &before, sizeof before), 0);
+}
+
+TEST_F(SystemProgram, TaxRowsFollowTheSiteType)
+{
+    for (const auto& [siteType, rows] : {std::pair{0, 4}, std::pair{2, 50}}) {
+        SystemSettings().SiteType = quint8(siteType);
+        RunCommand7([&](TfrmSystem& f) {
+            Activate(f, 34);
+            EXPECT_EQ(f.TaxRowCount(), rows) << siteType;
+            Activate(f, 0);
+            Activate(f, 34);
+            EXPECT_EQ(f.TaxRowCount(), rows) << "a second visit makes no second list";
+        });
+    }
+}
+
+TEST_F(SystemProgram, ATaxPercentageAndThresholdStoreHundredthsMirrorTheTaxAsMediaAndFlagEveryTerminal)
+{
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 34);
+        ASSERT_NE(f.FocusedTax(), nullptr);
+        EXPECT_EQ(f.FocusedTax()->ID, 1);
+        EXPECT_EQ(ReadField(f.FocusedTax()->Name), QStringLiteral("Tax 1"));
+        Type(f.nedTaxPercentage, QStringLiteral("0.29"));
+        Type(f.nedTaxThreshold, QStringLiteral("1.15"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    const QByteArray tax = [] {
+        const QByteArray file = FileBytes(Tables().Taxes->DataFile());
+        for (qsizetype at = ListStruct::kHeaderSize; at + 80 <= file.size(); at += 80)
+            if (file.at(at) == 1 && file.at(at + 1) == 0)
+                return file.mid(at, 80);
+        return QByteArray();
+    }();
+    ASSERT_EQ(tax.size(), 80);
+    qint16 rate;
+    quint32 threshold;
+    std::memcpy(&rate, tax.constData() + 8, 2);
+    std::memcpy(&threshold, tax.constData() + 12, 4);
+    EXPECT_EQ(rate, 29);
+    EXPECT_EQ(threshold, 115u);
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Description FROM tblMedia WHERE ID = 65488")));
+    ASSERT_TRUE(q.next()) << "the tax is a media row";
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Tax 1"));
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagTax], 1) << n;
+}
+
+TEST_F(SystemProgram, OutlineSwitchesWriteTheirFieldsAndRaiseTheirUpdates)
+{
+    SystemSettings().AutoSort = 2;
+    ASSERT_TRUE(SaveSettingsFile());
+    RunCommand7([&](TfrmSystem& f) {
+        EXPECT_EQ(f.FindNode(79)->checkState(0), Qt::Checked) << "above 1 shows as without the master terminal";
+        EXPECT_EQ(f.FindNode(77)->checkState(0), Qt::Unchecked);
+        Activate(f, 36);
+        Type(f.txtTradingYear, QStringLiteral("05/11"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(StoredSettings().AutoSort, 3);
+    EXPECT_EQ(TradingTimes().YearStartDay, 5);
+    EXPECT_EQ(TradingTimes().YearStartMonth, 11);
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagSystem], 1) << n;
+
+    // Force keypad updates alone raises nothing; a radio group keeps one node marked.
+    ClearListFlags(Tables().Terminals);
+    RunCommand7([&](TfrmSystem& f) {
+        Mark(f, 48, true);
+        Mark(f, 78, true);
+        EXPECT_EQ(f.FindNode(79)->checkState(0), Qt::Unchecked);
+        Mark(f, 78, false);
+        EXPECT_EQ(f.FindNode(78)->checkState(0), Qt::Checked);
+        Mark(f, 79, true);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(StoredSettings().KeypadWait, 1);
+    for (int n : {10, 11, 12})
+        EXPECT_FALSE(AnyFlag(Till(n))) << n;
+}
+
+TEST_F(SystemProgram, SleepModeForAllLocationsOffWakesNoLocationAndFlagsEveryTerminal)
+{
+    RunCommand7([&](TfrmSystem& f) {
+        EXPECT_EQ(f.FindNode(10001)->checkState(0), Qt::Checked) << "sleep mode on where the location is not awake";
+        Mark(f, 30, true);
+        EXPECT_EQ(f.FindNode(10001)->checkState(0), Qt::Unchecked) << "all locations clears the location marks";
+        Mark(f, 32, true);
+        EXPECT_EQ(f.FindNode(31)->checkState(0), Qt::Unchecked);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    for (int id : {1, 2}) {
+        AreaStruct area{};
+        ASSERT_TRUE(Tables().Areas->GetRecord(quint32(id), &area));
+        EXPECT_EQ(area.Awake, 1) << id;
+    }
+    ListStruct reread(QStringLiteral("KS_are.tmp"), Tables().Areas->Capacity(), Tables().Areas->RecordSize(),
+                      Tables().Areas->TableID(), Tables().Areas->DataFile(), true);
+    AreaStruct stored{};
+    ASSERT_TRUE(reread.GetRecord(2, &stored));
+    EXPECT_EQ(stored.Awake, 1) << "written through to the file";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagLocation], 1) << n;
+    EXPECT_EQ(Journal().count(QStringLiteral("In All Areas Sleep mode")), 1);
+}
+
+TEST_F(SystemProgram, ASettingChangedByTheProgramWhileTheDialogIsOpenSurvivesOk)
+{
+    RunCommand7([&](TfrmSystem& f) {
+        SystemSettings().StockControl = 1;
+        SystemSettings().MaxTableNumber = 321;
+        Mark(f, 57, true);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const SystemSettingsStruct stored = StoredSettings();
+    EXPECT_EQ(stored.StockControl, 1);
+    EXPECT_EQ(stored.MaxTableNumber, 321);
+    EXPECT_EQ(stored.SaleTimeSeconds, 1);
+    EXPECT_EQ(SystemSettings().SaleTimeSeconds, 1);
+}
+
+TEST_F(SystemProgram, ABadYearStartIsRefusedAndNothingIsWritten)
+{
+    const auto files = Files();
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 36);
+        Type(f.txtTradingYear, QStringLiteral("5x/11"));
+        Mark(f, 57, true);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_FALSE(boxes_->Boxes().empty());
+        EXPECT_TRUE(boxes_->Boxes().back().text.contains(QStringLiteral("year start")));
+    });
+    EXPECT_EQ(Files(), files);
+}
+
+TEST_F(SystemProgram, AnImportThenOkKeepsTheImportedTablesAndSettings)
+{
+    ImportDouble files;
+    RunCommand7(
+        [&](TfrmSystem& f) {
+            Activate(f, 34);
+            Type(f.nedTaxPercentage, QStringLiteral("9"));
+            Activate(f, 6);
+            f.txtImFileName->setText(home_.File(QStringLiteral("site.rpl")));
+            f.chkIm[5]->setChecked(true);
+            QTest::mouseClick(f.chkImAction, Qt::LeftButton);
+            ASSERT_EQ(files.Imports.size(), 1u);
+            EXPECT_EQ(files.Imports[0].File, home_.File(QStringLiteral("site.rpl")));
+            EXPECT_TRUE(files.Imports[0].Includes[5]);
+            EXPECT_FALSE(files.Imports[0].Includes[0]);
+            EXPECT_TRUE(f.Panel6->isEnabled());
+            Activate(f, 5);
+            QTest::mouseClick(f.btnExAction, Qt::LeftButton);
+            Activate(f, 7);
+            QTest::mouseClick(f.btnSExport, Qt::LeftButton);
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+            EXPECT_FALSE(f.isVisible());
+        },
+        &files);
+    ASSERT_EQ(files.Exports.size(), 2u);
+    EXPECT_EQ((files.Exports[1].Includes),
+              (TRPLIncludes{false, true, true, false, false, true, true, false, false, true}));
+    EXPECT_EQ(files.Exports[1].Location, 0);
+    EXPECT_NE(Tables().Media->FindRecord(40), nullptr) << "the imported media stays";
+    EXPECT_EQ(Till(30).Number, 30) << "the imported terminal stays";
+    EXPECT_EQ(StoredSettings().ShowTaxLevels, 1);
+    const auto* tax = reinterpret_cast<const TaxStruct*>(Tables().Taxes->FindRecord(1));
+    EXPECT_TRUE(!tax || tax->Rate != 900) << "edits before the import are dropped";
+}
+
+TEST_F(SystemProgram, WithoutUpdateFileServicesImportSaysSoAndAViewOnlyClerkCannotActAtOnce)
+{
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 6);
+        QTest::mouseClick(f.chkImAction, Qt::LeftButton);
+        EXPECT_TRUE(f.Panel5->isEnabled());
+        QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+    });
+    EXPECT_TRUE(Journal().contains(QStringLiteral("No handler for ImportRPLFile")));
+
+    TAccessRights rights{};
+    rights[size_t(MapAccessArea(9))] = aaViewOnly;
+    SetLogonRights(rights);
+    TfrmSystem form;
+    EXPECT_TRUE(form.ViewOnly());
+    EXPECT_FALSE(form.cmbOK->isEnabled());
+    EXPECT_FALSE(form.chkImAction->isEnabled());
+}
+
+} // namespace
+} // namespace bv
