@@ -34,6 +34,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QDoubleSpinBox>
@@ -104,6 +105,7 @@ protected:
         reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
         reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
         previous_ = SetMessageService(boxes_);
+        InstallPlatformLogSink(); // as the program does: its own lines reach the activity log
         OpenSettingsFiles();
         OpenMasterTables();
         for (int id : {1, 2}) {
@@ -134,7 +136,8 @@ protected:
 
     // The program with the interface and setup joined, its window open and a clerk logged on;
     // `drive` runs on the dialog command 7 shows.
-    void RunCommand7(const std::function<void(TfrmSystem&)>& drive, ImportDouble* files = nullptr)
+    void RunCommand7(const std::function<void(TfrmSystem&)>& drive, ImportDouble* files = nullptr,
+                     const std::function<void()>& after = {})
     {
         std::vector<std::unique_ptr<TModule>> joining;
         joining.push_back(UserInterfaceModule());
@@ -149,6 +152,8 @@ protected:
         runner.FormCreate();
         window.LogonClerk();
         EXPECT_TRUE(test::DriveModalForm<TfrmSystem>(drive, [&] { window.LaunchDialogCommand(7, 0); }));
+        if (after)
+            after();
         runner.FormDestroy();
     }
 
@@ -157,16 +162,18 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Every file of the program folder but the journals and the local store, by name.
-    std::map<QString, QByteArray> Files() const
+    // Every data file of the program folder (not the journals, the local store or the
+    // registry hives, where window placements go), by name, with a digest of its bytes.
+    std::map<QString, QString> Files() const
     {
-        std::map<QString, QByteArray> files;
+        std::map<QString, QString> files;
         QDirIterator it(home_.Path(), QDir::Files);
         while (it.hasNext()) {
             const QString path = it.next();
             if (!path.endsWith(QLatin1String(".zad")) && !path.contains(QLatin1String(".db")) &&
-                !path.contains(QLatin1String("Registry")) && !path.endsWith(QLatin1String(".ini")))
-                files[QFileInfo(path).fileName()] = FileBytes(path);
+                !path.endsWith(QLatin1String(".reg")))
+                files[QFileInfo(path).fileName()] =
+                    QString::fromLatin1(QCryptographicHash::hash(FileBytes(path), QCryptographicHash::Sha1).toHex());
         }
         return files;
     }
@@ -240,7 +247,7 @@ protected:
 
 TEST_F(SystemProgram, OkAtOnceWritesSettingsTradingTimesAndTerminalsButNoMasterTable)
 {
-    const SystemSettingsStruct before = SystemSettings();
+    SystemSettingsStruct before{};
     const auto stamps = Stamps();
     QFile::remove(DataFilePath(QStringLiteral(".trd")));
     QFile::remove(DataFilePath(QStringLiteral(".sys")));
@@ -249,6 +256,7 @@ TEST_F(SystemProgram, OkAtOnceWritesSettingsTradingTimesAndTerminalsButNoMasterT
         EXPECT_EQ(f.windowTitle(), QStringLiteral("System Setup"));
         EXPECT_EQ(f.Tag, 140);
         EXPECT_EQ(f.otlSystem->currentItem(), f.FindNode(0));
+        before = SystemSettings();
         if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty()) {
             Activate(f, 34);
             f.grab().save(dir + QStringLiteral("/program_system_setup.png"));
@@ -267,9 +275,12 @@ TEST_F(SystemProgram, OkAtOnceWritesSettingsTradingTimesAndTerminalsButNoMasterT
 
 TEST_F(SystemProgram, CancelAfterEditsOnSeveralPagesLeavesEveryFileAsItWas)
 {
-    const auto files = Files();
-    const SystemSettingsStruct before = SystemSettings();
-    RunCommand7([&](TfrmSystem& f) {
+    std::map<QString, QString> files;
+    SystemSettingsStruct before{};
+    RunCommand7(
+        [&](TfrmSystem& f) {
+        files = Files();
+        before = SystemSettings();
         Activate(f, 34);
         Type(f.nedTaxPercentage, QStringLiteral("7.5"));
         Mark(f, 57, true);
@@ -282,9 +293,11 @@ TEST_F(SystemProgram, CancelAfterEditsOnSeveralPagesLeavesEveryFileAsItWas)
         emit f.cboDrawerMode->activated(2);
         QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
         EXPECT_FALSE(f.isVisible());
-    });
-    EXPECT_EQ(Files(), files);
-    EXPECT_EQ(std::memcmp(&SystemSettings(), &before, sizeof before), 0);
+        },
+        nullptr, [&] {
+            EXPECT_EQ(Files(), files);
+            EXPECT_EQ(std::memcmp(&SystemSettings(), &before, sizeof before), 0);
+        });
 }
 
 TEST_F(SystemProgram, TaxRowsFollowTheSiteType)
@@ -303,16 +316,27 @@ TEST_F(SystemProgram, TaxRowsFollowTheSiteType)
 
 TEST_F(SystemProgram, ATaxPercentageAndThresholdStoreHundredthsMirrorTheTaxAsMediaAndFlagEveryTerminal)
 {
-    RunCommand7([&](TfrmSystem& f) {
+    QString mediaRow;
+    RunCommand7(
+        [&](TfrmSystem& f) {
         Activate(f, 34);
         ASSERT_NE(f.FocusedTax(), nullptr);
         EXPECT_EQ(f.FocusedTax()->ID, 1);
         EXPECT_EQ(ReadField(f.FocusedTax()->Name), QStringLiteral("Tax 1"));
+        EXPECT_EQ(f.FocusedTax()->Type, 1) << "a new tax starts as VAT";
+        f.cbxTaxStyle->setFocus();
+        f.cbxTaxStyle->setCurrentIndex(f.cbxTaxStyle->findText(QStringLiteral("USA")));
+        EXPECT_EQ(f.FocusedTax()->Type, 0);
         Type(f.nedTaxPercentage, QStringLiteral("0.29"));
         Type(f.nedTaxThreshold, QStringLiteral("1.15"));
         QTest::mouseClick(f.cmbOK, Qt::LeftButton);
         EXPECT_FALSE(f.isVisible());
-    });
+        },
+        nullptr, [&] {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+            if (q.exec(QStringLiteral("SELECT Description FROM tblMedia WHERE ID = 65488")) && q.next())
+                mediaRow = q.value(0).toString();
+        });
     const QByteArray tax = [] {
         const QByteArray file = FileBytes(Tables().Taxes->DataFile());
         for (qsizetype at = ListStruct::kHeaderSize; at + 80 <= file.size(); at += 80)
@@ -327,10 +351,7 @@ TEST_F(SystemProgram, ATaxPercentageAndThresholdStoreHundredthsMirrorTheTaxAsMed
     std::memcpy(&threshold, tax.constData() + 12, 4);
     EXPECT_EQ(rate, 29);
     EXPECT_EQ(threshold, 115u);
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Description FROM tblMedia WHERE ID = 65488")));
-    ASSERT_TRUE(q.next()) << "the tax is a media row";
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Tax 1"));
+    EXPECT_EQ(mediaRow, QStringLiteral("Tax 1")) << "the tax is a media row";
     for (int n : {10, 11, 12})
         EXPECT_EQ(Till(n).Flags[kFlagTax], 1) << n;
 }
@@ -410,8 +431,9 @@ TEST_F(SystemProgram, ASettingChangedByTheProgramWhileTheDialogIsOpenSurvivesOk)
 
 TEST_F(SystemProgram, ABadYearStartIsRefusedAndNothingIsWritten)
 {
-    const auto files = Files();
+    std::map<QString, QString> files;
     RunCommand7([&](TfrmSystem& f) {
+        files = Files();
         Activate(f, 36);
         Type(f.txtTradingYear, QStringLiteral("5x/11"));
         Mark(f, 57, true);
@@ -419,8 +441,8 @@ TEST_F(SystemProgram, ABadYearStartIsRefusedAndNothingIsWritten)
         EXPECT_TRUE(f.isVisible());
         ASSERT_FALSE(boxes_->Boxes().empty());
         EXPECT_TRUE(boxes_->Boxes().back().text.contains(QStringLiteral("year start")));
+        EXPECT_EQ(Files(), files);
     });
-    EXPECT_EQ(Files(), files);
 }
 
 TEST_F(SystemProgram, AnImportThenOkKeepsTheImportedTablesAndSettings)
@@ -464,9 +486,9 @@ TEST_F(SystemProgram, WithoutUpdateFileServicesImportSaysSoAndAViewOnlyClerkCann
         Activate(f, 6);
         QTest::mouseClick(f.chkImAction, Qt::LeftButton);
         EXPECT_TRUE(f.Panel5->isEnabled());
+        EXPECT_TRUE(Journal().contains(QStringLiteral("No handler for ImportRPLFile")));
         QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
     });
-    EXPECT_TRUE(Journal().contains(QStringLiteral("No handler for ImportRPLFile")));
 
     TAccessRights rights{};
     rights[size_t(MapAccessArea(9))] = aaViewOnly;
