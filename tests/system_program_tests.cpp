@@ -44,6 +44,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -257,11 +258,7 @@ TEST_F(SystemProgram, OkAtOnceWritesSettingsTradingTimesAndTerminalsButNoMasterT
         EXPECT_EQ(f.Tag, 140);
         EXPECT_EQ(f.otlSystem->currentItem(), f.FindNode(0));
         before = SystemSettings();
-        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty()) {
-            Activate(f, 34);
-            f.grab().save(dir + QStringLiteral("/program_system_setup.png"));
-            Activate(f, 0);
-        }
+        EXPECT_FALSE(f.cmbApply->isVisible());
         QTest::mouseClick(f.cmbOK, Qt::LeftButton);
         EXPECT_FALSE(f.isVisible());
     });
@@ -329,6 +326,8 @@ TEST_F(SystemProgram, ATaxPercentageAndThresholdStoreHundredthsMirrorTheTaxAsMed
         EXPECT_EQ(f.FocusedTax()->Type, 0);
         Type(f.nedTaxPercentage, QStringLiteral("0.29"));
         Type(f.nedTaxThreshold, QStringLiteral("1.15"));
+        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+            f.grab().save(dir + QStringLiteral("/program_system_setup.png"));
         QTest::mouseClick(f.cmbOK, Qt::LeftButton);
         EXPECT_FALSE(f.isVisible());
         },
@@ -497,6 +496,60 @@ TEST_F(SystemProgram, WithoutUpdateFileServicesImportSaysSoAndAViewOnlyClerkCann
     EXPECT_TRUE(form.ViewOnly());
     EXPECT_FALSE(form.cmbOK->isEnabled());
     EXPECT_FALSE(form.chkImAction->isEnabled());
+}
+
+TEST_F(SystemProgram, VolumeRuleQuantitiesStayInOrderFourRowsAtMostAndATypeChangeClearsTheTimes)
+{
+    RuleStruct rule{};
+    rule.ID = 1;
+    WriteField(rule.Name, QStringLiteral("Happy volume"));
+    rule.Kind = 0;
+    const qint32 pairs[4][2] = {{2, 1}, {5, 2}, {10, 3}, {0, 0}};
+    std::memcpy(rule.Pairs, pairs, sizeof pairs);
+    std::memset(rule.Tail72, 0x11, sizeof rule.Tail72);
+    ASSERT_TRUE(Tables().Rules->AddRecord(&rule));
+    ASSERT_TRUE(Tables().Rules->SaveToFile());
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 47);
+        ASSERT_NE(f.FocusedRule(), nullptr);
+        EXPECT_EQ(f.FocusedRule()->ID, 1);
+        ASSERT_EQ(f.ggRules->rowCount(), 3);
+        EXPECT_TRUE(f.radRuleType->button(2)->isChecked()) << "volume discount";
+        const auto setQuantity = [&](int row, const char* text) {
+            f.ggRules->item(row, 0)->setText(QLatin1String(text));
+            return f.VolumeRows()[size_t(row)][0];
+        };
+        EXPECT_EQ(setQuantity(1, "11"), 5) << "above the next row";
+        EXPECT_EQ(f.ggRules->item(1, 0)->text(), QStringLiteral("5"));
+        EXPECT_EQ(setQuantity(1, "1"), 5) << "below the row before";
+        EXPECT_EQ(setQuantity(1, "10"), 10);
+        EXPECT_EQ(setQuantity(1, "0"), 0);
+        EXPECT_EQ(setQuantity(1, "x"), 0) << "no number";
+        EXPECT_FALSE(f.ggRulesAdd()) << "a row still shows quantity 0";
+        EXPECT_EQ(setQuantity(1, "7"), 7);
+        EXPECT_TRUE(f.ggRulesAdd());
+        EXPECT_EQ(setQuantity(3, "20"), 20);
+        EXPECT_FALSE(f.ggRulesAdd()) << "a fifth row";
+        EXPECT_EQ(f.ggRules->rowCount(), 4);
+        for (int n : {10, 11, 12})
+            EXPECT_EQ(Till(n).Flags[kFlagCategories], 0) << "flags go on the copy until OK";
+        f.radRuleType->button(3)->click();
+        EXPECT_EQ(f.pgeRules->currentIndex(), 3);
+        EXPECT_EQ(f.FocusedRule()->Kind, 1);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    ListStruct reread(QStringLiteral("KS_crl.tmp"), Tables().Rules->Capacity(), Tables().Rules->RecordSize(),
+                      Tables().Rules->TableID(), Tables().Rules->DataFile(), true);
+    RuleStruct stored{};
+    ASSERT_TRUE(reread.GetRecord(1, &stored));
+    EXPECT_EQ(stored.Kind, 1);
+    const qint32 expected[4][2] = {{2, 1}, {7, 2}, {10, 3}, {20, 0}};
+    EXPECT_EQ(std::memcmp(stored.Pairs, expected, sizeof expected), 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stored.Tail72), sizeof stored.Tail72),
+              QByteArray(sizeof stored.Tail72, '\0'));
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagCategories], 1) << n;
 }
 
 } // namespace

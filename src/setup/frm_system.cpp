@@ -76,6 +76,7 @@ TfrmSystem::TfrmSystem(QWidget* parent) : TfrmDialog(parent)
     resize(860, 560);
     BuildOutline();
 
+    cmbApply->setVisible(false);
     disconnect(cmbOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmbOK, &QPushButton::clicked, this, [this] {
         if (cmbOKClick())
@@ -186,6 +187,7 @@ void TfrmSystem::BuildForm()
     pages_[tabTradingTimes] = BuildTradingPage();
     pages_[tabRounding] = BuildRoundingPage();
     pages_[tabDrawer] = BuildDrawerPage();
+    pages_[tabDiscount] = BuildRulesPage();
     for (int i = 0; i < kPageCount; ++i) {
         if (!pages_[size_t(i)]) {
             pages_[size_t(i)] = new QWidget;
@@ -367,6 +369,8 @@ bool TfrmSystem::cmbOKClick()
     if (!ReadTradingTimes(times))
         return false;
 
+    // The focused records' editors first.
+    StoreRuleEditors();
     // Media and tax reach the local store's copy.
     if (mediaChanged_ || taxChanged_)
         MirrorMedia();
@@ -513,6 +517,9 @@ void TfrmSystem::chkImActionClick()
         // copy over it; edits made before the import are dropped.
         taxDirector_.reset();
         taxRows_.clear();
+        ruleDirector_.reset();
+        ruleRows_.clear();
+        shownRule_ = nullptr;
         FreeCopies();
         TakeCopies();
         systemUpdate_ = terminalUpdate_ = kitchenMonitor_ = taxChanged_ = clerkLevel_ = priceLevel_ = mediaChanged_ =
@@ -536,6 +543,8 @@ void TfrmSystem::FormDestroy()
     store(txtSExFileName, "LastImportFile");
     store(txtImFileName, "LastSExportFile");
     store(txtExFileName, "LastExportFile");
+    if (ruleDirector_)
+        ruleDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggDRList\\"));
     if (taxDirector_) {
         taxDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggTaxList\\"));
         SaveGridListSelection(*taxDirector_, QStringLiteral("\\Forms\\frmSystem\\ggTaxList\\"), RegistryHive::User);

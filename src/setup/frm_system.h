@@ -10,6 +10,7 @@
 #include "ui/frm_dialog.h"
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class QTableWidget;
+class QTableWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -30,6 +33,7 @@ namespace bv {
 class ListStruct;
 class TDevExQuantumGridDirector;
 class TcxGrid;
+struct RuleStruct;
 struct TaxStruct;
 
 class TfrmSystem : public TfrmDialog {
@@ -80,6 +84,12 @@ public:
     QPushButton *btnExAction = nullptr, *chkImAction = nullptr, *btnSExport = nullptr;
     QComboBox *cbxSExArea = nullptr, *cbxSExKeypad = nullptr;
 
+    // Rules.
+    TcxGrid* ggDR = nullptr;
+    QButtonGroup* radRuleType = nullptr;
+    QStackedWidget* pgeRules = nullptr;
+    QTableWidget *ggRules = nullptr, *ggCombos = nullptr;
+
     QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
     // Makes the node active: its page shows and is loaded.
     void ActivateNode(QTreeWidgetItem* node);
@@ -97,6 +107,20 @@ public:
     TaxStruct* FocusedTax() const;
     void ShowTaxRecord(const TaxStruct* record);
 
+    // Rules page.
+    using TRuleRow = std::array<qint32, 2>;
+    static int RuleKindToRadioIndex(int kind);
+    static int RadioIndexToRuleKind(int index);
+    TDevExQuantumGridDirector* RuleDirector() const { return ruleDirector_.get(); }
+    RuleStruct* FocusedRule() const;
+    void ShowRule(RuleStruct* rule);
+    void radRuleTypeClick(int index);
+    bool ggRulesChangePrimary(int row, qint32 quantity) const;
+    bool ggRulesAdd();
+    void ggRulesDelete();
+    void StoreRuleEditors();
+    const std::vector<TRuleRow>& VolumeRows() const { return volumeRows_; }
+
     const SystemSettingsStruct& WorkingSettings() const { return settings_; }
     ListStruct* TerminalCopy() const { return terminals_; }
     // The working copy of a master table, null until a page took it.
@@ -112,6 +136,12 @@ private:
     QWidget* BuildDrawerPage();
     QWidget* BuildExportPage(bool import);
     QWidget* BuildSiteExportPage();
+    QWidget* BuildRulesPage();
+    void LoadRulesPage();
+    void FillPriceLevelCombo(QComboBox* combo) const;
+    void PutRuleRow(QTableWidget* grid, int row, const TRuleRow& values);
+    void RuleCellChanged(QTableWidget* grid, QTableWidgetItem* item);
+    void RuleRowsChanged();
     void BuildOutline();
     void BuildLocationNodes(QTreeWidgetItem* parent, int code);
     void SetMarks();
@@ -160,6 +190,10 @@ private:
 
     std::vector<TaxStruct*> taxRows_;
     std::unique_ptr<TDevExQuantumGridDirector> taxDirector_;
+    std::vector<RuleStruct*> ruleRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> ruleDirector_;
+    RuleStruct* shownRule_ = nullptr;
+    std::vector<TRuleRow> volumeRows_, comboRows_;
 };
 
 } // namespace bv

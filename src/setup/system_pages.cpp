@@ -300,6 +300,9 @@ void TfrmSystem::LoadPageData(QTreeWidgetItem* node)
         loading_ = false;
         break;
     }
+    case 47:
+        LoadRulesPage();
+        break;
     case 48:
         ShowMessageBox(Tr("Note: enabling this option can cause the corruption of sales that are downloaded if media keys "
                           "on the keypads have changed position or type."),
