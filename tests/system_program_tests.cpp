@@ -39,6 +39,8 @@
 #include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -550,6 +552,76 @@ TEST_F(SystemProgram, VolumeRuleQuantitiesStayInOrderFourRowsAtMostAndATypeChang
               QByteArray(sizeof stored.Tail72, '\0'));
     for (int n : {10, 11, 12})
         EXPECT_EQ(Till(n).Flags[kFlagCategories], 1) << n;
+}
+
+TEST_F(SystemProgram, TheFontEditorInvertsADotOnAClickPansOnADragAndReadsADefinitionBack)
+{
+    TerminalFontStruct font{};
+    font.ID = 1;
+    WriteField(font.Name, QStringLiteral("Arrow"));
+    font.Code = 65;
+    const quint8 rows[11] = {0x04, 0x0E, 0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x21, 0x3F};
+    std::memcpy(font.Rows, rows, sizeof rows);
+    ASSERT_TRUE(Tables().TerminalFonts->AddRecord(&font));
+    ASSERT_TRUE(Tables().TerminalFonts->SaveToFile());
+    const auto dots = [](const QImage& image) {
+        QByteArray bits;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                bits += image.pixelIndex(x, y) ? '#' : '.';
+        return bits;
+    };
+    const auto at = [](int column, int row) { return QPoint(column * 12 + 6, row * 12 + 6); };
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 53);
+        TerminalFontStruct* shown = f.FocusedFont();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(f.numFontAscii->value(), 65);
+        const QByteArray loaded = dots(f.CharBitmap());
+        EXPECT_EQ(loaded.left(12), QByteArray("...#....###.")) << "bit 5 is the leftmost dot";
+
+        // A click on one cell inverts that dot and stores the record.
+        QTest::mousePress(f.imgChar, Qt::LeftButton, {}, at(0, 0));
+        QTest::mouseRelease(f.imgChar, Qt::LeftButton, {}, at(0, 0));
+        EXPECT_EQ(shown->Rows[0], 0x24);
+        EXPECT_EQ(shown->Changed, 1);
+        // One that ends on another cell changes no dot.
+        QTest::mousePress(f.imgChar, Qt::LeftButton, {}, at(4, 4));
+        QTest::mouseRelease(f.imgChar, Qt::LeftButton, {}, at(5, 4));
+        EXPECT_EQ(shown->Rows[4], 0x04);
+
+        // A drag two cells to the right moves the glyph right by two dots.
+        const QByteArray before = dots(f.CharBitmap());
+        QTest::mousePress(f.imgChar, Qt::LeftButton, {}, at(1, 5));
+        QTest::mouseMove(f.imgChar, at(2, 5));
+        QTest::mouseMove(f.imgChar, at(3, 5));
+        QTest::mouseRelease(f.imgChar, Qt::LeftButton, {}, at(3, 5));
+        EXPECT_EQ(f.numFontX->value(), -2);
+        const QByteArray after = dots(f.CharBitmap());
+        for (int y = 0; y < 11; ++y)
+            EXPECT_EQ(after.mid(y * 6 + 2, 4), before.mid(y * 6, 4)) << "row " << y;
+
+        // A stored definition shown again at other offsets gives the same dots.
+        f.numFontX->setValue(3);
+        f.numFontY->setValue(5);
+        f.LoadTFData(shown);
+        TerminalFontStruct again = *shown;
+        f.SaveTFData(&again);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(again.Rows), 11),
+                  QByteArray(reinterpret_cast<const char*>(shown->Rows), 11));
+
+        // Code 0 draws and stores the space.
+        if (f.cbxFont->count() > 0) {
+            f.numFontAscii->setValue(0);
+            EXPECT_EQ(dots(f.CharBitmap()), QByteArray(66, '.'));
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        }
+    });
+    if (Tables().TerminalFonts->FindRecord(1) && QFontDatabase::families().size() > 0) {
+        const auto* stored = reinterpret_cast<const TerminalFontStruct*>(Tables().TerminalFonts->FindRecord(1));
+        EXPECT_EQ(stored->Code, 32u);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stored->Rows), 11), QByteArray(11, '\0'));
+    }
 }
 
 } // namespace

@@ -92,6 +92,7 @@ TfrmSystem::TfrmSystem(QWidget* parent) : TfrmDialog(parent)
 
 TfrmSystem::~TfrmSystem()
 {
+    imgChar->removeEventFilter(this);
     FormDestroy();
     FreeCopies();
 }
@@ -188,6 +189,7 @@ void TfrmSystem::BuildForm()
     pages_[tabRounding] = BuildRoundingPage();
     pages_[tabDrawer] = BuildDrawerPage();
     pages_[tabDiscount] = BuildRulesPage();
+    pages_[tabTF] = BuildFontsPage();
     for (int i = 0; i < kPageCount; ++i) {
         if (!pages_[size_t(i)]) {
             pages_[size_t(i)] = new QWidget;
@@ -370,6 +372,7 @@ bool TfrmSystem::cmbOKClick()
         return false;
 
     // The focused records' editors first.
+    SaveTFData(FocusedFont());
     StoreRuleEditors();
     // Media and tax reach the local store's copy.
     if (mediaChanged_ || taxChanged_)
@@ -520,6 +523,8 @@ void TfrmSystem::chkImActionClick()
         ruleDirector_.reset();
         ruleRows_.clear();
         shownRule_ = nullptr;
+        fontDirector_.reset();
+        fontRows_.clear();
         FreeCopies();
         TakeCopies();
         systemUpdate_ = terminalUpdate_ = kitchenMonitor_ = taxChanged_ = clerkLevel_ = priceLevel_ = mediaChanged_ =
@@ -543,6 +548,8 @@ void TfrmSystem::FormDestroy()
     store(txtSExFileName, "LastImportFile");
     store(txtImFileName, "LastSExportFile");
     store(txtExFileName, "LastExportFile");
+    if (fontDirector_)
+        fontDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggTFList\\"));
     if (ruleDirector_)
         ruleDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggDRList\\"));
     if (taxDirector_) {

@@ -9,6 +9,8 @@
 #include "core/small_files_layout.h"
 #include "ui/frm_dialog.h"
 
+#include <QImage>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <memory>
@@ -22,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class QStackedWidget;
 class QTableWidget;
 class QTableWidgetItem;
@@ -34,6 +37,7 @@ class ListStruct;
 class TDevExQuantumGridDirector;
 class TcxGrid;
 struct RuleStruct;
+struct TerminalFontStruct;
 struct TaxStruct;
 
 class TfrmSystem : public TfrmDialog {
@@ -90,6 +94,12 @@ public:
     QStackedWidget* pgeRules = nullptr;
     QTableWidget *ggRules = nullptr, *ggCombos = nullptr;
 
+    // Fonts.
+    TcxGrid* ggTF = nullptr;
+    QLabel* imgChar = nullptr;
+    QSpinBox *numFontAscii = nullptr, *numFontHeight = nullptr, *numFontX = nullptr, *numFontY = nullptr;
+    QComboBox* cbxFont = nullptr;
+
     QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
     // Makes the node active: its page shows and is loaded.
     void ActivateNode(QTreeWidgetItem* node);
@@ -121,6 +131,13 @@ public:
     void StoreRuleEditors();
     const std::vector<TRuleRow>& VolumeRows() const { return volumeRows_; }
 
+    // Fonts page.
+    TerminalFontStruct* FocusedFont() const;
+    void LoadTFData(const TerminalFontStruct* record);
+    void SaveTFData(TerminalFontStruct* record);
+    const QImage& CharBitmap() const { return charBitmap_; }
+    const QImage& WorkBitmap() const { return workBitmap_; }
+
     const SystemSettingsStruct& WorkingSettings() const { return settings_; }
     ListStruct* TerminalCopy() const { return terminals_; }
     // The working copy of a master table, null until a page took it.
@@ -138,6 +155,13 @@ private:
     QWidget* BuildSiteExportPage();
     QWidget* BuildRulesPage();
     void LoadRulesPage();
+    QWidget* BuildFontsPage();
+    void LoadFontsPage();
+    void cbxFontChange();
+    void RedrawFont();
+    void CopyCharacterCell();
+    QPoint CharCell(const QPoint& at) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void FillPriceLevelCombo(QComboBox* combo) const;
     void PutRuleRow(QTableWidget* grid, int row, const TRuleRow& values);
     void RuleCellChanged(QTableWidget* grid, QTableWidgetItem* item);
@@ -194,6 +218,10 @@ private:
     std::unique_ptr<TDevExQuantumGridDirector> ruleDirector_;
     RuleStruct* shownRule_ = nullptr;
     std::vector<TRuleRow> volumeRows_, comboRows_;
+    std::vector<TerminalFontStruct*> fontRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> fontDirector_;
+    QImage workBitmap_, charBitmap_; // 18 x 33 and 6 x 11 dots
+    QPoint downCell_{-1, -1}, dragCell_{-1, -1};
 };
 
 } // namespace bv

@@ -303,6 +303,9 @@ void TfrmSystem::LoadPageData(QTreeWidgetItem* node)
     case 47:
         LoadRulesPage();
         break;
+    case 53:
+        LoadFontsPage();
+        break;
     case 48:
         ShowMessageBox(Tr("Note: enabling this option can cause the corruption of sales that are downloaded if media keys "
                           "on the keypads have changed position or type."),
