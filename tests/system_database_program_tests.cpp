@@ -142,6 +142,8 @@ TEST_P(SystemDatabaseProgram, OkOfASwitchThatGoesToTheTillsAddsASystemUpdateForE
         EXPECT_TRUE(test::DriveModalForm<TfrmSystem>(
             [](TfrmSystem& f) {
                 EXPECT_EQ(f.FindNode(79)->checkState(0), Qt::Checked);
+                f.ActivateNode(f.FindNode(44));
+                EXPECT_TRUE(f.pnlPData->isHidden()) << "no module rights in database mode";
                 QTest::mouseClick(f.cmbOK, Qt::LeftButton);
                 EXPECT_FALSE(f.isVisible());
             },

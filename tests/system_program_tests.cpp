@@ -624,5 +624,43 @@ TEST_F(SystemProgram, TheFontEditorInvertsADotOnAClickPansOnADragAndReadsADefini
     }
 }
 
+TEST_F(SystemProgram, AKeyGroupTickedOnAClerkTypeSetsItsBitAndFlagsItsClerks)
+{
+    for (int id : {2, 3}) {
+        ClerkTypeStruct type{};
+        type.ID = quint16(id);
+        WriteField(type.Name, QStringLiteral("Type %1").arg(id));
+        ASSERT_TRUE(Tables().ClerkTypes->AddRecord(&type));
+    }
+    ASSERT_TRUE(Tables().ClerkTypes->SaveToFile());
+    RunCommand7([&](TfrmSystem& f) {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Clerks (ID, Name, Type) VALUES (7, 'Ann', 2), (8, 'Bob', 2), (9, 'Cy', 3)")));
+        Activate(f, 44);
+        ASSERT_NE(f.FocusedClerkType(), nullptr);
+        EXPECT_EQ(f.FocusedClerkType()->ID, 2);
+        EXPECT_EQ(f.ggAccessList->rowCount(), 7);
+        f.ggAccessList->item(2, 0)->setCheckState(Qt::Checked);
+        EXPECT_EQ(f.FocusedClerkType()->KeyGroups, 4u) << "key group 3 is bit 2";
+        quint32 cursor = 0;
+        const auto* copy = reinterpret_cast<const TillStruct*>(f.TerminalCopy()->GetNextPtr(cursor));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Flags[kFlagClerks], 1) << "the type's clerks go to every terminal";
+        f.ggAccessList->item(1, 1)->setText(QStringLiteral("Cocktails"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    ListStruct reread(QStringLiteral("KS_cty.tmp"), Tables().ClerkTypes->Capacity(), Tables().ClerkTypes->RecordSize(),
+                      Tables().ClerkTypes->TableID(), Tables().ClerkTypes->DataFile(), true);
+    ClerkTypeStruct stored{};
+    ASSERT_TRUE(reread.GetRecord(2, &stored));
+    EXPECT_EQ(stored.KeyGroups, 4u);
+    ASSERT_TRUE(reread.GetRecord(3, &stored));
+    EXPECT_EQ(stored.KeyGroups, 0u);
+    EXPECT_EQ(ReadField(StoredSettings().KeyGroupNames[1]), QStringLiteral("Cocktails"));
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagClerks], 1) << n;
+}
+
 } // namespace
 } // namespace bv

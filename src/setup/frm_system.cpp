@@ -190,6 +190,7 @@ void TfrmSystem::BuildForm()
     pages_[tabDrawer] = BuildDrawerPage();
     pages_[tabDiscount] = BuildRulesPage();
     pages_[tabTF] = BuildFontsPage();
+    pages_[tabCT] = BuildClerkTypesPage();
     for (int i = 0; i < kPageCount; ++i) {
         if (!pages_[size_t(i)]) {
             pages_[size_t(i)] = new QWidget;
@@ -289,6 +290,24 @@ void TfrmSystem::MirrorMedia()
         LogActivity(QStringLiteral("System Setup: tblMedia could not be rebuilt; the old rows stay"), TLogFlags{.Show = true});
 }
 
+void TfrmSystem::MirrorChangedTypes(const ListStruct& types, bool clerkTypes)
+{
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false);
+    if (!db.isOpen())
+        return;
+    for (quint32 cursor = 0; const char* r = types.GetNextPtr(cursor);) {
+        quint16 id, changed;
+        std::memcpy(&id, r, 2);
+        std::memcpy(&changed, r + 2, 2);
+        if (!changed)
+            continue;
+        const bool ok = clerkTypes ? SQLMirrorClerkType(db, *reinterpret_cast<const ClerkTypeStruct*>(r), id)
+                                   : SQLMirrorMemberType(db, *reinterpret_cast<const MemberTypeStruct*>(r), id);
+        if (!ok)
+            LogActivity(QStringLiteral("System Setup: type %1 could not be copied to the local store").arg(id));
+    }
+}
+
 bool TfrmSystem::SaveWorkTables(QString& failed)
 {
     MasterTables& live = Tables();
@@ -296,6 +315,8 @@ bool TfrmSystem::SaveWorkTables(QString& failed)
         ListStruct*& table = live.*w.Table;
         if (!w.Copy || !table)
             continue;
+        if (w.Table == &MasterTables::ClerkTypes || w.Table == &MasterTables::MemberTypes)
+            MirrorChangedTypes(*w.Copy, w.Table == &MasterTables::ClerkTypes);
         SwapListStructs(w.Copy, table);
         if (!table->SaveToFile()) {
             // The program keeps the table it had, and the file as it was.
@@ -525,6 +546,8 @@ void TfrmSystem::chkImActionClick()
         shownRule_ = nullptr;
         fontDirector_.reset();
         fontRows_.clear();
+        clerkTypeDirector_.reset();
+        clerkTypeRows_.clear();
         FreeCopies();
         TakeCopies();
         systemUpdate_ = terminalUpdate_ = kitchenMonitor_ = taxChanged_ = clerkLevel_ = priceLevel_ = mediaChanged_ =

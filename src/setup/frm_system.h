@@ -36,6 +36,7 @@ namespace bv {
 class ListStruct;
 class TDevExQuantumGridDirector;
 class TcxGrid;
+struct ClerkTypeStruct;
 struct RuleStruct;
 struct TerminalFontStruct;
 struct TaxStruct;
@@ -100,6 +101,11 @@ public:
     QSpinBox *numFontAscii = nullptr, *numFontHeight = nullptr, *numFontX = nullptr, *numFontY = nullptr;
     QComboBox* cbxFont = nullptr;
 
+    // Clerk types.
+    TcxGrid* ggCT = nullptr;
+    QTableWidget *ggAccessList = nullptr, *ggPDataList = nullptr;
+    QWidget* pnlPData = nullptr;
+
     QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
     // Makes the node active: its page shows and is loaded.
     void ActivateNode(QTreeWidgetItem* node);
@@ -138,6 +144,10 @@ public:
     const QImage& CharBitmap() const { return charBitmap_; }
     const QImage& WorkBitmap() const { return workBitmap_; }
 
+    // Clerk-types page.
+    ClerkTypeStruct* FocusedClerkType() const;
+    void FlagClerksOfClerkType(const ClerkTypeStruct& type);
+
     const SystemSettingsStruct& WorkingSettings() const { return settings_; }
     ListStruct* TerminalCopy() const { return terminals_; }
     // The working copy of a master table, null until a page took it.
@@ -156,6 +166,10 @@ private:
     QWidget* BuildRulesPage();
     void LoadRulesPage();
     QWidget* BuildFontsPage();
+    QWidget* BuildClerkTypesPage();
+    void LoadClerkTypesPage();
+    void ShowClerkType();
+    void AccessItemChanged(QTableWidgetItem* item);
     void LoadFontsPage();
     void cbxFontChange();
     void RedrawFont();
@@ -190,6 +204,7 @@ private:
     bool CheckWritable(QString& file) const;
     void MirrorMedia();
     bool SaveWorkTables(QString& failed);
+    void MirrorChangedTypes(const ListStruct& types, bool clerkTypes);
     bool ReadTradingTimes(TradingTimesStruct& times);
     bool WriteTradingTimes(const TradingTimesStruct& times, QString& error) const;
 
@@ -222,6 +237,9 @@ private:
     std::unique_ptr<TDevExQuantumGridDirector> fontDirector_;
     QImage workBitmap_, charBitmap_; // 18 x 33 and 6 x 11 dots
     QPoint downCell_{-1, -1}, dragCell_{-1, -1};
+    std::vector<ClerkTypeStruct*> clerkTypeRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> clerkTypeDirector_;
+    std::vector<std::pair<int, int>> clerks_; // clerk id, clerk type
 };
 
 } // namespace bv
