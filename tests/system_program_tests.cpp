@@ -8,6 +8,7 @@
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/program_context.h"
+#include "core/registry_helpers.h"
 #include "core/program_entry.h"
 #include "core/record_defaults.h"
 #include "core/record_layouts.h"
@@ -26,6 +27,7 @@
 #include "support/free_ports.h"
 #include "support/modal_form.h"
 #include "support/temp_home.h"
+#include "support/wait_until.h"
 #include "ui/access_rights.h"
 #include "ui/grid_director.h"
 #include "ui/grid_selection.h"
@@ -48,8 +50,15 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 #include <cstring>
 #include <map>
 
@@ -660,6 +669,73 @@ TEST_F(SystemProgram, AKeyGroupTickedOnAClerkTypeSetsItsBitAndFlagsItsClerks)
     EXPECT_EQ(ReadField(StoredSettings().KeyGroupNames[1]), QStringLiteral("Cocktails"));
     for (int n : {10, 11, 12})
         EXPECT_EQ(Till(n).Flags[kFlagClerks], 1) << n;
+}
+
+TEST_F(SystemProgram, ThePagerTestWritesPacedBytesOffTheMainThreadAndThePrinterTestNeedsATillOnLine)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    RegWriteString(QStringLiteral("SerialPort4"), QString::fromLocal8Bit(::ptsname(master)), SystemSettingsKey(),
+                   RegistryHive::Machine);
+    SystemSettings().PagerActions = 1;
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 41);
+        f.rdgUDMAction->button(3)->click();
+        EXPECT_EQ(f.pgeUDMAction->currentWidget()->objectName(), QStringLiteral("tabUDMPager"));
+        f.memUDMMsg->setPlainText(QStringLiteral("Bar 2"));
+        f.txtUDMPager->setText(QStringLiteral("AT"));
+        f.cbxUDMPager->setCurrentIndex(3); // COM4
+        int ticks = 0;
+        QTimer turning;
+        QObject::connect(&turning, &QTimer::timeout, [&] { ++ticks; });
+        turning.start(5);
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+        const QByteArray expected = "\rAT Bar 2 ";
+        QByteArray got;
+        std::vector<qint64> arrivals;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < expected.size() && clock.elapsed() < 5000) {
+            QTest::qWait(2);
+            pollfd p{master, POLLIN, 0};
+            char byte;
+            while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) && ::read(master, &byte, 1) == 1) {
+                got += byte;
+                arrivals.push_back(clock.elapsed());
+            }
+        }
+        EXPECT_EQ(got, expected);
+        // Each byte waits 20 ms for the one before: the last cannot come sooner than this.
+        ASSERT_FALSE(arrivals.empty());
+        EXPECT_GE(arrivals.back(), 20 * (qint64(expected.size()) - 1));
+        EXPECT_GT(ticks, int(expected.size())) << "the window kept turning";
+        EXPECT_TRUE(test::WaitUntil([&] { return !f.PagerTestRunning(); }));
+
+        // The printer test: the terminal must be known and on line.
+        f.rdgUDMAction->button(2)->click();
+        EXPECT_EQ(f.pgeUDMAction->currentWidget()->objectName(), QStringLiteral("tabUDMPrinter"));
+        f.cbxUDMPrinterTill->setEditText(QStringLiteral("0"));
+        f.cbxUDMPrinterPort->setEditText(QStringLiteral("1"));
+        QTest::mouseClick(f.Button3, Qt::LeftButton);
+        ASSERT_FALSE(boxes_->Boxes().empty());
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Invalid Terminal ID"));
+        f.cbxUDMPrinterTill->setCurrentIndex(f.cbxUDMPrinterTill->findText(QStringLiteral("11 Till 11")));
+        f.cbxUDMPrinterPort->setEditText(QStringLiteral("0"));
+        QTest::mouseClick(f.Button3, Qt::LeftButton);
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Invalid Printer Port"));
+        f.cbxUDMPrinterPort->setEditText(QStringLiteral("2"));
+        QTest::mouseClick(f.Button3, Qt::LeftButton);
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Terminal is currently offline"));
+
+        // A program to start is an absolute path to an executable.
+        f.txtApplication->setText(QStringLiteral("notepad"));
+        EXPECT_FALSE(f.CheckLaunchApplication());
+        f.txtApplication->setText(QStringLiteral("/bin/sh"));
+        EXPECT_TRUE(f.CheckLaunchApplication());
+    });
+    ::close(master);
 }
 
 } // namespace

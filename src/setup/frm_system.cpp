@@ -38,6 +38,7 @@
 #include <QSplitter>
 #include <QSqlDatabase>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -85,13 +86,15 @@ TfrmSystem::TfrmSystem(QWidget* parent) : TfrmDialog(parent)
     Loaded();
     // View only: nothing that acts at once either.
     if (viewOnly_) {
-        cmbOK->setEnabled(false);
-        chkImAction->setEnabled(false);
+        for (QPushButton* b : {cmbOK, chkImAction, Button3, Button2})
+            b->setEnabled(false);
     }
 }
 
 TfrmSystem::~TfrmSystem()
 {
+    if (pagerTest_)
+        pagerTest_->wait();
     imgChar->removeEventFilter(this);
     FormDestroy();
     FreeCopies();
@@ -191,6 +194,7 @@ void TfrmSystem::BuildForm()
     pages_[tabDiscount] = BuildRulesPage();
     pages_[tabTF] = BuildFontsPage();
     pages_[tabCT] = BuildClerkTypesPage();
+    pages_[tabUDM] = BuildMessagesPage();
     for (int i = 0; i < kPageCount; ++i) {
         if (!pages_[size_t(i)]) {
             pages_[size_t(i)] = new QWidget;

@@ -23,7 +23,9 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
+class QThread;
 class QSpinBox;
 class QStackedWidget;
 class QTableWidget;
@@ -106,6 +108,16 @@ public:
     QTableWidget *ggAccessList = nullptr, *ggPDataList = nullptr;
     QWidget* pnlPData = nullptr;
 
+    // Priority messages.
+    QPlainTextEdit* memUDMMsg = nullptr;
+    QButtonGroup* rdgUDMAction = nullptr;
+    QStackedWidget* pgeUDMAction = nullptr;
+    QLineEdit* txtApplication = nullptr;
+    QComboBox *cbxUDMPrinterTill = nullptr, *cbxUDMPrinterPort = nullptr, *cbxUDMPager = nullptr, *cbxUDMBaud = nullptr,
+              *cbxUDMHS = nullptr;
+    QLineEdit* txtUDMPager = nullptr;
+    QPushButton *Button3 = nullptr, *Button2 = nullptr; // printer test, pager test
+
     QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
     // Makes the node active: its page shows and is loaded.
     void ActivateNode(QTreeWidgetItem* node);
@@ -148,6 +160,15 @@ public:
     ClerkTypeStruct* FocusedClerkType() const;
     void FlagClerksOfClerkType(const ClerkTypeStruct& type);
 
+    // Priority-message page.
+    void rdgUDMActionClick();
+    void FillPrinterPorts();
+    void cbxUDMPrinterTillChange();
+    void Button3Click();
+    void Button2Click();
+    bool PagerTestRunning() const { return pagerTest_ != nullptr; }
+    bool CheckLaunchApplication();
+
     const SystemSettingsStruct& WorkingSettings() const { return settings_; }
     ListStruct* TerminalCopy() const { return terminals_; }
     // The working copy of a master table, null until a page took it.
@@ -167,6 +188,8 @@ private:
     void LoadRulesPage();
     QWidget* BuildFontsPage();
     QWidget* BuildClerkTypesPage();
+    QWidget* BuildMessagesPage();
+    void LoadMessagesPage();
     void LoadClerkTypesPage();
     void ShowClerkType();
     void AccessItemChanged(QTableWidgetItem* item);
@@ -240,6 +263,7 @@ private:
     std::vector<ClerkTypeStruct*> clerkTypeRows_;
     std::unique_ptr<TDevExQuantumGridDirector> clerkTypeDirector_;
     std::vector<std::pair<int, int>> clerks_; // clerk id, clerk type
+    QThread* pagerTest_ = nullptr;
 };
 
 } // namespace bv
