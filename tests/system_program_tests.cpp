@@ -4,6 +4,7 @@
 
 #include "app/ui_seams.h"
 #include "core/activity_log.h"
+#include "ecm_sim_module.h"
 #include "core/data_files.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
@@ -736,6 +737,38 @@ TEST_F(SystemProgram, ThePagerTestWritesPacedBytesOffTheMainThreadAndThePrinterT
         EXPECT_TRUE(f.CheckLaunchApplication());
     });
     ::close(master);
+}
+
+TEST_F(SystemProgram, ThePrinterTestSendsTheMessageToAPrinterOfATillOnLine)
+{
+    Registry reg(RegistryHive::Machine);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+    const quint16 ecmPort = test::FreeTcpPort();
+    reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 1);
+    reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
+    reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+    RunCommand7([&](TfrmSystem& f) {
+        sim::EcmSimModule module(1001);
+        ASSERT_TRUE(module.Connect(ecmPort));
+        module.Register();
+        module.DeviceUp(11);
+        Activate(f, 41);
+        f.rdgUDMAction->button(2)->click();
+        f.memUDMMsg->setPlainText(QStringLiteral("Ice to bar 2"));
+        f.cbxUDMPrinterTill->setCurrentIndex(f.cbxUDMPrinterTill->findText(QStringLiteral("11 Till 11")));
+        f.cbxUDMPrinterPort->setEditText(QStringLiteral("2"));
+        const auto printed = [&] {
+            for (const sim::SimFrame& frame : module.Frames)
+                if (frame.Payload.startsWith(QByteArray("D\x03", 2)) && frame.Payload.contains("Ice to bar 2"))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(test::WaitUntil([&] {
+            QTest::mouseClick(f.Button3, Qt::LeftButton);
+            return boxes_->Boxes().back().text == QStringLiteral("Printer Message Sent");
+        })) << "the till did not come on line";
+        EXPECT_TRUE(test::WaitUntil(printed)) << "a text of kind port + 1 reaches the till";
+    });
 }
 
 } // namespace
