@@ -296,6 +296,8 @@ TEST_F(SystemProgram, CancelAfterEditsOnSeveralPagesLeavesEveryFileAsItWas)
         Mark(f, 79, true);
         Activate(f, 36);
         Type(f.txtTradingYear, QStringLiteral("01/07"));
+        Activate(f, 39);
+        EXPECT_TRUE(f.WritePromptSlot(2));
         Activate(f, 46, 2, 1);
         f.cboDrawerMode->setFocus();
         f.cboDrawerMode->setCurrentIndex(2);
@@ -305,6 +307,7 @@ TEST_F(SystemProgram, CancelAfterEditsOnSeveralPagesLeavesEveryFileAsItWas)
         },
         nullptr, [&] {
             EXPECT_EQ(Files(), files);
+            EXPECT_FALSE(QFile::exists(TfrmSystem::PromptWorkFile()));
             EXPECT_EQ(std::memcmp(&SystemSettings(), &before, sizeof before), 0);
         });
 }
@@ -769,6 +772,35 @@ TEST_F(SystemProgram, ThePrinterTestSendsTheMessageToAPrinterOfATillOnLine)
         })) << "the till did not come on line";
         EXPECT_TRUE(test::WaitUntil(printed)) << "a text of kind port + 1 reaches the till";
     });
+}
+
+TEST_F(SystemProgram, APromptSetToItsDefaultReachesTheTerminalTextTableByARenameAtOk)
+{
+    const QString table = DataFilePath(QStringLiteral(".int"));
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(16));
+        ASSERT_EQ(f.write(QByteArray("Changed text....")), 16);
+    }
+    const QByteArray before = FileBytes(table);
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 39);
+        EXPECT_EQ(FileBytes(TfrmSystem::PromptWorkFile()), before);
+        EXPECT_TRUE(f.WritePromptSlot(2));
+        EXPECT_EQ(FileBytes(table), before) << "the table changes only at OK";
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    char expected[16];
+    TillPromptTextOld(1, expected);
+    const QByteArray after = FileBytes(table);
+    EXPECT_EQ(after.mid(16, 16), QByteArray(expected, 16));
+    EXPECT_EQ(after.left(16), before.left(16));
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_FALSE(QFile::exists(TfrmSystem::PromptWorkFile()));
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagPrompts], 1) << n;
 }
 
 } // namespace

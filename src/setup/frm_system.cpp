@@ -63,7 +63,7 @@ TfrmSystem::TfrmSystem(QWidget* parent) : TfrmDialog(parent)
     Tag = 140;
     viewOnly_ = IsControlTagRestricted(Tag);
     // A work file a dialog left behind is nobody's any more.
-    QFile::remove(QDir(ProgramFolder()).filePath(QStringLiteral("inter.tmp")));
+    QFile::remove(PromptWorkFile());
     work_ = {{&MasterTables::LoyaltyConditions, nullptr}, {&MasterTables::TerminalFonts, nullptr},
              {&MasterTables::Graphics, nullptr},          {&MasterTables::AJLs, nullptr},
              {&MasterTables::Rules, nullptr},             {&MasterTables::Upsizes, nullptr},
@@ -93,6 +93,8 @@ TfrmSystem::TfrmSystem(QWidget* parent) : TfrmDialog(parent)
 
 TfrmSystem::~TfrmSystem()
 {
+    if (promptWorkOpen_)
+        QFile::remove(PromptWorkFile());
     if (pagerTest_)
         pagerTest_->wait();
     imgChar->removeEventFilter(this);
@@ -195,6 +197,7 @@ void TfrmSystem::BuildForm()
     pages_[tabTF] = BuildFontsPage();
     pages_[tabCT] = BuildClerkTypesPage();
     pages_[tabUDM] = BuildMessagesPage();
+    pages_[tabLanguage] = BuildLanguagePage();
     for (int i = 0; i < kPageCount; ++i) {
         if (!pages_[size_t(i)]) {
             pages_[size_t(i)] = new QWidget;
@@ -419,6 +422,9 @@ bool TfrmSystem::cmbOKClick()
     if (!SaveWorkTables(failed))
         return refuse(failed);
 
+    // The prompts.
+    if (!PutPromptWorkFile(failed))
+        return refuse(failed);
     // Rounding amount.
     const qint16 rounding = qint16(qRound(nedRounding->value() * 100));
     if (rounding != settings_.RoundingAmount) {

@@ -118,6 +118,9 @@ public:
     QLineEdit* txtUDMPager = nullptr;
     QPushButton *Button3 = nullptr, *Button2 = nullptr; // printer test, pager test
 
+    // Language.
+    QComboBox* cboLanguage = nullptr;
+
     QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
     // Makes the node active: its page shows and is loaded.
     void ActivateNode(QTreeWidgetItem* node);
@@ -169,6 +172,10 @@ public:
     bool PagerTestRunning() const { return pagerTest_ != nullptr; }
     bool CheckLaunchApplication();
 
+    // Language page: the prompt work file and its slots.
+    static QString PromptWorkFile();
+    bool WritePromptSlot(int slot);
+
     const SystemSettingsStruct& WorkingSettings() const { return settings_; }
     ListStruct* TerminalCopy() const { return terminals_; }
     // The working copy of a master table, null until a page took it.
@@ -189,6 +196,10 @@ private:
     QWidget* BuildFontsPage();
     QWidget* BuildClerkTypesPage();
     QWidget* BuildMessagesPage();
+    QWidget* BuildLanguagePage();
+    void LoadLanguagePage();
+    void cboLanguageChange();
+    bool PutPromptWorkFile(QString& error);
     void LoadMessagesPage();
     void LoadClerkTypesPage();
     void ShowClerkType();
@@ -264,6 +275,7 @@ private:
     std::unique_ptr<TDevExQuantumGridDirector> clerkTypeDirector_;
     std::vector<std::pair<int, int>> clerks_; // clerk id, clerk type
     QThread* pagerTest_ = nullptr;
+    bool promptWorkOpen_ = false;
 };
 
 } // namespace bv

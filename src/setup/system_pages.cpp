@@ -300,6 +300,9 @@ void TfrmSystem::LoadPageData(QTreeWidgetItem* node)
         loading_ = false;
         break;
     }
+    case 39:
+        LoadLanguagePage();
+        break;
     case 41:
         LoadMessagesPage();
         break;
