@@ -803,5 +803,47 @@ TEST_F(SystemProgram, APromptSetToItsDefaultReachesTheTerminalTextTableByARename
         EXPECT_EQ(Till(n).Flags[kFlagPrompts], 1) << n;
 }
 
+TEST_F(SystemProgram, ALoyaltyPeriodIsStoredAndAValidUntilThatIsNoDateIsRefused)
+{
+    LoyaltyConditionStruct condition{};
+    condition.ID = 1;
+    WriteField(condition.Name, QStringLiteral("Happy hour"));
+    condition.StartDay = 1;
+    condition.EndDay = 5;
+    condition.ValidUntil[0] = 65535;
+    ASSERT_TRUE(Tables().LoyaltyConditions->AddRecord(&condition));
+    ASSERT_TRUE(Tables().LoyaltyConditions->SaveToFile());
+    SystemSettings().DayFirstDates = 1;
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 42);
+        ASSERT_NE(f.FocusedLoyalty(), nullptr);
+        EXPECT_EQ(f.cboValid->currentText(), QStringLiteral("Permanent"));
+        Type(f.txtStartTime, QStringLiteral("16:30"));
+        Type(f.txtEndTime, QStringLiteral("18:00"));
+        Type(f.nedPPD, QStringLiteral("0.29"));
+        f.cboValid->setEditText(QStringLiteral("31/02/2027"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible()) << "no such date";
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("The valid-until date is not a date."));
+        EXPECT_EQ(f.FocusedLoyalty()->ValidUntil[0], 65535);
+        f.cboValid->setEditText(QStringLiteral("28/02/2027"));
+        f.cboStartDay->setCurrentIndex(f.cboStartDay->findText(QStringLiteral("Daily")));
+        EXPECT_FALSE(f.cboEndDay->isEnabled());
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    const auto* stored = reinterpret_cast<const LoyaltyConditionStruct*>(Tables().LoyaltyConditions->FindRecord(1));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->StartDay, 7);
+    EXPECT_EQ(stored->EndDay, 5) << "no end day chosen keeps the stored one";
+    EXPECT_EQ(stored->Start[2], 16);
+    EXPECT_EQ(stored->Start[1], 30);
+    EXPECT_EQ(stored->End[2], 18);
+    EXPECT_EQ(stored->Points, 29);
+    EXPECT_EQ(stored->ValidUntil[0], 28);
+    EXPECT_EQ(stored->ValidUntil[1], 2);
+    EXPECT_EQ(stored->ValidUntil[2], 2027);
+}
+
 } // namespace
 } // namespace bv

@@ -198,6 +198,7 @@ void TfrmSystem::BuildForm()
     pages_[tabCT] = BuildClerkTypesPage();
     pages_[tabUDM] = BuildMessagesPage();
     pages_[tabLanguage] = BuildLanguagePage();
+    pages_[tabLC] = BuildLoyaltyPage();
     for (int i = 0; i < kPageCount; ++i) {
         if (!pages_[size_t(i)]) {
             pages_[size_t(i)] = new QWidget;
@@ -400,6 +401,8 @@ bool TfrmSystem::cmbOKClick()
         return false;
 
     // The focused records' editors first.
+    if (!SaveDRData(FocusedLoyalty()))
+        return false;
     SaveTFData(FocusedFont());
     StoreRuleEditors();
     // Media and tax reach the local store's copy.
@@ -425,6 +428,15 @@ bool TfrmSystem::cmbOKClick()
     // The prompts.
     if (!PutPromptWorkFile(failed))
         return refuse(failed);
+    // The site's loyalty settings.
+    if (nedRedemption->value() != settings_.LoyaltyPointValue) {
+        settings_.LoyaltyPointValue = quint16(nedRedemption->value());
+        systemUpdate_ = true;
+    }
+    if (nedPPMin->value() != ppMinShown_ && nedPPMin->value() != settings_.MemberTimingCharge) {
+        settings_.MemberTimingCharge = nedPPMin->value();
+        systemUpdate_ = true;
+    }
     // Rounding amount.
     const qint16 rounding = qint16(qRound(nedRounding->value() * 100));
     if (rounding != settings_.RoundingAmount) {
@@ -558,6 +570,8 @@ void TfrmSystem::chkImActionClick()
         fontRows_.clear();
         clerkTypeDirector_.reset();
         clerkTypeRows_.clear();
+        loyaltyDirector_.reset();
+        loyaltyRows_.clear();
         FreeCopies();
         TakeCopies();
         systemUpdate_ = terminalUpdate_ = kitchenMonitor_ = taxChanged_ = clerkLevel_ = priceLevel_ = mediaChanged_ =

@@ -39,6 +39,7 @@ class ListStruct;
 class TDevExQuantumGridDirector;
 class TcxGrid;
 struct ClerkTypeStruct;
+struct LoyaltyConditionStruct;
 struct RuleStruct;
 struct TerminalFontStruct;
 struct TaxStruct;
@@ -121,6 +122,13 @@ public:
     // Language.
     QComboBox* cboLanguage = nullptr;
 
+    // Loyalty conditions.
+    TcxGrid* ggLC = nullptr;
+    QComboBox *cboStartDay = nullptr, *cboEndDay = nullptr, *cboValid = nullptr;
+    QLineEdit *txtStartTime = nullptr, *txtEndTime = nullptr;
+    QDoubleSpinBox *nedPPD = nullptr, *nedPPMin = nullptr;
+    QSpinBox* nedRedemption = nullptr;
+
     QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
     // Makes the node active: its page shows and is loaded.
     void ActivateNode(QTreeWidgetItem* node);
@@ -176,6 +184,12 @@ public:
     static QString PromptWorkFile();
     bool WritePromptSlot(int slot);
 
+    // Loyalty page.
+    LoyaltyConditionStruct* FocusedLoyalty() const;
+    void LoadLyltData(const LoyaltyConditionStruct* record);
+    // False (with a message) when a box holds no date or time.
+    bool SaveDRData(LoyaltyConditionStruct* record);
+
     const SystemSettingsStruct& WorkingSettings() const { return settings_; }
     ListStruct* TerminalCopy() const { return terminals_; }
     // The working copy of a master table, null until a page took it.
@@ -197,6 +211,9 @@ private:
     QWidget* BuildClerkTypesPage();
     QWidget* BuildMessagesPage();
     QWidget* BuildLanguagePage();
+    QWidget* BuildLoyaltyPage();
+    void LoadLoyaltyPage();
+    void cboStartDayChange();
     void LoadLanguagePage();
     void cboLanguageChange();
     bool PutPromptWorkFile(QString& error);
@@ -276,6 +293,9 @@ private:
     std::vector<std::pair<int, int>> clerks_; // clerk id, clerk type
     QThread* pagerTest_ = nullptr;
     bool promptWorkOpen_ = false;
+    double ppMinShown_ = 0;
+    std::vector<LoyaltyConditionStruct*> loyaltyRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> loyaltyDirector_;
 };
 
 } // namespace bv

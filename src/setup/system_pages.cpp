@@ -303,6 +303,9 @@ void TfrmSystem::LoadPageData(QTreeWidgetItem* node)
     case 39:
         LoadLanguagePage();
         break;
+    case 42:
+        LoadLoyaltyPage();
+        break;
     case 41:
         LoadMessagesPage();
         break;
