@@ -735,17 +735,8 @@ bool TfrmCommunications::CheckWritable(QString& file) const
         files << Tables().ECMs->DataFile();
     if (built_.contains(tabFTP) && Tables().FTPs)
         files << Tables().FTPs->DataFile();
-    for (const QString& f : files) {
-        const QFileInfo info(f);
-        const QFileInfo folder(info.absolutePath());
-        // A file marked read-only is kept as it is, whoever runs the program.
-        const bool readOnly = info.exists() && (!info.isWritable() || !(info.permissions() & QFile::WriteOwner));
-        if (readOnly || !folder.isWritable()) {
-            file = f;
-            return false;
-        }
-    }
-    return true;
+    file = FirstUnwritableFile(files);
+    return file.isEmpty();
 }
 
 void TfrmCommunications::MergeEthernetTable(ListStruct& target) const

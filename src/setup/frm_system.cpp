@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QTableView>
 #include <QSqlDatabase>
 #include <QStackedWidget>
 #include <QThread>
@@ -143,6 +144,14 @@ ListStruct* TfrmSystem::Work(ListStruct* MasterTables::*table)
     return nullptr;
 }
 
+int TfrmSystem::FocusedIndex(const TDevExQuantumGridDirector* director)
+{
+    if (!director || !director->GridView()->selectionModel())
+        return -1;
+    const QModelIndex current = director->GridView()->selectionModel()->currentIndex();
+    return current.isValid() ? director->Proxy()->mapToSource(current).row() : -1;
+}
+
 // ---- The form ----
 
 void TfrmSystem::BuildForm()
@@ -246,18 +255,8 @@ bool TfrmSystem::CheckWritable(QString& file) const
     for (const WorkTable& w : work_)
         if (w.Copy && Tables().*w.Table)
             files << (Tables().*w.Table)->DataFile();
-    for (const QString& f : files) {
-        if (f.isEmpty())
-            continue;
-        const QFileInfo info(f);
-        const QFileInfo folder(info.absolutePath());
-        const bool readOnly = info.exists() && (!info.isWritable() || !(info.permissions() & QFile::WriteOwner));
-        if (readOnly || !folder.isWritable()) {
-            file = f;
-            return false;
-        }
-    }
-    return true;
+    file = FirstUnwritableFile(files);
+    return file.isEmpty();
 }
 
 void TfrmSystem::MirrorMedia()

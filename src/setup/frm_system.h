@@ -260,6 +260,8 @@ private:
     bool WriteTradingTimes(const TradingTimesStruct& times, QString& error) const;
 
     void FormDestroy();
+    // The list index of a grid's focused row; -1 without one.
+    static int FocusedIndex(const TDevExQuantumGridDirector* director);
 
     std::vector<QWidget*> pages_;
     SystemSettingsStruct settings_{};     // the working copy

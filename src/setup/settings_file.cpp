@@ -2,6 +2,7 @@
 
 #include "core/program_context.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace bv {
@@ -15,6 +16,21 @@ bool WriteSettingsFile(const SystemSettingsStruct& record, QString& error)
         return false;
     }
     return true;
+}
+
+QString FirstUnwritableFile(const QStringList& files)
+{
+    for (const QString& f : files) {
+        if (f.isEmpty())
+            continue;
+        const QFileInfo info(f);
+        const QFileInfo folder(info.absolutePath());
+        // A file marked read-only is kept as it is, whoever runs the program.
+        const bool readOnly = info.exists() && (!info.isWritable() || !(info.permissions() & QFile::WriteOwner));
+        if (readOnly || !folder.isWritable())
+            return f;
+    }
+    return {};
 }
 
 } // namespace bv

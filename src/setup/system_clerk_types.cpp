@@ -126,12 +126,7 @@ void TfrmSystem::LoadClerkTypesPage()
 
 ClerkTypeStruct* TfrmSystem::FocusedClerkType() const
 {
-    if (!clerkTypeDirector_ || !clerkTypeDirector_->GridView()->selectionModel())
-        return nullptr;
-    const QModelIndex current = clerkTypeDirector_->GridView()->selectionModel()->currentIndex();
-    if (!current.isValid())
-        return nullptr;
-    const int row = clerkTypeDirector_->Proxy()->mapToSource(current).row();
+    const int row = FocusedIndex(clerkTypeDirector_.get());
     return row >= 0 && row < int(clerkTypeRows_.size()) ? clerkTypeRows_[size_t(row)] : nullptr;
 }
 

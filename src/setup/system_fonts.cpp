@@ -152,12 +152,7 @@ void TfrmSystem::LoadFontsPage()
 
 TerminalFontStruct* TfrmSystem::FocusedFont() const
 {
-    if (!fontDirector_ || !fontDirector_->GridView()->selectionModel())
-        return nullptr;
-    const QModelIndex current = fontDirector_->GridView()->selectionModel()->currentIndex();
-    if (!current.isValid())
-        return nullptr;
-    const int row = fontDirector_->Proxy()->mapToSource(current).row();
+    const int row = FocusedIndex(fontDirector_.get());
     return row >= 0 && row < int(fontRows_.size()) ? fontRows_[size_t(row)] : nullptr;
 }
 

@@ -142,12 +142,7 @@ void TfrmSystem::LoadLoyaltyPage()
 
 LoyaltyConditionStruct* TfrmSystem::FocusedLoyalty() const
 {
-    if (!loyaltyDirector_ || !loyaltyDirector_->GridView()->selectionModel())
-        return nullptr;
-    const QModelIndex current = loyaltyDirector_->GridView()->selectionModel()->currentIndex();
-    if (!current.isValid())
-        return nullptr;
-    const int row = loyaltyDirector_->Proxy()->mapToSource(current).row();
+    const int row = FocusedIndex(loyaltyDirector_.get());
     return row >= 0 && row < int(loyaltyRows_.size()) ? loyaltyRows_[size_t(row)] : nullptr;
 }
 

@@ -408,13 +408,8 @@ void TfrmSystem::LoadTaxPage()
 
 TaxStruct* TfrmSystem::FocusedTax() const
 {
-    if (!taxDirector_ || !taxDirector_->GridView()->selectionModel())
-        return nullptr;
-    const QModelIndex current = taxDirector_->GridView()->selectionModel()->currentIndex();
-    if (!current.isValid())
-        return nullptr;
-    const int row = taxDirector_->Proxy()->mapToSource(current).row();
-    return row >= 0 && row < TaxRowCount() ? taxRows_[size_t(row)] : nullptr;
+    const int row = FocusedIndex(taxDirector_.get());
+    return row >= 0 && row < int(taxRows_.size()) ? taxRows_[size_t(row)] : nullptr;
 }
 
 void TfrmSystem::ShowTaxRecord(const TaxStruct* record)

@@ -155,12 +155,7 @@ void TfrmSystem::LoadRulesPage()
 
 RuleStruct* TfrmSystem::FocusedRule() const
 {
-    if (!ruleDirector_ || !ruleDirector_->GridView()->selectionModel())
-        return nullptr;
-    const QModelIndex current = ruleDirector_->GridView()->selectionModel()->currentIndex();
-    if (!current.isValid())
-        return nullptr;
-    const int row = ruleDirector_->Proxy()->mapToSource(current).row();
+    const int row = FocusedIndex(ruleDirector_.get());
     return row >= 0 && row < int(ruleRows_.size()) ? ruleRows_[size_t(row)] : nullptr;
 }
 
