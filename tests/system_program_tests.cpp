@@ -509,8 +509,8 @@ TEST_F(SystemProgram, WithoutUpdateFileServicesImportSaysSoAndAViewOnlyClerkCann
     SetLogonRights(rights);
     TfrmSystem form;
     EXPECT_TRUE(form.ViewOnly());
-    EXPECT_FALSE(form.cmbOK->isEnabled());
-    EXPECT_FALSE(form.chkImAction->isEnabled());
+    for (QPushButton* b : {form.cmbOK, form.chkImAction, form.Button3, form.Button2})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 
 TEST_F(SystemProgram, VolumeRuleQuantitiesStayInOrderFourRowsAtMostAndATypeChangeClearsTheTimes)
@@ -843,6 +843,35 @@ TEST_F(SystemProgram, ALoyaltyPeriodIsStoredAndAValidUntilThatIsNoDateIsRefused)
     EXPECT_EQ(stored->ValidUntil[0], 28);
     EXPECT_EQ(stored->ValidUntil[1], 2);
     EXPECT_EQ(stored->ValidUntil[2], 2027);
+}
+
+TEST_F(SystemProgram, DrawerModeOnALocationChangesItsTerminalsAndTheCoversPluIsStored)
+{
+    ProdStruct plu{};
+    plu.ID = 44;
+    WriteField(plu.Name, QStringLiteral("Cover charge"));
+    ASSERT_TRUE(Tables().Products->AddRecord(&plu));
+    RunCommand7([&](TfrmSystem& f) {
+        quint32 cursor = 0;
+        for (char* r = f.TerminalCopy()->GetNextPtr(cursor); r; r = f.TerminalCopy()->GetNextPtr(cursor))
+            if (reinterpret_cast<TillStruct*>(r)->Number == 11)
+                reinterpret_cast<TillStruct*>(r)->DrawerMode = 3; // already in that mode
+        Activate(f, 46, 2, 1);
+        EXPECT_EQ(f.pgeSystem->currentWidget(), f.PageWidget(TfrmSystem::tabDrawer));
+        f.cboDrawerMode->setFocus();
+        const int closed = f.cboDrawerMode->findText(QStringLiteral("Active when closed"));
+        f.cboDrawerMode->setCurrentIndex(closed);
+        emit f.cboDrawerMode->activated(closed);
+        Activate(f, 35);
+        f.cboCovers->setCurrentIndex(f.cboCovers->findText(QStringLiteral("Cover charge")));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Till(10).DrawerMode, 3);
+    EXPECT_EQ(Till(10).Flags[kFlagTerminal], 1);
+    EXPECT_EQ(Till(11).DrawerMode, 3);
+    EXPECT_EQ(Till(12).DrawerMode, 0) << "another location";
+    EXPECT_EQ(Till(12).Flags[kFlagTerminal], 1) << "the covers PLU goes to every terminal";
+    EXPECT_EQ(StoredSettings().TableCoversPLU, 44);
 }
 
 } // namespace
