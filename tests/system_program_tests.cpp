@@ -874,5 +874,41 @@ TEST_F(SystemProgram, DrawerModeOnALocationChangesItsTerminalsAndTheCoversPluIsS
     EXPECT_EQ(StoredSettings().TableCoversPLU, 44);
 }
 
+TEST_F(SystemProgram, ACategoryStandsInOneRowOfAComboRule)
+{
+    for (int id : {3, 4, 5}) {
+        CategoryStruct category{};
+        category.ID = quint16(id);
+        WriteField(category.Name, QStringLiteral("Cat %1").arg(id));
+        ASSERT_TRUE(Tables().Categories->AddRecord(&category));
+    }
+    RuleStruct rule{};
+    rule.ID = 2;
+    rule.Kind = 1;
+    const qint32 pairs[4][2] = {{3, 10}, {4, 20}, {0, 0}, {0, 0}};
+    std::memcpy(rule.Pairs, pairs, sizeof pairs);
+    ASSERT_TRUE(Tables().Rules->AddRecord(&rule));
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 47);
+        ASSERT_EQ(f.ggCombos->rowCount(), 2);
+        const auto items = [&](int row) {
+            QStringList texts;
+            auto* combo = qobject_cast<QComboBox*>(f.ggCombos->cellWidget(row, 0));
+            for (int i = 0; combo && i < combo->count(); ++i)
+                texts << combo->itemText(i);
+            return texts;
+        };
+        EXPECT_EQ(items(0), (QStringList{QStringLiteral("Cat 3"), QStringLiteral("Cat 5"), QStringLiteral(" <None>")}));
+        auto* first = qobject_cast<QComboBox*>(f.ggCombos->cellWidget(0, 0));
+        first->setCurrentIndex(first->findText(QStringLiteral("Cat 5")));
+        EXPECT_EQ(items(1), (QStringList{QStringLiteral("Cat 3"), QStringLiteral("Cat 4"), QStringLiteral(" <None>")}));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* stored = reinterpret_cast<const RuleStruct*>(Tables().Rules->FindRecord(2));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Pairs[0][0], 5);
+    EXPECT_EQ(stored->Pairs[1][0], 4);
+}
+
 } // namespace
 } // namespace bv

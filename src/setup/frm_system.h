@@ -231,6 +231,7 @@ private:
     void PutRuleRow(QTableWidget* grid, int row, const TRuleRow& values);
     void RuleCellChanged(QTableWidget* grid, QTableWidgetItem* item);
     void RuleRowsChanged();
+    void FillComboCategories(QComboBox* combo, int row, qint32 chosen);
     void BuildOutline();
     void BuildLocationNodes(QTreeWidgetItem* parent, int code);
     void SetMarks();

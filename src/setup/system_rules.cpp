@@ -224,9 +224,44 @@ void TfrmSystem::PutRuleRow(QTableWidget* grid, int row, const TRuleRow& values)
         });
         grid->setCellWidget(row, 1, combo);
     } else {
-        grid->setItem(row, 0, new QTableWidgetItem(QString::number(values[0])));
+        auto* combo = new QComboBox(grid);
+        FillComboCategories(combo, row, values[0]);
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
+            for (int r = 0; r < ggCombos->rowCount(); ++r)
+                if (ggCombos->cellWidget(r, 0) == combo && r < int(comboRows_.size()) && !loading_) {
+                    const TAttachedData* item = ItemObject(combo, combo->currentIndex());
+                    comboRows_[size_t(r)][0] = item ? item->ID : 0;
+                    RuleRowsChanged();
+                    // A category stands in one row of a combo rule only.
+                    for (int other = 0; other < ggCombos->rowCount() && other < int(comboRows_.size()); ++other)
+                        if (other != r)
+                            if (auto* c = qobject_cast<QComboBox*>(ggCombos->cellWidget(other, 0)))
+                                FillComboCategories(c, other, comboRows_[size_t(other)][0]);
+                }
+        });
+        grid->setCellWidget(row, 0, combo);
         grid->setItem(row, 1, new QTableWidgetItem(QString::number(values[1])));
     }
+    loading_ = was;
+}
+
+void TfrmSystem::FillComboCategories(QComboBox* combo, int row, qint32 chosen)
+{
+    const bool was = loading_;
+    loading_ = true;
+    combo->clear();
+    if (const ListStruct* categories = Tables().Categories)
+        for (quint32 cursor = 0; const char* r = categories->GetNextPtr(cursor);) {
+            const auto* c = reinterpret_cast<const CategoryStruct*>(r);
+            bool usedElsewhere = false;
+            for (int other = 0; other < int(comboRows_.size()); ++other)
+                usedElsewhere = usedElsewhere || (other != row && comboRows_[size_t(other)][0] == c->ID);
+            if (c->ID != 0 && !usedElsewhere)
+                AddCxComboItem(combo, ReadField(c->Name), c->ID, 0, 0);
+        }
+    AddCxComboItem(combo, QStringLiteral(" <None>"), 0, 0, 0);
+    const int at = FindCxComboItem(combo, chosen);
+    combo->setCurrentIndex(at >= 0 ? at : FindCxComboItem(combo, 0));
     loading_ = was;
 }
 
