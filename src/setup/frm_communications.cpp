@@ -17,6 +17,7 @@
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "setup/ecm_commands.h"
+#include "setup/settings_file.h"
 #include "ui/grid_selection.h"
 #include "shell/frm_main.h"
 #include "shell/shell_seams.h"
@@ -734,28 +735,8 @@ bool TfrmCommunications::CheckWritable(QString& file) const
         files << Tables().ECMs->DataFile();
     if (built_.contains(tabFTP) && Tables().FTPs)
         files << Tables().FTPs->DataFile();
-    for (const QString& f : files) {
-        const QFileInfo info(f);
-        const QFileInfo folder(info.absolutePath());
-        // A file marked read-only is kept as it is, whoever runs the program.
-        const bool readOnly = info.exists() && (!info.isWritable() || !(info.permissions() & QFile::WriteOwner));
-        if (readOnly || !folder.isWritable()) {
-            file = f;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TfrmCommunications::WriteSettingsFile(const SystemSettingsStruct& record, QString& error) const
-{
-    QSaveFile file(DataFilePath(QStringLiteral(".sys")));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(&record), sizeof record) != qint64(sizeof record) || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    file = FirstUnwritableFile(files);
+    return file.isEmpty();
 }
 
 void TfrmCommunications::MergeEthernetTable(ListStruct& target) const

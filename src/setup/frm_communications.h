@@ -182,7 +182,6 @@ private:
     void MergeEthernetTable(ListStruct& target) const;
     void MergePorts(SystemSettingsStruct& target) const;
     void WriteTapiBindings() const;
-    bool WriteSettingsFile(const SystemSettingsStruct& record, QString& error) const;
 
     IShellLinks* links_ = nullptr;
     QPointer<TEcmServer> server_;

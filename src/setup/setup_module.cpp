@@ -1,6 +1,7 @@
 #include "setup/setup_module.h"
 
 #include "setup/frm_communications.h"
+#include "setup/frm_system.h"
 #include "ui/forms_registry.h"
 
 namespace bv {
@@ -14,6 +15,8 @@ public:
     {
         Forms().Register(QStringLiteral("TfrmCommunications"),
                          [](QWidget* parent) -> QDialog* { return new TfrmCommunications(parent); });
+        // Command 7.
+        Forms().Register(QStringLiteral("TfrmSystem"), [](QWidget* parent) -> QDialog* { return new TfrmSystem(parent); });
     }
 };
 

@@ -1,0 +1,304 @@
+#pragma once
+// The system settings dialog: an outline of pages and switches over copies of the settings
+// record, the trading times, the terminal table and the site's small master tables. OK
+// writes back, mirrors the media into the local store and flags the terminals that must
+// hear of it; Cancel throws the copies away.
+
+#include "core/master_tables.h"
+#include "core/settings_layout.h"
+#include "core/small_files_layout.h"
+#include "ui/frm_dialog.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QThread;
+class QSpinBox;
+class QStackedWidget;
+class QTableWidget;
+class QTableWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace bv {
+
+class ListStruct;
+class TDevExQuantumGridDirector;
+class TcxGrid;
+struct ClerkTypeStruct;
+struct LoyaltyConditionStruct;
+struct RuleStruct;
+struct TerminalFontStruct;
+struct TaxStruct;
+
+class TfrmSystem : public TfrmDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSystem(QWidget* parent = nullptr);
+    ~TfrmSystem() override;
+
+    // The pages of pgeSystem, by index.
+    enum Page : int {
+        tabDefault = 0, tabPorts, tabExtraMessages, tabRPLExport, tabRPLImport, tabRPLSiteExport, tabZAD, tabPLV,
+        tabTax, tabCovers, tabTradingTimes, tabMedia, tabLanguage, tabSeat, tabUDM, tabLC, tabMT, tabModem,
+        tabRounding, tabCT, tabPP, tabDrawer, tabDiscount, tabTF, tabAJL, tabExRate, tabMaxTable, tabGraphics,
+        tabFTP, tabUpSize, tabMaxTender, tabMaintanence, tabKMCMode, tabDrinkAgeLimit, tabFineDinning, kPageCount
+    };
+    enum NodeStyle : int { kPlain, kCheck, kRadio };
+    // The data of an outline node (item data roles).
+    static constexpr int kPageRole = 0x0100 + 1, kCodeRole = 0x0100 + 2, kIdRole = 0x0100 + 3,
+                         kLevelRole = 0x0100 + 4, kStyleRole = 0x0100 + 5;
+
+    QTreeWidget* otlSystem = nullptr;
+    QStackedWidget* pgeSystem = nullptr;
+    QWidget* Panel5 = nullptr; // the page area
+    QWidget* Panel6 = nullptr; // the outline
+    QLabel* lblHeading = nullptr;
+    QWidget* PageWidget(int page) const { return pages_[size_t(page)]; }
+
+    // Day start.
+    QComboBox* cboTradingWeek = nullptr;
+    QLineEdit* txtTradingDay = nullptr;
+    QLineEdit* txtTradingYear = nullptr;
+    // Rounding.
+    QDoubleSpinBox* nedRounding = nullptr;
+    // Tax.
+    TcxGrid* ggTaxList = nullptr;
+    QComboBox* cbxTaxStyle = nullptr;
+    QButtonGroup* grpTaxType = nullptr;
+    QDoubleSpinBox* nedTaxPercentage = nullptr;
+    QDoubleSpinBox* nedTaxThreshold = nullptr;
+    QCheckBox* cbxTaxVAT = nullptr;
+    QListWidget* clbTaxCategories = nullptr;
+    // Table covers and seat PLU; drawer detection.
+    QComboBox* cboCovers = nullptr;
+    QComboBox* cboDrawerMode = nullptr;
+    // Update files.
+    QLineEdit *txtExFileName = nullptr, *txtImFileName = nullptr, *txtSExFileName = nullptr;
+    std::vector<QCheckBox*> chkEx, chkIm; // in the order of TRPLIncludes
+    QPushButton *btnExAction = nullptr, *chkImAction = nullptr, *btnSExport = nullptr;
+    QComboBox *cbxSExArea = nullptr, *cbxSExKeypad = nullptr;
+
+    // Rules.
+    TcxGrid* ggDR = nullptr;
+    QButtonGroup* radRuleType = nullptr;
+    QStackedWidget* pgeRules = nullptr;
+    QTableWidget *ggRules = nullptr, *ggCombos = nullptr;
+
+    // Fonts.
+    TcxGrid* ggTF = nullptr;
+    QLabel* imgChar = nullptr;
+    QSpinBox *numFontAscii = nullptr, *numFontHeight = nullptr, *numFontX = nullptr, *numFontY = nullptr;
+    QComboBox* cbxFont = nullptr;
+
+    // Clerk types.
+    TcxGrid* ggCT = nullptr;
+    QTableWidget *ggAccessList = nullptr, *ggPDataList = nullptr;
+    QWidget* pnlPData = nullptr;
+
+    // Priority messages.
+    QPlainTextEdit* memUDMMsg = nullptr;
+    QButtonGroup* rdgUDMAction = nullptr;
+    QStackedWidget* pgeUDMAction = nullptr;
+    QLineEdit* txtApplication = nullptr;
+    QComboBox *cbxUDMPrinterTill = nullptr, *cbxUDMPrinterPort = nullptr, *cbxUDMPager = nullptr, *cbxUDMBaud = nullptr,
+              *cbxUDMHS = nullptr;
+    QLineEdit* txtUDMPager = nullptr;
+    QPushButton *Button3 = nullptr, *Button2 = nullptr; // printer test, pager test
+
+    // Language.
+    QComboBox* cboLanguage = nullptr;
+
+    // Loyalty conditions.
+    TcxGrid* ggLC = nullptr;
+    QComboBox *cboStartDay = nullptr, *cboEndDay = nullptr, *cboValid = nullptr;
+    QLineEdit *txtStartTime = nullptr, *txtEndTime = nullptr;
+    QDoubleSpinBox *nedPPD = nullptr, *nedPPMin = nullptr;
+    QSpinBox* nedRedemption = nullptr;
+
+    QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
+    // Makes the node active: its page shows and is loaded.
+    void ActivateNode(QTreeWidgetItem* node);
+    void LoadPageData(QTreeWidgetItem* node);
+
+    // OK: false (the dialog stays open) when a file could not be written.
+    bool cmbOKClick();
+    void btnExActionClick();
+    void chkImActionClick();
+    void btnSExportClick();
+
+    // Tax page.
+    TDevExQuantumGridDirector* TaxDirector() const { return taxDirector_.get(); }
+    int TaxRowCount() const { return int(taxRows_.size()); }
+    TaxStruct* FocusedTax() const;
+    void ShowTaxRecord(const TaxStruct* record);
+
+    // Rules page.
+    using TRuleRow = std::array<qint32, 2>;
+    static int RuleKindToRadioIndex(int kind);
+    static int RadioIndexToRuleKind(int index);
+    TDevExQuantumGridDirector* RuleDirector() const { return ruleDirector_.get(); }
+    RuleStruct* FocusedRule() const;
+    void ShowRule(RuleStruct* rule);
+    void radRuleTypeClick(int index);
+    bool ggRulesChangePrimary(int row, qint32 quantity) const;
+    bool ggRulesAdd();
+    void ggRulesDelete();
+    void StoreRuleEditors();
+    const std::vector<TRuleRow>& VolumeRows() const { return volumeRows_; }
+
+    // Fonts page.
+    TerminalFontStruct* FocusedFont() const;
+    void LoadTFData(const TerminalFontStruct* record);
+    void SaveTFData(TerminalFontStruct* record);
+    const QImage& CharBitmap() const { return charBitmap_; }
+    const QImage& WorkBitmap() const { return workBitmap_; }
+
+    // Clerk-types page.
+    ClerkTypeStruct* FocusedClerkType() const;
+    void FlagClerksOfClerkType(const ClerkTypeStruct& type);
+
+    // Priority-message page.
+    void rdgUDMActionClick();
+    void FillPrinterPorts();
+    void cbxUDMPrinterTillChange();
+    void Button3Click();
+    void Button2Click();
+    bool PagerTestRunning() const { return pagerTest_ != nullptr; }
+    bool CheckLaunchApplication();
+
+    // Language page: the prompt work file and its slots.
+    static QString PromptWorkFile();
+    bool WritePromptSlot(int slot);
+
+    // Loyalty page.
+    LoyaltyConditionStruct* FocusedLoyalty() const;
+    void LoadLyltData(const LoyaltyConditionStruct* record);
+    // False (with a message) when a box holds no date or time.
+    bool SaveDRData(LoyaltyConditionStruct* record);
+
+    const SystemSettingsStruct& WorkingSettings() const { return settings_; }
+    ListStruct* TerminalCopy() const { return terminals_; }
+    // The working copy of a master table, null until a page took it.
+    ListStruct* WorkCopy(ListStruct* MasterTables::*table) const;
+    bool ViewOnly() const { return viewOnly_; }
+
+private:
+    void BuildForm();
+    QWidget* BuildTradingPage();
+    QWidget* BuildRoundingPage();
+    QWidget* BuildTaxPage();
+    QWidget* BuildCoversPage();
+    QWidget* BuildDrawerPage();
+    QWidget* BuildExportPage(bool import);
+    QWidget* BuildSiteExportPage();
+    QWidget* BuildRulesPage();
+    void LoadRulesPage();
+    QWidget* BuildFontsPage();
+    QWidget* BuildClerkTypesPage();
+    QWidget* BuildMessagesPage();
+    QWidget* BuildLanguagePage();
+    QWidget* BuildLoyaltyPage();
+    void LoadLoyaltyPage();
+    void cboStartDayChange();
+    void LoadLanguagePage();
+    void cboLanguageChange();
+    bool PutPromptWorkFile(QString& error);
+    void LoadMessagesPage();
+    void LoadClerkTypesPage();
+    void ShowClerkType();
+    void AccessItemChanged(QTableWidgetItem* item);
+    void LoadFontsPage();
+    void cbxFontChange();
+    void RedrawFont();
+    void CopyCharacterCell();
+    QPoint CharCell(const QPoint& at) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void FillPriceLevelCombo(QComboBox* combo) const;
+    void PutRuleRow(QTableWidget* grid, int row, const TRuleRow& values);
+    void RuleCellChanged(QTableWidget* grid, QTableWidgetItem* item);
+    void RuleRowsChanged();
+    void FillComboCategories(QComboBox* combo, int row, qint32 chosen);
+    void BuildOutline();
+    void BuildLocationNodes(QTreeWidgetItem* parent, int code);
+    void SetMarks();
+    void TakeCopies();
+    void FreeCopies();
+    ListStruct* Work(ListStruct* MasterTables::*table);
+
+    // Outline switches.
+    void otlSystemItemChanged(QTreeWidgetItem* node);
+    void otlSystemNodeClick(QTreeWidgetItem* node);
+    void SaveOutlineNode(QTreeWidgetItem* node, bool& allLocations);
+    void WriteSwitch(QTreeWidgetItem* node);
+
+    // Pages.
+    void LoadTaxPage();
+    void TaxEdited(const std::function<bool(TaxStruct&)>& edit);
+    void cboCoversChange();
+    void cboDrawerModeChange();
+    void RunFileCommand(QPushButton* button, const std::function<void()>& call);
+
+    // OK's parts.
+    bool CheckWritable(QString& file) const;
+    void MirrorMedia();
+    bool SaveWorkTables(QString& failed);
+    void MirrorChangedTypes(const ListStruct& types, bool clerkTypes);
+    bool ReadTradingTimes(TradingTimesStruct& times);
+    bool WriteTradingTimes(const TradingTimesStruct& times, QString& error) const;
+
+    void FormDestroy();
+    // The list index of a grid's focused row; -1 without one.
+    static int FocusedIndex(const TDevExQuantumGridDirector* director);
+
+    std::vector<QWidget*> pages_;
+    SystemSettingsStruct settings_{};     // the working copy
+    SystemSettingsStruct settingsBase_{}; // the record the copy was taken from
+    TradingTimesStruct trading_{};
+    ListStruct* terminals_ = nullptr;
+    struct WorkTable {
+        ListStruct* MasterTables::*Table;
+        ListStruct* Copy;
+    };
+    std::vector<WorkTable> work_; // in the order OK saves them
+    bool viewOnly_ = false;
+    bool loading_ = false;
+    bool inClick_ = false;
+    bool systemUpdate_ = false, terminalUpdate_ = false, kitchenMonitor_ = false, taxChanged_ = false,
+         clerkLevel_ = false, priceLevel_ = false, mediaChanged_ = false, graphics_ = false, prompts_ = false,
+         drinks_ = false;
+
+    std::vector<TaxStruct*> taxRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> taxDirector_;
+    std::vector<RuleStruct*> ruleRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> ruleDirector_;
+    RuleStruct* shownRule_ = nullptr;
+    std::vector<TRuleRow> volumeRows_, comboRows_;
+    std::vector<TerminalFontStruct*> fontRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> fontDirector_;
+    QImage workBitmap_, charBitmap_; // 18 x 33 and 6 x 11 dots
+    QPoint downCell_{-1, -1}, dragCell_{-1, -1};
+    std::vector<ClerkTypeStruct*> clerkTypeRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> clerkTypeDirector_;
+    std::vector<std::pair<int, int>> clerks_; // clerk id, clerk type
+    QThread* pagerTest_ = nullptr;
+    bool promptWorkOpen_ = false;
+    double ppMinShown_ = 0;
+    std::vector<LoyaltyConditionStruct*> loyaltyRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> loyaltyDirector_;
+};
+
+} // namespace bv

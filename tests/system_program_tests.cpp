@@ -1,0 +1,914 @@
+// The system settings dialog in the program's window, file mode: command 7 opens it over the
+// program's settings record, trading times, terminals and master tables; what OK and Cancel
+// leave in the files and the local store.
+
+#include "app/ui_seams.h"
+#include "core/activity_log.h"
+#include "ecm_sim_module.h"
+#include "core/data_files.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/program_context.h"
+#include "core/registry_helpers.h"
+#include "core/program_entry.h"
+#include "core/record_defaults.h"
+#include "core/record_layouts.h"
+#include "core/settings_record.h"
+#include "core/small_files.h"
+#include "core/terminal_records.h"
+#include "platform/message_service.h"
+#include "platform/registry.h"
+#include "platform/text8.h"
+#include "setup/frm_system.h"
+#include "setup/rpl_file_services.h"
+#include "setup/setup_module.h"
+#include "shell/frm_main.h"
+#include "shell/program_services.h"
+#include "shell/shell_runner.h"
+#include "support/free_ports.h"
+#include "support/modal_form.h"
+#include "support/temp_home.h"
+#include "support/wait_until.h"
+#include "ui/access_rights.h"
+#include "ui/grid_director.h"
+#include "ui/grid_selection.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+#include <cstring>
+#include <map>
+
+namespace bv {
+namespace {
+
+// The import as the update-file services would do it: the media and terminal tables and the
+// settings record change under the dialog.
+class ImportDouble final : public IRPLFileServices {
+public:
+    void ExportRPLFile(const QString& fileName, const TRPLIncludes& includes, int location, int keypad) override
+    {
+        Exports.push_back({fileName, includes, location, keypad});
+    }
+    void ImportRPLFile(QWidget*, ListStruct*, const QString& fileName, const TRPLIncludes& includes) override
+    {
+        Imports.push_back({fileName, includes, 0, 0});
+        MediaStruct m{};
+        m.ID = 40;
+        WriteField(m.Name, QStringLiteral("Imported"));
+        Tables().Media->AddRecord(&m);
+        Tables().Media->SaveToFile();
+        TillStruct till{};
+        till.Number = 30;
+        till.Type = 1;
+        till.LocationID = 1;
+        WriteField(till.Name, QStringLiteral("Imported till"));
+        Tables().Terminals->AddRecord(&till);
+        Tables().Terminals->SaveToFile();
+        SystemSettings().ShowTaxLevels = 1;
+    }
+    struct Call {
+        QString File;
+        TRPLIncludes Includes;
+        int Location, Keypad;
+    };
+    std::vector<Call> Exports, Imports;
+};
+
+class ImportModule final : public TModule {
+public:
+    explicit ImportModule(ImportDouble* files) : files_(files) {}
+    const char* Name() const override { return "import double"; }
+    void Init(TServiceRegistry& r) override { r.Provide<IRPLFileServices>(files_); }
+
+private:
+    ImportDouble* files_;
+};
+
+class SystemProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+        previous_ = SetMessageService(boxes_);
+        InstallPlatformLogSink(); // as the program does: its own lines reach the activity log
+        OpenSettingsFiles();
+        OpenMasterTables();
+        for (int id : {1, 2}) {
+            AreaStruct area;
+            InitLocationRecord(area);
+            area.ID = quint16(id);
+            area.Awake = 0;
+            FormatLocationName(area);
+            ASSERT_TRUE(Tables().Areas->AddRecord(&area));
+        }
+        for (const auto& [number, area] : {std::pair{10, 1}, std::pair{11, 1}, std::pair{12, 2}}) {
+            TillStruct till{};
+            till.Number = quint16(number);
+            till.Type = 1;
+            till.LocationID = area;
+            WriteField(till.Name, QStringLiteral("Till %1").arg(number));
+            ASSERT_TRUE(Tables().Terminals->AddRecord(&till));
+        }
+        for (ListStruct* t : {Tables().Areas, Tables().Terminals})
+            ASSERT_TRUE(t->SaveToFile());
+    }
+    void TearDown() override
+    {
+        SetLogonRights(std::nullopt);
+        ShutdownCore();
+        SetMessageService(previous_);
+    }
+
+    // The program with the interface and setup joined, its window open and a clerk logged on;
+    // `drive` runs on the dialog command 7 shows.
+    void RunCommand7(const std::function<void(TfrmSystem&)>& drive, ImportDouble* files = nullptr,
+                     const std::function<void()>& after = {})
+    {
+        std::vector<std::unique_ptr<TModule>> joining;
+        joining.push_back(UserInterfaceModule());
+        joining.push_back(SetupModule());
+        if (files)
+            joining.push_back(std::make_unique<ImportModule>(files));
+        TProgram program(std::move(joining));
+        program.Start();
+        TShellSeams seams = program.Seams();
+        TfrmMain window(seams);
+        TShellRunner runner(window, seams);
+        runner.FormCreate();
+        window.LogonClerk();
+        EXPECT_TRUE(test::DriveModalForm<TfrmSystem>(drive, [&] { window.LaunchDialogCommand(7, 0); }));
+        if (after)
+            after();
+        runner.FormDestroy();
+    }
+
+    static QByteArray FileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Every data file of the program folder (not the journals, the local store or the
+    // registry hives, where window placements go), by name, with a digest of its bytes.
+    std::map<QString, QString> Files() const
+    {
+        std::map<QString, QString> files;
+        QDirIterator it(home_.Path(), QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QLatin1String(".zad")) && !path.contains(QLatin1String(".db")) &&
+                !path.endsWith(QLatin1String(".reg")))
+                files[QFileInfo(path).fileName()] =
+                    QString::fromLatin1(QCryptographicHash::hash(FileBytes(path), QCryptographicHash::Sha1).toHex());
+        }
+        return files;
+    }
+    static std::map<QString, QDateTime> Stamps()
+    {
+        std::map<QString, QDateTime> stamps;
+        const MasterTables& t = Tables();
+        for (ListStruct* table : {t.Taxes, t.Media, t.ClerkTypes, t.Rules, t.TerminalFonts, t.Areas, t.PriceLevelNames,
+                                  t.DiscountTypes, t.MemberTypes})
+            if (table)
+                stamps[table->DataFile()] = QFileInfo(table->DataFile()).lastModified();
+        return stamps;
+    }
+    static const TillStruct& Till(int number)
+    {
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, Tables().Terminals);) {
+            const auto* till = reinterpret_cast<const TillStruct*>(r);
+            if (till->Number == number)
+                return *till;
+        }
+        static const TillStruct none{};
+        return none;
+    }
+    static bool AnyFlag(const TillStruct& till)
+    {
+        for (int f = 0; f < kUpdateFlagCount; ++f)
+            if (till.Flags[f] != 0)
+                return true;
+        return false;
+    }
+    // The settings record as stored.
+    static SystemSettingsStruct StoredSettings()
+    {
+        SystemSettingsStruct s{};
+        const QByteArray bytes = FileBytes(DataFilePath(QStringLiteral(".sys")));
+        std::memcpy(&s, bytes.constData(), std::min<size_t>(sizeof s, size_t(bytes.size())));
+        return s;
+    }
+    QString Journal() const
+    {
+        FlushActivityQueue();
+        return QString::fromLatin1(FileBytes(DataFilePath(QString()).section(QLatin1Char('/'), 0, -2) +
+                                             QLatin1Char('/') + ActivityJournalName()));
+    }
+    static void Activate(TfrmSystem& f, int code, int level = -1, int id = -1)
+    {
+        QTreeWidgetItem* node = f.FindNode(code, level, id);
+        ASSERT_NE(node, nullptr) << code;
+        f.ActivateNode(node);
+    }
+    static void Mark(TfrmSystem& f, int code, bool on)
+    {
+        QTreeWidgetItem* node = f.FindNode(code);
+        ASSERT_NE(node, nullptr) << code;
+        node->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+    static void Type(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+            spin->selectAll();
+        else if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    std::shared_ptr<ScriptedMessageService> boxes_ = std::make_shared<ScriptedMessageService>();
+    std::shared_ptr<MessageService> previous_;
+    test::TempHome home_;
+};
+
+TEST_F(SystemProgram, OkAtOnceWritesSettingsTradingTimesAndTerminalsButNoMasterTable)
+{
+    SystemSettingsStruct before{};
+    const auto stamps = Stamps();
+    QFile::remove(DataFilePath(QStringLiteral(".trd")));
+    QFile::remove(DataFilePath(QStringLiteral(".sys")));
+    QTest::qWait(20);
+    RunCommand7([&](TfrmSystem& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("System Setup"));
+        EXPECT_EQ(f.Tag, 140);
+        EXPECT_EQ(f.otlSystem->currentItem(), f.FindNode(0));
+        before = SystemSettings();
+        EXPECT_FALSE(f.cmbApply->isVisible());
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(FileBytes(DataFilePath(QStringLiteral(".sys"))),
+              QByteArray(reinterpret_cast<const char*>(&before), sizeof before));
+    EXPECT_EQ(FileBytes(DataFilePath(QStringLiteral(".trd"))).size(), 20);
+    EXPECT_EQ(Stamps(), stamps) << "no master table was written";
+    for (int n : {10, 11, 12})
+        EXPECT_FALSE(AnyFlag(Till(n))) << n;
+}
+
+TEST_F(SystemProgram, CancelAfterEditsOnSeveralPagesLeavesEveryFileAsItWas)
+{
+    std::map<QString, QString> files;
+    SystemSettingsStruct before{};
+    RunCommand7(
+        [&](TfrmSystem& f) {
+        files = Files();
+        before = SystemSettings();
+        Activate(f, 34);
+        Type(f.nedTaxPercentage, QStringLiteral("7.5"));
+        Mark(f, 57, true);
+        Mark(f, 79, true);
+        Activate(f, 36);
+        Type(f.txtTradingYear, QStringLiteral("01/07"));
+        Activate(f, 39);
+        EXPECT_TRUE(f.WritePromptSlot(2));
+        Activate(f, 46, 2, 1);
+        f.cboDrawerMode->setFocus();
+        f.cboDrawerMode->setCurrentIndex(2);
+        emit f.cboDrawerMode->activated(2);
+        QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        },
+        nullptr, [&] {
+            EXPECT_EQ(Files(), files);
+            EXPECT_FALSE(QFile::exists(TfrmSystem::PromptWorkFile()));
+            EXPECT_EQ(std::memcmp(&SystemSettings(), &before, sizeof before), 0);
+        });
+}
+
+TEST_F(SystemProgram, TaxRowsFollowTheSiteType)
+{
+    for (const auto& [siteType, rows] : {std::pair{0, 4}, std::pair{2, 50}}) {
+        SystemSettings().SiteType = quint8(siteType);
+        RunCommand7([&](TfrmSystem& f) {
+            Activate(f, 34);
+            EXPECT_EQ(f.TaxRowCount(), rows) << siteType;
+            Activate(f, 0);
+            Activate(f, 34);
+            EXPECT_EQ(f.TaxRowCount(), rows) << "a second visit makes no second list";
+        });
+    }
+}
+
+TEST_F(SystemProgram, ATaxPercentageAndThresholdStoreHundredthsMirrorTheTaxAsMediaAndFlagEveryTerminal)
+{
+    QString mediaRow;
+    RunCommand7(
+        [&](TfrmSystem& f) {
+        Activate(f, 34);
+        ASSERT_NE(f.FocusedTax(), nullptr);
+        EXPECT_EQ(f.FocusedTax()->ID, 1);
+        EXPECT_EQ(ReadField(f.FocusedTax()->Name), QStringLiteral("Tax 1"));
+        EXPECT_EQ(f.FocusedTax()->Type, 1) << "a new tax starts as VAT";
+        f.cbxTaxStyle->setFocus();
+        f.cbxTaxStyle->setCurrentIndex(f.cbxTaxStyle->findText(QStringLiteral("USA")));
+        EXPECT_EQ(f.FocusedTax()->Type, 0);
+        Type(f.nedTaxPercentage, QStringLiteral("0.29"));
+        Type(f.nedTaxThreshold, QStringLiteral("1.15"));
+        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+            f.grab().save(dir + QStringLiteral("/program_system_setup.png"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        },
+        nullptr, [&] {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+            if (q.exec(QStringLiteral("SELECT Description FROM tblMedia WHERE ID = 65488")) && q.next())
+                mediaRow = q.value(0).toString();
+        });
+    const QByteArray tax = [] {
+        const QByteArray file = FileBytes(Tables().Taxes->DataFile());
+        for (qsizetype at = ListStruct::kHeaderSize; at + 80 <= file.size(); at += 80)
+            if (file.at(at) == 1 && file.at(at + 1) == 0)
+                return file.mid(at, 80);
+        return QByteArray();
+    }();
+    ASSERT_EQ(tax.size(), 80);
+    qint16 rate;
+    quint32 threshold;
+    std::memcpy(&rate, tax.constData() + 8, 2);
+    std::memcpy(&threshold, tax.constData() + 12, 4);
+    EXPECT_EQ(rate, 29);
+    EXPECT_EQ(threshold, 115u);
+    EXPECT_EQ(mediaRow, QStringLiteral("Tax 1")) << "the tax is a media row";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagTax], 1) << n;
+}
+
+TEST_F(SystemProgram, OutlineSwitchesWriteTheirFieldsAndRaiseTheirUpdates)
+{
+    SystemSettings().AutoSort = 2;
+    ASSERT_TRUE(SaveSettingsFile());
+    RunCommand7([&](TfrmSystem& f) {
+        EXPECT_EQ(f.FindNode(79)->checkState(0), Qt::Checked) << "above 1 shows as without the master terminal";
+        EXPECT_EQ(f.FindNode(77)->checkState(0), Qt::Unchecked);
+        Activate(f, 36);
+        Type(f.txtTradingYear, QStringLiteral("05/11"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(StoredSettings().AutoSort, 3);
+    EXPECT_EQ(TradingTimes().YearStartDay, 5);
+    EXPECT_EQ(TradingTimes().YearStartMonth, 11);
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagSystem], 1) << n;
+
+    // Force keypad updates alone raises nothing; a radio group keeps one node marked.
+    ClearListFlags(Tables().Terminals);
+    RunCommand7([&](TfrmSystem& f) {
+        Mark(f, 48, true);
+        Mark(f, 78, true);
+        EXPECT_EQ(f.FindNode(79)->checkState(0), Qt::Unchecked);
+        Mark(f, 78, false);
+        EXPECT_EQ(f.FindNode(78)->checkState(0), Qt::Checked);
+        Mark(f, 79, true);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(StoredSettings().KeypadWait, 1);
+    for (int n : {10, 11, 12})
+        EXPECT_FALSE(AnyFlag(Till(n))) << n;
+}
+
+TEST_F(SystemProgram, SleepModeForAllLocationsOffWakesNoLocationAndFlagsEveryTerminal)
+{
+    RunCommand7([&](TfrmSystem& f) {
+        EXPECT_EQ(f.FindNode(10001)->checkState(0), Qt::Checked) << "sleep mode on where the location is not awake";
+        Mark(f, 30, true);
+        EXPECT_EQ(f.FindNode(10001)->checkState(0), Qt::Unchecked) << "all locations clears the location marks";
+        Mark(f, 32, true);
+        EXPECT_EQ(f.FindNode(31)->checkState(0), Qt::Unchecked);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    for (int id : {1, 2}) {
+        AreaStruct area{};
+        ASSERT_TRUE(Tables().Areas->GetRecord(quint32(id), &area));
+        EXPECT_EQ(area.Awake, 1) << id;
+    }
+    ListStruct reread(QStringLiteral("KS_are.tmp"), Tables().Areas->Capacity(), Tables().Areas->RecordSize(),
+                      Tables().Areas->TableID(), Tables().Areas->DataFile(), true);
+    AreaStruct stored{};
+    ASSERT_TRUE(reread.GetRecord(2, &stored));
+    EXPECT_EQ(stored.Awake, 1) << "written through to the file";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagLocation], 1) << n;
+    EXPECT_EQ(Journal().count(QStringLiteral("In All Areas Sleep mode")), 1);
+}
+
+TEST_F(SystemProgram, ASettingChangedByTheProgramWhileTheDialogIsOpenSurvivesOk)
+{
+    RunCommand7([&](TfrmSystem& f) {
+        SystemSettings().StockControl = 1;
+        SystemSettings().MaxTableNumber = 321;
+        Mark(f, 57, true);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const SystemSettingsStruct stored = StoredSettings();
+    EXPECT_EQ(stored.StockControl, 1);
+    EXPECT_EQ(stored.MaxTableNumber, 321);
+    EXPECT_EQ(stored.SaleTimeSeconds, 1);
+    EXPECT_EQ(SystemSettings().SaleTimeSeconds, 1);
+}
+
+TEST_F(SystemProgram, ABadYearStartIsRefusedAndNothingIsWritten)
+{
+    std::map<QString, QString> files;
+    RunCommand7([&](TfrmSystem& f) {
+        files = Files();
+        Activate(f, 36);
+        Type(f.txtTradingYear, QStringLiteral("5x/11"));
+        Mark(f, 57, true);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_FALSE(boxes_->Boxes().empty());
+        EXPECT_TRUE(boxes_->Boxes().back().text.contains(QStringLiteral("year start")));
+        EXPECT_EQ(Files(), files);
+    });
+}
+
+TEST_F(SystemProgram, AnImportThenOkKeepsTheImportedTablesAndSettings)
+{
+    ImportDouble files;
+    RunCommand7(
+        [&](TfrmSystem& f) {
+            Activate(f, 34);
+            Type(f.nedTaxPercentage, QStringLiteral("9"));
+            Activate(f, 6);
+            f.txtImFileName->setText(home_.File(QStringLiteral("site.rpl")));
+            f.chkIm[5]->setChecked(true);
+            QTest::mouseClick(f.chkImAction, Qt::LeftButton);
+            ASSERT_EQ(files.Imports.size(), 1u);
+            EXPECT_EQ(files.Imports[0].File, home_.File(QStringLiteral("site.rpl")));
+            EXPECT_TRUE(files.Imports[0].Includes[5]);
+            EXPECT_FALSE(files.Imports[0].Includes[0]);
+            EXPECT_TRUE(f.Panel6->isEnabled());
+            Activate(f, 5);
+            QTest::mouseClick(f.btnExAction, Qt::LeftButton);
+            Activate(f, 7);
+            QTest::mouseClick(f.btnSExport, Qt::LeftButton);
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+            EXPECT_FALSE(f.isVisible());
+        },
+        &files);
+    ASSERT_EQ(files.Exports.size(), 2u);
+    EXPECT_EQ((files.Exports[1].Includes),
+              (TRPLIncludes{false, true, true, false, false, true, true, false, false, true}));
+    EXPECT_EQ(files.Exports[1].Location, 0);
+    EXPECT_NE(Tables().Media->FindRecord(40), nullptr) << "the imported media stays";
+    EXPECT_EQ(Till(30).Number, 30) << "the imported terminal stays";
+    EXPECT_EQ(StoredSettings().ShowTaxLevels, 1);
+    const auto* tax = reinterpret_cast<const TaxStruct*>(Tables().Taxes->FindRecord(1));
+    EXPECT_TRUE(!tax || tax->Rate != 900) << "edits before the import are dropped";
+}
+
+TEST_F(SystemProgram, WithoutUpdateFileServicesImportSaysSoAndAViewOnlyClerkCannotActAtOnce)
+{
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 6);
+        QTest::mouseClick(f.chkImAction, Qt::LeftButton);
+        EXPECT_TRUE(f.Panel5->isEnabled());
+        EXPECT_TRUE(Journal().contains(QStringLiteral("No handler for ImportRPLFile")));
+        QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+    });
+
+    TAccessRights rights{};
+    rights[size_t(MapAccessArea(9))] = aaViewOnly;
+    SetLogonRights(rights);
+    TfrmSystem form;
+    EXPECT_TRUE(form.ViewOnly());
+    for (QPushButton* b : {form.cmbOK, form.chkImAction, form.Button3, form.Button2})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+TEST_F(SystemProgram, VolumeRuleQuantitiesStayInOrderFourRowsAtMostAndATypeChangeClearsTheTimes)
+{
+    RuleStruct rule{};
+    rule.ID = 1;
+    WriteField(rule.Name, QStringLiteral("Happy volume"));
+    rule.Kind = 0;
+    const qint32 pairs[4][2] = {{2, 1}, {5, 2}, {10, 3}, {0, 0}};
+    std::memcpy(rule.Pairs, pairs, sizeof pairs);
+    std::memset(rule.Tail72, 0x11, sizeof rule.Tail72);
+    ASSERT_TRUE(Tables().Rules->AddRecord(&rule));
+    ASSERT_TRUE(Tables().Rules->SaveToFile());
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 47);
+        ASSERT_NE(f.FocusedRule(), nullptr);
+        EXPECT_EQ(f.FocusedRule()->ID, 1);
+        ASSERT_EQ(f.ggRules->rowCount(), 3);
+        EXPECT_TRUE(f.radRuleType->button(2)->isChecked()) << "volume discount";
+        const auto setQuantity = [&](int row, const char* text) {
+            f.ggRules->item(row, 0)->setText(QLatin1String(text));
+            return f.VolumeRows()[size_t(row)][0];
+        };
+        EXPECT_EQ(setQuantity(1, "11"), 5) << "above the next row";
+        EXPECT_EQ(f.ggRules->item(1, 0)->text(), QStringLiteral("5"));
+        EXPECT_EQ(setQuantity(1, "1"), 5) << "below the row before";
+        EXPECT_EQ(setQuantity(1, "10"), 10);
+        EXPECT_EQ(setQuantity(1, "0"), 0);
+        EXPECT_EQ(setQuantity(1, "x"), 0) << "no number";
+        EXPECT_FALSE(f.ggRulesAdd()) << "a row still shows quantity 0";
+        EXPECT_EQ(setQuantity(1, "7"), 7);
+        EXPECT_TRUE(f.ggRulesAdd());
+        EXPECT_EQ(setQuantity(3, "20"), 20);
+        EXPECT_FALSE(f.ggRulesAdd()) << "a fifth row";
+        EXPECT_EQ(f.ggRules->rowCount(), 4);
+        for (int n : {10, 11, 12})
+            EXPECT_EQ(Till(n).Flags[kFlagCategories], 0) << "flags go on the copy until OK";
+        f.radRuleType->button(3)->click();
+        EXPECT_EQ(f.pgeRules->currentIndex(), 3);
+        EXPECT_EQ(f.FocusedRule()->Kind, 1);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    ListStruct reread(QStringLiteral("KS_crl.tmp"), Tables().Rules->Capacity(), Tables().Rules->RecordSize(),
+                      Tables().Rules->TableID(), Tables().Rules->DataFile(), true);
+    RuleStruct stored{};
+    ASSERT_TRUE(reread.GetRecord(1, &stored));
+    EXPECT_EQ(stored.Kind, 1);
+    const qint32 expected[4][2] = {{2, 1}, {7, 2}, {10, 3}, {20, 0}};
+    EXPECT_EQ(std::memcmp(stored.Pairs, expected, sizeof expected), 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stored.Tail72), sizeof stored.Tail72),
+              QByteArray(sizeof stored.Tail72, '\0'));
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagCategories], 1) << n;
+}
+
+TEST_F(SystemProgram, TheFontEditorInvertsADotOnAClickPansOnADragAndReadsADefinitionBack)
+{
+    TerminalFontStruct font{};
+    font.ID = 1;
+    WriteField(font.Name, QStringLiteral("Arrow"));
+    font.Code = 65;
+    const quint8 rows[11] = {0x04, 0x0E, 0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x21, 0x3F};
+    std::memcpy(font.Rows, rows, sizeof rows);
+    ASSERT_TRUE(Tables().TerminalFonts->AddRecord(&font));
+    ASSERT_TRUE(Tables().TerminalFonts->SaveToFile());
+    const auto dots = [](const QImage& image) {
+        QByteArray bits;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                bits += image.pixelIndex(x, y) ? '#' : '.';
+        return bits;
+    };
+    const auto at = [](int column, int row) { return QPoint(column * 12 + 6, row * 12 + 6); };
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 53);
+        TerminalFontStruct* shown = f.FocusedFont();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(f.numFontAscii->value(), 65);
+        const QByteArray loaded = dots(f.CharBitmap());
+        EXPECT_EQ(loaded.left(12), QByteArray("...#....###.")) << "bit 5 is the leftmost dot";
+
+        // A click on one cell inverts that dot and stores the record.
+        QTest::mousePress(f.imgChar, Qt::LeftButton, {}, at(0, 0));
+        QTest::mouseRelease(f.imgChar, Qt::LeftButton, {}, at(0, 0));
+        EXPECT_EQ(shown->Rows[0], 0x24);
+        EXPECT_EQ(shown->Changed, 1);
+        // One that ends on another cell changes no dot.
+        QTest::mousePress(f.imgChar, Qt::LeftButton, {}, at(4, 4));
+        QTest::mouseRelease(f.imgChar, Qt::LeftButton, {}, at(5, 4));
+        EXPECT_EQ(shown->Rows[4], 0x04);
+
+        // A drag two cells to the right moves the glyph right by two dots.
+        const QByteArray before = dots(f.CharBitmap());
+        QTest::mousePress(f.imgChar, Qt::LeftButton, {}, at(1, 5));
+        QTest::mouseMove(f.imgChar, at(2, 5));
+        QTest::mouseMove(f.imgChar, at(3, 5));
+        QTest::mouseRelease(f.imgChar, Qt::LeftButton, {}, at(3, 5));
+        EXPECT_EQ(f.numFontX->value(), -2);
+        const QByteArray after = dots(f.CharBitmap());
+        for (int y = 0; y < 11; ++y)
+            EXPECT_EQ(after.mid(y * 6 + 2, 4), before.mid(y * 6, 4)) << "row " << y;
+
+        // A stored definition shown again at other offsets gives the same dots.
+        f.numFontX->setValue(3);
+        f.numFontY->setValue(5);
+        f.LoadTFData(shown);
+        TerminalFontStruct again = *shown;
+        f.SaveTFData(&again);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(again.Rows), 11),
+                  QByteArray(reinterpret_cast<const char*>(shown->Rows), 11));
+
+        // Code 0 draws and stores the space.
+        if (f.cbxFont->count() > 0) {
+            f.numFontAscii->setValue(0);
+            EXPECT_EQ(dots(f.CharBitmap()), QByteArray(66, '.'));
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        }
+    });
+    if (Tables().TerminalFonts->FindRecord(1) && QFontDatabase::families().size() > 0) {
+        const auto* stored = reinterpret_cast<const TerminalFontStruct*>(Tables().TerminalFonts->FindRecord(1));
+        EXPECT_EQ(stored->Code, 32u);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stored->Rows), 11), QByteArray(11, '\0'));
+    }
+}
+
+TEST_F(SystemProgram, AKeyGroupTickedOnAClerkTypeSetsItsBitAndFlagsItsClerks)
+{
+    for (int id : {2, 3}) {
+        ClerkTypeStruct type{};
+        type.ID = quint16(id);
+        WriteField(type.Name, QStringLiteral("Type %1").arg(id));
+        ASSERT_TRUE(Tables().ClerkTypes->AddRecord(&type));
+    }
+    ASSERT_TRUE(Tables().ClerkTypes->SaveToFile());
+    RunCommand7([&](TfrmSystem& f) {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Clerks (ID, Name, Type) VALUES (7, 'Ann', 2), (8, 'Bob', 2), (9, 'Cy', 3)")));
+        Activate(f, 44);
+        ASSERT_NE(f.FocusedClerkType(), nullptr);
+        EXPECT_EQ(f.FocusedClerkType()->ID, 2);
+        EXPECT_EQ(f.ggAccessList->rowCount(), 7);
+        f.ggAccessList->item(2, 0)->setCheckState(Qt::Checked);
+        EXPECT_EQ(f.FocusedClerkType()->KeyGroups, 4u) << "key group 3 is bit 2";
+        quint32 cursor = 0;
+        const auto* copy = reinterpret_cast<const TillStruct*>(f.TerminalCopy()->GetNextPtr(cursor));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Flags[kFlagClerks], 1) << "the type's clerks go to every terminal";
+        f.ggAccessList->item(1, 1)->setText(QStringLiteral("Cocktails"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    ListStruct reread(QStringLiteral("KS_cty.tmp"), Tables().ClerkTypes->Capacity(), Tables().ClerkTypes->RecordSize(),
+                      Tables().ClerkTypes->TableID(), Tables().ClerkTypes->DataFile(), true);
+    ClerkTypeStruct stored{};
+    ASSERT_TRUE(reread.GetRecord(2, &stored));
+    EXPECT_EQ(stored.KeyGroups, 4u);
+    ASSERT_TRUE(reread.GetRecord(3, &stored));
+    EXPECT_EQ(stored.KeyGroups, 0u);
+    EXPECT_EQ(ReadField(StoredSettings().KeyGroupNames[1]), QStringLiteral("Cocktails"));
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagClerks], 1) << n;
+}
+
+TEST_F(SystemProgram, ThePagerTestWritesPacedBytesOffTheMainThreadAndThePrinterTestNeedsATillOnLine)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    RegWriteString(QStringLiteral("SerialPort4"), QString::fromLocal8Bit(::ptsname(master)), SystemSettingsKey(),
+                   RegistryHive::Machine);
+    SystemSettings().PagerActions = 1;
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 41);
+        f.rdgUDMAction->button(3)->click();
+        EXPECT_EQ(f.pgeUDMAction->currentWidget()->objectName(), QStringLiteral("tabUDMPager"));
+        f.memUDMMsg->setPlainText(QStringLiteral("Bar 2"));
+        f.txtUDMPager->setText(QStringLiteral("AT"));
+        f.cbxUDMPager->setCurrentIndex(3); // COM4
+        int ticks = 0;
+        QTimer turning;
+        QObject::connect(&turning, &QTimer::timeout, [&] { ++ticks; });
+        turning.start(5);
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+        const QByteArray expected = "\rAT Bar 2 ";
+        QByteArray got;
+        std::vector<qint64> arrivals;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < expected.size() && clock.elapsed() < 5000) {
+            QTest::qWait(2);
+            pollfd p{master, POLLIN, 0};
+            char byte;
+            while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) && ::read(master, &byte, 1) == 1) {
+                got += byte;
+                arrivals.push_back(clock.elapsed());
+            }
+        }
+        EXPECT_EQ(got, expected);
+        // Each byte waits 20 ms for the one before: the last cannot come sooner than this.
+        ASSERT_FALSE(arrivals.empty());
+        EXPECT_GE(arrivals.back(), 20 * (qint64(expected.size()) - 1));
+        EXPECT_GT(ticks, int(expected.size())) << "the window kept turning";
+        EXPECT_TRUE(test::WaitUntil([&] { return !f.PagerTestRunning(); }));
+
+        // The printer test: the terminal must be known and on line.
+        f.rdgUDMAction->button(2)->click();
+        EXPECT_EQ(f.pgeUDMAction->currentWidget()->objectName(), QStringLiteral("tabUDMPrinter"));
+        f.cbxUDMPrinterTill->setEditText(QStringLiteral("0"));
+        f.cbxUDMPrinterPort->setEditText(QStringLiteral("1"));
+        QTest::mouseClick(f.Button3, Qt::LeftButton);
+        ASSERT_FALSE(boxes_->Boxes().empty());
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Invalid Terminal ID"));
+        f.cbxUDMPrinterTill->setCurrentIndex(f.cbxUDMPrinterTill->findText(QStringLiteral("11 Till 11")));
+        f.cbxUDMPrinterPort->setEditText(QStringLiteral("0"));
+        QTest::mouseClick(f.Button3, Qt::LeftButton);
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Invalid Printer Port"));
+        f.cbxUDMPrinterPort->setEditText(QStringLiteral("2"));
+        QTest::mouseClick(f.Button3, Qt::LeftButton);
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Terminal is currently offline"));
+
+        // A program to start is an absolute path to an executable.
+        f.txtApplication->setText(QStringLiteral("notepad"));
+        EXPECT_FALSE(f.CheckLaunchApplication());
+        f.txtApplication->setText(QStringLiteral("/bin/sh"));
+        EXPECT_TRUE(f.CheckLaunchApplication());
+    });
+    ::close(master);
+}
+
+TEST_F(SystemProgram, ThePrinterTestSendsTheMessageToAPrinterOfATillOnLine)
+{
+    Registry reg(RegistryHive::Machine);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+    const quint16 ecmPort = test::FreeTcpPort();
+    reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 1);
+    reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
+    reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+    RunCommand7([&](TfrmSystem& f) {
+        sim::EcmSimModule module(1001);
+        ASSERT_TRUE(module.Connect(ecmPort));
+        module.Register();
+        module.DeviceUp(11);
+        Activate(f, 41);
+        f.rdgUDMAction->button(2)->click();
+        f.memUDMMsg->setPlainText(QStringLiteral("Ice to bar 2"));
+        f.cbxUDMPrinterTill->setCurrentIndex(f.cbxUDMPrinterTill->findText(QStringLiteral("11 Till 11")));
+        f.cbxUDMPrinterPort->setEditText(QStringLiteral("2"));
+        const auto printed = [&] {
+            for (const sim::SimFrame& frame : module.Frames)
+                if (frame.Payload.startsWith(QByteArray("D\x03", 2)) && frame.Payload.contains("Ice to bar 2"))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(test::WaitUntil([&] {
+            QTest::mouseClick(f.Button3, Qt::LeftButton);
+            return boxes_->Boxes().back().text == QStringLiteral("Printer Message Sent");
+        })) << "the till did not come on line";
+        EXPECT_TRUE(test::WaitUntil(printed)) << "a text of kind port + 1 reaches the till";
+    });
+}
+
+TEST_F(SystemProgram, APromptSetToItsDefaultReachesTheTerminalTextTableByARenameAtOk)
+{
+    const QString table = DataFilePath(QStringLiteral(".int"));
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(16));
+        ASSERT_EQ(f.write(QByteArray("Changed text....")), 16);
+    }
+    const QByteArray before = FileBytes(table);
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 39);
+        EXPECT_EQ(FileBytes(TfrmSystem::PromptWorkFile()), before);
+        EXPECT_TRUE(f.WritePromptSlot(2));
+        EXPECT_EQ(FileBytes(table), before) << "the table changes only at OK";
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    char expected[16];
+    TillPromptTextOld(1, expected);
+    const QByteArray after = FileBytes(table);
+    EXPECT_EQ(after.mid(16, 16), QByteArray(expected, 16));
+    EXPECT_EQ(after.left(16), before.left(16));
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_FALSE(QFile::exists(TfrmSystem::PromptWorkFile()));
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagPrompts], 1) << n;
+}
+
+TEST_F(SystemProgram, ALoyaltyPeriodIsStoredAndAValidUntilThatIsNoDateIsRefused)
+{
+    LoyaltyConditionStruct condition{};
+    condition.ID = 1;
+    WriteField(condition.Name, QStringLiteral("Happy hour"));
+    condition.StartDay = 1;
+    condition.EndDay = 5;
+    condition.ValidUntil[0] = 65535;
+    ASSERT_TRUE(Tables().LoyaltyConditions->AddRecord(&condition));
+    ASSERT_TRUE(Tables().LoyaltyConditions->SaveToFile());
+    SystemSettings().DayFirstDates = 1;
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 42);
+        ASSERT_NE(f.FocusedLoyalty(), nullptr);
+        EXPECT_EQ(f.cboValid->currentText(), QStringLiteral("Permanent"));
+        Type(f.txtStartTime, QStringLiteral("16:30"));
+        Type(f.txtEndTime, QStringLiteral("18:00"));
+        Type(f.nedPPD, QStringLiteral("0.29"));
+        f.cboValid->setEditText(QStringLiteral("31/02/2027"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible()) << "no such date";
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("The valid-until date is not a date."));
+        EXPECT_EQ(f.FocusedLoyalty()->ValidUntil[0], 65535);
+        f.cboValid->setEditText(QStringLiteral("28/02/2027"));
+        f.cboStartDay->setCurrentIndex(f.cboStartDay->findText(QStringLiteral("Daily")));
+        EXPECT_FALSE(f.cboEndDay->isEnabled());
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    const auto* stored = reinterpret_cast<const LoyaltyConditionStruct*>(Tables().LoyaltyConditions->FindRecord(1));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->StartDay, 7);
+    EXPECT_EQ(stored->EndDay, 5) << "no end day chosen keeps the stored one";
+    EXPECT_EQ(stored->Start[2], 16);
+    EXPECT_EQ(stored->Start[1], 30);
+    EXPECT_EQ(stored->End[2], 18);
+    EXPECT_EQ(stored->Points, 29);
+    EXPECT_EQ(stored->ValidUntil[0], 28);
+    EXPECT_EQ(stored->ValidUntil[1], 2);
+    EXPECT_EQ(stored->ValidUntil[2], 2027);
+}
+
+TEST_F(SystemProgram, DrawerModeOnALocationChangesItsTerminalsAndTheCoversPluIsStored)
+{
+    ProdStruct plu{};
+    plu.ID = 44;
+    WriteField(plu.Name, QStringLiteral("Cover charge"));
+    ASSERT_TRUE(Tables().Products->AddRecord(&plu));
+    RunCommand7([&](TfrmSystem& f) {
+        quint32 cursor = 0;
+        for (char* r = f.TerminalCopy()->GetNextPtr(cursor); r; r = f.TerminalCopy()->GetNextPtr(cursor))
+            if (reinterpret_cast<TillStruct*>(r)->Number == 11)
+                reinterpret_cast<TillStruct*>(r)->DrawerMode = 3; // already in that mode
+        Activate(f, 46, 2, 1);
+        EXPECT_EQ(f.pgeSystem->currentWidget(), f.PageWidget(TfrmSystem::tabDrawer));
+        f.cboDrawerMode->setFocus();
+        const int closed = f.cboDrawerMode->findText(QStringLiteral("Active when closed"));
+        f.cboDrawerMode->setCurrentIndex(closed);
+        emit f.cboDrawerMode->activated(closed);
+        Activate(f, 35);
+        f.cboCovers->setCurrentIndex(f.cboCovers->findText(QStringLiteral("Cover charge")));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Till(10).DrawerMode, 3);
+    EXPECT_EQ(Till(10).Flags[kFlagTerminal], 1);
+    EXPECT_EQ(Till(11).DrawerMode, 3);
+    EXPECT_EQ(Till(12).DrawerMode, 0) << "another location";
+    EXPECT_EQ(Till(12).Flags[kFlagTerminal], 1) << "the covers PLU goes to every terminal";
+    EXPECT_EQ(StoredSettings().TableCoversPLU, 44);
+}
+
+TEST_F(SystemProgram, ACategoryStandsInOneRowOfAComboRule)
+{
+    for (int id : {3, 4, 5}) {
+        CategoryStruct category{};
+        category.ID = quint16(id);
+        WriteField(category.Name, QStringLiteral("Cat %1").arg(id));
+        ASSERT_TRUE(Tables().Categories->AddRecord(&category));
+    }
+    RuleStruct rule{};
+    rule.ID = 2;
+    rule.Kind = 1;
+    const qint32 pairs[4][2] = {{3, 10}, {4, 20}, {0, 0}, {0, 0}};
+    std::memcpy(rule.Pairs, pairs, sizeof pairs);
+    ASSERT_TRUE(Tables().Rules->AddRecord(&rule));
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 47);
+        ASSERT_EQ(f.ggCombos->rowCount(), 2);
+        const auto items = [&](int row) {
+            QStringList texts;
+            auto* combo = qobject_cast<QComboBox*>(f.ggCombos->cellWidget(row, 0));
+            for (int i = 0; combo && i < combo->count(); ++i)
+                texts << combo->itemText(i);
+            return texts;
+        };
+        EXPECT_EQ(items(0), (QStringList{QStringLiteral("Cat 3"), QStringLiteral("Cat 5"), QStringLiteral(" <None>")}));
+        auto* first = qobject_cast<QComboBox*>(f.ggCombos->cellWidget(0, 0));
+        first->setCurrentIndex(first->findText(QStringLiteral("Cat 5")));
+        EXPECT_EQ(items(1), (QStringList{QStringLiteral("Cat 3"), QStringLiteral("Cat 4"), QStringLiteral(" <None>")}));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* stored = reinterpret_cast<const RuleStruct*>(Tables().Rules->FindRecord(2));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Pairs[0][0], 5);
+    EXPECT_EQ(stored->Pairs[1][0], 4);
+}
+
+} // namespace
+} // namespace bv
