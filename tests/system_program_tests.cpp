@@ -20,7 +20,7 @@
 #include "platform/registry.h"
 #include "platform/text8.h"
 #include "setup/frm_system.h"
-#include "setup/rpl_file_services.h"
+#include "core/rpl_files.h"
 #include "setup/setup_module.h"
 #include "shell/frm_main.h"
 #include "shell/program_services.h"
@@ -68,13 +68,15 @@ namespace {
 
 // The import as the update-file services would do it: the media and terminal tables and the
 // settings record change under the dialog.
-class ImportDouble final : public IRPLFileServices {
+class ImportDouble final : public IRPLFiles {
 public:
-    void ExportRPLFile(const QString& fileName, const TRPLIncludes& includes, int location, int keypad) override
+    bool ExportRPLFile(const QString& fileName, const TRPLIncludes& includes, quint16 location, quint16 keypad,
+                       bool) override
     {
         Exports.push_back({fileName, includes, location, keypad});
+        return true;
     }
-    void ImportRPLFile(QWidget*, ListStruct*, const QString& fileName, const TRPLIncludes& includes) override
+    bool ImportRPLFile(const QString& fileName, const TRPLIncludes& includes) override
     {
         Imports.push_back({fileName, includes, 0, 0});
         MediaStruct m{};
@@ -90,6 +92,7 @@ public:
         Tables().Terminals->AddRecord(&till);
         Tables().Terminals->SaveToFile();
         SystemSettings().ShowTaxLevels = 1;
+        return true;
     }
     struct Call {
         QString File;
@@ -103,7 +106,7 @@ class ImportModule final : public TModule {
 public:
     explicit ImportModule(ImportDouble* files) : files_(files) {}
     const char* Name() const override { return "import double"; }
-    void Init(TServiceRegistry& r) override { r.Provide<IRPLFileServices>(files_); }
+    void Init(TServiceRegistry& r) override { r.Provide<IRPLFiles>(files_); }
 
 private:
     ImportDouble* files_;
@@ -494,15 +497,27 @@ TEST_F(SystemProgram, AnImportThenOkKeepsTheImportedTablesAndSettings)
     EXPECT_TRUE(!tax || tax->Rate != 900) << "edits before the import are dropped";
 }
 
-TEST_F(SystemProgram, WithoutUpdateFileServicesImportSaysSoAndAViewOnlyClerkCannotActAtOnce)
+TEST_F(SystemProgram, TheProgramsUpdateFileServicesExportAndImportAndAViewOnlyClerkCannotActAtOnce)
 {
+    const QString exported = home_.File(QStringLiteral("tax.rpl"));
     RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 5);
+        f.txtExFileName->setText(exported);
+        for (QCheckBox* box : f.chkEx)
+            box->setChecked(false);
+        f.chkEx[5]->setChecked(true);
+        QTest::mouseClick(f.btnExAction, Qt::LeftButton);
         Activate(f, 6);
+        f.txtImFileName->setText(home_.File(QStringLiteral("missing.rpl")));
         QTest::mouseClick(f.chkImAction, Qt::LeftButton);
         EXPECT_TRUE(f.Panel5->isEnabled());
-        EXPECT_TRUE(Journal().contains(QStringLiteral("No handler for ImportRPLFile")));
         QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
     });
+    EXPECT_FALSE(FileBytes(exported).isEmpty()) << "the tax section written by the update-file module";
+    ASSERT_FALSE(boxes_->Boxes().empty());
+    EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Unable to open RPL file"));
+    EXPECT_FALSE(Journal().contains(QStringLiteral("No handler for ImportRPLFile")));
+    EXPECT_FALSE(Journal().contains(QStringLiteral("No handler for ExportRPLFile")));
 
     TAccessRights rights{};
     rights[size_t(MapAccessArea(9))] = aaViewOnly;

@@ -9,6 +9,9 @@
 
 namespace bv {
 
+// The ten switches in the order above.
+using TRPLIncludes = std::array<bool, 10>;
+
 class IRPLFiles {
 public:
     virtual ~IRPLFiles() = default;

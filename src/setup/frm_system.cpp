@@ -7,12 +7,12 @@
 #include "core/program_context.h"
 #include "core/record_layouts.h"
 #include "core/registry_helpers.h"
+#include "core/rpl_files.h"
 #include "core/settings_record.h"
 #include "core/small_files.h"
 #include "core/terminal_records.h"
 #include "platform/program_folder.h"
 #include "platform/service_registry.h"
-#include "setup/rpl_file_services.h"
 #include "setup/settings_file.h"
 #include "shell/shell_seams.h"
 #include "ui/access_rights.h"
@@ -534,18 +534,18 @@ int SelectedId(const QComboBox* combo)
 void TfrmSystem::btnExActionClick()
 {
     RunFileCommand(btnExAction, [this] {
-        if (auto* files = Services().Need<IRPLFileServices>(QStringLiteral("ExportRPLFile")))
-            files->ExportRPLFile(txtExFileName->text(), Includes(chkEx), 0, 0);
+        if (auto* files = Services().Need<IRPLFiles>(QStringLiteral("ExportRPLFile")))
+            files->ExportRPLFile(txtExFileName->text(), Includes(chkEx), 0, 0, false);
     });
 }
 
 void TfrmSystem::btnSExportClick()
 {
     RunFileCommand(btnSExport, [this] {
-        if (auto* files = Services().Need<IRPLFileServices>(QStringLiteral("ExportRPLFile")))
+        if (auto* files = Services().Need<IRPLFiles>(QStringLiteral("ExportRPLFile")))
             files->ExportRPLFile(txtSExFileName->text(),
                                  TRPLIncludes{false, true, true, false, false, true, true, false, false, true},
-                                 SelectedId(cbxSExArea), SelectedId(cbxSExKeypad));
+                                 quint16(SelectedId(cbxSExArea)), quint16(SelectedId(cbxSExKeypad)), false);
     });
 }
 
@@ -554,10 +554,10 @@ void TfrmSystem::chkImActionClick()
     if (viewOnly_)
         return;
     RunFileCommand(chkImAction, [this] {
-        auto* files = Services().Need<IRPLFileServices>(QStringLiteral("ImportRPLFile"));
+        auto* files = Services().Need<IRPLFiles>(QStringLiteral("ImportRPLFile"));
         if (!files)
             return;
-        files->ImportRPLFile(this, Tables().Taxes, txtImFileName->text(), Includes(chkIm));
+        files->ImportRPLFile(txtImFileName->text(), Includes(chkIm));
         // Every copy is taken again from what the import left, so OK never writes an older
         // copy over it; edits made before the import are dropped.
         taxDirector_.reset();
