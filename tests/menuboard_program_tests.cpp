@@ -8,7 +8,9 @@
 #include "core/program_entry.h"
 #include "core/settings_record.h"
 #include "framework/db_director.h"
+#include "framework/application_manager.h"
 #include "framework/db_settings.h"
+#include "framework/message_manager.h"
 #include "framework/xml_access.h"
 #include "keypad/menuboard/menuboard_mod.h"
 #include "keypad/menuboard/menuboard_module.h"
@@ -224,6 +226,9 @@ protected:
             TShellRunner runner(window, seams);
             runner.FormCreate();
             window.LogonClerk();
+            // The program's notices reach the test's scripted boxes.
+            if (AppMgr)
+                AppMgr->MessageManager().SetDisplay(std::make_shared<PlatformMessageDisplay>());
             work(window);
             runner.FormDestroy();
         }

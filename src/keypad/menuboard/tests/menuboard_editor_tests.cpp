@@ -249,6 +249,8 @@ TEST_P(MenuboardEditor, TheStockDialogListsSaleableItemsAndWantsAFont)
     bool stayed = false;
     QTimer::singleShot(0, [&] {
         dialog.Frm->cxStock->setCurrentIndex(0);
+        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+            dialog.Frm->grab().save(dir + "/menuboard_stock_dialog.png");
         QTest::mouseClick(dialog.Frm->btnOk, Qt::LeftButton);
         stayed = dialog.Frm->isVisible();
         dialog.Frm->cmbFontName->setCurrentIndex(1);
@@ -268,6 +270,11 @@ TEST_P(MenuboardEditor, TheGraphicDialogOffersTheKindOfTheWidget)
     ASSERT_EQ(dialog.Frm->cmbGraphic->count(), 1);
     EXPECT_EQ(dialog.Frm->cmbGraphic->itemText(0), "Film");
     EXPECT_FALSE(dialog.Frm->pnlVideo->isHidden());
+    if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty()) {
+        dialog.Frm->show();
+        dialog.Frm->grab().save(dir + "/menuboard_graphic_dialog.png");
+        dialog.Frm->hide();
+    }
     dialog.InitializeDialog(wtStatic);
     ASSERT_EQ(dialog.Frm->cmbGraphic->count(), 1);
     EXPECT_EQ(dialog.Frm->cmbGraphic->itemText(0), "Logo");
