@@ -16,6 +16,7 @@
 #include "shell/frm_main.h"
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
+#include "program_engine.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
 #include "support/wait_until.h"
@@ -32,7 +33,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QUuid>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -63,21 +63,6 @@ void WhenModal(const QString& name, std::function<void(QWidget*)> drive)
     timer->start();
 }
 
-bool Admin(const TDatabaseSettings& s, const QString& sql)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("locmgr_admin"));
-        db.setHostName(s.Host);
-        db.setPort(s.Port);
-        db.setUserName(s.User);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        ok = db.open() && QSqlQuery(db).exec(sql);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("locmgr_admin"));
-    return ok;
-}
-
 void SelectRow(QWidget* page, int row)
 {
     auto* view = page->findChild<QTableView*>();
@@ -91,33 +76,14 @@ class LocationManagerProgram : public ::testing::TestWithParam<TDatabaseEngine> 
 protected:
     void SetUp() override
     {
-        settings_.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
-        Registry reg(RegistryHive::Machine);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true));
-        if (GetParam() == TDatabaseEngine::PostgreSQL) {
-            const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
-            if (text.isEmpty()) {
-                if (qEnvironmentVariable("CI") == "true")
-                    FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
-                GTEST_SKIP() << "BV_TEST_PGSQL not set";
-            }
-            settings_ = TDatabaseSettings::FromConnectionText(text);
-            settings_.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
-            database_ = QStringLiteral("bvlocmgr_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            ASSERT_TRUE(Admin(settings_, QStringLiteral("CREATE DATABASE ") + database_));
-            settings_.Database = database_;
-            reg.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
-        } else {
-            settings_.Engine = TDatabaseEngine::SQLite;
-            settings_.File = home_.File(QStringLiteral("Brenvault.db"));
-            reg.WriteString(QStringLiteral("Engine"), QStringLiteral("SQLite"));
+        QString reason;
+        if (!engine_.Prepare(GetParam(), home_, QStringLiteral("bvlocmgr_"), reason)) {
+            if (qEnvironmentVariable("CI") == "true")
+                FAIL() << "CI=true but " << reason.toStdString();
+            GTEST_SKIP() << reason.toStdString();
         }
-        reg.WriteString(QStringLiteral("File"), settings_.File);
-        reg.WriteString(QStringLiteral("Host"), settings_.Host);
-        reg.WriteInteger(QStringLiteral("Port"), settings_.Port);
-        reg.WriteString(QStringLiteral("Database"), settings_.Database);
-        reg.WriteString(QStringLiteral("User"), settings_.User);
-        reg.WriteString(QStringLiteral("Options"), settings_.Options);
+        const TDatabaseSettings& settings_ = engine_.Settings;
+        Registry reg(RegistryHive::Machine);
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
         reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
         reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
@@ -136,9 +102,6 @@ protected:
         if (previous_)
             SetMessageService(previous_);
         director_.reset();
-        if (!database_.isEmpty())
-            Admin(TDatabaseSettings::FromConnectionText(qEnvironmentVariable("BV_TEST_PGSQL")),
-                  QStringLiteral("DROP DATABASE IF EXISTS ") + database_ + QStringLiteral(" WITH (FORCE)"));
     }
     void Run(const QString& sql)
     {
@@ -156,8 +119,7 @@ protected:
     }
 
     test::TempHome home_;
-    TDatabaseSettings settings_;
-    QString database_;
+    test::ProgramEngineDatabase engine_;
     std::unique_ptr<TDatabaseDirector> director_;
     std::shared_ptr<ScriptedMessageService> boxes_ = std::make_shared<ScriptedMessageService>();
     std::shared_ptr<MessageService> previous_;

@@ -20,6 +20,7 @@
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
 #include "support/free_ports.h"
+#include "program_engine.h"
 #include "support/temp_home.h"
 #include "ui/combos.h"
 
@@ -28,11 +29,8 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
-#include <QUuid>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -80,21 +78,6 @@ void Drag(QWidget* w, QPoint from, QPoint by)
     QApplication::sendEvent(w, &release);
 }
 
-bool Admin(const TDatabaseSettings& s, const QString& sql)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("menuboard_admin"));
-        db.setHostName(s.Host);
-        db.setPort(s.Port);
-        db.setUserName(s.User);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        ok = db.open() && QSqlQuery(db).exec(sql);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("menuboard_admin"));
-    return ok;
-}
-
 // The settings of a plain text as the designer writes them: font 40, black on white, left and middle.
 QString SoupXml()
 {
@@ -111,33 +94,14 @@ class MenuboardProgram : public ::testing::TestWithParam<TDatabaseEngine> {
 protected:
     void SetUp() override
     {
-        settings_.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
-        Registry reg(RegistryHive::Machine);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true));
-        if (GetParam() == TDatabaseEngine::PostgreSQL) {
-            const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
-            if (text.isEmpty()) {
-                if (qEnvironmentVariable("CI") == "true")
-                    FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
-                GTEST_SKIP() << "BV_TEST_PGSQL not set";
-            }
-            settings_ = TDatabaseSettings::FromConnectionText(text);
-            settings_.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
-            database_ = QStringLiteral("bvmenuboard_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            ASSERT_TRUE(Admin(settings_, QStringLiteral("CREATE DATABASE ") + database_));
-            settings_.Database = database_;
-            reg.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
-        } else {
-            settings_.Engine = TDatabaseEngine::SQLite;
-            settings_.File = home_.File(QStringLiteral("Brenvault.db"));
-            reg.WriteString(QStringLiteral("Engine"), QStringLiteral("SQLite"));
+        QString reason;
+        if (!engine_.Prepare(GetParam(), home_, QStringLiteral("bvmenuboard_"), reason)) {
+            if (qEnvironmentVariable("CI") == "true")
+                FAIL() << "CI=true but " << reason.toStdString();
+            GTEST_SKIP() << reason.toStdString();
         }
-        reg.WriteString(QStringLiteral("File"), settings_.File);
-        reg.WriteString(QStringLiteral("Host"), settings_.Host);
-        reg.WriteInteger(QStringLiteral("Port"), settings_.Port);
-        reg.WriteString(QStringLiteral("Database"), settings_.Database);
-        reg.WriteString(QStringLiteral("User"), settings_.User);
-        reg.WriteString(QStringLiteral("Options"), settings_.Options);
+        const TDatabaseSettings& settings_ = engine_.Settings;
+        Registry reg(RegistryHive::Machine);
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
         reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
         reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
@@ -167,9 +131,6 @@ protected:
         if (previous_)
             SetMessageService(previous_);
         director_.reset();
-        if (!database_.isEmpty())
-            Admin(TDatabaseSettings::FromConnectionText(qEnvironmentVariable("BV_TEST_PGSQL")),
-                  QStringLiteral("DROP DATABASE IF EXISTS ") + database_ + QStringLiteral(" WITH (FORCE)"));
     }
     void Run(const QString& sql)
     {
@@ -249,8 +210,7 @@ protected:
     }
 
     test::TempHome home_;
-    TDatabaseSettings settings_;
-    QString database_;
+    test::ProgramEngineDatabase engine_;
     std::unique_ptr<TDatabaseDirector> director_;
     std::shared_ptr<ScriptedMessageService> boxes_ = std::make_shared<ScriptedMessageService>();
     std::shared_ptr<MessageService> previous_;

@@ -682,6 +682,7 @@ void TddMenuboardMod::SetPropertiesPanel(TMenuboardGenericObject kind)
     Frm->dxNavMultimedia->setVisible(kind == moMultimedia);
     Frm->dxNavBackground->setVisible(kind == moNone);
     Canvas->setCursor(kind == moNone ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    Frm->pnlRightBar->adjustSize();
     TMenuboardObject* first = targets_.empty() ? nullptr : targets_.front();
     if (kind == moText) {
         Frm->lstStock->clear();

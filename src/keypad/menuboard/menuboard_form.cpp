@@ -187,9 +187,11 @@ TfrmMenuboardMod::TfrmMenuboardMod(QWidget* parent) : TfrmBASEDialog(parent)
     // Right bar: one property group at a time, and the user options.
     auto* rightBar = new QScrollArea;
     rightBar->setObjectName(QStringLiteral("pnlRightBar"));
-    rightBar->setFixedWidth(214);
-    rightBar->setWidgetResizable(true);
+    rightBar->setFixedWidth(234);
+    rightBar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* right = new QWidget;
+    right->setFixedWidth(212);
+    pnlRightBar = right;
     auto* groups = new QVBoxLayout(right);
     QFormLayout* f = nullptr;
 

@@ -73,6 +73,7 @@ public:
     QComboBox* cmbObjectsList;
     QLineEdit* edtObjectName;
     QStatusBar* StatusBar1;
+    QWidget* pnlRightBar; // the groups, sized to what they show
     QGroupBox *dxNavShapes, *dxNavText, *dxNavMultimedia, *dxNavBackground, *dxNavUserOptions;
     TColourButton *ccmbShapeFill, *ccmbShapeStroke;
     QSpinBox *spnShapeWeight, *spnShapeXPos, *spnShapeYPos, *spnShapeWidth, *spnShapeHeight;
