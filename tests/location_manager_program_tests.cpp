@@ -72,57 +72,19 @@ void SelectRow(QWidget* page, int row)
     view->selectRow(index.row());
 }
 
-class LocationManagerProgram : public ::testing::TestWithParam<TDatabaseEngine> {
+class LocationManagerProgram : public test::ProgramEngineTest {
 protected:
     void SetUp() override
     {
-        QString reason;
-        if (!engine_.Prepare(GetParam(), home_, QStringLiteral("bvlocmgr_"), reason)) {
-            if (qEnvironmentVariable("CI") == "true")
-                FAIL() << "CI=true but " << reason.toStdString();
-            GTEST_SKIP() << reason.toStdString();
-        }
-        const TDatabaseSettings& settings_ = engine_.Settings;
-        Registry reg(RegistryHive::Machine);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
-        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
-        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+        ProgramEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The site: a department with its location, in a database that has its schema.
-        director_ = std::make_unique<TDatabaseDirector>(QStringLiteral("seed"), settings_);
-        QString error;
-        ASSERT_TRUE(director_->Open(&error)) << error.toStdString();
         Run("insert into tblDepartment (ID, LogicalID, Description) values (1, 1, 'Bar')");
         Run("insert into tblLocation (ID, LogicalID, Description, LongDescription, DepartmentID) values (10, 10, 'Bar1', 'Main bar', 1)");
         Run("insert into tblLocationPriceLevel (LocationID, PriceLevelID) values (10, 1)");
         ASSERT_TRUE(QFile::copy(QStringLiteral(BV_MORLAITH), home_.File(QStringLiteral("Morlaith.so"))));
-        previous_ = SetMessageService(boxes_);
     }
-    void TearDown() override
-    {
-        if (previous_)
-            SetMessageService(previous_);
-        director_.reset();
-    }
-    void Run(const QString& sql)
-    {
-        auto q = director_->CreateQuery(QStringLiteral("seed"));
-        q->Add(sql);
-        ASSERT_TRUE(director_->ExecuteQuery(*q)) << sql.toStdString() << ": " << q->ErrorText().toStdString();
-    }
-    QVariant Value(const QString& sql)
-    {
-        auto q = director_->CreateQuery(QStringLiteral("check"));
-        q->Add(sql);
-        if (!director_->ExecuteQuery(*q) || q->IsEmpty())
-            return {};
-        return q->Field(0).AsVariant();
-    }
-
-    test::TempHome home_;
-    test::ProgramEngineDatabase engine_;
-    std::unique_ptr<TDatabaseDirector> director_;
-    std::shared_ptr<ScriptedMessageService> boxes_ = std::make_shared<ScriptedMessageService>();
-    std::shared_ptr<MessageService> previous_;
 };
 
 TEST_P(LocationManagerProgram, TheDepartmentsButtonOpensTheLocationManagerWhoseDialogsStoreInTheSiteDatabase)

@@ -90,26 +90,15 @@ QString SoupXml()
     return x.GetXML();
 }
 
-class MenuboardProgram : public ::testing::TestWithParam<TDatabaseEngine> {
+class MenuboardProgram : public test::ProgramEngineTest {
 protected:
     void SetUp() override
     {
-        QString reason;
-        if (!engine_.Prepare(GetParam(), home_, QStringLiteral("bvmenuboard_"), reason)) {
-            if (qEnvironmentVariable("CI") == "true")
-                FAIL() << "CI=true but " << reason.toStdString();
-            GTEST_SKIP() << reason.toStdString();
-        }
-        const TDatabaseSettings& settings_ = engine_.Settings;
-        Registry reg(RegistryHive::Machine);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
-        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
-        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+        ProgramEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The site: a menu board (keypad 5, type 28) shown by terminals 21 and 22, with its
         // stored 1360 x 768 background; a font and a picture among the keypad graphics.
-        director_ = std::make_unique<TDatabaseDirector>(QStringLiteral("seed"), settings_);
-        QString error;
-        ASSERT_TRUE(director_->Open(&error)) << error.toStdString();
         Run("insert into tblTerminalType (ID, Description) values (28, 'MenuBoard')");
         Run("insert into tblKeypad (ID, LogicalID, Description, TermTypeID) values (5, 5, 'Lunch board', 28)");
         Run("insert into tblTill (ID, LogicalID, Description, KeypadID) values (21, 21, 'Board A', 5)");
@@ -124,27 +113,6 @@ protected:
         Run("insert into tblKeypadWidget (KeypadID, SequenceNumber, Description, WidgetTypeID, WLeft, WTop, Width, Height, "
             "PropertiesData, Data, PropertiesDataXML) values (5, 0, '', 13, 0, 0, 1360, 768, '', '', '"
             + background.GetXML() + "')");
-        previous_ = SetMessageService(boxes_);
-    }
-    void TearDown() override
-    {
-        if (previous_)
-            SetMessageService(previous_);
-        director_.reset();
-    }
-    void Run(const QString& sql)
-    {
-        auto q = director_->CreateQuery(QStringLiteral("seed"));
-        q->Add(sql);
-        ASSERT_TRUE(director_->ExecuteQuery(*q)) << sql.toStdString() << ": " << q->ErrorText().toStdString();
-    }
-    QVariant Value(const QString& sql)
-    {
-        auto q = director_->CreateQuery(QStringLiteral("check"));
-        q->Add(sql);
-        if (!director_->ExecuteQuery(*q) || q->IsEmpty())
-            return {};
-        return q->Field(0).AsVariant();
     }
     // Each row as "sequence type left,top width x height".
     QStringList Rows()
@@ -208,12 +176,6 @@ protected:
                 return true;
         return false;
     }
-
-    test::TempHome home_;
-    test::ProgramEngineDatabase engine_;
-    std::unique_ptr<TDatabaseDirector> director_;
-    std::shared_ptr<ScriptedMessageService> boxes_ = std::make_shared<ScriptedMessageService>();
-    std::shared_ptr<MessageService> previous_;
 };
 
 TEST_P(MenuboardProgram, WidgetsPlacedMovedAndSavedReachTheBoardAndItsTerminals)

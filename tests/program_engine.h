@@ -3,13 +3,17 @@
 // the program at it (SQLite: a file in the test's home; PostgreSQL: a throw-away database on
 // the server BV_TEST_PGSQL names, dropped afterwards).
 
+#include "framework/db_director.h"
 #include "framework/db_settings.h"
+#include "platform/message_service.h"
 #include "platform/registry.h"
+#include "support/free_ports.h"
 #include "support/temp_home.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <gtest/gtest.h>
 
 namespace bv::test {
 
@@ -80,6 +84,55 @@ public:
 
 private:
     QString database_;
+};
+
+// A program test on each engine: its database made, the program's ports free, a director
+// ("seed") for the test's own statements, message boxes scripted.
+class ProgramEngineTest : public ::testing::TestWithParam<TDatabaseEngine> {
+protected:
+    void SetUp() override
+    {
+        QString reason;
+        if (!engine_.Prepare(GetParam(), home_, QStringLiteral("bvprogram_"), reason)) {
+            if (qEnvironmentVariable("CI") == "true")
+                FAIL() << "CI=true but " << reason.toStdString();
+            GTEST_SKIP() << reason.toStdString();
+        }
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), FreeTcpPort());
+        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+        director_ = std::make_unique<TDatabaseDirector>(QStringLiteral("seed"), engine_.Settings);
+        QString error;
+        ASSERT_TRUE(director_->Open(&error)) << error.toStdString();
+        previous_ = SetMessageService(boxes_);
+    }
+    void TearDown() override
+    {
+        if (previous_)
+            SetMessageService(previous_);
+        director_.reset();
+    }
+    void Run(const QString& sql)
+    {
+        auto q = director_->CreateQuery(QStringLiteral("seed"));
+        q->Add(sql);
+        ASSERT_TRUE(director_->ExecuteQuery(*q)) << sql.toStdString() << ": " << q->ErrorText().toStdString();
+    }
+    QVariant Value(const QString& sql)
+    {
+        auto q = director_->CreateQuery(QStringLiteral("check"));
+        q->Add(sql);
+        if (!director_->ExecuteQuery(*q) || q->IsEmpty())
+            return {};
+        return q->Field(0).AsVariant();
+    }
+
+    TempHome home_;
+    ProgramEngineDatabase engine_;
+    std::unique_ptr<TDatabaseDirector> director_;
+    std::shared_ptr<ScriptedMessageService> boxes_ = std::make_shared<ScriptedMessageService>();
+    std::shared_ptr<MessageService> previous_;
 };
 
 } // namespace bv::test
