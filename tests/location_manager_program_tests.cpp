@@ -16,6 +16,7 @@
 #include "shell/frm_main.h"
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
+#include "program_engine.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
 #include "support/wait_until.h"
@@ -32,7 +33,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QUuid>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -63,21 +63,6 @@ void WhenModal(const QString& name, std::function<void(QWidget*)> drive)
     timer->start();
 }
 
-bool Admin(const TDatabaseSettings& s, const QString& sql)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("locmgr_admin"));
-        db.setHostName(s.Host);
-        db.setPort(s.Port);
-        db.setUserName(s.User);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        ok = db.open() && QSqlQuery(db).exec(sql);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("locmgr_admin"));
-    return ok;
-}
-
 void SelectRow(QWidget* page, int row)
 {
     auto* view = page->findChild<QTableView*>();
@@ -87,80 +72,19 @@ void SelectRow(QWidget* page, int row)
     view->selectRow(index.row());
 }
 
-class LocationManagerProgram : public ::testing::TestWithParam<TDatabaseEngine> {
+class LocationManagerProgram : public test::ProgramEngineTest {
 protected:
     void SetUp() override
     {
-        settings_.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
-        Registry reg(RegistryHive::Machine);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true));
-        if (GetParam() == TDatabaseEngine::PostgreSQL) {
-            const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
-            if (text.isEmpty()) {
-                if (qEnvironmentVariable("CI") == "true")
-                    FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
-                GTEST_SKIP() << "BV_TEST_PGSQL not set";
-            }
-            settings_ = TDatabaseSettings::FromConnectionText(text);
-            settings_.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
-            database_ = QStringLiteral("bvlocmgr_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            ASSERT_TRUE(Admin(settings_, QStringLiteral("CREATE DATABASE ") + database_));
-            settings_.Database = database_;
-            reg.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
-        } else {
-            settings_.Engine = TDatabaseEngine::SQLite;
-            settings_.File = home_.File(QStringLiteral("Brenvault.db"));
-            reg.WriteString(QStringLiteral("Engine"), QStringLiteral("SQLite"));
-        }
-        reg.WriteString(QStringLiteral("File"), settings_.File);
-        reg.WriteString(QStringLiteral("Host"), settings_.Host);
-        reg.WriteInteger(QStringLiteral("Port"), settings_.Port);
-        reg.WriteString(QStringLiteral("Database"), settings_.Database);
-        reg.WriteString(QStringLiteral("User"), settings_.User);
-        reg.WriteString(QStringLiteral("Options"), settings_.Options);
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
-        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
-        reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);
+        ProgramEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The site: a department with its location, in a database that has its schema.
-        director_ = std::make_unique<TDatabaseDirector>(QStringLiteral("seed"), settings_);
-        QString error;
-        ASSERT_TRUE(director_->Open(&error)) << error.toStdString();
         Run("insert into tblDepartment (ID, LogicalID, Description) values (1, 1, 'Bar')");
         Run("insert into tblLocation (ID, LogicalID, Description, LongDescription, DepartmentID) values (10, 10, 'Bar1', 'Main bar', 1)");
         Run("insert into tblLocationPriceLevel (LocationID, PriceLevelID) values (10, 1)");
         ASSERT_TRUE(QFile::copy(QStringLiteral(BV_MORLAITH), home_.File(QStringLiteral("Morlaith.so"))));
-        previous_ = SetMessageService(boxes_);
     }
-    void TearDown() override
-    {
-        if (previous_)
-            SetMessageService(previous_);
-        director_.reset();
-        if (!database_.isEmpty())
-            Admin(TDatabaseSettings::FromConnectionText(qEnvironmentVariable("BV_TEST_PGSQL")),
-                  QStringLiteral("DROP DATABASE IF EXISTS ") + database_ + QStringLiteral(" WITH (FORCE)"));
-    }
-    void Run(const QString& sql)
-    {
-        auto q = director_->CreateQuery(QStringLiteral("seed"));
-        q->Add(sql);
-        ASSERT_TRUE(director_->ExecuteQuery(*q)) << sql.toStdString() << ": " << q->ErrorText().toStdString();
-    }
-    QVariant Value(const QString& sql)
-    {
-        auto q = director_->CreateQuery(QStringLiteral("check"));
-        q->Add(sql);
-        if (!director_->ExecuteQuery(*q) || q->IsEmpty())
-            return {};
-        return q->Field(0).AsVariant();
-    }
-
-    test::TempHome home_;
-    TDatabaseSettings settings_;
-    QString database_;
-    std::unique_ptr<TDatabaseDirector> director_;
-    std::shared_ptr<ScriptedMessageService> boxes_ = std::make_shared<ScriptedMessageService>();
-    std::shared_ptr<MessageService> previous_;
 };
 
 TEST_P(LocationManagerProgram, TheDepartmentsButtonOpensTheLocationManagerWhoseDialogsStoreInTheSiteDatabase)

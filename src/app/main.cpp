@@ -4,6 +4,7 @@
 #include "core/program_entry.h"
 #include "dialogs/dialogs_module.h"
 #include "keypad/keypad_module.h"
+#include "keypad/menuboard/menuboard_module.h"
 #include "forms/forms_module.h"
 #include "setup/setup_module.h"
 #include "shell/program_services.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     joining.push_back(bv::FormsModule());
     joining.push_back(bv::SetupModule());
     joining.push_back(bv::DialogsModule());
+    joining.push_back(bv::MenuboardModule());
     bv::TProgram program(std::move(joining));
     return bv::ProgramMain(argc, argv, [&program](bool headless) {
         bv::TUserInterfaceModule::Headless = headless;
