@@ -85,9 +85,14 @@ private:
     TEnd BalanceEnquiry(TRequest& r);
 
     void DatabaseRequest(TRequest& r, const char* what);
+    // Database mode: a set-up request served by the business objects.
+    void ObjectsSetUpRequest(TRequest& r);
+    void StartProductRequest(const TRequest& r, const TTillRequest& request);
     void QueueUpdate(quint16 till, int kind, const QString& data = {});
     // Set-up requests (file mode).
     void Swap(TRequest& r);
+    void SwapTillReferences(quint16 a, quint16 b);
+    void PrintTillStatus(const TillStruct& mine, const KDMStruct& entry);
     void FullUpdate(TRequest& r);
     void PrinterAssignment(TRequest& r);
     TillStruct* IndexedPrinter(const TillStruct& mine, int index, bool& met);

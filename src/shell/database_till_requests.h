@@ -1,0 +1,19 @@
+#pragma once
+// Database mode: what a till asks of the business objects directly: a clerk's clock-in, the
+// blocks of its table backups (the till message queue) and its set-up requests (swap,
+// location, terminal index).
+
+#include "links/link_services.h"
+
+namespace bv {
+
+class TDatabaseTillRequests final : public IDatabaseTillRequests {
+public:
+    QString ClockIn(qint32 clerk, qint32 till, qint32 jobCode, const QDateTime& when) override;
+    bool DeleteTableBackup(qint32 till, int profile) override;
+    bool InsertTableBackup(const QDateTime& when, qint32 till, quint16 order, int profile,
+                           const QByteArray& message) override;
+    void SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message) override;
+};
+
+} // namespace bv
