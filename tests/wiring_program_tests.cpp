@@ -77,6 +77,9 @@ void WriteTerminals(const test::TempHome& home, quint8 profile = 0)
         till.Type = 3;
         till.LocationID = 3;
         till.TableBackupProfile = number == 7 ? profile : 0;
+        till.Ports[0].Slot = 1; // a report printer on port 2
+        till.Ports[0].PortNumber = 2;
+        till.Ports[0].Kind = 1;
         terminals.AddRecord(&till);
     }
     terminals.SaveToFile();
@@ -201,15 +204,18 @@ public:
         return rows;
     }
 
-    // Sends a message from till 7 and waits until a frame for it starts with `awaited`.
-    bool SendAndAwait(const QByteArray& message, const QByteArray& awaited)
+    // Sends a message from till 7 and waits until a frame for it starts with `awaited` (or,
+    // with `anywhere`, holds it).
+    bool SendAndAwait(const QByteArray& message, const QByteArray& awaited, bool anywhere = false)
     {
         const auto from = module->Frames.size();
         module->SendMessage(7, message);
         return test::WaitUntil([&] {
-            for (auto i = from; i < module->Frames.size(); ++i)
-                if (module->Frames[i].TillID == 7 && module->Frames[i].Payload.startsWith(awaited))
+            for (auto i = from; i < module->Frames.size(); ++i) {
+                const QByteArray& p = module->Frames[i].Payload;
+                if (module->Frames[i].TillID == 7 && (anywhere ? p.contains(awaited) : p.startsWith(awaited)))
                     return true;
+            }
             return false;
         });
     }
@@ -373,8 +379,8 @@ TEST_P(WiringDatabase, SetUpRequestsFromATill)
     StartSite();
     if (HasFatalFailure())
         return;
-    // Swap with till 8: the rows exchange their numbers.
-    EXPECT_TRUE(site->SendAndAwait(Function(0x4191, "8"), MessageLine("Swap: Successful"))) << site->Output();
+    // Swap with till 8: the rows exchange their numbers; the status is printed.
+    EXPECT_TRUE(site->SendAndAwait(Function(0x4191, "8"), "POS Terminal Status", true)) << site->Output();
     EXPECT_EQ(site->Rows(QStringLiteral("select ID, LogicalID from tblTill order by ID")), QStringList({"1|8", "2|7"}));
     EXPECT_TRUE(site->SendAndAwait(Function(0x4191, "7"), MessageLine("Swap: Same terminal"))) << site->Output();
     EXPECT_TRUE(site->SendAndAwait(Function(0x4191, "0"), MessageLine("Swap: Invalid terminal id: 0"))) << site->Output();

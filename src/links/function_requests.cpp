@@ -649,6 +649,13 @@ void TTerminalRequests::SwapTillReferences(quint16 a, quint16 b)
     }
 }
 
+void TTerminalRequests::PrintTillStatus(quint16 till, const KDMStruct& entry)
+{
+    TillStruct* record = nullptr;
+    if (FindTerminalRecord(record, till, Tables().Terminals) && record->Number != 0)
+        PrintTillStatus(*record, entry);
+}
+
 // "POS Terminal Status" of the terminal on its own report printer (or the one it is routed to).
 void TTerminalRequests::PrintTillStatus(const TillStruct& mine, const KDMStruct& entry)
 {

@@ -31,6 +31,10 @@ public:
     bool TypeZero(TDispatchContext& message) override;
     bool TableBackup(TDispatchContext& message) override;
 
+    // "POS Terminal Status" of the terminal on its report printer (or the one it is routed
+    // to); the database-mode swap asks for it too. Nothing when the terminal has no record.
+    void PrintTillStatus(quint16 till, const KDMStruct& entry);
+
 private:
     // One function request: the record, its code and its text (terminated copy).
     struct TRequest {

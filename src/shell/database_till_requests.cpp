@@ -64,7 +64,7 @@ void PrintList(TTillRequest::Kind kind, const TDispatchContext& m)
         LogNoHandler(TillRequestName(kind), request.Till);
 }
 
-void Swap(const QByteArray& text, const TDispatchContext& m)
+bool Swap(const QByteArray& text, const TDispatchContext& m)
 {
     const qint32 other = RequestNumber(text);
     if (other == 0)
@@ -72,11 +72,12 @@ void Swap(const QByteArray& text, const TDispatchContext& m)
     switch (SwapTill(m.Record.Terminal(), other)) {
     case strSuccess: Tell(m, "Swap: Successful"); break;
     case strSuccessFirmware: Tell(m, "Swap: Firmware mismatch"); break;
-    case strFailedSameTill: Tell(m, "Swap: Same terminal"); return;
-    case strFailedTerminalType: Tell(m, "Swap: Invalid terminal type"); return;
-    default: Tell(m, "Swap: Terminal doesn't exist"); return;
+    case strFailedSameTill: Tell(m, "Swap: Same terminal"); return false;
+    case strFailedTerminalType: Tell(m, "Swap: Invalid terminal type"); return false;
+    default: Tell(m, "Swap: Terminal doesn't exist"); return false;
     }
     LogActivity(QStringLiteral("Terminal %1 swapped with %2").arg(m.Record.Terminal()).arg(other));
+    return true;
 }
 
 void AssignLocation(const QByteArray& text, const TDispatchContext& m)
@@ -190,7 +191,10 @@ void TDatabaseTillRequests::SetUpRequest(quint16 code, const QByteArray& text, c
 {
     try {
         switch (code) {
-        case FunctionCode::Swap: Swap(text, message); return;
+        case FunctionCode::Swap:
+            if (Swap(text, message) && PrintTillStatus)
+                PrintTillStatus(message.Record.Terminal(), message.Sender);
+            return;
         case FunctionCode::LocationAssignment: AssignLocation(text, message); return;
         case FunctionCode::TerminalIndex: AssignIndex(text, message); return;
         case FunctionCode::KeypadAssignment: LogNoHandler("database-mode keypad assignment", message.Record); return;

@@ -5,6 +5,8 @@
 
 #include "links/link_services.h"
 
+#include <functional>
+
 namespace bv {
 
 class TDatabaseTillRequests final : public IDatabaseTillRequests {
@@ -14,6 +16,9 @@ public:
     bool InsertTableBackup(const QDateTime& when, qint32 till, quint16 order, int profile,
                            const QByteArray& message) override;
     void SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message) override;
+
+    // Prints a till's status after a swap (the links' own printout); unset, nothing is printed.
+    std::function<void(quint16 till, const KDMStruct& entry)> PrintTillStatus;
 };
 
 } // namespace bv

@@ -452,6 +452,9 @@ private:
             host_->SetTipsTakings(tipsTakings_.get());
         else
             host_->SetDatabaseTillRequests(&databaseRequests_);
+        databaseRequests_.PrintTillStatus = [this](quint16 till, const KDMStruct& entry) {
+            requests_->PrintTillStatus(till, entry);
+        };
     }
 
     static constexpr int kTimer1Interval = 1000;
