@@ -133,9 +133,10 @@ TEST(Program, JournalsStartAndShutdownAndUnloadsLibrariesInReverse)
         << Journal(home).toStdString();
     // The main window binds the kitchen monitor before it checks the display library,
     // so the display library, loaded last, goes first; the kitchen monitor is started
-    // with its send callback after the display library's init.
+    // with its send callback after the display library's init, then given its print callback.
     EXPECT_EQ(ModuleEvents(moduleLog), (QStringList{QStringLiteral("Tovalex.so init"),
                                                     QStringLiteral("Quillfen.so InitKM 1.5.60 English 0"),
+                                                    QStringLiteral("Quillfen.so InitKMPrintFunc callback"),
                                                     QStringLiteral("Tovalex.so finit"),
                                                     QStringLiteral("Tovalex.so unload"),
                                                     QStringLiteral("Quillfen.so unload")}));

@@ -168,6 +168,24 @@ void CallSetOutputProcedure()
         f(&ModuleOutput);
 }
 
+void CallSetSaleOutputProcedure(SaleOutputCallback procedure)
+{
+    if (auto f = DataAccess<SetSaleOutputProcedureFn>("SetSaleOutputProcedure"))
+        f(procedure);
+}
+
+void CallInitializeVemraSQLExchange()
+{
+    if (auto f = DataAccess<InitializeVemraSQLExchangeFn>("InitializeVemraSQLExchange"))
+        f();
+}
+
+void CallSarnveldMode(int32_t mode)
+{
+    if (auto f = DataAccess<SarnveldModeFn>("SarnveldMode"))
+        f(mode);
+}
+
 int32_t CallRequestSaleReceipt2(int32_t till, int32_t clerk, int32_t saleNumber, int32_t printingTill,
                                 const QString& reference)
 {

@@ -53,6 +53,11 @@ void CallUpdateState(bool on, int32_t value);
 void CallSetReceiptDetailed(bool detailed);
 // Hands the module the program's activity log for its own lines (failures it reports).
 void CallSetOutputProcedure();
+// The program's procedure for each sale the module submits: its lines and its amount.
+using SaleOutputCallback = void (*)(const char* const* lines, int32_t count, double value);
+void CallSetSaleOutputProcedure(SaleOutputCallback procedure);
+void CallInitializeVemraSQLExchange();
+void CallSarnveldMode(int32_t mode);
 // 0 when unbound.
 int32_t CallRequestSaleReceipt2(int32_t till, int32_t clerk, int32_t saleNumber, int32_t printingTill,
                                 const QString& reference);

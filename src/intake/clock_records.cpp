@@ -2,6 +2,10 @@
 
 #include "core/activity_log.h"
 #include "core/file_helpers.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
+#include "core/record_layouts.h"
+#include "core/terminal_records.h"
 #include "core/numbers.h"
 #include "core/sale_files.h"
 #include "core/tills_online.h"
@@ -13,6 +17,7 @@
 #include "platform/text8.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -283,6 +288,25 @@ int TSaleIntake::InsertClerkClockData(quint8 kind, qint32 jobCode, const QDateTi
     DateRecord date;
     SplitDateTime(when, time, date);
     return bv::InsertClerkClockData(kind, jobCode, time, date, clerk, locationID, till);
+}
+
+bool TSaleIntake::AddToMemberBalance(qint32 member, double amount)
+{
+    // The customer table is the main thread's, as the dispatcher is.
+    char* stored = member > 0 ? CustomerRecordByNumber(quint32(member)) : nullptr;
+    ListStruct* customers = Tables().Customers;
+    if (!stored || !customers)
+        return false;
+    CustomerStruct c;
+    std::memcpy(&c, stored, sizeof c);
+    c.Balance += qint32(std::lround(amount));
+    c.Changed = 1;
+    if (!customers->PutRecord(c.ID, &c, 0, 0, true)) {
+        LogActivity(QStringLiteral("Balance of member %1 not written").arg(member));
+        return false;
+    }
+    FlagTillsForMemberUpdate(Tables().Terminals, member, false);
+    return true;
 }
 
 bool FindOnline(quint16 till, KDMStruct& entry)

@@ -49,6 +49,8 @@ public:
     bool AppendClockRecord(quint8 kind, const QDateTime& when, quint16 clerk) override;
     int InsertClerkClockData(quint8 kind, qint32 jobCode, const QDateTime& when, quint16 clerk, quint16 locationID,
                              qint32 till) override;
+    // A member's balance in the customer table (cents); the tills are flagged for a member update.
+    bool AddToMemberBalance(qint32 member, double amount) override;
 
     // Adds one received block to the sender's buffer; true when it is held there.
     bool WriteSaleToFile(const Process_Struct& message, const TSaleSender& sender, const TStoreSwitches& switches,

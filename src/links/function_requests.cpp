@@ -125,6 +125,19 @@ void TTerminalRequests::StartRequest(TTillRequest request)
         LogNoHandler(TillRequestName(request.What), request.Till);
 }
 
+// A product or stock request whose service no module provides is answered as an unknown
+// request ('Q' and a journal line), so the till is never left waiting.
+void TTerminalRequests::StartProductRequest(const TRequest& r, const TTillRequest& request)
+{
+    if (host_.Services().Requests) {
+        host_.Services().Requests->StartRequest(request);
+        return;
+    }
+    LogNoHandler(TillRequestName(request.What), request.Till);
+    if (Ack(r.Ctx, 0))
+        WriteRequestJournalLine(r.Till, 'F', r.Code, r.Text);
+}
+
 void TTerminalRequests::QueueUpdate(quint16 till, int kind, const QString& data)
 {
     CallSetTillUpdate2(till, kind, data, true);
@@ -136,10 +149,18 @@ template <void (TTerminalRequests::*FileMode)(TTerminalRequests::TRequest&)>
 TTerminalRequests::TEnd TTerminalRequests::SetUpRequest(TRequest& r)
 {
     if (IsDatabaseMode())
-        DatabaseRequest(r, "database-mode set-up request");
+        ObjectsSetUpRequest(r);
     else
         (this->*FileMode)(r);
     return TEnd::Common;
+}
+
+void TTerminalRequests::ObjectsSetUpRequest(TRequest& r)
+{
+    if (IDatabaseTillRequests* objects = host_.Services().DatabaseRequests)
+        objects->SetUpRequest(r.Code, r.Text, r.Ctx);
+    else
+        LogNoHandler("database-mode set-up request", r.Ctx.Record);
 }
 
 // The function-code table: the first row whose codes hold the request's code handles it;
@@ -402,13 +423,13 @@ TTerminalRequests::TEnd TTerminalRequests::ProductNotesOrStock(TRequest& r)
     const qint32 a = RequestNumber(comma < 0 ? r.Text : r.Text.left(comma));
     const qint32 b = comma < 0 ? 0 : RequestNumber(r.Text.mid(comma + 1));
     if (b == 15 || b == 14) {
-        StartRequest({.What = TTillRequest::StockReport, .Till = r.Till, .A = a % 20000, .Mode = b == 14 ? 1 : 0,
-                      .Entry = r.Ctx.Sender});
+        StartProductRequest(r, {.What = TTillRequest::StockReport, .Till = r.Till, .A = a % 20000,
+                                .Mode = b == 14 ? 1 : 0, .Entry = r.Ctx.Sender});
     } else if (b == 1) {
         const SystemSettingsStruct& settings = SystemSettings();
-        StartRequest({.What = TTillRequest::ProductNotes, .Till = r.Till, .A = a, .B = b,
-                      .Mode = settings.PLUNotesEnable ? 1 : 0,
-                      .Text = Field(settings.PLUNotesApprovalSW), .Entry = r.Ctx.Sender});
+        StartProductRequest(r, {.What = TTillRequest::ProductNotes, .Till = r.Till, .A = a, .B = b,
+                                .Mode = settings.PLUNotesEnable ? 1 : 0,
+                                .Text = Field(settings.PLUNotesApprovalSW), .Entry = r.Ctx.Sender});
     }
     return TEnd::Common;
 }
@@ -444,7 +465,7 @@ TTerminalRequests::TEnd TTerminalRequests::StockCountDown(TRequest& r)
     if (IStockTillRequests* stock = host_.Services().StockRequests)
         stock->StockCountDown(request);
     else
-        StartRequest(request);
+        StartProductRequest(r, request);
     return TEnd::Common;
 }
 
@@ -455,7 +476,7 @@ TTerminalRequests::TEnd TTerminalRequests::StockReport(TRequest& r)
     if (IStockTillRequests* stock = host_.Services().StockRequests)
         stock->StockReport(request);
     else
-        StartRequest(request);
+        StartProductRequest(r, request);
     return TEnd::Common;
 }
 
@@ -530,7 +551,7 @@ TTerminalRequests::TEnd TTerminalRequests::KeypadChange(TRequest& r)
 
 TTerminalRequests::TEnd TTerminalRequests::SwapRequest(TRequest& r)
 {
-    IsDatabaseMode() ? DatabaseRequest(r, "swap") : Swap(r);
+    IsDatabaseMode() ? ObjectsSetUpRequest(r) : Swap(r);
     return TEnd::Common;
 }
 
@@ -582,7 +603,82 @@ void TTerminalRequests::Swap(TRequest& r)
     std::swap(mine->Number, theirs->Number);
     StoreTerminal(mine);
     StoreTerminal(theirs);
+    PrintTillStatus(*mine, r.Ctx.Sender);
+    SwapTillReferences(mine->Number, theirs->Number);
     LogActivity(QStringLiteral("Terminal %1 swapped with %2").arg(theirs->Number).arg(mine->Number));
+}
+
+namespace {
+QByteArray PrinterStatusText(const TillStruct& mine, const QByteArray& locationName, const QByteArray& printerName);
+} // namespace
+
+// Every remote-printer route of the terminal records and every location's master terminal
+// that names `a` names `b` afterwards, and the other way round.
+void TTerminalRequests::SwapTillReferences(quint16 a, quint16 b)
+{
+    auto other = [&](quint16 n) { return n == a ? b : n == b ? a : n; };
+    ListStruct* terminals = Tables().Terminals;
+    quint32 cursor = 0;
+    terminals->StartIteration(cursor);
+    while (char* p = terminals->GetNextPtr(cursor)) {
+        auto* t = reinterpret_cast<TillStruct*>(p);
+        if (t->Number == 0)
+            continue;
+        const int route = PrinterKindOfTillType(t->Type) + 1; // the port number a route entry has
+        bool changed = false;
+        for (TillPortEntry& e : t->Ports) {
+            const quint16 target = quint16(quint32(e.Kind) & 0xFFFF);
+            if (e.Slot == 0 || e.PortNumber != route || other(target) == target)
+                continue;
+            e.Kind = qint32((quint32(e.Kind) & 0xFFFF0000u) | other(target));
+            changed = true;
+        }
+        if (changed)
+            StoreTerminal(t);
+    }
+    ListStruct* areas = Tables().Areas;
+    if (!areas)
+        return;
+    areas->StartIteration(cursor);
+    while (char* p = areas->GetNextPtr(cursor)) {
+        auto* area = reinterpret_cast<AreaStruct*>(p);
+        if (area->ID != 0 && other(area->MasterTerminal) != area->MasterTerminal) {
+            area->MasterTerminal = other(area->MasterTerminal);
+            areas->AddRecord(area, true);
+        }
+    }
+}
+
+void TTerminalRequests::PrintTillStatus(quint16 till, const KDMStruct& entry)
+{
+    TillStruct* record = nullptr;
+    if (FindTerminalRecord(record, till, Tables().Terminals) && record->Number != 0)
+        PrintTillStatus(*record, entry);
+}
+
+// "POS Terminal Status" of the terminal on its own report printer (or the one it is routed to).
+void TTerminalRequests::PrintTillStatus(const TillStruct& mine, const KDMStruct& entry)
+{
+    constexpr int kReportPrinter = 1;
+    quint16 printerTill = 0;
+    qint32 printerPort = 0;
+    if (!GetTillPrinterPorts(mine, printerTill, printerPort, 0, nullptr, nullptr, kReportPrinter) || printerPort == 0) {
+        LogActivity(QStringLiteral("No printer for the status of terminal %1").arg(mine.Number));
+        return;
+    }
+    KDMStruct to = entry;
+    QByteArray printerName = Field(mine.Name);
+    if (printerTill != 0 && printerTill != mine.Number) {
+        TillStruct* printer = nullptr;
+        if (FindTerminalRecord(printer, printerTill, Tables().Terminals))
+            printerName = Field(printer->Name);
+        if (!host_.TillsOnline().Find(printerTill, to)) {
+            LogActivity(QStringLiteral("Remote printer not online,%1").arg(printerTill));
+            return;
+        }
+    }
+    const QByteArray locationName = ToWin1252(host_.Terminals()->LocationName(quint16(mine.LocationID)));
+    SendTillPrintJob(to, printerPort, PrinterStatusText(mine, locationName, printerName));
 }
 
 void TTerminalRequests::FullUpdate(TRequest& r)

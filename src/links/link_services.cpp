@@ -5,9 +5,6 @@
 
 #include "core/activity_log.h"
 
-#include <QSet>
-#include <mutex>
-
 namespace bv {
 
 namespace {
@@ -15,19 +12,6 @@ namespace {
 void NotHandled(const char* what, quint16 till)
 {
     LogNoHandler(what, till);
-}
-
-// For calls made on every timer tick: the line is written once per name.
-void NotHandledOnce(const char* what)
-{
-    static std::mutex lock;
-    static QSet<QString> reported;
-    std::lock_guard guard(lock);
-    const QString name = QLatin1String(what);
-    if (reported.contains(name))
-        return;
-    reported.insert(name);
-    LogActivity(QStringLiteral("No handler for %1").arg(name));
 }
 
 } // namespace
@@ -105,10 +89,10 @@ void IRequestServices::PrintJob(TDispatchContext& m)
     LogNoHandler("remote print job", m.Record);
 }
 
-bool IDownloads::SendCheckedFlags(const KDMStruct&, quint16, quint16, bool& started)
+bool IDownloads::SendCheckedFlags(const KDMStruct&, quint16, quint16 till, bool& started)
 {
     started = false;
-    NotHandledOnce("the file-mode update driver");
+    LogNoHandler("the file-mode update driver", quint16(till));
     return false;
 }
 
@@ -139,7 +123,7 @@ void ISaleIntake::RoutePriorityMessage(quint16, quint16 till, quint16, const QBy
 
 bool ISaleIntake::AppendClockRecord(quint8, const QDateTime&, quint16 clerk)
 {
-    LogActivity(QStringLiteral("No handler for clock record, Clerk %1").arg(clerk));
+    LogNoHandler("clock record", QStringLiteral("Clerk %1").arg(clerk));
     return false;
 }
 
@@ -151,7 +135,7 @@ int ISaleIntake::InsertClerkClockData(quint8, qint32, const QDateTime&, quint16,
 
 bool ISaleIntake::AddToMemberBalance(qint32 member, double)
 {
-    LogActivity(QStringLiteral("No handler for member balance, Member %1").arg(member));
+    LogNoHandler("member balance", QStringLiteral("Member %1").arg(member));
     return false;
 }
 

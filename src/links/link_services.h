@@ -11,6 +11,7 @@
 #include "links/sale_intake_service.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace bv {
@@ -203,6 +204,24 @@ public:
     virtual void StockReport(const TTillRequest& request) = 0;    // A the product, Mode 1 own location
 };
 
+// Database mode: what a till asks of the business objects at once (clock-in, table backups,
+// set-up requests); the program provides it in database mode.
+class IDatabaseTillRequests {
+public:
+    virtual ~IDatabaseTillRequests() = default;
+    // 'H' clock-in: clocks the clerk on at the till's location (`jobCode` 0: the clerk's own);
+    // the text for the till, empty when there is nothing to say.
+    virtual QString ClockIn(qint32 clerk, qint32 till, qint32 jobCode, const QDateTime& when) = 0;
+    // '3': the rows of one backup profile of a till removed; false when not done.
+    virtual bool DeleteTableBackup(qint32 till, int profile) = 0;
+    // '3': one block stored; false when not stored.
+    virtual bool InsertTableBackup(const QDateTime& when, qint32 till, quint16 order, int profile,
+                                   const QByteArray& message) = 0;
+    // 'F' set-up requests (swap, printer, keypad, location, terminal index): the provider
+    // answers the till with message lines.
+    virtual void SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message) = 0;
+};
+
 // The keypad snoop panels of the till screen windows, made by the program's forms: a panel
 // drawn as the till's keypad (terminal type `type` until its keypad loads), embedded in the
 // till's display window under `caption` and started for the till.
@@ -234,14 +253,21 @@ struct TLinkServices {
     IBootLog* BootLog = nullptr;
     IUpdateRequests* UpdateRequests = nullptr;
     ITipsTakings* TipsTakings = nullptr;
+    IDatabaseTillRequests* DatabaseRequests = nullptr;
     IStockTillRequests* StockRequests = nullptr;
     ISnoopPanels* SnoopPanels = nullptr;
     ISnapshotWindows* SnapshotWindows = nullptr;
 };
 
-// The one log line of a message whose interface is not registered.
+// The log line of a message whose interface is not registered: the first of each kind
+// (`what`) is written, the rest are counted until `ReportNoHandlerCounts`.
 void LogNoHandler(const char* what, const Process_Struct& message);
 void LogNoHandler(const char* what, quint16 till);
+// "No handler for <what>, <detail>".
+void LogNoHandler(const char* what, const QString& detail);
+// One line per kind met more than once ("No handler for <what>: <n> more not handled"), then
+// starts again; the links host's Stop writes it.
+void ReportNoHandlerCounts();
 
 // Calls `call(*service)` when the interface is registered; otherwise logs and does nothing.
 template <class Service, class Call>

@@ -9,12 +9,51 @@
 #include "links/site_link_server.h"
 #include "links/till_dispatcher.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QTimer>
+#include <mutex>
 
 namespace bv {
 
+namespace {
+
+// Requests no module serves: the first of each kind is logged, the rest counted, so a seam
+// hit on every tick or every message leaves one line and a count, not a flood.
+struct TNoHandlerTally {
+    std::mutex lock;
+    QStringList order;           // kinds in the order first met
+    QHash<QString, qint64> more; // further requests of each kind, not logged
+};
+
+TNoHandlerTally& NoHandlerTally()
+{
+    static TNoHandlerTally tally;
+    return tally;
+}
+
+// True for the first request of its kind since the last report.
+bool FirstOfKind(const char* what)
+{
+    TNoHandlerTally& t = NoHandlerTally();
+    const QString kind = QLatin1String(what);
+    std::lock_guard guard(t.lock);
+    auto it = t.more.find(kind);
+    if (it == t.more.end()) {
+        t.order << kind;
+        t.more.insert(kind, 0);
+        return true;
+    }
+    ++*it;
+    return false;
+}
+
+} // namespace
+
 void LogNoHandler(const char* what, const Process_Struct& record)
 {
+    if (!FirstOfKind(what))
+        return;
     LogActivity(QStringLiteral("No handler for %1, Msg Type %2, Length %3, Terminal %4")
                     .arg(QLatin1String(what))
                     .arg(record.Msg[0])
@@ -24,7 +63,31 @@ void LogNoHandler(const char* what, const Process_Struct& record)
 
 void LogNoHandler(const char* what, quint16 till)
 {
+    if (!FirstOfKind(what))
+        return;
     LogActivity(QStringLiteral("No handler for %1, Terminal %2").arg(QLatin1String(what)).arg(till));
+}
+
+void LogNoHandler(const char* what, const QString& detail)
+{
+    if (FirstOfKind(what))
+        LogActivity(QStringLiteral("No handler for %1, %2").arg(QLatin1String(what), detail));
+}
+
+void ReportNoHandlerCounts()
+{
+    TNoHandlerTally& t = NoHandlerTally();
+    QStringList lines;
+    {
+        std::lock_guard guard(t.lock);
+        for (const QString& kind : std::as_const(t.order))
+            if (const qint64 n = t.more.value(kind); n > 0)
+                lines << QStringLiteral("No handler for %1: %2 more not handled").arg(kind).arg(n);
+        t.order.clear();
+        t.more.clear();
+    }
+    for (const QString& line : std::as_const(lines))
+        LogActivity(line);
 }
 
 TLinksHost::TLinksHost(QObject* parent)
@@ -140,6 +203,7 @@ void TLinksHost::Stop()
     siteLink_->Stop();
     if (SendQueue() == &sends_)
         SetSendQueue(nullptr);
+    ReportNoHandlerCounts();
 }
 
 quint16 TLinksHost::SiteLinkPort() const

@@ -81,6 +81,7 @@ public:
     void SetBootLog(IBootLog* service) { services_.BootLog = service; }
     void SetUpdateRequests(IUpdateRequests* service) { services_.UpdateRequests = service; }
     void SetTipsTakings(ITipsTakings* service) { services_.TipsTakings = service; }
+    void SetDatabaseTillRequests(IDatabaseTillRequests* service) { services_.DatabaseRequests = service; }
     void SetSnoopPanels(ISnoopPanels* service) { services_.SnoopPanels = service; }
     void SetSnapshotWindows(ISnapshotWindows* service) { services_.SnapshotWindows = service; }
     const TLinkServices& Services() const { return services_; }

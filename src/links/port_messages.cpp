@@ -165,13 +165,22 @@ void TTerminalRequests::MemberTiming(TPortMsg& p)
                                    ? (now - record->MemberTimingStart) / 60
                                    : 0;
         const double rate = SystemSettings().MemberTimingCharge;
-        if (ISaleIntake* intake = host_.Services().SaleIntake)
-            intake->AddToMemberBalance(number, -(minutes * rate * 100));
-        else
+        const double charge = minutes * rate * 100;
+        ISaleIntake* intake = host_.Services().SaleIntake;
+        if (!intake)
             LogNoHandler("member balance", p.Till);
+        const bool charged = intake && intake->AddToMemberBalance(number, -charge);
         record->MemberTimingStart = 0;
         record->TimedMember = 0;
-        WriteAJLEntry(p.Till, quint16(record->LocationID), quint32(number), qint32(minutes * rate));
+        // The journal holds a charge only once the balance holds it.
+        if (charged || charge == 0)
+            WriteAJLEntry(p.Till, quint16(record->LocationID), quint32(number), qint32(minutes * rate));
+        else
+            LogActivity(QStringLiteral("Member timing charge not written: member %1, %2 minutes, terminal %3")
+                            .arg(number)
+                            .arg(minutes)
+                            .arg(p.Till),
+                        {.Show = true});
     }
     StoreTerminal(record);
     MemberRequest(p, 2, number, 0, 0, 0, " ");

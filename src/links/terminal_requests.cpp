@@ -175,8 +175,17 @@ bool TTerminalRequests::TipsTakings(TDispatchContext& ctx)
         }
         const qint32 job = RequestNumber(text);
         if (IsDatabaseMode()) {
-            CallService(host_.Services().Downloads, "database-mode clock-in", m,
-                        [&](IDownloads& d) { d.DatabaseRequest(0x4800 + sub, ctx); });
+            IDatabaseTillRequests* objects = host_.Services().DatabaseRequests;
+            if (!objects) {
+                LogNoHandler("database-mode clock-in", m);
+                return true;
+            }
+            const QString answer = objects->ClockIn(clerk, m.TillID, job, CoreNow());
+            if (!answer.isEmpty()) {
+                SendPrinterLine(till, ctx.Sender, ToWin1252(answer));
+                SendTextMessage(till, ctx.Sender, 1, 1, kTextDisplay, "1234567890123456789012345678901234567890");
+            }
+            RequestPendingTillUpdates();
             return true;
         }
         ISaleIntake* intake = host_.Services().SaleIntake;
@@ -241,9 +250,9 @@ bool TTerminalRequests::TableBackup(TDispatchContext& ctx)
         LogActivity(QStringLiteral("Table backup too short, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
         return true;
     }
-    if (IsDatabaseMode()) {
-        CallService(host_.Services().Downloads, "database-mode table backup", m,
-                    [&](IDownloads& d) { d.DatabaseRequest(0x3300, ctx); });
+    IDatabaseTillRequests* objects = IsDatabaseMode() ? host_.Services().DatabaseRequests : nullptr;
+    if (IsDatabaseMode() && !objects) {
+        LogNoHandler("database-mode table backup", m);
         return true;
     }
     const int length = std::min<int>(m.Length, kProcessMsgSize);
@@ -252,17 +261,23 @@ bool TTerminalRequests::TableBackup(TDispatchContext& ctx)
     QByteArray message("nQ\xFF\0\0", 5);
     message.append(reinterpret_cast<const char*>(m.Msg + 8), groups * 8);
 
+    // The same rows in the local store (file mode) or the till message queue (database mode).
     TLocalTables tables(LocalStore);
     if (order == 1) {
         const quint8 next = quint8((record->TableBackupProfile + 1) % 100);
-        if (!tables.DeleteTableBackup(m.TillID, next + 1)) {
+        const bool cleared = objects ? objects->DeleteTableBackup(m.TillID, next + 1)
+                                     : tables.DeleteTableBackup(m.TillID, next + 1);
+        if (!cleared) {
             LogActivity(QStringLiteral("Table backup not stored, Terminal %1").arg(m.TillID));
             return true;
         }
         record->TableBackupProfile = next;
         StoreTerminal(record);
     }
-    if (!tables.InsertTableBackup(CoreNow(), m.TillID, order, record->TableBackupProfile + 1, message))
+    const int profile = record->TableBackupProfile + 1;
+    const bool stored = objects ? objects->InsertTableBackup(CoreNow(), m.TillID, order, profile, message)
+                                : tables.InsertTableBackup(CoreNow(), m.TillID, order, profile, message);
+    if (!stored)
         LogActivity(QStringLiteral("Table backup not stored, Terminal %1").arg(m.TillID));
     return true;
 }

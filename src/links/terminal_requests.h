@@ -31,6 +31,10 @@ public:
     bool TypeZero(TDispatchContext& message) override;
     bool TableBackup(TDispatchContext& message) override;
 
+    // "POS Terminal Status" of the terminal on its report printer (or the one it is routed
+    // to); the database-mode swap asks for it too. Nothing when the terminal has no record.
+    void PrintTillStatus(quint16 till, const KDMStruct& entry);
+
 private:
     // One function request: the record, its code and its text (terminated copy).
     struct TRequest {
@@ -85,9 +89,14 @@ private:
     TEnd BalanceEnquiry(TRequest& r);
 
     void DatabaseRequest(TRequest& r, const char* what);
+    // Database mode: a set-up request served by the business objects.
+    void ObjectsSetUpRequest(TRequest& r);
+    void StartProductRequest(const TRequest& r, const TTillRequest& request);
     void QueueUpdate(quint16 till, int kind, const QString& data = {});
     // Set-up requests (file mode).
     void Swap(TRequest& r);
+    void SwapTillReferences(quint16 a, quint16 b);
+    void PrintTillStatus(const TillStruct& mine, const KDMStruct& entry);
     void FullUpdate(TRequest& r);
     void PrinterAssignment(TRequest& r);
     TillStruct* IndexedPrinter(const TillStruct& mine, int index, bool& met);

@@ -372,7 +372,9 @@ void TfrmMain::BuildMenus()
     tiVemra_ = new QSystemTrayIcon(this);
     tiVemra_->setObjectName(QStringLiteral("tiVemra"));
     tiVemra_->setContextMenu(trayMenu_);
-    tiVemra_->setToolTip(DataFileStem() + QStringLiteral(" v") + ProgramVersionText());
+    // Database mode names the database layer's build too.
+    tiVemra_->setToolTip(DataFileStem() + QStringLiteral(" v") + ProgramVersionText() +
+                         (IsDatabaseMode() ? QStringLiteral(".150") : QString()));
     connect(tiVemra_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
             tiVemraClick();

@@ -5,6 +5,7 @@
 #include "core/database_startup.h"
 #include "core/activity_log.h"
 #include "core/master_tables.h"
+#include "core/numbers.h"
 #include "core/module_libraries.h"
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
@@ -22,6 +23,7 @@
 #include "intake/sale_copy.h"
 #include "intake/sale_intake.h"
 #include "intake/sale_store_worker.h"
+#include "intake/till_printing.h"
 #include "links/core_terminal_table.h"
 #include "links/ecm_record.h"
 #include "links/ecm_settings.h"
@@ -50,6 +52,8 @@
 #include "objects/venue/system_option.h"
 #include "objects/venue/till_messages.h"
 #include "platform/text8.h"
+#include "platform/threads.h"
+#include "shell/database_till_requests.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
 #include "shell/sale_import_objects.h"
@@ -80,6 +84,8 @@ void StartNewerLayer()
                                    "\"%1\" before the key is first made").arg(QLatin1String(DatabaseSettingsKey)),
                     TLogFlags{.Show = true});
     TApplicationManager& app = CreateAppMgr();
+    // The edition follows the site type (1 + site type): a corporate site takes the corporate paths.
+    app.ApplicationTypeSetFromInteger(1 + SystemSettings().SiteType);
     if (!app.Run()) {
         LogActivity(QStringLiteral("Unable to start the database layer"), {.ReplaceLast = true, .Show = true});
         return;
@@ -111,12 +117,33 @@ public:
     QString DatabaseLanguageName() override { return AppMgr ? SystemOptionValueByID(145) : QString(); }
 };
 
+// The status bar's sale statistics (set by the window's runner before the links start).
+std::function<void(quint16, qint32)> g_saleCounter;
+
+// Database mode: each sale the data-access module submits, its lines in the log as sale lines
+// and its amount counted in the sale statistics.
+void SaleOutput(const char* const* lines, int32_t count, double value)
+{
+    for (int32_t i = 0; lines && i < count; ++i)
+        if (lines[i])
+            LogActivity(FromWin1252(QByteArray(lines[i])), {.ReplaceLast = true, .Show = true, .SaleLine = true});
+    const qint32 cents = RoundHalfUp(value * 100);
+    RunInMainThreadNoWait([cents] {
+        if (g_saleCounter)
+            g_saleCounter(0, cents);
+    });
+}
+
 class TProgramDataAccess final : public IDataAccess {
 public:
     void RegisterCallbacks() override
     {
         CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0);
+        CallSetSaleOutputProcedure(&SaleOutput);
         CallSetOutputProcedure();
+        CallInitializeVemraSQLExchange();
+        if (SystemSettings().SiteType != 0)
+            CallSarnveldMode(1);
         // The module offers its till-update rows to the downloads.
         CallSetUpdateProcedure3(reinterpret_cast<void*>(&StartSQLTillUpdate));
     }
@@ -197,6 +224,18 @@ int32_t ModuleSend(int32_t till, const uint8_t* payload, uint16_t length, int32_
     return PushMsgToQueue(22, count, tag, quint16(till), length, payload, &entry, 1, 12) ? 1 : 0;
 }
 
+// Print callback of the kitchen-monitor library: the text on the printer of a till on line;
+// 0 when the till is not on line or nothing was printed.
+int32_t ModulePrint(int32_t till, const char* text)
+{
+    constexpr int kPrinterPortType = 1; // the till's report printer
+    const TActiveTills* online = g_modulesTillsOnline.load();
+    KDMStruct entry;
+    if (!online || !text || till <= 0 || till > 0xFFFF || !online->Find(quint16(till), entry))
+        return 0;
+    return PrintTextOnTerminal(quint16(till), QByteArray(text), kPrinterPortType) ? 1 : 0;
+}
+
 // The links host (process queue, send queue, site link, Timer2, tills on line), the opening
 // of the port slots and listeners, and the module libraries started with their send callback.
 class TProgramLinks final : public IShellLinks,
@@ -232,7 +271,11 @@ public:
         return online && online->Modify(till, change);
     }
 
-    void SetSaleCounter(std::function<void(quint16, qint32)> count) override { saleCounter_ = std::move(count); }
+    void SetSaleCounter(std::function<void(quint16, qint32)> count) override
+    {
+        saleCounter_ = count;
+        g_saleCounter = std::move(count);
+    }
     TEthernetLinks* EthernetLinks() override { return opening_.get(); }
     TSerialLinks* SerialLinks() override { return serial_.get(); }
     TEthernetModuleTable* EthernetModules() override { return modules_.get(); }
@@ -259,7 +302,11 @@ public:
     void PollRPLDropFile() override { bv::PollRPLDropFile(); }
 
     void InitBanquetModule(quint16 banquetValue) override { bv::InitBanquetModule(&ModuleSend, banquetValue); }
-    void InitKitchenMonitor() override { bv::InitKitchenMonitor(&ModuleSend, GetLanguageName()); }
+    void InitKitchenMonitor() override
+    {
+        bv::InitKitchenMonitor(&ModuleSend, GetLanguageName());
+        KMInitPrintFunc(&ModulePrint);
+    }
 
     void OpenCommunications(TfrmMain& window) override
     {
@@ -403,6 +450,11 @@ private:
         host_->SetTerminalTraffic(requests_.get());
         if (!IsDatabaseMode())
             host_->SetTipsTakings(tipsTakings_.get());
+        else
+            host_->SetDatabaseTillRequests(&databaseRequests_);
+        databaseRequests_.PrintTillStatus = [this](quint16 till, const KDMStruct& entry) {
+            requests_->PrintTillStatus(till, entry);
+        };
     }
 
     static constexpr int kTimer1Interval = 1000;
@@ -412,6 +464,7 @@ private:
     std::unique_ptr<TSaleStoreWorker> storeWorker_; // stopped before the host goes
     std::unique_ptr<TTerminalRequests> requests_;
     std::unique_ptr<TLocalTipsTakings> tipsTakings_;
+    TDatabaseTillRequests databaseRequests_; // outlives the host that calls it
     std::unique_ptr<TUpdateStep> updateStep_;
     std::unique_ptr<TLinksHost> host_;
     std::unique_ptr<TEthernetModuleTable> modules_;

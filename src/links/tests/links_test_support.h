@@ -241,8 +241,9 @@ public:
     bool AddToMemberBalance(qint32 member, double amount) override
     {
         Calls << QStringLiteral("AddToMemberBalance %1 amount=%2").arg(member).arg(amount);
-        return true;
+        return BalanceWritten;
     }
+    bool BalanceWritten = true; // what AddToMemberBalance answers
 
     // The calls made so far whose name begins with `what`.
     QStringList Called(const QString& what) const

@@ -242,6 +242,34 @@ TEST_F(TerminalRequestsTest, MalformedRequestsGetTheInvalidAnswersAndNeverReadPa
     EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Port message not answered")));
 }
 
+// A swap of tills 12 and 13 (file mode): the records exchange numbers, the status is printed on
+// the requesting till's printer, and the routes and master terminals naming them follow.
+TEST_F(TerminalRequestsTest, SwapMovesEveryReferenceAndPrintsTheStatus)
+{
+    TillStruct* mine = Till(12);
+    mine->Ports[0] = TillPortEntry{};
+    mine->Ports[0].Slot = 1;
+    mine->Ports[0].PortNumber = 2;
+    mine->Ports[0].Kind = 1; // its own report printer
+    AddTill(13, 5)->Version = 9;
+    TillStruct* routed = AddTill(14, 5);
+    routed->Ports[0].Slot = 1;
+    routed->Ports[0].PortNumber = 4; // past its three own ports: a route
+    routed->Ports[0].Kind = qint32((2u << 24) | (1u << 16) | 12u);
+    AreaStruct* bar = reinterpret_cast<AreaStruct*>(const_cast<char*>(GetListRecord(5, &areas)));
+    ASSERT_NE(bar, nullptr);
+    bar->MasterTerminal = 13;
+
+    const QList<QByteArray> replies = Send(F(0x4191, "13"));
+    ASSERT_GE(replies.size(), 2);
+    EXPECT_EQ(replies[0], Line("Swap: Firmware mismatch"));
+    EXPECT_TRUE(replies[1].contains("POS Terminal Status") && replies[1].contains("Device ID:13 "))
+        << replies[1].constData();
+    EXPECT_EQ(mine->Number, 13);
+    EXPECT_EQ(quint32(Till(14)->Ports[0].Kind), (2u << 24) | (1u << 16) | 13u) << "the route follows its till";
+    EXPECT_EQ(reinterpret_cast<const AreaStruct*>(GetListRecord(5, &areas))->MasterTerminal, 12);
+}
+
 TEST_F(TerminalRequestsTest, TableBackupsRotateOverAHundredProfiles)
 {
     auto block = [](quint16 order, int groups) {
@@ -358,6 +386,15 @@ TEST_F(TerminalRequestsTest, MemberTimingChargesWholeMinutesAndPortsReadTheirNum
     port(5, ";12345?");
     port(9, ";99999?");
     EXPECT_TRUE(services.Calls.join('\n').contains(QStringLiteral("AddToMemberBalance 0 amount=0")));
+    // A charge the balance did not take is logged, not journaled as if made.
+    services.BalanceWritten = false;
+    TakeLog();
+    SetCoreNow(QDateTime(QDate(2024, 5, 1), QTime(11, 0, 0)));
+    port(5, ";12345?");
+    SetCoreNow(QDateTime(QDate(2024, 5, 1), QTime(11, 10, 0)));
+    port(9, ";12345?");
+    EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Member timing charge not written: member 12345, 10 minutes, terminal 12")));
+    services.BalanceWritten = true;
 
     port(16, QByteArray("123A\0\x05\x00", 7));
     EXPECT_TRUE(services.Calls.join('\n').contains(
@@ -366,6 +403,38 @@ TEST_F(TerminalRequestsTest, MemberTimingChargesWholeMinutesAndPortsReadTheirNum
     EXPECT_TRUE(services.Called(QStringLiteral("StartRequest")).isEmpty()) << "a path is never taken from the till";
     port(15, QByteArray("\x02Rmenu.txt\x03"));
     EXPECT_TRUE(services.Calls.join('\n').contains(QStringLiteral("file request 12 a=0 b=0 mode=0 port=0 extra=0 kind=0 text=menu.txt")));
+}
+
+// Three tills on line a day long without a downloads service: one line for the missing
+// driver, then only a count, written when the host stops.
+TEST(UpdateStepWithoutDownloads, OneLineAndACountAtStop)
+{
+    const MasterTables saved = Tables();
+    ListStruct terminals{300, sizeof(TillStruct), 1, false};
+    Tables().Terminals = &terminals;
+    TLinksHost host;
+    for (quint16 n : {7, 8, 9}) {
+        TillStruct t{};
+        t.Number = n;
+        terminals.AddRecord(&t);
+        KDMStruct e;
+        host.TillsOnline().SetOnline(e, n, 0, false, 0, {}, 0);
+    }
+    TakeLog();
+    TUpdateStep step(host);
+    for (int tick = 0; tick < 200; ++tick)
+        step.SendPendingUpdates(255, 1000, &terminals);
+    QStringList log = TakeLog();
+    EXPECT_EQ(log.filter(QStringLiteral("No handler for the file-mode update driver")).size(), 1) << log.join('\n').toStdString();
+    host.Stop();
+    log = TakeLog();
+    EXPECT_EQ(log.filter(QStringLiteral("No handler for the file-mode update driver: 599 more not handled")).size(), 1)
+        << log.join('\n').toStdString();
+    // The next run starts afresh: its first request is logged again.
+    step.SendPendingUpdates(255, 1000, &terminals);
+    EXPECT_EQ(TakeLog().filter(QStringLiteral("No handler for the file-mode update driver, Terminal 7")).size(), 1);
+    host.Stop();
+    Tables() = saved;
 }
 
 TEST_F(TerminalRequestsTest, UpdateStepVisitsIntervalOverTenAndStartsAtMostSix)

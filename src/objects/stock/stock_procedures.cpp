@@ -21,6 +21,7 @@
 #include "objects/stock/stock_supplier.h"
 #include "platform/exception.h"
 
+#include <QDateTime>
 #include <mutex>
 
 namespace bv {
@@ -106,6 +107,16 @@ void Register()
             sql.Add(QStringLiteral("and LocationID in (select L.ID from tblLocation L, tblDepartment D where D.ID = L.DepartmentID and D.OrganizationID = ?)"),
                     a[2].toInt());
         return Run(d, QStringLiteral("sp_tblTillUpdate_Add_ByOrganization"), sql);
+    });
+    // The payment of an employee sale (a movement of type 18).
+    r.Register(QStringLiteral("sp_tblEmployeeSaleTransaction_Add"), 3, [](TDatabaseDirector& d, const QVariantList& a) {
+        return Run(d, QStringLiteral("sp_tblEmployeeSaleTransaction_Add"),
+                   BoSql{QStringLiteral("insert into tblEmployeeSaleTransaction (EmployeeSaleID, MediaID, Amount, DateTime)"),
+                         QStringLiteral("values (?, ?, ?, ?)")}
+                       .Bind(a[0].toInt())
+                       .Bind(a[1].toInt())
+                       .Bind(a[2].toDouble())
+                       .Bind(QDateTime::currentDateTime()));
     });
     RegisterStockFamilyProcedures();
     RegisterLocationStockProcedures();

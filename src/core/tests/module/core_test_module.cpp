@@ -128,6 +128,11 @@ BV_EXPORT void KMSendSale(int terminal, const unsigned char* body, int capacity,
            Num(body[2] & 0x1F) + " capacity " + Num(capacity) + " " + Num(last) + Num(a) + Num(b) + Num(c) + Num(d) +
            " table " + Num(value));
 }
+using PrintCallback = int (*)(int, const char*);
+BV_EXPORT void InitKMPrintFunc(PrintCallback callback)
+{
+    Record(callback ? "InitKMPrintFunc callback" : "InitKMPrintFunc");
+}
 BV_EXPORT void InitBanquet(SendCallback, int value, const char* version)
 {
     Record("InitBanquet " + Num(value) + " " + version);

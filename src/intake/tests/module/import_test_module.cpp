@@ -162,3 +162,16 @@ BV_EXPORT void RequestTillUpdates2()
 {
     Record("RequestTillUpdates2");
 }
+// The start-up registrations of database mode.
+BV_EXPORT void SetSaleOutputProcedure(BvSaleOutputProcedure procedure)
+{
+    Record(std::string("SetSaleOutputProcedure") + (procedure ? "" : " none"));
+}
+BV_EXPORT void InitializeVemraSQLExchange()
+{
+    Record("InitializeVemraSQLExchange");
+}
+BV_EXPORT void SarnveldMode(int32_t mode)
+{
+    Record("SarnveldMode " + Num(mode));
+}

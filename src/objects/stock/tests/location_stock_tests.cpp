@@ -394,7 +394,13 @@ TEST_P(LocationStock, AMovementWritesItsReceiptLines)
     EXPECT_THROW(m.WriteReceiptDetailedHeader(nullptr), Exception);
     EXPECT_FALSE(m.SaveTransaction()) << "only an employee sale records a payment";
     m.MovementType->ID = kMovementTypeEmployeeSale;
-    EXPECT_FALSE(m.SaveTransaction()) << "the employee-sale procedure is not built here";
+    m.EmployeeSaleID = 41;
+    m.Media->ID = 2;
+    m.EmployeeSaleAmount = 12.75;
+    EXPECT_TRUE(m.SaveTransaction());
+    EXPECT_EQ(Scalar("select EmployeeSaleID || '|' || MediaID || '|' || Amount from tblEmployeeSaleTransaction").toString(),
+              QStringLiteral("41|2|12.75"))
+        << "the employee sale's payment is stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LocationStock, BV_DATABASE_ENGINES, EngineName);

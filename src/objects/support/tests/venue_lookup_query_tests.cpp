@@ -40,7 +40,8 @@ protected:
               "insert into tblLocationStock (ID, LocationID, StockID, Quantity) values (1, 3, 17, 12.5), (2, 3, 18, 4), (3, 5, 17, 9)",
               "CREATE TABLE IF NOT EXISTS tblEventTypeLocationStock (ID integer PRIMARY KEY, EventTypeID integer, LocationID integer,"
               " StockID integer, ParLevel real)",
-              "insert into tblEventTypeLocationStock values (1, 2, 3, 17, 24), (2, 2, 3, 18, 6), (3, 9, 3, 17, 48)"});
+              "insert into tblEventTypeLocationStock (ID, EventTypeID, LocationID, StockID, ParLevel) values (1, 2, 3, 17, 24),"
+              " (2, 2, 3, 18, 6), (3, 9, 3, 17, 48)"});
     }
 
     template <class M>

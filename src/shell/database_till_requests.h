@@ -1,0 +1,24 @@
+#pragma once
+// Database mode: what a till asks of the business objects directly: a clerk's clock-in, the
+// blocks of its table backups (the till message queue) and its set-up requests (swap,
+// location, terminal index).
+
+#include "links/link_services.h"
+
+#include <functional>
+
+namespace bv {
+
+class TDatabaseTillRequests final : public IDatabaseTillRequests {
+public:
+    QString ClockIn(qint32 clerk, qint32 till, qint32 jobCode, const QDateTime& when) override;
+    bool DeleteTableBackup(qint32 till, int profile) override;
+    bool InsertTableBackup(const QDateTime& when, qint32 till, quint16 order, int profile,
+                           const QByteArray& message) override;
+    void SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message) override;
+
+    // Prints a till's status after a swap (the links' own printout); unset, nothing is printed.
+    std::function<void(quint16 till, const KDMStruct& entry)> PrintTillStatus;
+};
+
+} // namespace bv
