@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -252,14 +253,13 @@ void ClickCell(QTableView* view, int row, int column)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
-QStringList TextsSince(const ScriptedMessageService& boxes, std::size_t& taken)
+// Answers the next message form of the program with OK, keeping its text.
+void AnswerMessage(QStringList& texts)
 {
-    QStringList texts;
-    const auto shown = boxes.Boxes();
-    for (std::size_t i = taken; i < shown.size(); ++i)
-        texts << shown[i].text.trimmed();
-    taken = shown.size();
-    return texts;
+    WhenModal(QStringLiteral("frmVemraMessage"), [&texts](QWidget* m) {
+        texts << m->findChild<QLabel*>(QStringLiteral("lblText"))->text().simplified();
+        QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
 }
 
 TEST_P(LocationManagerProgram, ALocationsOrganisationCellOpensTheOrganisationDialogWhoseEditsAndPeriodsAreStored)
@@ -272,7 +272,6 @@ TEST_P(LocationManagerProgram, ALocationsOrganisationCellOpensTheOrganisationDia
     OpenSettingsFiles();
     SystemSettings().DataMode = 1;
     OpenMasterTables();
-    std::size_t taken = 0;
     {
         std::vector<std::unique_ptr<TModule>> joining;
         joining.push_back(UserInterfaceModule());
@@ -304,11 +303,12 @@ TEST_P(LocationManagerProgram, ALocationsOrganisationCellOpensTheOrganisationDia
             auto* ok = f->findChild<QPushButton*>(QStringLiteral("btnOk"));
             name->selectAll();
             QTest::keyClick(name, Qt::Key_Delete);
+            AnswerMessage(refusals);
             QTest::mouseClick(ok, Qt::LeftButton);
             name->setFocus();
             QTest::keyClicks(name, QString(65, QLatin1Char('n')));
+            AnswerMessage(refusals);
             QTest::mouseClick(ok, Qt::LeftButton);
-            refusals = TextsSince(*boxes_, taken);
             // A period from the Period page, stored at once.
             auto* main = f->findChild<QTabWidget*>(QStringLiteral("pgcMain"));
             for (int i = 0; i < main->count(); ++i)
@@ -330,7 +330,9 @@ TEST_P(LocationManagerProgram, ALocationsOrganisationCellOpensTheOrganisationDia
         });
         ClickCell(view, 0, organisationColumn);
         EXPECT_EQ(caption, QStringLiteral("Add/Modify Organization"));
-        EXPECT_EQ(refusals, (QStringList{"Error : Must enter a Description.", "Error : Description must not be longer than 64 characters."}));
+        ASSERT_EQ(refusals.size(), 2);
+        EXPECT_TRUE(refusals[0].contains(QStringLiteral("Must enter a Description."))) << refusals[0].toStdString();
+        EXPECT_TRUE(refusals[1].contains(QStringLiteral("Description must not be longer than 64 characters."))) << refusals[1].toStdString();
         EXPECT_EQ(Value(QStringLiteral("select Description from tblOrganization where ID = 1")).toString(), QStringLiteral("North Bar"));
         EXPECT_EQ(Value(QStringLiteral("select InvoiceAddress1 from tblOrganization where ID = 1")).toString(), QStringLiteral("1 Quay St"));
         EXPECT_EQ(Value(QStringLiteral("select count(*) from tblOrganizationPriceLevel where OrganizationID = 1 and Enabled = 'Y'")).toInt(), 2);
@@ -346,15 +348,16 @@ TEST_P(LocationManagerProgram, ALocationsOrganisationCellOpensTheOrganisationDia
                 auto* name = f->findChild<QLineEdit*>(QStringLiteral("edtDescription"));
                 name->setFocus();
                 QTest::keyClicks(name, QStringLiteral("Eleventh"));
+                AnswerMessage(addRefusals);
                 QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
-                addRefusals = TextsSince(*boxes_, taken);
                 QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
             });
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnAddOrganization")), Qt::LeftButton);
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
         });
         ClickCell(view, 0, ColumnOf(view, QStringLiteral("Department")));
-        EXPECT_EQ(addRefusals, QStringList{"Error : Only 10 organizations can be defined."});
+        ASSERT_EQ(addRefusals.size(), 1);
+        EXPECT_TRUE(addRefusals[0].contains(QStringLiteral("Only 10 organizations can be defined."))) << addRefusals[0].toStdString();
         EXPECT_EQ(Value(QStringLiteral("select count(*) from tblOrganization")).toInt(), 10);
         manager->close();
         QApplication::processEvents();

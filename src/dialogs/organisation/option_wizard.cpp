@@ -3,6 +3,7 @@
 #include "dialogs/dialog_pattern.h"
 #include "dialogs/organisation/organisation_dialog.h"
 #include "dialogs/organisation/system_products.h"
+#include "objects/venue/loyalty_password.h"
 #include "framework/bo_object_gui.h"
 #include "framework/common_convert.h"
 #include "framework/message_manager.h"

@@ -178,6 +178,7 @@ void TddOrganizationPeriodRvwTab::ExecuteAddItem()
         director.InitializeAdd(&periods_);
         director.Working.Organization = organisation_;
         director.Periods = &periods_;
+        director.Today = Today;
         ok = director.DirectBoolean();
     }
     if (ok)
@@ -395,6 +396,7 @@ TddPeriodPassword::TddPeriodPassword(void* owner) : TddBASEMod(owner, false)
     CreateForm(Frm);
     InitializeFormState(Frm, QString());
     UseFormState = false;
+    SetModeModify(); // OK is taken only once the code is checked
 }
 
 TddPeriodPassword::~TddPeriodPassword()

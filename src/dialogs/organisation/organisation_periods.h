@@ -46,6 +46,8 @@ public:
     QWidget* Page() const { return form_ ? form_->tabBASE : nullptr; }
     TfrmOrganizationPeriodRvwTab* TabForm() const { return form_; }
     TmgrOrganizationPeriod& Periods() { return periods_; }
+    // The day a new period starts on.
+    QDate Today = QDate::currentDate();
 
 private:
     TOrganizationPeriod* Focused() const;

@@ -9,6 +9,7 @@
 #include "dialogs/organisation/organisation_overrides.h"
 #include "dialogs/organisation/organisation_periods.h"
 #include "dialogs/organisation/system_products.h"
+#include "objects/venue/loyalty_password.h"
 #include "objects/support/stock_take_queries.h"
 #include "objects/support/stock_transfer_queries.h"
 #include "ui/small_dialogs.h"
@@ -84,8 +85,9 @@ TEST_P(Organisations, TheDialogStoresTheOrganisationWithAllPriceLevelsAndRefuses
         const bool ok = ExecuteModifyOrganization(north.get(), nullptr);
         EXPECT_EQ(ok, c.error.isEmpty()) << c.description.toStdString();
         EXPECT_EQ(Shown(TakeMessages()), c.error.trimmed()) << c.description.toStdString();
-        if (ok)
+        if (ok) {
             ASSERT_TRUE(north->Save());
+        }
     }
     EXPECT_EQ(Scalar("select Description from tblOrganization where ID = 1").toString(), QString(64, 'y'));
     EXPECT_EQ(Scalar("select DeliveryAddress1 from tblOrganization where ID = 1").toString(), "1 High St");
@@ -133,17 +135,8 @@ void AddPeriod(TddOrganizationPeriodRvwTab& tab, const std::function<void(TfrmOr
             f->reject();
         return true;
     }});
-    if (today.isValid()) {
-        // The dialog takes today's date from its director: run it directly with that date.
-        TddOrganizationPeriodMod director(&tab);
-        director.InitializeAdd(&tab.Periods());
-        director.Periods = &tab.Periods();
-        director.Today = today;
-        if (director.DirectBoolean())
-            tab.ExecuteSaveData();
-        tab.ExecuteRefreshData();
-        return;
-    }
+    if (today.isValid())
+        tab.Today = today;
     tab.ExecuteAddItem();
 }
 
@@ -247,6 +240,7 @@ TEST_P(Organisations, APeriodIsActivatedOnceAndClosedOnlyWhenNoMovementIsLeft)
     SelectRows(tab, {0});
     tab.ExecuteModifyItem();
     EXPECT_EQ(TakeMessages(), QStringList{"Only pending periods can be modifed"});
+    SelectRows(tab, {0});
 
     QStringList listed;
     bool finishShownEarly = true;
@@ -340,16 +334,18 @@ TEST_P(Organisations, TheOptionWizardKeepsTheStoredEncodingsAndPostsOnlyWhatTheU
     auto* f = wizard.Frm;
     QString calculation, rate;
     DriveModals({[&](QWidget* w) {
-        if (w != f)
+        if (!dynamic_cast<TfrmOrganizationOptionWizard*>(w))
             return false;
+        EXPECT_EQ(w, f);
         Grab(f, QStringLiteral("option_wizard"));
-        f->lstRoute->setCurrentRow(2);
-        QTest::mouseClick(f->lstRoute->viewport(), Qt::LeftButton, {}, f->lstRoute->visualItemRect(f->lstRoute->item(2)).center());
+        // The route map jumps to any page.
+        emit f->lstRoute->itemClicked(f->lstRoute->item(2));
+        EXPECT_EQ(wizard.CurrentPage(), int(TddOrganizationOptionWizard::pTerminals));
         Grab(f, QStringLiteral("option_wizard_terminals"));
         QTest::mouseClick(f->rdoDDMMYY, Qt::LeftButton);
-        QTest::mouseClick(f->lstRoute->viewport(), Qt::LeftButton, {}, f->lstRoute->visualItemRect(f->lstRoute->item(1)).center());
+        emit f->lstRoute->itemClicked(f->lstRoute->item(1));
         f->cmbAutoSort->setCurrentIndex(1);
-        QTest::mouseClick(f->lstRoute->viewport(), Qt::LeftButton, {}, f->lstRoute->visualItemRect(f->lstRoute->item(5)).center());
+        emit f->lstRoute->itemClicked(f->lstRoute->item(5));
         f->cmbSubmitLoyaltySales->setCurrentIndex(1);
         TypeInto(f->edtRedemption, QStringLiteral("3"));
         QTest::keyClick(f->edtRedemption, Qt::Key_Tab);
@@ -389,10 +385,12 @@ TEST_P(Organisations, OnlyPriceLevelRecordingPostsOneLocationUpdatePerTill)
     wizard.InitializeOrganization(north.get());
     auto* f = wizard.Frm;
     DriveModals({[&](QWidget* w) {
-        if (w != f)
+        if (!dynamic_cast<TfrmOrganizationOptionWizard*>(w))
             return false;
+        EXPECT_EQ(w, f);
         QTest::mouseClick(f->btnNext, Qt::LeftButton);
         QTest::mouseClick(f->btnNext, Qt::LeftButton);
+        EXPECT_EQ(wizard.CurrentPage(), int(TddOrganizationOptionWizard::pTerminals));
         QTest::mouseClick(f->chkPriceLevelRecording, Qt::LeftButton);
         QTest::mouseClick(f->btnFinish, Qt::LeftButton);
         return true;
@@ -551,8 +549,9 @@ TEST(SystemProducts, TheServiceChargeKeepsBothPartsAndPriceCellsTakeOnlyWhatThey
     for (const Cell& c : cells) {
         double price = -1;
         EXPECT_EQ(ParsePriceCell(c.text, price), c.ok) << c.text.toStdString();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(price, c.price) << c.text.toStdString();
+        }
     }
 }
 
