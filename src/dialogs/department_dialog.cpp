@@ -1,5 +1,6 @@
 #include "dialogs/department_dialog.h"
 
+#include "dialogs/organisation/organisation_dialog.h"
 #include "framework/bo_object_gui.h"
 #include "framework/language.h"
 
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -56,7 +58,13 @@ TfrmDepartmentMod::TfrmDepartmentMod(QWidget* parent) : TfrmBASEDialog(parent)
     lblCountry = new QLabel(QStringLiteral("Country"), pnlDialogMain);
     top->addRow(lblDescription, edtDescription);
     top->addRow(new QLabel(QStringLiteral("ID"), pnlDialogMain), edtLogicalID);
-    top->addRow(lblOrganization, cmbOrganization);
+    btnAddOrganization = new QPushButton(QStringLiteral("..."), pnlDialogMain);
+    btnAddOrganization->setObjectName(QStringLiteral("btnAddOrganization"));
+    btnAddOrganization->setMaximumWidth(30);
+    auto* organisationRow = new QHBoxLayout;
+    organisationRow->addWidget(cmbOrganization, 1);
+    organisationRow->addWidget(btnAddOrganization);
+    top->addRow(lblOrganization, organisationRow);
     top->addRow(lblCountry, cmbCountry);
 
     pgcDetails = new QTabWidget(pnlDialogMain);
@@ -108,6 +116,7 @@ TddDepartmentMod::TddDepartmentMod(void* owner) : TddObjectMod(owner, DialogKey(
     countries_.GUI()->LoadComboBox(Frm->cmbCountry);
     Loading = false;
     QObject::connect(Frm->cmbOrganization, &QComboBox::currentIndexChanged, Frm, [this] { OnChangeOrganization(); });
+    QObject::connect(Frm->btnAddOrganization, &QPushButton::clicked, Frm, [this] { OnSelectAddOrganization(); });
     QObject::connect(Frm->chkOverrideSupplierTax, &QCheckBox::toggled, Frm,
                      [this](bool on) { Frm->edtSupplierTax->setEnabled(on); });
 }
@@ -148,6 +157,28 @@ void TddDepartmentMod::PopulateTax()
     taxLevels_.Reload();
     for (QComboBox* c : Frm->cmbTaxLevel)
         taxLevels_.GUI()->LoadComboBoxWildcard(c, WILDCARDSTRINGNONE());
+}
+
+void TddDepartmentMod::OnSelectAddOrganization()
+{
+    QString description;
+    bool ok = false;
+    {
+        TddOrganizationMod director(this);
+        director.InitializeAdd(&organisations_);
+        ok = director.DirectBoolean();
+        description = director.Working.Description;
+    }
+    if (!ok)
+        return;
+    organisations_.Save();
+    if (TOrganization* added = organisations_.ObjectByDescription(description))
+        Working.OrganizationID = added->ID;
+    Loading = true;
+    organisations_.GUI()->LoadComboBox(Frm->cmbOrganization);
+    Frm->cmbOrganization->setCurrentIndex(Frm->cmbOrganization->findData(Working.OrganizationID));
+    Loading = false;
+    OnChangeOrganization();
 }
 
 void TddDepartmentMod::OnChangeOrganization()

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 
 namespace bv {
@@ -29,6 +30,7 @@ public:
     QLabel *lblDescription, *lblOrganization, *lblCountry, *lblDefaultLocation;
     QLineEdit *edtDescription, *edtLogicalID, *edtIPAddress, *edtSupplierTax;
     QComboBox *cmbOrganization, *cmbCountry, *cmbLocation;
+    QPushButton* btnAddOrganization; // a new organisation from the organisation combo
     std::array<QComboBox*, 8> cmbTaxLevel{};
     QCheckBox *chkOverrideSupplierTax, *chkPrintMovements, *chkPrintClockOn, *chkPrintClockOff, *chkPrintBreakOn,
         *chkPrintBreakOff;
@@ -48,6 +50,7 @@ public:
 
 private:
     void OnChangeOrganization();
+    void OnSelectAddOrganization();
     void PopulateTax();
 
     TmgrOrganization organisations_;

@@ -9,6 +9,7 @@
 #include "objects/sales/tax_level.h"
 #include "objects/venue/country.h"
 #include "objects/venue/location.h"
+#include "dialogs/organisation/organisation_dialog.h"
 #include "objects/venue/organization.h"
 #include "ui/combos.h"
 
@@ -56,7 +57,7 @@ void TddDepartmentDevExQuantumTab::SetupReportView()
     GridDirector->AddField(QStringLiteral("DepartmentDisplayString"), QStringLiteral("Description"), 120);
     if (ShowOrganizations()) {
         GridDirector->AddFieldButtonEdit(QStringLiteral("DepartmentOrganization"), CONST_ORGANIZATION_STR(), 120, {},
-                                         [](QObject*, int) { RunObjectDialog(QStringLiteral("ExecuteModifyOrganization"), nullptr, nullptr, nullptr, nullptr); });
+                                         [this](QObject*, int) { OnOrganizationCell(); });
         GridDirector->AddFieldButtonEdit(QStringLiteral("DepartmentCountry"), QStringLiteral("Country"), 120, {},
                                          [](QObject*, int) { RunObjectDialog(QStringLiteral("ExecuteModifyCountry"), nullptr, nullptr, nullptr, nullptr); });
         GridDirector->SetFieldGrouped(QStringLiteral("DepartmentOrganization"), 0);
@@ -220,6 +221,23 @@ void TddDepartmentDevExQuantumTab::OnTaxLevelCell(int level)
     FlagFormClose(QStringLiteral("frmTaxLevelMod"));
     if (ok)
         ExecuteReloadData();
+}
+
+void TddDepartmentDevExQuantumTab::OnOrganizationCell()
+{
+    TDepartment* department = SelectedData();
+    if (!department || department->OrganizationID == 0)
+        return;
+    TOrganization organisation;
+    organisation.ID = department->OrganizationID;
+    FlagFormOpen(QStringLiteral("frmOrganizationMod"));
+    const bool ok = ExecuteModifyOrganization(&organisation, this);
+    FlagFormClose(QStringLiteral("frmOrganizationMod"));
+    if (ok && organisation.Save()) {
+        organisation.DB()->SetDirty();
+        department->DB()->SetDirty();
+        ExecuteReloadData();
+    }
 }
 
 } // namespace bv

@@ -35,6 +35,7 @@ public:
 
 private:
     void OnTaxLevelCell(int level);
+    void OnOrganizationCell();
 
     TfrmDepartmentDevExQuantumTab* form_ = nullptr;
     TmgrDepartment departments_;

@@ -1,9 +1,12 @@
 // The dialogs of this folder in the object-dialog factory, and the procedures they call.
 
+#include "dialogs/customers/external_order_customer_dialog.h"
 #include "dialogs/department_dialog.h"
 #include "dialogs/department_group_dialog.h"
 #include "dialogs/dialog_pattern.h"
+#include "dialogs/events/event_type_dialog.h"
 #include "dialogs/location_type.h"
+#include "dialogs/organisation/organisation_dialog.h"
 #include "dialogs/seat_assignment.h"
 #include "dialogs/tax_level_dialog.h"
 #include "ui/combos.h"
@@ -52,6 +55,32 @@ void RegisterBackOfficeDialogs()
         RegisterPair<TddLocationTypeMod>(QStringLiteral("LocationType"),
                                          [](TddLocationTypeMod& d, const TClerk* clerk) { d.InitializeSystemClerk(clerk); });
         RegisterPair<TddSeatAssignmentMod>(QStringLiteral("SeatAssignment"));
+        RegisterObjectDialog(QStringLiteral("ExecuteModifyOrganization"),
+                             [](TBASEObject* object, TBASEObjectManager*, const TClerk*, QObject* owner, bool&) {
+                                 return ExecuteModifyOrganization(dynamic_cast<TOrganization*>(object), owner);
+                             });
+        RegisterObjectDialog(QStringLiteral("ExecuteAddOrganization"),
+                             [](TBASEObject*, TBASEObjectManager* list, const TClerk*, QObject* owner, bool&) {
+                                 TddOrganizationMod director(owner);
+                                 director.InitializeAdd(list);
+                                 return director.DirectBoolean();
+                             });
+        RegisterObjectDialog(QStringLiteral("ExecuteModifyEventType"),
+                             [](TBASEObject* object, TBASEObjectManager*, const TClerk* clerk, QObject* owner, bool&) {
+                                 return ExecuteModifyEventType(dynamic_cast<TEventType*>(object), owner, clerk);
+                             });
+        RegisterObjectDialog(QStringLiteral("ExecuteAddEventType"),
+                             [](TBASEObject*, TBASEObjectManager* list, const TClerk* clerk, QObject* owner, bool&) {
+                                 return ExecuteAddEventType(dynamic_cast<TmgrEventType*>(list), owner, clerk);
+                             });
+        RegisterObjectDialog(QStringLiteral("ExecuteModifyExternalOrderCustomer"),
+                             [](TBASEObject* object, TBASEObjectManager*, const TClerk* clerk, QObject* owner, bool&) {
+                                 return ExecuteModifyExternalOrderCustomer(dynamic_cast<TExternalOrderCustomer*>(object), owner, clerk);
+                             });
+        RegisterObjectDialog(QStringLiteral("ExecuteAddExternalOrderCustomer"),
+                             [](TBASEObject*, TBASEObjectManager* list, const TClerk* clerk, QObject* owner, bool&) {
+                                 return ExecuteAddExternalOrderCustomer(dynamic_cast<TmgrExternalOrderCustomer*>(list), owner, clerk);
+                             });
         // The tax level dialog stores its own change (the old row kept, a new row made).
         RegisterObjectDialog(QStringLiteral("ExecuteModifyTaxLevel"),
                              [](TBASEObject* object, TBASEObjectManager*, const TClerk* clerk, QObject* owner, bool&) {

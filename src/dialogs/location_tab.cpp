@@ -9,6 +9,7 @@
 #include "objects/sales/price_level.h"
 #include "objects/venue/country.h"
 #include "objects/venue/department.h"
+#include "dialogs/organisation/organisation_dialog.h"
 #include "objects/venue/organization.h"
 #include "objects/venue/till.h"
 #include "ui/combos.h"
@@ -107,7 +108,7 @@ void TddLocationDevExQuantumTab::SetupReportView()
     GridDirector->AddField(QStringLiteral("LocationName"), QStringLiteral("Name"), 120);
     if (ShowOrganizations()) {
         GridDirector->AddFieldButtonEdit(QStringLiteral("LocationOrganization"), CONST_ORGANIZATION_STR(), 120, {},
-                                         [](QObject*, int) { RunObjectDialog(QStringLiteral("ExecuteModifyOrganization"), nullptr, nullptr, nullptr, nullptr); });
+                                         [this](QObject*, int) { OnOrganizationCell(); });
         GridDirector->SetFieldGrouped(QStringLiteral("LocationOrganization"), 0);
     }
     GridDirector->AddFieldButtonEdit(QStringLiteral("LocationDepartment"), ShowSites() ? QStringLiteral("Site") : QStringLiteral("Department"),
@@ -256,6 +257,28 @@ void TddLocationDevExQuantumTab::OnDepartmentCell()
     const bool ok = ExecuteModifyDepartment(&department, this, &organisation);
     FlagFormClose(QStringLiteral("frmDepartmentMod"));
     if (ok && department.Save()) {
+        department.DB()->SetDirty();
+        ExecuteReloadData();
+    }
+}
+
+void TddLocationDevExQuantumTab::OnOrganizationCell()
+{
+    TLocation* location = SelectedData();
+    if (!location || location->DepartmentID == 0)
+        return;
+    TDepartment department;
+    department.ID = location->DepartmentID;
+    department.Load();
+    if (!department.DB()->IsLoaded() || department.OrganizationID == 0)
+        return;
+    TOrganization organisation;
+    organisation.ID = department.OrganizationID;
+    FlagFormOpen(QStringLiteral("frmOrganizationMod"));
+    const bool ok = ExecuteModifyOrganization(&organisation, this);
+    FlagFormClose(QStringLiteral("frmOrganizationMod"));
+    if (ok && organisation.Save()) {
+        organisation.DB()->SetDirty();
         department.DB()->SetDirty();
         ExecuteReloadData();
     }

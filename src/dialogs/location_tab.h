@@ -40,6 +40,7 @@ public:
 
 private:
     void OnDepartmentCell();
+    void OnOrganizationCell();
 
     TfrmLocationDevExQuantumTab* form_ = nullptr;
     TmgrLocation locations_;
