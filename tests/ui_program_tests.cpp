@@ -87,8 +87,8 @@ TEST(UiProgram, HelpAboutOpensTheAboutBox)
         EXPECT_FALSE(texts.join('|').contains(QStringLiteral(".150")));
         EXPECT_TRUE(boxes->Boxes().empty());
 
-        // A form no subsystem registered yet is still refused with the message.
-        window.OpenForm(QStringLiteral("TfrmCredit"));
+        // A form no module registered is refused with the message.
+        window.OpenForm(QStringLiteral("TfrmUnregistered"));
         ASSERT_EQ(boxes->Boxes().size(), 1u);
         EXPECT_EQ(boxes->Boxes()[0].text, QStringLiteral("This dialog is not available yet."));
         box->close();

@@ -340,7 +340,7 @@ TEST_F(TerminalRequestsTest, TipsTakingsAndClockIn)
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB")));
     ASSERT_TRUE(q.exec(QStringLiteral("select TipAmount, TillID, LocationID, ClerkID from tblTips")));
     ASSERT_TRUE(q.next());
-    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 5.5);
+    EXPECT_EQ(q.value(0).toLongLong(), 550) << "whole cents, as the cash-up and the report read them";
     EXPECT_EQ(q.value(2).toInt(), 5);
     EXPECT_FALSE(q.next()) << "a refused tip stores nothing";
     ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from tblTakings")));
