@@ -277,6 +277,9 @@ TEST(UpdateFileProgram, TheDropFileReadsLongLinesAsTwoAndRunsItsDirectives)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/bv-absolute.rpl")));
     EXPECT_EQ(out.count(QLatin1String("is not a plain file name")), 2) << out.toStdString();
     EXPECT_EQ(StoreRows(home, QStringLiteral("select count(*) from Exceptions")), QStringList{"0"});
+    // The window's Update menu and sale statistics take the file's end and its "#ResetTotals".
+    EXPECT_FALSE(out.contains(QLatin1String("No handler for the Update menu"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("No handler for the sale statistics"))) << out.toStdString();
 
     // A shutdown record ends the program once its file is read.
     Drop(home, "eQ\n");

@@ -15,6 +15,7 @@
 #include "shell/sale_stats.h"
 #include "shell/shell_clock.h"
 #include "shell/till_runtime.h"
+#include "updatefiles/rpl_reader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,6 +171,11 @@ void TShellRunner::StartServices()
                             RegReadFloat(QStringLiteral("SystemSaleStatsSaleTotal"), SystemSettingsKey(), RegistryHive::Machine));
     }
 
+    // An update file read from the drop file or imported refreshes the window's Update
+    // menu and, on "#ResetTotals", the statistics kept here.
+    SetRPLReaderHooks({.SyncSelectiveUpdateMenu = [this] { window_.SyncSelectiveUpdateMenu(); },
+                       .ResetSaleStats = [this] { window_.ResetSaleStats(); }});
+
     if (ISiteRoutines* routines = seam_(seams_.SiteRoutines, kSiteRoutines))
         routines->ApplyDueSchedules();
     IShellLinks* links = seam_(seams_.Links, "the till links");
@@ -274,6 +280,7 @@ void TShellRunner::FormDestroy()
     destroyed_ = true;
 
     timer1_->stop();
+    SetRPLReaderHooks({});
     window_.SaveMainLayout();
     window_.ClearToolbarButtons();
     window_.BeginShutdown();
