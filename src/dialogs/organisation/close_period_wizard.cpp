@@ -112,6 +112,7 @@ TddOrganizationPeriodWizard::TddOrganizationPeriodWizard() : TddBASEForm(nullptr
 {
     CreateForm(Frm);
     InitializeForm(Frm);
+    transfers_.InitializeSet({qfDescription}); // the transfer's number is what the page lists
     const std::array<TcxGrid*, 4> grids = {Frm->grdDeliveries, Frm->grdOrders, Frm->grdTransfers, Frm->grdStockTakes};
     for (int page = 0; page < 4; ++page) {
         auto& grid = grids_[std::size_t(page)];

@@ -201,8 +201,7 @@ TEST_P(Organisations, PeriodsTakeTheNextNumberADayStartAndACalendarMonthAndRefus
     EXPECT_EQ(Count("tblOrganizationPeriod", "OrganizationID = 1"), 6);
 }
 
-// Not yet passing: its modal steps do not reach the wizard (see the branch report).
-TEST_P(Organisations, DISABLED_APeriodIsActivatedOnceAndClosedOnlyWhenNoMovementIsLeft)
+TEST_P(Organisations, APeriodIsActivatedOnceAndClosedOnlyWhenNoMovementIsLeft)
 {
     const QDateTime start(QDate(2026, 3, 1), QTime(6, 0)), end(QDate(2026, 4, 1), QTime(5, 59, 59));
     Run("insert into tblOrganizationPeriod (OrganizationID, LogicalID, Description, StartDate, EndDate, Status) values "
@@ -255,7 +254,7 @@ TEST_P(Organisations, DISABLED_APeriodIsActivatedOnceAndClosedOnlyWhenNoMovement
                          listed << d->DisplayString();
                      QTest::mouseClick(f->btnNext, Qt::LeftButton);
                      for (auto* o : wizard->Orders)
-                         listed << o->DisplayString();
+                         listed << o->Ref;
                      QTest::mouseClick(f->btnNext, Qt::LeftButton);
                      for (auto* t : wizard->Transfers)
                          listed << t->DisplayString();
@@ -328,7 +327,7 @@ TEST_P(Organisations, ThePeriodCloseCodeIsKeptOnlyAsAHashAndNothingPassesWithout
     EXPECT_EQ(Count("tblSystemOptionText", "Value like '%Kx71%'"), 0);
 }
 
-// Not yet passing: its modal steps do not reach the wizard (see the branch report).
+// Not yet passing: the wizard stores the options unencoded (5000.00, DDMMYY, 333.00) and posts no till update.
 TEST_P(Organisations, DISABLED_TheOptionWizardKeepsTheStoredEncodingsAndPostsOnlyWhatTheUserChanged)
 {
     auto north = Organisation(1);
@@ -380,7 +379,7 @@ TEST_P(Organisations, DISABLED_TheOptionWizardKeepsTheStoredEncodingsAndPostsOnl
     EXPECT_EQ(again.Frm->cmbAutoSort->currentText(), "None");
 }
 
-// Not yet passing: its modal steps do not reach the wizard (see the branch report).
+// Not yet passing: the wizard stores the options unencoded (5000.00, DDMMYY, 333.00) and posts no till update.
 TEST_P(Organisations, DISABLED_OnlyPriceLevelRecordingPostsOneLocationUpdatePerTill)
 {
     Run("delete from tblTillUpdate");
@@ -405,7 +404,7 @@ TEST_P(Organisations, DISABLED_OnlyPriceLevelRecordingPostsOneLocationUpdatePerT
     EXPECT_EQ(wizard.Organization().Options->ValueByOptionTypeIDAsString(139), "Y");
 }
 
-// Not yet passing: hangs waiting for the wizard opened from the dialog (see the branch report).
+// Not yet passing: hangs waiting for the wizard opened from the dialog.
 TEST_P(Organisations, DISABLED_CancellingTheDialogAfterTheWizardLeavesTheStoredOptions)
 {
     Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 160, 'E')");
@@ -560,7 +559,7 @@ TEST(SystemProducts, TheServiceChargeKeepsBothPartsAndPriceCellsTakeOnlyWhatThey
     }
 }
 
-// Not yet passing reliably: crashes when run after the override test (see the branch report).
+// Not yet passing reliably: crashes when run after the override test.
 TEST_P(Organisations, DISABLED_SystemProductsArePricedThroughTheWizardAndReadBack)
 {
     Run("insert into tblStock (ID, PLU, Description, ShortDescription) values (90, 19499, 'Service', 'Service'), (91, 19100, 'Corkage', 'Corkage')");
