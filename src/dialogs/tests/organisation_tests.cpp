@@ -379,7 +379,7 @@ TEST_P(Organisations, DISABLED_TheOptionWizardKeepsTheStoredEncodingsAndPostsOnl
     EXPECT_EQ(again.Frm->cmbAutoSort->currentText(), "None");
 }
 
-// Not yet passing: the wizard stores the options unencoded (5000.00, DDMMYY, 333.00) and posts no till update.
+// Not yet passing: the price-level recording choice is not stored and posts no location update.
 TEST_P(Organisations, DISABLED_OnlyPriceLevelRecordingPostsOneLocationUpdatePerTill)
 {
     Run("delete from tblTillUpdate");
