@@ -349,9 +349,12 @@ TEST(SaleRecallProgram, FileModeCreditAndPullInPacketsOf29And11)
                     p << x;
             return p;
         };
-        ASSERT_TRUE(test::WaitUntil([&] { return packets().size() >= 2; }, std::chrono::seconds(10))) << site.Output();
-        const QList<QByteArray> got = site.Since(from);
-        EXPECT_TRUE(got.contains(Line("Retrieving sale, Please wait..."))) << site.Output();
+        // The wait line comes from the main thread and the packets from the recall thread, in
+        // either order.
+        ASSERT_TRUE(test::WaitUntil(
+            [&] { return packets().size() >= 2 && site.Since(from).contains(Line("Retrieving sale, Please wait...")); },
+            std::chrono::seconds(10)))
+            << site.Output();
         const QList<QByteArray> p = packets();
         ASSERT_EQ(p.size(), 2);
         EXPECT_EQ(p[0].size(), 6 + 8 * 29);
