@@ -25,6 +25,18 @@ bool ShowEvents();
 // type is not bound to one.
 int ClerkOrganizationID(TClerk& clerk);
 
+// The display text of the stored object of type T with key `id`; empty for 0 or a key not stored.
+template <class T>
+QString DisplayOf(int id)
+{
+    if (id == 0)
+        return {};
+    T object;
+    object.ID = id;
+    object.Load();
+    return object.DB()->IsLoaded() ? object.DisplayString() : QString();
+}
+
 // Opens the help at a context (0: no topic).
 void OpenHelpContext(int context);
 

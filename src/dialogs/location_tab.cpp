@@ -20,21 +20,6 @@
 
 namespace bv {
 
-namespace {
-
-template <class T>
-QString DisplayOf(int id)
-{
-    if (id == 0)
-        return {};
-    T object;
-    object.ID = id;
-    object.Load();
-    return object.DB()->IsLoaded() ? object.DisplayString() : QString();
-}
-
-} // namespace
-
 TLocation* CopyLocation(TmgrLocation& list, TLocation& source)
 {
     auto copy = std::make_unique<TLocation>();

@@ -1,5 +1,6 @@
 #include "dialogs/organisation/close_period_wizard.h"
 
+#include "dialogs/dialog_pattern.h"
 #include "framework/message_manager.h"
 #include "objects/stock/supplier.h"
 #include "ui/combos.h"
@@ -40,17 +41,6 @@ QWidget* GridPage(const char* name, const QString& subtitle, TcxGrid*& grid, QHB
     buttons->addStretch(1);
     column->addLayout(buttons);
     return page;
-}
-
-template <class T>
-QString DisplayOf(int id)
-{
-    if (id == 0)
-        return {};
-    T object;
-    object.ID = id;
-    object.Load();
-    return object.DB()->IsLoaded() ? object.DisplayString() : QString();
 }
 
 } // namespace

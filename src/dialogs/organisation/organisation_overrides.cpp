@@ -1,5 +1,6 @@
 #include "dialogs/organisation/organisation_overrides.h"
 
+#include "dialogs/dialog_pattern.h"
 #include "framework/bo_object_gui.h"
 #include "framework/message_manager.h"
 
@@ -290,11 +291,7 @@ int TddOrganizationMediaRvwTab::ChoiceLogicalID(TOrganizationMedia& item) const
 
 QString TddOrganizationMediaRvwTab::ChoiceName(TOrganizationMedia& item) const
 {
-    TMedia m;
-    m.ID = item.MediaID;
-    if (m.ID != 0)
-        m.Load();
-    return m.DB()->IsLoaded() ? m.DisplayString() : QString();
+    return DisplayOf<TMedia>(item.MediaID);
 }
 
 void TddOrganizationMediaRvwTab::ExecuteAddItem()
