@@ -316,10 +316,14 @@ TEST(VenueProgram, EventPeopleFiguresAndClearExpiriesOnTheProgramsDatabase)
     ASSERT_TRUE(StopsCleanly(program));
     ASSERT_TRUE(test::ProgramDatabaseRuns(
         home, QStringLiteral("insert into tblSaleTransaction (SaleID, MediaID, Amount, CardExpiry) values (1, 1, 5, '1129')")));
+    ASSERT_TRUE(test::ProgramDatabaseRuns(
+        home, QStringLiteral("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 187, 'Old-clear-7')")));
     QString out;
     ASSERT_TRUE(test::StartProgramUntil(program, home, [](const QString& o) {
-        return o.contains(QLatin1String("Card expiries: 1 stored in clear are now enciphered"));
+        return o.contains(QLatin1String("Card expiries: 1 stored in clear are now enciphered")) &&
+               o.contains(QLatin1String("Loyalty passwords: 1 stored in clear are now enciphered"));
     }, out)) << out.toStdString();
+    EXPECT_EQ(test::ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblOrganizationOption where Value like '%Old-clear%'")).toInt(), 0);
     const QString stored = test::ProgramDatabaseValue(home, QStringLiteral("select CardExpiry from tblSaleTransaction")).toString();
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_NE(stored, QStringLiteral("1129"));

@@ -4,6 +4,7 @@
 #include "dialogs/organisation/organisation_dialog.h"
 #include "dialogs/organisation/system_products.h"
 #include "objects/venue/loyalty_password.h"
+#include "framework/application_manager.h"
 #include "framework/bo_object_gui.h"
 #include "framework/common_convert.h"
 #include "framework/message_manager.h"
@@ -18,10 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace bv {
@@ -77,8 +80,9 @@ TfrmOrganizationOptionWizard::TfrmOrganizationOptionWizard(QWidget* parent) : QD
     auto* body = new QHBoxLayout;
     main->addLayout(body, 1);
     lstRoute = Named(new QListWidget(this), "lstRoute");
-    lstRoute->addItems({QStringLiteral("Welcome"), QStringLiteral("General"), QStringLiteral("Terminals"), QStringLiteral("Stock"),
-                        QStringLiteral("System PLU's"), QStringLiteral("Loyalty")});
+    lstRoute->addItems({QStringLiteral("Welcome"), QStringLiteral("General"), QStringLiteral("Terminals"), QStringLiteral("Interface"),
+                        QStringLiteral("Events"), QStringLiteral("Stock"), QStringLiteral("System PLU's"), QStringLiteral("Printing"),
+                        QStringLiteral("Loyalty")});
     lstRoute->setMaximumWidth(130);
     body->addWidget(lstRoute);
     JvWizard1 = new QStackedWidget(this);
@@ -95,13 +99,32 @@ TfrmOrganizationOptionWizard::TfrmOrganizationOptionWizard(QWidget* parent) : QD
     cmbAutoSort->addItems({QStringLiteral("Exclude master terminal"), QStringLiteral("None"), QStringLiteral("On")});
     Group(pgeGeneralOptions, QStringLiteral("Group Properties"), {chkAutoInsert, new QLabel(QStringLiteral("Auto Sort")), cmbAutoSort});
     chkZeroPriceMode = Named(new QCheckBox(QStringLiteral("Zero price clerk meals")), "chkZeroPriceMode");
-    Group(pgeGeneralOptions, QStringLiteral("Employee Meals"), {chkZeroPriceMode});
+    grpEmployeeMeals = Group(pgeGeneralOptions, QStringLiteral("Employee Meals"), {chkZeroPriceMode});
     chkShowMeals = Named(new QCheckBox(QStringLiteral("Show meals in reports")), "chkShowMeals");
     chkShowSpoilage = Named(new QCheckBox(QStringLiteral("Show spoilage in reports")), "chkShowSpoilage");
-    Group(pgeGeneralOptions, QStringLiteral("Reports"), {chkShowMeals, chkShowSpoilage});
+    chkConsolidatedClerkReportShowRedeemed =
+        Named(new QCheckBox(QStringLiteral("Show redeemed in consolidated clerk")), "chkConsolidatedClerkReportShowRedeemed");
+    chkHideEventsDates = Named(new QCheckBox(QStringLiteral("Hide Event Dates")), "chkHideEventsDates");
+    chkGroupTotals = Named(new QCheckBox(QStringLiteral("Show group totals in consolidated clerk")), "chkGroupTotals");
+    chkHideShading = Named(new QCheckBox(QStringLiteral("Hide Shading")), "chkHideShading");
+    chkCovers = Named(new QCheckBox(QStringLiteral("Show covers in consolidated clerk")), "chkCovers");
+    Group(pgeGeneralOptions, QStringLiteral("Reports"),
+          {chkShowMeals, chkShowSpoilage, chkConsolidatedClerkReportShowRedeemed, chkHideEventsDates, chkGroupTotals, chkHideShading, chkCovers});
+    edtWarningDays = Named(new QLineEdit, "edtWarningDays");
+    edtErrorDays = Named(new QLineEdit, "edtErrorDays");
+    grpSiteFlashing = Group(pgeGeneralOptions, QStringLiteral("Sales Warning"),
+                            {new QLabel(QStringLiteral("Warning Days")), edtWarningDays, new QLabel(QStringLiteral("Error Days")), edtErrorDays});
+    grpSiteFlashing->setObjectName(QStringLiteral("grpSiteFlashing"));
     chkStockTakeSnapshot = Named(new QCheckBox(QStringLiteral("Snapshot on creation")), "chkStockTakeSnapshot");
     chkAutoCommitStockTake = Named(new QCheckBox(QStringLiteral("Auto commit from terminal")), "chkAutoCommitStockTake");
     Group(pgeGeneralOptions, QStringLiteral("Stock Takes"), {chkStockTakeSnapshot, chkAutoCommitStockTake});
+    edtDefaultTagExpiry = Named(new QLineEdit, "edtDefaultTagExpiry");
+    Group(pgeGeneralOptions, QStringLiteral("Default Tag Expiry (days)"), {edtDefaultTagExpiry});
+    edtMinClerkClockBreak = Named(new QLineEdit, "edtMinClerkClockBreak");
+    Group(pgeGeneralOptions, QStringLiteral("Minimum Clerk Break Minutes"), {edtMinClerkClockBreak});
+    chkAllowDuplicates = Named(new QCheckBox(QStringLiteral("Allow duplicate drop #'s")), "chkAllowDuplicates");
+    grpCashroom = Group(pgeGeneralOptions, QStringLiteral("Cash Up"), {chkAllowDuplicates});
+    grpCashroom->setObjectName(QStringLiteral("grpCashroom"));
     static_cast<QVBoxLayout*>(pgeGeneralOptions->layout())->addStretch(1);
 
     pgeTillOptions = Page("pgeTillOptions");
@@ -148,9 +171,32 @@ TfrmOrganizationOptionWizard::TfrmOrganizationOptionWizard(QWidget* parent) : QD
           {chkEuroFont, chkLocationLogon, chkSplitPayment, chkPriceLevelRecording, chkTableIndexing, chkCashupReset, chkAutoLogOn});
     static_cast<QVBoxLayout*>(pgeTillOptions->layout())->addStretch(1);
 
+    pgeInterfaceOptions = Page("pgeInterfaceOptions");
+    edtDieboldLocation = Named(new QLineEdit, "edtDieboldLocation");
+    rdbAppendZero = Named(new QRadioButton(QStringLiteral("Append Zero")), "rdbAppendZero");
+    rdbAppendLCC1 = Named(new QRadioButton(QStringLiteral("Append LCC in 1 digit")), "rdbAppendLCC1");
+    rdbAppendLCC2 = Named(new QRadioButton(QStringLiteral("Append LCC in 2 digits")), "rdbAppendLCC2");
+    rdbAppendZero->setChecked(true);
+    Group(pgeInterfaceOptions, QStringLiteral("Diebold Location"), {edtDieboldLocation, rdbAppendZero, rdbAppendLCC1, rdbAppendLCC2});
+    static_cast<QVBoxLayout*>(pgeInterfaceOptions->layout())->addStretch(1);
+
+    pgeEventsOptions = Page("pgeEventsOptions");
+    cmbSWSPageSize = Named(new QComboBox, "cmbSWSPageSize");
+    chkShowDecimalPlaces = Named(new QCheckBox(QStringLiteral("Show Decimal Places")), "chkShowDecimalPlaces");
+    chkShowTotalAvailable = Named(new QCheckBox(QStringLiteral("Show column 'Total Available'")), "chkShowTotalAvailable");
+    Group(pgeEventsOptions, QStringLiteral("Stand Worksheet"),
+          {new QLabel(QStringLiteral("Default Page Size")), cmbSWSPageSize, chkShowDecimalPlaces, chkShowTotalAvailable});
+    chkAllowMovementToCloseEvents = Named(new QCheckBox(QStringLiteral("Allow to closed events")), "chkAllowMovementToCloseEvents");
+    Group(pgeEventsOptions, QStringLiteral("Movements"), {chkAllowMovementToCloseEvents});
+    static_cast<QVBoxLayout*>(pgeEventsOptions->layout())->addStretch(1);
+
     pgeStockOptions = Page("pgeStockOptions");
     chkRecipeChargeablOnly = Named(new QCheckBox(QStringLiteral("Recipe chargeable only")), "chkRecipeChargeablOnly");
-    Group(pgeStockOptions, QStringLiteral("Stock Entry"), {chkRecipeChargeablOnly});
+    grpStockEntry = Group(pgeStockOptions, QStringLiteral("Stock Entry"), {chkRecipeChargeablOnly});
+    chkGLCodeMandatory = Named(new QCheckBox(QStringLiteral("Mandatory")), "chkGLCodeMandatory");
+    grpGLCode = Group(pgeStockOptions, QStringLiteral("GL Code"), {chkGLCodeMandatory});
+    edtSupplierTax = Named(new QLineEdit, "edtSupplierTax");
+    grpSuppliers = Group(pgeStockOptions, QStringLiteral("Suppliers"), {new QLabel(QStringLiteral("Tax %")), edtSupplierTax});
     edtDrinkingAge = Named(new QLineEdit, "edtDrinkingAge");
     edtStateDescription = Named(new QLineEdit, "edtStateDescription");
     edtOtherDescription = Named(new QLineEdit, "edtOtherDescription");
@@ -188,23 +234,40 @@ TfrmOrganizationOptionWizard::TfrmOrganizationOptionWizard(QWidget* parent) : QD
     cxSystemPLUs = Named(new TcxGrid(pgeSystemPLUs), "cxSystemPLUs");
     pgeSystemPLUs->layout()->addWidget(cxSystemPLUs);
 
+    pgePrintingOptions = Page("pgePrintingOptions");
+    edtEndingCountVariance = Named(new QLineEdit, "edtEndingCountVariance");
+    grpEndCountVariance = Group(pgePrintingOptions, QStringLiteral("End Count Variance"), {edtEndingCountVariance});
+    edtCashCountVariance = Named(new QLineEdit, "edtCashCountVariance");
+    Group(pgePrintingOptions, QStringLiteral("Cash Count Variance"), {edtCashCountVariance});
+    chkTagSummaryReceipt = Named(new QCheckBox(QStringLiteral("Enabled")), "chkTagSummaryReceipt");
+    Group(pgePrintingOptions, QStringLiteral("Tag Summary Receipt"), {chkTagSummaryReceipt});
+    mmoTrailer = Named(new QPlainTextEdit, "mmoTrailer");
+    Group(pgePrintingOptions, QStringLiteral("Terminal Report"), {mmoTrailer});
+    static_cast<QVBoxLayout*>(pgePrintingOptions->layout())->addStretch(1);
+
     pgeLoyalty = Page("pgeLoyalty");
     rdoLocal = Named(new QRadioButton(QStringLiteral("Local")), "rdoLocal");
     rdoCentral = Named(new QRadioButton(QStringLiteral("Lumarex")), "rdoCentral");
     rdoLocal->setChecked(true);
     cmbSubmitLoyaltySales = Named(new QComboBox, "cmbSubmitLoyaltySales");
     cmbSubmitLoyaltySales->addItems({QStringLiteral("Batch Sales"), QStringLiteral("DLL"), QStringLiteral("Web Service")});
+    cmbLoyaltyWorkstation = Named(new QComboBox, "cmbLoyaltyWorkstation");
+    edtLCSApplicationID = Named(new QLineEdit, "edtLCSApplicationID");
     edtLCSPassword = Named(new QLineEdit, "edtLCSPassword");
     edtLCSPassword->setEchoMode(QLineEdit::Password);
+    edtLCSURL = Named(new QLineEdit, "edtLCSURL");
+    chkAcceptCCRequests = Named(new QCheckBox(QStringLiteral("Accept Lumarex credit card requests")), "chkAcceptCCRequests");
     Group(pgeLoyalty, QStringLiteral("Loyalty"),
-          {rdoLocal, rdoCentral, new QLabel(QStringLiteral("Password")), edtLCSPassword, new QLabel(QStringLiteral("Submit Loyalty Sales")),
-           cmbSubmitLoyaltySales});
+          {rdoLocal, rdoCentral, new QLabel(QStringLiteral("Master Workstation")), cmbLoyaltyWorkstation, new QLabel(QStringLiteral("Application ID")),
+           edtLCSApplicationID, new QLabel(QStringLiteral("Password")), edtLCSPassword, new QLabel(QStringLiteral("URL")), edtLCSURL,
+           new QLabel(QStringLiteral("Submit Loyalty Sales")), cmbSubmitLoyaltySales, chkAcceptCCRequests});
     edtRedemption = Named(new QLineEdit, "edtRedemption");
     lblCalculation = Named(new QLabel(QStringLiteral("(1000/0)")), "lblCalculation");
     Group(pgeLoyalty, QStringLiteral("Local Redemption Rate"), {new QLabel(QStringLiteral("$1 = ")), edtRedemption, lblCalculation});
     static_cast<QVBoxLayout*>(pgeLoyalty->layout())->addStretch(1);
 
-    for (QWidget* page : {pgeWelcome, pgeGeneralOptions, pgeTillOptions, pgeStockOptions, pgeSystemPLUs, pgeLoyalty})
+    for (QWidget* page : {pgeWelcome, pgeGeneralOptions, pgeTillOptions, pgeInterfaceOptions, pgeEventsOptions, pgeStockOptions, pgeSystemPLUs,
+                          pgePrintingOptions, pgeLoyalty})
         JvWizard1->addWidget(page);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -237,9 +300,28 @@ TddOrganizationOptionWizard::TddOrganizationOptionWizard(void* owner) : TddBASEF
         Frm->setWindowTitle(QStringLiteral("Site Details Option Wizard"));
         welcome.replace(QStringLiteral("Organization Option Wizard"), QStringLiteral("Site Details Option Wizard"));
         Frm->chkShowMeals->hide();
-        Frm->chkZeroPriceMode->parentWidget()->hide();
+        Frm->grpSiteFlashing->hide();
+        Frm->grpEmployeeMeals->hide();
+        Frm->grpStockEntry->hide();
     }
     Frm->lblWelcome->setText(welcome);
+    const auto tr = [](const char* word) { return GetLanguageStringDLL(QLatin1String(word)); };
+    Frm->cmbSWSPageSize->addItems({tr("A4") + QLatin1Char(' ') + tr("(Small)"), tr("Legal") + QLatin1Char(' ') + tr("(Large)")});
+    if (ApplicationType() == 0)
+        Frm->grpSiteFlashing->hide();
+    if (ShowEvents()) {
+        static_cast<QGroupBox*>(Frm->grpCashroom)->setTitle(QStringLiteral("Cashroom"));
+    } else {
+        // Neither page can be reached, so their options are never written.
+        for (int page : {int(pInterface), int(pEvents)})
+            Frm->lstRoute->item(page)->setHidden(true);
+        Frm->pgeInterfaceOptions->setEnabled(false);
+        Frm->pgeEventsOptions->setEnabled(false);
+        Frm->grpEndCountVariance->hide();
+        Frm->chkHideEventsDates->hide();
+    }
+    Frm->grpGLCode->setVisible(!AppMgr || AppMgr->ShowGLCodes());
+    Frm->grpSuppliers->setVisible(!AppMgr || AppMgr->ShowSuppliers());
     Bind();
 
     const auto flag = [this](bool& which) {
@@ -260,6 +342,8 @@ TddOrganizationOptionWizard::TddOrganizationOptionWizard(void* owner) : TddBASEF
     QObject::connect(Frm->edtRoundingAmount, &QLineEdit::textEdited, Frm, flag(TerminalUpdate));
     QObject::connect(Frm->chkPriceLevelRecording, &QAbstractButton::clicked, Frm, flag(LocationUpdate));
     QObject::connect(Frm->edtRedemption, &QLineEdit::editingFinished, Frm, [this] { OnChangeRedemption(); });
+    QObject::connect(Frm->rdoLocal, &QAbstractButton::clicked, Frm, [this] { UpdateLoyaltyEnabled(); });
+    QObject::connect(Frm->rdoCentral, &QAbstractButton::clicked, Frm, [this] { UpdateLoyaltyEnabled(); });
     QObject::connect(Frm->chkEnterAsPercentage, &QCheckBox::toggled, Frm, [this] { OnClickUsePercentage(); });
     products_.Flt()->SystemPLU = bfFilterYes;
     grid_ = std::make_unique<TDevExQuantumGridDirector>(Frm->cxSystemPLUs, true);
@@ -268,8 +352,15 @@ TddOrganizationOptionWizard::TddOrganizationOptionWizard(void* owner) : TddBASEF
     grid_->AssignDataUpdate([this](int row, int column, const QVariant& value) { UpdateGridData(row, column, value); });
 
     QObject::connect(Frm->lstRoute, &QListWidget::itemClicked, Frm, [this](QListWidgetItem* item) { ShowPage(Frm->lstRoute->row(item)); });
-    QObject::connect(Frm->btnNext, &QPushButton::clicked, Frm, [this] { ShowPage(std::min(CurrentPage() + 1, int(pLoyalty))); });
-    QObject::connect(Frm->btnBack, &QPushButton::clicked, Frm, [this] { ShowPage(std::max(CurrentPage() - 1, 0)); });
+    // Back and Next step over the pages this edition hides.
+    const auto step = [this](int by) {
+        int page = CurrentPage() + by;
+        while (page > pWelcome && page < pLoyalty && Frm->lstRoute->item(page)->isHidden())
+            page += by;
+        ShowPage(std::clamp(page, int(pWelcome), int(pLoyalty)));
+    };
+    QObject::connect(Frm->btnNext, &QPushButton::clicked, Frm, [step] { step(1); });
+    QObject::connect(Frm->btnBack, &QPushButton::clicked, Frm, [step] { step(-1); });
     QObject::connect(Frm->btnFinish, &QPushButton::clicked, Frm, [this] { FormFinishClick(); });
     QObject::connect(Frm->btnCancel, &QPushButton::clicked, Frm, &QDialog::reject);
     ShowPage(pWelcome);
@@ -304,7 +395,7 @@ int TddOrganizationOptionWizard::CurrentPage() const { return Frm->JvWizard1->cu
 
 void TddOrganizationOptionWizard::ShowPage(int page)
 {
-    if (page < 0 || page >= pCount)
+    if (page < 0 || page >= pCount || Frm->lstRoute->item(page)->isHidden())
         return;
     const int leaving = CurrentPage();
     if (leaving != page && leaving >= 0 && entered_[std::size_t(leaving)])
@@ -567,6 +658,14 @@ void TddOrganizationOptionWizard::FormFinishClick()
     Frm->accept();
 }
 
+void TddOrganizationOptionWizard::UpdateLoyaltyEnabled()
+{
+    const bool central = Frm->rdoCentral->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{Frm->cmbLoyaltyWorkstation, Frm->edtLCSApplicationID, Frm->edtLCSPassword, Frm->edtLCSURL,
+                                                      Frm->cmbSubmitLoyaltySales, Frm->chkAcceptCCRequests})
+        w->setEnabled(central);
+}
+
 void TddOrganizationOptionWizard::OnChangeRedemption()
 {
     if (inRedemption_)
@@ -604,7 +703,16 @@ void TddOrganizationOptionWizard::Bind()
         bindings_.push_back({page, [=](TmgrOrganizationOption& o) { load(Stored(o, number)); },
                              [=](TmgrOrganizationOption& o) { o.SetOptionByID(number, save()); }});
     };
-    const auto whole = [](QLineEdit* e) { return TCommonConvert::FloatToString(std::trunc(Number(e->text()))); };
+    // Numbers are stored in their shortest form ("5000", "0.05"), as the other readers expect.
+    const auto whole = [](QLineEdit* e) { return TCommonConvert::FloatToStringFull(std::trunc(Number(e->text()))); };
+    // A whole-number edit: a missing row leaves it as the form has it.
+    const auto number = [value, whole](int page, int option, QLineEdit* edit) {
+        value(page, option, [edit](const TOrganizationOption* v) {
+                  if (v)
+                      edit->setText(v->Value);
+              },
+              [edit, whole] { return whole(edit); });
+    };
 
     // General
     check(pGeneral, 161, f->chkAutoInsert, true);
@@ -621,8 +729,18 @@ void TddOrganizationOptionWizard::Bind()
     check(pGeneral, 173, f->chkZeroPriceMode, true);
     check(pGeneral, 215, f->chkShowMeals, true);
     check(pGeneral, 216, f->chkShowSpoilage, true);
+    check(pGeneral, 218, f->chkConsolidatedClerkReportShowRedeemed, true);
+    check(pGeneral, 255, f->chkHideEventsDates, true);
+    check(pGeneral, 5002, f->chkGroupTotals, true);
+    check(pGeneral, 250, f->chkHideShading, true);
+    check(pGeneral, 5003, f->chkCovers, true);
+    number(pGeneral, 158, f->edtWarningDays);
+    number(pGeneral, 159, f->edtErrorDays);
     check(pGeneral, 94, f->chkStockTakeSnapshot, true);
     check(pGeneral, 5001, f->chkAutoCommitStockTake, true);
+    number(pGeneral, 220, f->edtDefaultTagExpiry);
+    number(pGeneral, 221, f->edtMinClerkClockBreak);
+    check(pGeneral, 2001, f->chkAllowDuplicates, true);
 
     // Terminals. The date option is stored the other way round, as the tills read it.
     value(pTerminals, 129,
@@ -660,7 +778,7 @@ void TddOrganizationOptionWizard::Bind()
                                  o.SetOptionByID(132, QStringLiteral("0.05"));
                              f->edtRoundingAmount->setText(QString::number(Number(Stored(o, 132)->Value), 'f', 2));
                          },
-                         [f](TmgrOrganizationOption& o) { o.SetOptionByID(132, TCommonConvert::FloatToString(Number(f->edtRoundingAmount->text()))); }});
+                         [f](TmgrOrganizationOption& o) { o.SetOptionByID(132, TCommonConvert::FloatToStringFull(Number(f->edtRoundingAmount->text()))); }});
     value(pTerminals, 131,
           [f](const TOrganizationOption* v) {
               if (!v)
@@ -678,17 +796,79 @@ void TddOrganizationOptionWizard::Bind()
     check(pTerminals, 1, f->chkCashupReset, false);
     check(pTerminals, 5000, f->chkAutoLogOn, false);
 
+    // Interface
+    value(pInterface, 204, [f](const TOrganizationOption* v) {
+              if (v)
+                  f->edtDieboldLocation->setText(v->Value);
+          },
+          [f] { return f->edtDieboldLocation->text(); });
+    value(pInterface, 207,
+          [f](const TOrganizationOption* v) {
+              if (!v)
+                  return;
+              (v->Value == QLatin1String("2") ? f->rdbAppendLCC2 : v->Value == QLatin1String("1") ? f->rdbAppendLCC1 : f->rdbAppendZero)->setChecked(true);
+          },
+          [f] { return f->rdbAppendLCC2->isChecked() ? QStringLiteral("2") : f->rdbAppendLCC1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); });
+
+    // Events
+    value(pEvents, 121,
+          [f](const TOrganizationOption* v) {
+              if (!v) {
+                  f->cmbSWSPageSize->setCurrentIndex(0);
+                  return;
+              }
+              bool ok = false;
+              const int index = v->Value.trimmed().toInt(&ok);
+              f->cmbSWSPageSize->setCurrentIndex(ok && index >= 0 && index < f->cmbSWSPageSize->count() ? index : 1);
+          },
+          [f] { return QString::number(std::max(0, f->cmbSWSPageSize->currentIndex())); });
+    check(pEvents, 193, f->chkShowDecimalPlaces, true);
+    check(pEvents, 194, f->chkShowTotalAvailable, true);
+    check(pEvents, 199, f->chkAllowMovementToCloseEvents, true);
+
     // Stock
     check(pStock, 174, f->chkRecipeChargeablOnly, true);
+    check(pStock, 98, f->chkGLCodeMandatory, true);
+    number(pStock, 93, f->edtSupplierTax);
     value(pStock, 192, [f](const TOrganizationOption* v) {
               if (v)
                   f->edtDrinkingAge->setText(v->Value);
           },
           [f, whole] { return whole(f->edtDrinkingAge); });
 
+    // Printing
+    number(pPrinting, 113, f->edtEndingCountVariance);
+    number(pPrinting, 117, f->edtCashCountVariance);
+    check(pPrinting, 171, f->chkTagSummaryReceipt, true);
+    value(pPrinting, 504, [f](const TOrganizationOption* v) {
+              if (v)
+                  f->mmoTrailer->setPlainText(v->Value);
+          },
+          [f] { return f->mmoTrailer->toPlainText(); });
+
     // Loyalty
-    value(pLoyalty, 184, [f](const TOrganizationOption* v) { (v && v->Value == QLatin1String("L") ? f->rdoCentral : f->rdoLocal)->setChecked(true); },
+    value(pLoyalty, 184,
+          [this, f](const TOrganizationOption* v) {
+              (v && v->Value == QLatin1String("L") ? f->rdoCentral : f->rdoLocal)->setChecked(true);
+              UpdateLoyaltyEnabled();
+          },
           [f] { return f->rdoCentral->isChecked() ? QStringLiteral("L") : QStringLiteral("T"); });
+    value(pLoyalty, 185,
+          [this, f](const TOrganizationOption* v) {
+              if (!workstationsLoaded_) {
+                  workstations_.Load();
+                  workstationsLoaded_ = true;
+              }
+              FillCombo(f->cmbLoyaltyWorkstation, workstations_, QStringLiteral("None"), v ? int(Number(v->Value)) : 0);
+          },
+          [f] { return QString::number(ComboID(f->cmbLoyaltyWorkstation)); });
+    number(pLoyalty, 186, f->edtLCSApplicationID);
+    value(pLoyalty, 188, [f](const TOrganizationOption* v) {
+              if (v)
+                  f->edtLCSURL->setText(v->Value);
+          },
+          [f] { return f->edtLCSURL->text(); });
+    check(pLoyalty, 198, f->chkAcceptCCRequests, true);
     // The password is written enciphered, and only when one was typed: the stored one is never shown.
     bindings_.push_back({pLoyalty, [f](TmgrOrganizationOption&) { f->edtLCSPassword->clear(); },
                          [f](TmgrOrganizationOption& o) {
@@ -722,7 +902,7 @@ void TddOrganizationOptionWizard::Bind()
           },
           [f] {
               const double rate = Number(f->edtRedemption->text());
-              return rate == 0 ? QStringLiteral("0") : TCommonConvert::FloatToString(std::trunc(1000 / rate));
+              return rate == 0 ? QStringLiteral("0") : TCommonConvert::FloatToStringFull(std::trunc(1000 / rate));
           });
 }
 

@@ -7,6 +7,7 @@
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_category.h"
 #include "objects/stock/stock_list.h"
+#include "framework/gateway_workstation.h"
 #include "objects/venue/organization.h"
 #include "ui/grid_director.h"
 #include "ui/dialog_director.h"
@@ -32,12 +33,22 @@ public:
     explicit TfrmOrganizationOptionWizard(QWidget* parent = nullptr);
     QListWidget* lstRoute; // the route map: a click jumps to the page
     QStackedWidget* JvWizard1;
-    QWidget *pgeWelcome, *pgeGeneralOptions, *pgeTillOptions, *pgeStockOptions, *pgeSystemPLUs, *pgeLoyalty;
+    QWidget *pgeWelcome, *pgeGeneralOptions, *pgeTillOptions, *pgeInterfaceOptions, *pgeEventsOptions, *pgeStockOptions, *pgeSystemPLUs,
+        *pgePrintingOptions, *pgeLoyalty;
     QLabel* lblWelcome;
     // General
     QCheckBox* chkAutoInsert;
     QComboBox* cmbAutoSort;
     QCheckBox *chkZeroPriceMode, *chkShowMeals, *chkShowSpoilage, *chkStockTakeSnapshot, *chkAutoCommitStockTake;
+    QCheckBox *chkConsolidatedClerkReportShowRedeemed, *chkHideEventsDates, *chkGroupTotals, *chkHideShading, *chkCovers, *chkAllowDuplicates;
+    QLineEdit *edtWarningDays, *edtErrorDays, *edtDefaultTagExpiry, *edtMinClerkClockBreak;
+    QWidget *grpSiteFlashing, *grpEmployeeMeals, *grpCashroom;
+    // Interface
+    QLineEdit* edtDieboldLocation;
+    QRadioButton *rdbAppendZero, *rdbAppendLCC1, *rdbAppendLCC2;
+    // Events
+    QComboBox* cmbSWSPageSize;
+    QCheckBox *chkShowDecimalPlaces, *chkShowTotalAvailable, *chkAllowMovementToCloseEvents;
     // Terminals
     QRadioButton *rdoDDMMYY, *rdoMMDDYY, *rdoDollars, *rdoCents, *rdo12Hour, *rdo24Hour, *rdoDown, *rdoNone, *rdoUpDown;
     QLineEdit *edtMaxTableNumber, *edtDollarAmount, *edtRoundingAmount;
@@ -46,13 +57,23 @@ public:
     // Stock
     QLineEdit *edtStateDescription, *edtOtherDescription, *edtServiceCharge, *edtServiceChargePercentage, *edtRounding, *edtDrinkingAge;
     QComboBox *cmbDrinkingCategory, *cmbSCCategory, *cmbSCPrice;
-    QCheckBox *chkEnterAsPercentage, *chkRecipeChargeablOnly;
+    QCheckBox *chkEnterAsPercentage, *chkRecipeChargeablOnly, *chkGLCodeMandatory;
+    QLineEdit* edtSupplierTax;
+    QWidget *grpStockEntry, *grpGLCode, *grpSuppliers;
     QWidget* grpRounding;
     QRadioButton *rdbSCNone, *rdbSCDown, *rdbSCUpDown;
     // System PLU's
     TcxGrid* cxSystemPLUs;
+    // Printing
+    QLineEdit *edtEndingCountVariance, *edtCashCountVariance;
+    QCheckBox* chkTagSummaryReceipt;
+    QPlainTextEdit* mmoTrailer;
+    QWidget* grpEndCountVariance;
     // Loyalty
     QRadioButton *rdoLocal, *rdoCentral;
+    QComboBox* cmbLoyaltyWorkstation;
+    QLineEdit *edtLCSApplicationID, *edtLCSURL;
+    QCheckBox* chkAcceptCCRequests;
     QComboBox* cmbSubmitLoyaltySales;
     QLineEdit* edtLCSPassword; // masked; the stored value is never shown
     QLineEdit* edtRedemption;
@@ -62,7 +83,7 @@ public:
 
 class TddOrganizationOptionWizard : public TddBASEForm {
 public:
-    enum Page { pWelcome, pGeneral, pTerminals, pStock, pSystemPLUs, pLoyalty, pCount };
+    enum Page { pWelcome, pGeneral, pTerminals, pInterface, pEvents, pStock, pSystemPLUs, pPrinting, pLoyalty, pCount };
 
     explicit TddOrganizationOptionWizard(void* owner);
     ~TddOrganizationOptionWizard() override;
@@ -73,6 +94,8 @@ public:
     // Saves the page on screen, posts the flagged updates, ends with OK.
     void FormFinishClick();
     void OnChangeRedemption();
+    // The central-loyalty settings are open only while the central service is chosen.
+    void UpdateLoyaltyEnabled();
     void OnClickUsePercentage();
 
     // The System PLU's grid.
@@ -104,6 +127,8 @@ private:
     TOrganization organisation_;
     TmgrStock products_;
     TmgrStockCategory categories_;
+    TmgrWorkstation workstations_;
+    bool workstationsLoaded_ = false;
     bool productsLoaded_ = false;
     std::unique_ptr<TDevExQuantumGridDirector> grid_;
     std::vector<Binding> bindings_;

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 namespace bv::test {
 namespace {
@@ -80,7 +81,9 @@ TEST_P(EventTypes, TickingAgainKeepsOneRowAndTheStaffRateIsStoredWhole)
 
 TEST_P(EventTypes, WithoutEventsItIsTheParLevelDialog)
 {
-    CreateAppMgr().SetApplicationType(atBrenvault);
+    // The edition is the process's: later tests run without one again.
+    const std::unique_ptr<void, void (*)(void*)> edition(&CreateAppMgr(), [](void*) { FreeAppMgr(); });
+    AppMgr->SetApplicationType(atBrenvault);
     TmgrEventType list;
     list.Load();
     QString caption;

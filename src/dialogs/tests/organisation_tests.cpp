@@ -12,21 +12,32 @@
 #include "objects/venue/loyalty_password.h"
 #include "objects/support/stock_take_queries.h"
 #include "objects/support/stock_transfer_queries.h"
+#include "objects/stock/stock_procedures.h"
 #include "ui/small_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
+#include <memory>
 
 namespace bv::test {
 namespace {
+
+// A check box or radio button takes clicks on its indicator and text only, not across its whole width.
+void ClickBox(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
 
 class Organisations : public DialogsTest {
 protected:
@@ -37,6 +48,7 @@ protected:
             return;
         RegisterStockTakeQueryProcedures();
         RegisterStockTransferQueryProcedures();
+        RegisterStockProcedures();
         Run("insert into tblOrganization (ID, LogicalID, Description) values (1, 1, 'North'), (2, 2, 'South')");
         Run("insert into tblPriceLevel (ID, Description) values (1, 'Normal'), (2, 'Happy hour')");
         Run("insert into tblDepartment (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Bar', 1)");
@@ -327,8 +339,7 @@ TEST_P(Organisations, ThePeriodCloseCodeIsKeptOnlyAsAHashAndNothingPassesWithout
     EXPECT_EQ(Count("tblSystemOptionText", "Value like '%Kx71%'"), 0);
 }
 
-// Not yet passing: the wizard stores the options unencoded (5000.00, DDMMYY, 333.00) and posts no till update.
-TEST_P(Organisations, DISABLED_TheOptionWizardKeepsTheStoredEncodingsAndPostsOnlyWhatTheUserChanged)
+TEST_P(Organisations, TheOptionWizardKeepsTheStoredEncodingsAndPostsOnlyWhatTheUserChanged)
 {
     auto north = Organisation(1);
     TddOrganizationOptionWizard wizard(nullptr);
@@ -343,14 +354,18 @@ TEST_P(Organisations, DISABLED_TheOptionWizardKeepsTheStoredEncodingsAndPostsOnl
         // The route map jumps to any page.
         emit f->lstRoute->itemClicked(f->lstRoute->item(2));
         EXPECT_EQ(wizard.CurrentPage(), int(TddOrganizationOptionWizard::pTerminals));
+        // The page's layout settles in the event loop before its buttons can be clicked.
+        QCoreApplication::processEvents();
         Grab(f, QStringLiteral("option_wizard_terminals"));
-        QTest::mouseClick(f->rdoDDMMYY, Qt::LeftButton);
+        ClickBox(f->rdoDDMMYY);
         emit f->lstRoute->itemClicked(f->lstRoute->item(1));
         f->cmbAutoSort->setCurrentIndex(1);
-        emit f->lstRoute->itemClicked(f->lstRoute->item(5));
+        emit f->lstRoute->itemClicked(f->lstRoute->item(8));
+        QCoreApplication::processEvents();
         f->cmbSubmitLoyaltySales->setCurrentIndex(1);
+        f->edtRedemption->setFocus();
         TypeInto(f->edtRedemption, QStringLiteral("3"));
-        QTest::keyClick(f->edtRedemption, Qt::Key_Tab);
+        f->edtRedemption->clearFocus();
         calculation = f->lblCalculation->text();
         rate = f->edtRedemption->text();
         QTest::mouseClick(f->btnFinish, Qt::LeftButton);
@@ -379,8 +394,69 @@ TEST_P(Organisations, DISABLED_TheOptionWizardKeepsTheStoredEncodingsAndPostsOnl
     EXPECT_EQ(again.Frm->cmbAutoSort->currentText(), "None");
 }
 
-// Not yet passing: the price-level recording choice is not stored and posts no location update.
-TEST_P(Organisations, DISABLED_OnlyPriceLevelRecordingPostsOneLocationUpdatePerTill)
+TEST_P(Organisations, TheOtherPagesStoreTheirOptionsAndTheLoyaltySettingsOpenOnlyForTheCentralService)
+{
+    auto north = Organisation(1);
+    TddOrganizationOptionWizard wizard(nullptr);
+    wizard.InitializeOrganization(north.get());
+    auto* f = wizard.Frm;
+    bool closedWhileLocal = false;
+    DriveModals({[&](QWidget* w) {
+        if (w != f)
+            return false;
+        wizard.ShowPage(TddOrganizationOptionWizard::pInterface);
+        QCoreApplication::processEvents();
+        TypeInto(f->edtDieboldLocation, QStringLiteral("12"));
+        ClickBox(f->rdbAppendLCC2);
+        wizard.ShowPage(TddOrganizationOptionWizard::pEvents);
+        QCoreApplication::processEvents();
+        f->cmbSWSPageSize->setCurrentIndex(1);
+        ClickBox(f->chkShowDecimalPlaces);
+        wizard.ShowPage(TddOrganizationOptionWizard::pPrinting);
+        f->mmoTrailer->setPlainText(QStringLiteral("Thank you\nCome again"));
+        TypeInto(f->edtCashCountVariance, QStringLiteral("5"));
+        wizard.ShowPage(TddOrganizationOptionWizard::pLoyalty);
+        QCoreApplication::processEvents();
+        closedWhileLocal = !f->edtLCSURL->isEnabled() && !f->cmbLoyaltyWorkstation->isEnabled();
+        ClickBox(f->rdoCentral);
+        EXPECT_TRUE(f->edtLCSURL->isEnabled());
+        TypeInto(f->edtLCSURL, QStringLiteral("https://loyalty.example/api"));
+        TypeInto(f->edtLCSApplicationID, QStringLiteral("77"));
+        QTest::mouseClick(f->btnFinish, Qt::LeftButton);
+        return true;
+    }});
+    ASSERT_TRUE(wizard.DirectBoolean());
+    EXPECT_TRUE(closedWhileLocal);
+    const TmgrOrganizationOption& o = *wizard.Organization().Options;
+    const std::vector<std::pair<int, QString>> expected{{204, "12"}, {207, "2"}, {121, "1"}, {193, "Y"}, {194, "N"},
+                                                        {504, "Thank you\nCome again"}, {117, "5"}, {184, "L"}, {185, "0"},
+                                                        {186, "77"}, {188, "https://loyalty.example/api"}};
+    for (const auto& [option, value] : expected)
+        EXPECT_EQ(o.ValueByOptionTypeIDAsString(option), value) << "option " << option;
+    EXPECT_EQ(o.ObjectByOptionTypeID(158), nullptr) << "the General page was never entered";
+    EXPECT_EQ(Count("tblTillUpdate"), 0) << "none of these options asks the tills for anything";
+}
+
+TEST_P(Organisations, WithoutEventsTheEventAndInterfacePagesCannotBeReached)
+{
+    // The edition is the process's: later tests run without one again.
+    const std::unique_ptr<void, void (*)(void*)> edition(&CreateAppMgr(), [](void*) { FreeAppMgr(); });
+    AppMgr->SetApplicationType(atBrenvault);
+    auto north = Organisation(1);
+    TddOrganizationOptionWizard wizard(nullptr);
+    wizard.InitializeOrganization(north.get());
+    wizard.ShowPage(TddOrganizationOptionWizard::pTerminals);
+    QTest::mouseClick(wizard.Frm->btnNext, Qt::LeftButton);
+    EXPECT_EQ(wizard.CurrentPage(), int(TddOrganizationOptionWizard::pStock));
+    QTest::mouseClick(wizard.Frm->btnBack, Qt::LeftButton);
+    EXPECT_EQ(wizard.CurrentPage(), int(TddOrganizationOptionWizard::pTerminals));
+    wizard.ShowPage(TddOrganizationOptionWizard::pEvents);
+    EXPECT_EQ(wizard.CurrentPage(), int(TddOrganizationOptionWizard::pTerminals));
+    EXPECT_TRUE(wizard.Frm->chkHideEventsDates->isHidden());
+    EXPECT_EQ(static_cast<QGroupBox*>(wizard.Frm->grpCashroom)->title(), "Cash Up");
+}
+
+TEST_P(Organisations, OnlyPriceLevelRecordingPostsOneLocationUpdatePerTill)
 {
     Run("delete from tblTillUpdate");
     auto north = Organisation(1);
@@ -394,7 +470,8 @@ TEST_P(Organisations, DISABLED_OnlyPriceLevelRecordingPostsOneLocationUpdatePerT
         QTest::mouseClick(f->btnNext, Qt::LeftButton);
         QTest::mouseClick(f->btnNext, Qt::LeftButton);
         EXPECT_EQ(wizard.CurrentPage(), int(TddOrganizationOptionWizard::pTerminals));
-        QTest::mouseClick(f->chkPriceLevelRecording, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ClickBox(f->chkPriceLevelRecording);
         QTest::mouseClick(f->btnFinish, Qt::LeftButton);
         return true;
     }});
@@ -404,8 +481,7 @@ TEST_P(Organisations, DISABLED_OnlyPriceLevelRecordingPostsOneLocationUpdatePerT
     EXPECT_EQ(wizard.Organization().Options->ValueByOptionTypeIDAsString(139), "Y");
 }
 
-// Not yet passing: hangs waiting for the wizard opened from the dialog.
-TEST_P(Organisations, DISABLED_CancellingTheDialogAfterTheWizardLeavesTheStoredOptions)
+TEST_P(Organisations, CancellingTheDialogAfterTheWizardLeavesTheStoredOptions)
 {
     Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 160, 'E')");
     auto north = Organisation(1);
@@ -413,7 +489,8 @@ TEST_P(Organisations, DISABLED_CancellingTheDialogAfterTheWizardLeavesTheStoredO
                      auto* f = Modal<TfrmOrganizationMod>(w);
                      if (!f)
                          return false;
-                     QTest::mouseClick(f->btnSystemOptions, Qt::LeftButton);
+                     // Clicked from the event loop: the wizard it opens is the next step's form.
+                     QTimer::singleShot(0, f->btnSystemOptions, &QPushButton::click);
                      return true;
                  },
                  [&](QWidget* w) {
@@ -423,7 +500,7 @@ TEST_P(Organisations, DISABLED_CancellingTheDialogAfterTheWizardLeavesTheStoredO
                      QTest::mouseClick(f->btnNext, Qt::LeftButton);
                      f->cmbAutoSort->setCurrentIndex(1);
                      QTest::mouseClick(f->btnNext, Qt::LeftButton);
-                     QTest::mouseClick(f->chkPriceLevelRecording, Qt::LeftButton);
+                     ClickBox(f->chkPriceLevelRecording);
                      QTest::mouseClick(f->btnFinish, Qt::LeftButton);
                      return true;
                  },
@@ -559,8 +636,7 @@ TEST(SystemProducts, TheServiceChargeKeepsBothPartsAndPriceCellsTakeOnlyWhatThey
     }
 }
 
-// Not yet passing reliably: crashes when run after the override test.
-TEST_P(Organisations, DISABLED_SystemProductsArePricedThroughTheWizardAndReadBack)
+TEST_P(Organisations, SystemProductsArePricedThroughTheWizardAndReadBack)
 {
     Run("insert into tblStock (ID, PLU, Description, ShortDescription) values (90, 19499, 'Service', 'Service'), (91, 19100, 'Corkage', 'Corkage')");
     Run("insert into tblOrganizationPriceLevel (OrganizationID, PriceLevelID, PriceLevelDescription, Enabled) values (1, 1, 'Normal', 'Y'), "
@@ -641,6 +717,8 @@ TEST_P(Organisations, TheLoyaltyPasswordIsStoredEncipheredAndNeverShownBack)
         if (!f)
             return false;
         dynamic_cast<TddOrganizationOptionWizard*>(TDialogDirector::ByForm(f))->ShowPage(TddOrganizationOptionWizard::pLoyalty);
+        QCoreApplication::processEvents();
+        ClickBox(f->rdoCentral); // the password belongs to the central service
         Grab(f, QStringLiteral("option_wizard_loyalty"));
         EXPECT_EQ(f->edtLCSPassword->echoMode(), QLineEdit::Password);
         TypeInto(f->edtLCSPassword, QStringLiteral("Lx-secret-9"));
