@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QCursor>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -290,6 +291,69 @@ int TReportGeneratorManager::Print_WeeklyTakings(int outputType, int departmentW
     AddParameterString(p, QStringLiteral("DepartmentWeekID"), departmentWeek);
     Organization(p, clerkOrganization);
     return CallReport(outputType, 2047, p.join(QString()));
+}
+
+int TReportGeneratorManager::StandSheet(int outputType, int report, const QString& title, int event, int location, int unitType,
+                                        int chargeable, bool meals, bool sort, bool descriptions, int clerkOrganization)
+{
+    QStringList p;
+    AddParameterString(p, QStringLiteral("title"), title);
+    AddParameterString(p, QStringLiteral("Events"), QString::number(event));
+    AddParameterString(p, QStringLiteral("Locations"), QString::number(location));
+    AddParameterString(p, QStringLiteral("Chargeable"), chargeable + 1);
+    AddParameterString(p, QStringLiteral("MealsAndAdjustments"), meals ? 2 : 1);
+    AddParameterString(p, QStringLiteral("SortType"), sort ? 2 : 1);
+    AddParameterString(p, QStringLiteral("PrintStockDescriptionsWith"), descriptions ? 2 : 1);
+    AddParameterString(p, QStringLiteral("UnitType"), QString::number(unitType));
+    Organization(p, clerkOrganization);
+    return CallReport(outputType, report, p.join(QString()));
+}
+
+int TReportGeneratorManager::Print_Event_StandClosed(int outputType, int event, int location, int unitType, int chargeable, bool meals,
+                                                     bool sort, bool descriptions, int clerkOrganization)
+{
+    return StandSheet(outputType, 1511, QStringLiteral("Stand Work-Sheet Closing"), event, location, unitType, chargeable, meals, sort,
+                      descriptions, clerkOrganization);
+}
+
+int TReportGeneratorManager::Print_Event_StandOpen(int outputType, int event, int location, int unitType, int chargeable, bool meals,
+                                                   bool sort, bool descriptions, int clerkOrganization)
+{
+    return StandSheet(outputType, 1512, QStringLiteral("Stand Work-Sheet Opening"), event, location, unitType, chargeable, meals, sort,
+                      descriptions, clerkOrganization);
+}
+
+QString TReportGeneratorManager::CustomerSelection(const QString& selection)
+{
+    static const QStringList dropped{QStringLiteral("'Events'"),    QStringLiteral("'EventTypes'"), QStringLiteral("'StartDate'"),
+                                     QStringLiteral("'EndDate'"),   QStringLiteral("'Customers'"),  QStringLiteral("'Suites'"),
+                                     QStringLiteral("'ClerkOrganization'"), QStringLiteral("'OrderNumber(0forALL)'")};
+    QString kept;
+    for (const QString& element : selection.split(QLatin1Char('>'))) {
+        if (std::any_of(dropped.begin(), dropped.end(), [&](const QString& d) { return element.contains(d); }))
+            continue;
+        kept += element + QLatin1Char('>');
+    }
+    return kept.replace(QStringLiteral(">>"), QStringLiteral(">"));
+}
+
+int TReportGeneratorManager::Print_CustomerInvoice(int outputType, const QString& selection, const QString& invoiceNumber,
+                                                   int clerkOrganization)
+{
+    QStringList p{CustomerSelection(selection)};
+    AddParameterString(p, QStringLiteral("InvoiceNumber(0forALL)"), invoiceNumber);
+    AddParameterString(p, QStringLiteral("ClerkOrganization"), QString::number(clerkOrganization));
+    return CallReport(outputType, 1912, p.join(QString()));
+}
+
+int TReportGeneratorManager::Print_CustomerSummary(int outputType, const QString& selection, const QString& orderNumber,
+                                                   int clerkOrganization, int event)
+{
+    QStringList p{CustomerSelection(selection)};
+    AddParameterString(p, QStringLiteral("OrderNumber(0forALL)"), orderNumber);
+    AddParameterString(p, QStringLiteral("ClerkOrganization"), QString::number(clerkOrganization));
+    AddParameterString(p, QStringLiteral("Events"), QString::number(event));
+    return CallReport(outputType, 1900, p.join(QString()));
 }
 
 bool TReportGeneratorManager::PrintCountSheet(int outputType, int locationID, int stockTakeID, bool showQuantityOnHand,

@@ -47,6 +47,18 @@ public:
                                  int clerkOrganization, bool flag);
     int Print_Supplier_Stock(int outputType, int supplier);
     int Print_WeeklyTakings(int outputType, int departmentWeek, int clerkOrganization);
+    // The stand work-sheets: flags go as 2 (true) or 1 (false), the chargeable value plus one.
+    int Print_Event_StandClosed(int outputType, int event, int location, int unitType, int chargeable, bool meals, bool sort,
+                                bool descriptions, int clerkOrganization);
+    int Print_Event_StandOpen(int outputType, int event, int location, int unitType, int chargeable, bool meals, bool sort,
+                              bool descriptions, int clerkOrganization);
+    // The customer reports take the caller's selection without the elements they set themselves.
+    int Print_CustomerInvoice(int outputType, const QString& selection, const QString& invoiceNumber, int clerkOrganization);
+    int Print_CustomerSummary(int outputType, const QString& selection, const QString& orderNumber, int clerkOrganization,
+                              int event);
+    // The selection's elements (split at every ">") less those naming the event, event type,
+    // dates, customers, suites, clerk organisation or order number, each ended by ">" again.
+    static QString CustomerSelection(const QString& selection);
 
     // IStockTakeReports
     bool PrintCountSheet(int outputType, int locationID, int stockTakeID, bool showQuantityOnHand, int organizationID) override;
@@ -58,6 +70,8 @@ public:
 private:
     // The edition's number: corporate / hospitality and this system / the others.
     static int ByEdition(int corporate, int hospitality, int others);
+    int StandSheet(int outputType, int report, const QString& title, int event, int location, int unitType, int chargeable, bool meals,
+                   bool sort, bool descriptions, int clerkOrganization);
 
     QString path_;
     void* handle_ = nullptr;

@@ -120,10 +120,6 @@ void TSarnveldInterface::StopTillReports()
 int TSarnveldInterface::ConsolidatedTillReport(int clerk, double dateTime, int clerkNumber, int terminal, int kind)
 {
     SetResult(QStringLiteral("ConsolidatedTillReport OK."), 0);
-    if (kind == 2) {
-        NotHandled(QStringLiteral("ConsolidatedTillReport (clerk suite report)"));
-        return 0;
-    }
     TTillReportThread::Request r;
     r.ReportType = kind;
     r.ReqClerkID = clerk;

@@ -13,6 +13,7 @@
 #include "framework/language.h"
 #include "framework/query.h"
 #include "objects/sales/clerk.h"
+#include "objects/support/suite_order_query.h"
 #include "objects/venue/department.h"
 #include "objects/venue/event.h"
 #include "objects/venue/location.h"
@@ -117,6 +118,7 @@ QString TTillReportGenerator::Generate(int kind, int requestingClerk, int report
 {
     switch (kind) {
     case 1: return Process_ConsolidatedClerkReport(requestingClerk, reportedClerk, till, date);
+    case 2: return Process_ConsoldiatedSuiteReport(requestingClerk, reportedClerk, till, date);
     case 3: return Process_ConsoldiatedLocationReport(requestingClerk, till, date);
     case 4: return Process_ConsoldiatedDrawerMediaReport(requestingClerk, till, date);
     case 5: return Process_ConsoldiatedLocationMediaReport(requestingClerk, till, date);
@@ -554,6 +556,55 @@ QString TTillReportGenerator::Process_ConsolidatedClerkReport(int requestingCler
                                RowText(row, "Description"));
         }
     }
+    Close(separator);
+    return Text();
+}
+
+QString TTillReportGenerator::Process_ConsoldiatedSuiteReport(int requestingClerk, int reportedClerk, int till, const QDateTime& date)
+{
+    if (!LoadObjects(requestingClerk, reportedClerk, till, date))
+        return {};
+    const QString separator(33, QLatin1Char('*'));
+    LoadReceiptHeader(QStringLiteral("****** ") + T("Clerk Suite Report") + QStringLiteral(" ******"), true, QStringLiteral("Req. Term"));
+    lines_ << separator;
+    if (!reportedFound_ || !eventFound_)
+        return Text();
+    if (OpenTablesOfClerk(reportedClerk_->LogicalID))
+        lines_ << QStringLiteral("**") + T("Clerk has opened orders on") + QStringLiteral(" **")
+               << QStringLiteral("**        ") + T("terminal") + QStringLiteral("          **") << QString() << QString();
+    else
+        lines_ << QString();
+    QmgrSuiteOrderSummary orders;
+    orders.Filter.EventID = event_->ID;
+    orders.Filter.ServerClerkID = reportedClerk_->ID;
+    orders.Load();
+    // Caption padded to 15, ":", the amount right-aligned in 16.
+    const auto total = [](const QString& caption, double amount) {
+        return caption.leftJustified(15) + QLatin1Char(':') + S::PadLeft(Currency(amount), 16);
+    };
+    lines_ << total(QStringLiteral(" ADO Total"), orders.CalculatedOrders_IncludingTax(soADO))
+           << total(QStringLiteral(" EDO Total"), orders.CalculatedOrders_IncludingTax(soEDO))
+           << total(QStringLiteral(" Total"), orders.CalculatedOrders_IncludingTax(soBoth)) << separator;
+    TDepartment department;
+    department.ID = location_->DepartmentID;
+    if (department.ID != 0)
+        department.Load();
+    TOrganization organization;
+    organization.ID = department.OrganizationID;
+    const QString taxInc = organization.ID != 0 ? organization.GetSystemOptionByID_Query(200).trimmed() : QString();
+    if (!taxInc.isEmpty() && QStringLiteral("1TtYy").contains(taxInc.front()))
+        lines_ << total(QStringLiteral(" Tax Inc"), orders.CalculatedOrders_TaxInc(soBoth));
+    lines_ << total(QStringLiteral(" Tax Exc"), orders.CalculatedOrders_TaxExc(soBoth))
+           << total(QStringLiteral(" Service Charge"), orders.CalculatedServiceCharge_IncludingTax(soBoth))
+           << total(QStringLiteral(" Tips"), orders.CalculatedOrders_TipTotal())
+           << total(QStringLiteral(" Discount"), orders.CalculatedSuiteDiscount(soBoth)) << separator;
+    const auto text = [this](const QString& block) {
+        if (!block.isEmpty())
+            lines_ << block.split(QLatin1Char('\n'));
+    };
+    text(orders.GetMediaTotals());
+    lines_ << separator;
+    text(orders.GetStockTotals());
     Close(separator);
     return Text();
 }

@@ -3,7 +3,7 @@
 // printout (lines ended CR LF). Made for one request: it loads the till, the clerks and the
 // event the request names, writes its lines and hands them back. An empty text: no such till.
 //
-// Kinds: 1 clerk media, 2 clerk suite (not built: empty), 3 location item sales, 4 drawer media,
+// Kinds: 1 clerk media, 2 clerk suite, 3 location item sales, 4 drawer media,
 // 5 location cash variance, 6 production summary, 7 end-of-day summary.
 
 #include <QDateTime>
@@ -32,6 +32,7 @@ public:
     QString Process_ConsoldiatedLocationMediaReport(int requestingClerk, int till, const QDateTime& date);
     QString Process_ConsoldiatedDrawerMediaReport(int requestingClerk, int till, const QDateTime& date);
     QString Process_ConsolidatedClerkReport(int requestingClerk, int reportedClerk, int till, const QDateTime& date);
+    QString Process_ConsoldiatedSuiteReport(int requestingClerk, int reportedClerk, int till, const QDateTime& date);
     QString Process_ConsoldiatedProductionSummaryReport(int kind, int requestingClerk, int till, const QDateTime& date);
 
     // Money as the printouts show it: the site's sign, then the amount with two decimals

@@ -174,10 +174,6 @@ void TTillReportThread::ProcessXML(const QString& xml)
         const Request r = ReadRequest(xml);
         if (r.ReportType < 1 || r.ReportType > 7)
             return;
-        if (r.ReportType == 2) {
-            LogActivity(QStringLiteral("No handler for the clerk suite report (till %1)").arg(r.TillID));
-            return;
-        }
         TTillReportGenerator generator;
         const QString report =
             generator.Generate(r.ReportType, r.ReqClerkID, r.ClerkID, r.TillID, DoubleToDateTime(r.ReqDate));

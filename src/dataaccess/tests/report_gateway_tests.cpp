@@ -77,6 +77,39 @@ TEST_P(ReportGateway, APurchaseOrderGoesByEditionWithItsParametersAsWritten)
     EXPECT_TRUE(Calls().value(0).startsWith(QStringLiteral("0|1517|0|")));
 }
 
+TEST_P(ReportGateway, StandSheetsAndCustomerReportsCarryTheirParameters)
+{
+    TReportGeneratorManager manager(QStringLiteral(BV_CAILMOR_TEST));
+    AppMgr->SetApplicationType(atFennaroCorporate); // one number whatever the edition
+    EXPECT_EQ(manager.Print_Event_StandOpen(1, 4, 10, 2, 0, true, false, true, 3), 0);
+    EXPECT_EQ(Calls().value(0).section('|', 0, 1), QStringLiteral("0|1512"));
+    EXPECT_EQ(manager.Print_Event_StandClosed(0, 4, 10, 2, 1, false, true, false, 0), 0);
+    const QString closed = Calls().value(0);
+    EXPECT_TRUE(closed.startsWith(QStringLiteral("0|1511|")));
+    EXPECT_TRUE(closed.endsWith(QStringLiteral("<param name='title' value='Stand Work-Sheet Closing' type='1'><param name='Events' "
+                                               "value='4' type='1'><param name='Locations' value='10' type='1'><param "
+                                               "name='Chargeable' value='2' type='2'><param name='MealsAndAdjustments' value='1' "
+                                               "type='2'><param name='SortType' value='2' type='2'><param "
+                                               "name='PrintStockDescriptionsWith' value='1' type='2'><param name='UnitType' "
+                                               "value='2' type='1'>|")))
+        << closed.toStdString();
+
+    // The caller's event, dates and organisation go; its title stays; the report's own follow.
+    const QString selection = QStringLiteral("<param name='Events' value='1' type='1'><param name='title' value='Invoices' type='1'>"
+                                             "<param name='StartDate' value='2027-01-01' type='1'>");
+    EXPECT_EQ(TReportGeneratorManager::CustomerSelection(selection), QStringLiteral("<param name='title' value='Invoices' type='1'>"));
+    EXPECT_EQ(manager.Print_CustomerInvoice(0, selection, QStringLiteral("0"), 0), 0);
+    const QString invoice = Calls().value(0);
+    EXPECT_TRUE(invoice.startsWith(QStringLiteral("0|1912|")));
+    EXPECT_EQ(invoice.section('|', 3), manager.ReportsFolder() +
+                                    "|0|<param name='title' value='Invoices' type='1'><param name='InvoiceNumber(0forALL)' value='0' "
+                                    "type='1'><param name='ClerkOrganization' value='0' type='1'>|");
+    EXPECT_EQ(manager.Print_CustomerSummary(0, selection, QStringLiteral("17"), 2, 4), 0);
+    EXPECT_TRUE(Calls().value(0).endsWith(QStringLiteral("<param name='OrderNumber(0forALL)' value='17' type='1'><param "
+                                                         "name='ClerkOrganization' value='2' type='1'><param name='Events' value='4' "
+                                                         "type='1'>|")));
+}
+
 TEST_P(ReportGateway, AMissingLibraryIsSaidOnceAndAnswersOne)
 {
     TReportGeneratorManager manager(home_.File(QStringLiteral("Cailmor.so")));

@@ -29,6 +29,7 @@ QString Item(int count, const char* text, const char* amount)
 }
 QString Total16(const char* caption, const char* amount) { return QString::asprintf("%-16s%16s", caption, amount); }
 QString Total10(const char* caption, const char* amount) { return QString::asprintf("%s%10s", caption, amount); }
+QString Suite(const char* caption, const char* amount) { return QString::asprintf("%-15s:%16s", caption, amount); }
 
 class TillReports : public DataAccessTest {
 protected:
@@ -67,6 +68,7 @@ protected:
         Run("insert into tblClerk (LogicalID, FullName) values (7, 'Sam')");
         clerk7_ = Scalar("select ID from tblClerk where LogicalID = 7").toInt();
         Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 504, 'Thanks, till ~3')");
+        Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 200, 'true')");
         const QDateTime now = QDateTime::currentDateTime();
         Run("insert into tblEvent (LogicalID, Description, TimeStart, TimeEnd, ProgressStateID) values (1, 'Gala', ?, ?, 1)",
             {now.addDays(-1), now.addDays(1)});
@@ -159,7 +161,7 @@ protected:
 
 TEST_P(TillReports, EveryKindIsPrintedOnTheRequestingTillAsWrittenOut)
 {
-    const QString s32(32, QLatin1Char('*')), s29(29, QLatin1Char('*')), s40(40, QLatin1Char('*'));
+    const QString s32(32, QLatin1Char('*')), s29(29, QLatin1Char('*')), s40(40, QLatin1Char('*')), s33(33, QLatin1Char('*'));
     const QStringList location{QStringLiteral("Generated : (now)"), QStringLiteral("Req. Term : Till 3(3)"),
                                QStringLiteral("Location  : Main bar"), QStringLiteral("Event: Gala")};
     struct Case {
@@ -176,6 +178,13 @@ TEST_P(TillReports, EveryKindIsPrintedOnTheRequestingTillAsWrittenOut)
                         Total10("Total             :", "$150.00"), Item(1, "Tips", "$5.00"), QString(),
                         Total10("Redeemed          :", "$95.00")} +
                 Closing(s29)},
+        // No suite orders served by the clerk: every total is nought; option 200 "true" adds "Tax Inc".
+        {2, QStringList{QStringLiteral("****** Clerk Suite Report ******"), QStringLiteral("Generated : (now)"),
+                        QStringLiteral("Req. Term : Till 3(3)"), QStringLiteral("Req. Clerk: Ann(5)"), QStringLiteral("Event: Gala"),
+                        QStringLiteral("Clerk: Sam(7)"), s33, QString(), Suite(" ADO Total", "$0.00"), Suite(" EDO Total", "$0.00"),
+                        Suite(" Total", "$0.00"), s33, Suite(" Tax Inc", "$0.00"), Suite(" Tax Exc", "$0.00"),
+                        Suite(" Service Charge", "$0.00"), Suite(" Tips", "$0.00"), Suite(" Discount", "$0.00"), s33, s33} +
+                Closing(s33)},
         {3, QStringList{QStringLiteral("***** Location Item Sales ******")} + location +
                 QStringList{s32, QString(), Item(10, "Lager", "$50.00"), Item(6, "Pie", "$27.00"),
                             Total16("Items Total : ", "$77.00"), s32, Item(4, "Cash", "$100.00"), Item(2, "Visa", "$50.00"),
