@@ -398,6 +398,36 @@ TEST_P(WiringDatabase, SetUpRequestsFromATill)
     EXPECT_EQ(site->Output().find("No handler for database-mode set-up request"), std::string::npos);
 }
 
+TEST_P(WiringDatabase, KeypadAndPrinterAssignmentFromATill)
+{
+    StartSite();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(site->Run(QStringLiteral("insert into tblTerminalType (ID, Description) values (1, 'Keypad'), (9, 'Handheld')")));
+    ASSERT_TRUE(site->Run(QStringLiteral("insert into tblKeypad (ID, LogicalID, Description, TermTypeID) values (40, 30, 'Bar keys', 1), "
+                                         "(41, 31, 'Hand keys', 9)")));
+    // Till 7 (type 3) takes keypads of kind 1 only.
+    EXPECT_TRUE(site->SendAndAwait(Function(0x4187, "30"), MessageLine("Keypad:Bar keys"))) << site->Output();
+    EXPECT_EQ(site->Rows(QStringLiteral("select KeypadID from tblTill where LogicalID = 7")), QStringList{"40"});
+    EXPECT_TRUE(site->SendAndAwait(Function(0x4187, "31"), MessageLine("Keypad: Invalid keypad type"))) << site->Output();
+    EXPECT_TRUE(site->SendAndAwait(Function(0x4187, "99"), MessageLine("Keypad: Printing keypad list"))) << site->Output();
+    EXPECT_EQ(site->Rows(QStringLiteral("select KeypadID from tblTill where LogicalID = 7")), QStringList{"40"});
+
+    // Printer index 2 is Bar-2 (till 8, off line): it gets a printer port, till 7 a route to it.
+    EXPECT_TRUE(site->SendAndAwait(Function(0x418F, "2"), MessageLine("Remote printer not online,8"))) << site->Output();
+    EXPECT_EQ(site->Rows(QStringLiteral("select PortTypeID, PortNumber, BaudRate from tblTillPort where TillID = 2")),
+              QStringList{"1|1|9600"});
+    const QStringList route = site->Rows(QStringLiteral("select PortTypeID, BaudRate from tblTillPort where TillID = 1"));
+    EXPECT_EQ(route, QStringList{QStringLiteral("%1|9600").arg((1 << 24) + (1 << 16) + 8)});
+    EXPECT_EQ(site->Rows(QStringLiteral("select ReceiptModeID from tblTill where LogicalID = 7")), QStringList{"2"});
+    // Index 1 is till 7 itself: its own printer port is added and the status printed on it.
+    EXPECT_TRUE(site->SendAndAwait(Function(0x418F, "1"), "POS Terminal Status", true)) << site->Output();
+    EXPECT_EQ(site->Rows(QStringLiteral("select count(*) from tblTillPort where TillID = 1 and PortTypeID = 1")), QStringList{"1"});
+    EXPECT_TRUE(site->SendAndAwait(Function(0x418F, "9"), MessageLine("Printer: No Terminal Index 9"))) << site->Output();
+    EXPECT_TRUE(site->Stop());
+    EXPECT_EQ(site->Output().find("No handler for database-mode set-up request"), std::string::npos);
+}
+
 // A corporate site in database mode: the data-access module gets the sale output procedure,
 // the exchange's start and the corporate mode, the kitchen monitor its print callback.
 TEST_P(WiringDatabase, StartUpRegistrationsOfACorporateSite)

@@ -59,7 +59,8 @@ void WriteRequestJournalLine(quint16 till, char tag, int value, const QByteArray
     WriteAJLRequestLine(till, tag, value, text);
 }
 
-// The keypad kind a terminal type takes.
+} // namespace
+
 quint8 ExpectedKeypadKind(quint8 type)
 {
     if (type == 9 || type == 15)
@@ -71,7 +72,6 @@ quint8 ExpectedKeypadKind(quint8 type)
     return 1;
 }
 
-// The digits at the end of a name (trailing blanks skipped); -1 without any.
 int TrailingNumber(const QByteArray& name)
 {
     QByteArray t = name.trimmed();
@@ -80,8 +80,6 @@ int TrailingNumber(const QByteArray& name)
         --i;
     return i == t.size() ? -1 : t.mid(i).toInt();
 }
-
-} // namespace
 
 void WriteRequestLine(quint16 till, char tag, int value, const QByteArray& text)
 {
@@ -702,20 +700,30 @@ int FreePortEntry(TillStruct& t)
     return -1;
 }
 
-// "POS Terminal Status": what the assigned printer prints about the terminal.
-QByteArray PrinterStatusText(const TillStruct& mine, const QByteArray& locationName, const QByteArray& printerName)
+} // namespace
+
+QByteArray TerminalStatusText(quint16 number, const QString& version, const QByteArray& name, const QByteArray& locationName,
+                              const QByteArray& printerName)
 {
     QByteArray status = "POS Terminal Status\r\n===================\r\n";
     auto line = [](const char* label, const QByteArray& value) {
         return QByteArray(label).leftJustified(10, ' ') + value + "\r\n";
     };
-    status += line("Device ID:", QByteArray::number(mine.Number));
-    status += line("Version:", ToWin1252(FormatFirmwareVersion(mine.Version, mine.Revision)));
-    status += line("Terminal:", Field(mine.Name));
+    status += line("Device ID:", QByteArray::number(number));
+    status += line("Version:", ToWin1252(version));
+    status += line("Terminal:", name);
     status += line("Location:", locationName.isEmpty() ? QByteArray("Unknown") : locationName);
     status += line("Printer:", printerName);
     status += QByteArray(6, '\n') + "\x1b" "m";
     return status;
+}
+
+namespace {
+
+QByteArray PrinterStatusText(const TillStruct& mine, const QByteArray& locationName, const QByteArray& printerName)
+{
+    return TerminalStatusText(mine.Number, FormatFirmwareVersion(mine.Version, mine.Revision), Field(mine.Name), locationName,
+                              printerName);
 }
 
 } // namespace

@@ -133,6 +133,13 @@ private:
 // The terminal's name for an index at a location: the name cut to 14 characters when it
 // has 15 or more, "-" and the index.
 QByteArray TerminalIndexName(const QByteArray& locationName, int index);
+// The keypad kind (9, 21, 7 for printers, else 1) a terminal type takes.
+quint8 ExpectedKeypadKind(quint8 type);
+// The digits at the end of a name (trailing blanks skipped); -1 without any.
+int TrailingNumber(const QByteArray& name);
+// "POS Terminal Status": what an assigned printer prints about a terminal, feed and cut at the end.
+QByteArray TerminalStatusText(quint16 number, const QString& version, const QByteArray& name, const QByteArray& locationName,
+                              const QByteArray& printerName);
 // The number of a text read as a whole signed decimal; 0 when it is not one.
 qint32 RequestNumber(const QByteArray& text);
 // Card number from port data: digits through the area's mask (empty: every digit).

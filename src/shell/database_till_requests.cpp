@@ -2,11 +2,14 @@
 
 #include "core/activity_log.h"
 #include "core/module_libraries.h"
+#include "core/terminal_records.h"
+#include "core/tills_online.h"
 #include "core/till_update_kinds.h"
 #include "links/message_kinds.h"
 #include "links/terminal_requests.h"
 #include "links/terminal_texts.h"
 #include "objects/sales/clerk_clock.h"
+#include "objects/venue/keypad.h"
 #include "objects/venue/location.h"
 #include "objects/venue/object_caches.h"
 #include "objects/venue/till.h"
@@ -130,6 +133,163 @@ void AssignIndex(const QByteArray& text, const TDispatchContext& m)
     RequestPendingTillUpdates();
 }
 
+void AssignKeypad(const QByteArray& text, const TDispatchContext& m)
+{
+    TTill till;
+    if (!LoadRequestingTill(m.Record.Terminal(), till))
+        return;
+    const qint32 number = RequestNumber(text);
+    if (number == 0) {
+        Tell(m, "Keypad: Invalid keypad id!");
+        PrintList(TTillRequest::KeypadList, m);
+        return;
+    }
+    TmgrKeypad keypads;
+    keypads.Flt()->LogicalIDList = QString::number(number);
+    keypads.Load();
+    TKeypad* keypad = keypads.GetCount() > 0 ? keypads.GetItem(0) : nullptr;
+    if (!keypad) {
+        Tell(m, "Keypad: Printing keypad list");
+        PrintList(TTillRequest::KeypadList, m);
+        return;
+    }
+    if (keypad->GetTerminalType()->ID != ExpectedKeypadKind(quint8(till.GetTerminalType()->ID))) {
+        Tell(m, "Keypad: Invalid keypad type");
+        PrintList(TTillRequest::KeypadList, m);
+        return;
+    }
+    till.KeypadID = keypad->ID;
+    till.SetChanged();
+    if (till.Save())
+        Tell(m, "Keypad:", keypad->Description);
+}
+
+// The till's first port serving printers for `kind` (1 its own ports only, 2 routes and
+// Windows printers only), read as the terminal table's look-up reads a record's port entries.
+// `ownPorts` receives the terminal type's own-port count.
+bool TillPrinterPort(TTill& till, quint16& printerTill, qint32& printerPort, int kind, int& ownPorts)
+{
+    constexpr quint32 kPrinter = 1;
+    ownPorts = PrinterKindOfTillType(till.GetTerminalType()->ID);
+    till.ActivateSubjects(true, false);
+    if (!till.Ports)
+        return false;
+    if (!till.Ports->IsLoaded())
+        till.Ports->Load();
+    for (int i = 0; i < till.Ports->GetCount(); ++i) {
+        const TTillPort* port = till.Ports->GetItem(i);
+        if (port->IsRemoved())
+            continue;
+        const quint32 word = quint32(port->PortType->ID);
+        if (kind != 1 && port->PortNumber > ownPorts + 1) {
+            if ((word & 0xFFFF) == kPrinter) {
+                printerTill = 1;
+                printerPort = port->PortNumber;
+                return true;
+            }
+        } else if (kind != 1 && port->PortNumber == ownPorts + 1) {
+            if (((word >> 16) & 0xFF) == kPrinter) {
+                printerTill = quint16(word & 0xFFFF);
+                printerPort = qint32(word >> 24);
+                return true;
+            }
+        } else if (kind != 2 && (word & 0xFF) == kPrinter) {
+            printerTill = quint16(till.LogicalID);
+            printerPort = port->PortNumber;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A new port at the end of the till's list printing category `category`.
+void AddPrinterPort(TTill& till, quint32 portType, int portNumber, int category)
+{
+    TTillPort* port = till.Ports->Add();
+    port->ActivateSubjects(true, false);
+    port->ListPosition = till.Ports->GetCount();
+    port->PortType->ID = int(portType);
+    port->PortNumber = portNumber;
+    port->BaudRate = 9600;
+    TTillPortCategory* printed = port->Categories->Add();
+    printed->Port = port;
+    printed->CategoryID = category;
+    printed->Selected = true;
+    port->Categories->SetChanged();
+    till.Ports->SetChanged();
+    till.SetChanged();
+}
+
+void AssignPrinter(const QByteArray& text, const TDispatchContext& m)
+{
+    TTill mine;
+    if (!LoadRequestingTill(m.Record.Terminal(), mine))
+        return;
+    mine.ReceiptMode = rmAuto;
+    mine.SetChanged();
+    if (!mine.Save())
+        return;
+    if (mine.LocationID == 0) {
+        Tell(m, "Printer: No Location Assigned!");
+        return;
+    }
+    TmgrTill tills;
+    tills.Flt()->LocationID = mine.LocationID;
+    tills.Load();
+    if (tills.GetCount() == 0) {
+        Tell(m, "Printer: No Terminals in Location");
+        return;
+    }
+    const int index = RequestNumber(text);
+    TTill* found = nullptr;
+    for (int i = 0; i < tills.GetCount() && !found; ++i)
+        if (TrailingNumber(ToWin1252(tills.GetItem(i)->Description)) == index)
+            found = tills.GetItem(i);
+    if (!found) {
+        Tell(m, "Printer: No Terminal Index " + QByteArray::number(index));
+        return;
+    }
+    const bool self = found->LogicalID == mine.LogicalID;
+    TTill& printer = self ? mine : *found;
+    const QByteArray printerName = ToWin1252(printer.Description);
+    quint16 printerTill = 0;
+    qint32 printerPort = 0;
+    int ownPorts = 0;
+    if (!TillPrinterPort(printer, printerTill, printerPort, 1, ownPorts)) {
+        AddPrinterPort(printer, 1, 1, 4);
+        if (!printer.Save())
+            return;
+        printerPort = 1;
+    }
+    if (!self) {
+        quint16 routeTill = 0;
+        qint32 routePort = 0;
+        if (!TillPrinterPort(mine, routeTill, routePort, 2, ownPorts)) {
+            const quint32 route = (quint32(printerPort) << 24) + (1u << 16) + quint32(printer.LogicalID);
+            AddPrinterPort(mine, route, ownPorts + 1, 1);
+            if (!mine.Save())
+                return;
+        }
+    }
+    KDMStruct entry = m.Sender;
+    ITillsOnline* online = Services().Get<ITillsOnline>();
+    if (!self && !(online && online->FindOnline(quint16(printer.LogicalID), entry))) {
+        Tell(m, "Remote printer not online," + QByteArray::number(printer.LogicalID));
+        return;
+    }
+    TLocation location;
+    location.ID = mine.LocationID;
+    location.Load();
+    const quint32 version = quint32(mine.Version);
+    SendTillPrintJob(entry, printerPort,
+                     TerminalStatusText(quint16(mine.LogicalID), FormatFirmwareVersion(quint16(version & 0xFFFF), quint16(version >> 16)),
+                                        ToWin1252(mine.Description),
+                                        location.DB()->IsLoaded() ? ToWin1252(location.Description) : QByteArray(), printerName));
+    Tell(m, "Printer: " + printerName);
+    CallSetTillUpdate2(m.Record.Terminal(), TillUpdateKind::Terminal, QString(), true);
+    RequestPendingTillUpdates();
+}
+
 } // namespace
 
 QString TDatabaseTillRequests::ClockIn(qint32 clerk, qint32 till, qint32 jobCode, const QDateTime& when)
@@ -197,8 +357,8 @@ void TDatabaseTillRequests::SetUpRequest(quint16 code, const QByteArray& text, c
             return;
         case FunctionCode::LocationAssignment: AssignLocation(text, message); return;
         case FunctionCode::TerminalIndex: AssignIndex(text, message); return;
-        case FunctionCode::KeypadAssignment: LogNoHandler("database-mode keypad assignment", message.Record); return;
-        case FunctionCode::PrinterAssignment: LogNoHandler("database-mode printer assignment", message.Record); return;
+        case FunctionCode::KeypadAssignment: AssignKeypad(text, message); return;
+        case FunctionCode::PrinterAssignment: AssignPrinter(text, message); return;
         default: LogNoHandler("database-mode set-up request", message.Record); return;
         }
     } catch (const std::exception& e) {
