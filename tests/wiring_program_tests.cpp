@@ -413,17 +413,20 @@ TEST_P(WiringDatabase, KeypadAndPrinterAssignmentFromATill)
     EXPECT_TRUE(site->SendAndAwait(Function(0x4187, "99"), MessageLine("Keypad: Printing keypad list"))) << site->Output();
     EXPECT_EQ(site->Rows(QStringLiteral("select KeypadID from tblTill where LogicalID = 7")), QStringList{"40"});
 
-    // Printer index 2 is Bar-2 (till 8, off line): it gets a printer port, till 7 a route to it.
+    // Index 1 is till 7 itself: its own printer port is added and the status printed on it.
+    EXPECT_TRUE(site->SendAndAwait(Function(0x418F, "1"), "POS Terminal Status", true)) << site->Output();
+    EXPECT_EQ(site->Rows(QStringLiteral("select PortTypeID, PortNumber, BaudRate from tblTillPort where TillID = 1")),
+              QStringList{"1|1|9600"});
+    EXPECT_EQ(site->Rows(QStringLiteral("select ReceiptModeID from tblTill where LogicalID = 7")), QStringList{"2"});
+    // Index 2 is Bar-2 (till 8, off line): it gets a printer port, till 7 a route to it.
     EXPECT_TRUE(site->SendAndAwait(Function(0x418F, "2"), MessageLine("Remote printer not online,8"))) << site->Output();
     EXPECT_EQ(site->Rows(QStringLiteral("select PortTypeID, PortNumber, BaudRate from tblTillPort where TillID = 2")),
               QStringList{"1|1|9600"});
-    const QStringList route = site->Rows(QStringLiteral("select PortTypeID, BaudRate from tblTillPort where TillID = 1"));
-    EXPECT_EQ(route, QStringList{QStringLiteral("%1|9600").arg((1 << 24) + (1 << 16) + 8)});
-    EXPECT_EQ(site->Rows(QStringLiteral("select ReceiptModeID from tblTill where LogicalID = 7")), QStringList{"2"});
-    // Index 1 is till 7 itself: its own printer port is added and the status printed on it.
-    EXPECT_TRUE(site->SendAndAwait(Function(0x418F, "1"), "POS Terminal Status", true)) << site->Output();
-    EXPECT_EQ(site->Rows(QStringLiteral("select count(*) from tblTillPort where TillID = 1 and PortTypeID = 1")), QStringList{"1"});
+    EXPECT_EQ(site->Rows(QStringLiteral("select PortTypeID, BaudRate from tblTillPort where TillID = 1 order by ListPosition")),
+              QStringList({"1|9600", QStringLiteral("%1|9600").arg((1 << 24) + (1 << 16) + 8)}));
     EXPECT_TRUE(site->SendAndAwait(Function(0x418F, "9"), MessageLine("Printer: No Terminal Index 9"))) << site->Output();
+    // With its printer, a refused keypad prints the list of its kind there.
+    EXPECT_TRUE(site->SendAndAwait(Function(0x4187, "31"), "30    Bar keys", true)) << site->Output();
     EXPECT_TRUE(site->Stop());
     EXPECT_EQ(site->Output().find("No handler for database-mode set-up request"), std::string::npos);
 }

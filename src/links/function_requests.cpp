@@ -22,6 +22,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <cstddef>
 #include <cstring>
 
 namespace bv {
@@ -70,6 +71,14 @@ quint8 ExpectedKeypadKind(quint8 type)
     if (IsPrinterTillType(type))
         return 7;
     return 1;
+}
+
+QByteArray NumberedListText(const QByteArray& title, const std::vector<std::pair<int, QByteArray>>& rows)
+{
+    QByteArray text = title + "\r\n" + QByteArray(title.size(), '=') + "\r\n";
+    for (const auto& [number, name] : rows)
+        text += QByteArray::number(number).leftJustified(6, ' ') + name + "\r\n";
+    return text + QByteArray(6, '\n') + "\x1b" "m";
 }
 
 int TrailingNumber(const QByteArray& name)
@@ -654,29 +663,79 @@ void TTerminalRequests::PrintTillStatus(quint16 till, const KDMStruct& entry)
         PrintTillStatus(*record, entry);
 }
 
-// "POS Terminal Status" of the terminal on its own report printer (or the one it is routed to).
-void TTerminalRequests::PrintTillStatus(const TillStruct& mine, const KDMStruct& entry)
+bool TTerminalRequests::ReportPrinter(const TillStruct& mine, const KDMStruct& entry, KDMStruct& to, qint32& port,
+                                      QByteArray* printerName)
 {
     constexpr int kReportPrinter = 1;
     quint16 printerTill = 0;
-    qint32 printerPort = 0;
-    if (!GetTillPrinterPorts(mine, printerTill, printerPort, 0, nullptr, nullptr, kReportPrinter) || printerPort == 0) {
-        LogActivity(QStringLiteral("No printer for the status of terminal %1").arg(mine.Number));
-        return;
+    port = 0;
+    if (!GetTillPrinterPorts(mine, printerTill, port, 0, nullptr, nullptr, kReportPrinter) || port == 0) {
+        LogActivity(QStringLiteral("No printer for terminal %1").arg(mine.Number));
+        return false;
     }
-    KDMStruct to = entry;
-    QByteArray printerName = Field(mine.Name);
+    to = entry;
+    if (printerName)
+        *printerName = Field(mine.Name);
     if (printerTill != 0 && printerTill != mine.Number) {
         TillStruct* printer = nullptr;
-        if (FindTerminalRecord(printer, printerTill, Tables().Terminals))
-            printerName = Field(printer->Name);
+        if (printerName && FindTerminalRecord(printer, printerTill, Tables().Terminals))
+            *printerName = Field(printer->Name);
         if (!host_.TillsOnline().Find(printerTill, to)) {
             LogActivity(QStringLiteral("Remote printer not online,%1").arg(printerTill));
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+// "POS Terminal Status" of the terminal on its own report printer (or the one it is routed to).
+void TTerminalRequests::PrintTillStatus(const TillStruct& mine, const KDMStruct& entry)
+{
+    KDMStruct to{};
+    qint32 printerPort = 0;
+    QByteArray printerName;
+    if (!ReportPrinter(mine, entry, to, printerPort, &printerName))
+        return;
     const QByteArray locationName = ToWin1252(host_.Terminals()->LocationName(quint16(mine.LocationID)));
     SendTillPrintJob(to, printerPort, PrinterStatusText(mine, locationName, printerName));
+}
+
+void TTerminalRequests::PrintKeypadList(const TillStruct& mine, const KDMStruct& entry)
+{
+    std::vector<std::pair<int, QByteArray>> rows;
+    const quint8 kind = ExpectedKeypadKind(mine.Type);
+    if (ListStruct* keypads = Tables().Keypads) {
+        quint32 cursor = 0;
+        keypads->StartIteration(cursor);
+        while (const char* p = keypads->GetNextPtr(cursor)) {
+            KeypadStruct k{};
+            std::memcpy(&k, p, offsetof(KeypadStruct, Kind) + 1);
+            if (k.ID != 0 && k.Kind == kind)
+                rows.emplace_back(k.ID, Field(k.Name));
+        }
+    }
+    KDMStruct to{};
+    qint32 port = 0;
+    if (ReportPrinter(mine, entry, to, port, nullptr))
+        SendTillPrintJob(to, port, NumberedListText("Keypad List", rows));
+}
+
+void TTerminalRequests::PrintLocationList(const TillStruct& mine, const KDMStruct& entry)
+{
+    std::vector<std::pair<int, QByteArray>> rows;
+    if (ListStruct* areas = Tables().Areas) {
+        quint32 cursor = 0;
+        areas->StartIteration(cursor);
+        while (const char* p = areas->GetNextPtr(cursor)) {
+            const auto* area = reinterpret_cast<const AreaStruct*>(p);
+            if (area->ID != 0)
+                rows.emplace_back(area->ID, Field(area->Name));
+        }
+    }
+    KDMStruct to{};
+    qint32 port = 0;
+    if (ReportPrinter(mine, entry, to, port, nullptr))
+        SendTillPrintJob(to, port, NumberedListText("Location List", rows));
 }
 
 void TTerminalRequests::FullUpdate(TRequest& r)
@@ -825,7 +884,7 @@ void TTerminalRequests::KeypadAssignment(TRequest& r)
     TillStruct* record = nullptr;
     if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
         return;
-    auto printList = [&] { StartRequest({.What = TTillRequest::KeypadList, .Till = r.Till, .Entry = r.Ctx.Sender}); };
+    auto printList = [&] { PrintKeypadList(*record, r.Ctx.Sender); };
     if (r.Number == 0) {
         Tell(r, "Keypad: Invalid keypad id!");
         printList();
@@ -855,7 +914,7 @@ void TTerminalRequests::LocationAssignment(TRequest& r)
     TillStruct* record = nullptr;
     if (!FindTerminalRecord(record, r.Till, Tables().Terminals))
         return;
-    auto printList = [&] { StartRequest({.What = TTillRequest::LocationList, .Till = r.Till, .Entry = r.Ctx.Sender}); };
+    auto printList = [&] { PrintLocationList(*record, r.Ctx.Sender); };
     if (r.Number == 0) {
         Tell(r, "Location: Invalid location id");
         printList();

@@ -8,6 +8,7 @@
 #include "links/link_services.h"
 
 #include <QByteArray>
+#include <vector>
 #include <span>
 
 namespace bv {
@@ -97,6 +98,12 @@ private:
     void Swap(TRequest& r);
     void SwapTillReferences(quint16 a, quint16 b);
     void PrintTillStatus(const TillStruct& mine, const KDMStruct& entry);
+    // The entry and port of the terminal's report printer (its own, or the on-line terminal it
+    // is routed to); false, logged, when there is none.
+    bool ReportPrinter(const TillStruct& mine, const KDMStruct& entry, KDMStruct& to, qint32& port, QByteArray* printerName);
+    // The keypads of the terminal's kind, or the locations, on its report printer.
+    void PrintKeypadList(const TillStruct& mine, const KDMStruct& entry);
+    void PrintLocationList(const TillStruct& mine, const KDMStruct& entry);
     void FullUpdate(TRequest& r);
     void PrinterAssignment(TRequest& r);
     TillStruct* IndexedPrinter(const TillStruct& mine, int index, bool& met);
@@ -140,6 +147,8 @@ int TrailingNumber(const QByteArray& name);
 // "POS Terminal Status": what an assigned printer prints about a terminal, feed and cut at the end.
 QByteArray TerminalStatusText(quint16 number, const QString& version, const QByteArray& name, const QByteArray& locationName,
                               const QByteArray& printerName);
+// A list for a till's printer: the title, a rule, "<number> <name>" per row, feed and cut.
+QByteArray NumberedListText(const QByteArray& title, const std::vector<std::pair<int, QByteArray>>& rows);
 // The number of a text read as a whole signed decimal; 0 when it is not one.
 qint32 RequestNumber(const QByteArray& text);
 // Card number from port data: digits through the area's mask (empty: every digit).

@@ -57,14 +57,44 @@ bool LoadLocation(int number, TLocation& location)
     return location.DB()->IsLoaded();
 }
 
-// The till's list printout, through the request services.
+bool TillPrinterPort(TTill& till, quint16& printerTill, qint32& printerPort, int kind, int& ownPorts);
+
+// The keypads of the till's kind, or the locations, on the till's report printer (its own, or
+// the on-line till it is routed to).
 void PrintList(TTillRequest::Kind kind, const TDispatchContext& m)
 {
-    const TTillRequest request{.What = kind, .Till = m.Record.Terminal(), .Entry = m.Sender};
-    if (IRequestServices* requests = Services().Get<IRequestServices>())
-        requests->StartRequest(request);
-    else
-        LogNoHandler(TillRequestName(kind), request.Till);
+    TTill till;
+    till.LogicalID = m.Record.Terminal();
+    FindOrLoadTill(till);
+    if (!till.DB()->IsLoaded())
+        return;
+    std::vector<std::pair<int, QByteArray>> rows;
+    if (kind == TTillRequest::KeypadList) {
+        TmgrKeypad keypads;
+        keypads.Flt()->TermTypeIDList = QString::number(ExpectedKeypadKind(quint8(till.GetTerminalType()->ID)));
+        keypads.Load();
+        for (int i = 0; i < keypads.GetCount(); ++i)
+            rows.emplace_back(keypads.GetItem(i)->LogicalID, ToWin1252(keypads.GetItem(i)->Description));
+    } else {
+        TmgrLocation locations;
+        locations.Load();
+        for (int i = 0; i < locations.GetCount(); ++i)
+            rows.emplace_back(locations.GetItem(i)->LogicalID, ToWin1252(locations.GetItem(i)->Description));
+    }
+    quint16 printerTill = 0;
+    qint32 port = 0;
+    int ownPorts = 0;
+    if (!TillPrinterPort(till, printerTill, port, 0, ownPorts) || port == 0) {
+        LogActivity(QStringLiteral("No printer for terminal %1").arg(till.LogicalID));
+        return;
+    }
+    KDMStruct to = m.Sender;
+    ITillsOnline* online = Services().Get<ITillsOnline>();
+    if (printerTill != 0 && printerTill != till.LogicalID && !(online && online->FindOnline(printerTill, to))) {
+        LogActivity(QStringLiteral("Remote printer not online,%1").arg(printerTill));
+        return;
+    }
+    SendTillPrintJob(to, port, NumberedListText(kind == TTillRequest::KeypadList ? "Keypad List" : "Location List", rows));
 }
 
 bool Swap(const QByteArray& text, const TDispatchContext& m)

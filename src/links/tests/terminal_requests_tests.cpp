@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cstring>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace bv;
@@ -268,6 +269,33 @@ TEST_F(TerminalRequestsTest, SwapMovesEveryReferenceAndPrintsTheStatus)
     EXPECT_EQ(mine->Number, 13);
     EXPECT_EQ(quint32(Till(14)->Ports[0].Kind), (2u << 24) | (1u << 16) | 13u) << "the route follows its till";
     EXPECT_EQ(reinterpret_cast<const AreaStruct*>(GetListRecord(5, &areas))->MasterTerminal, 12);
+}
+
+// A refused keypad or location asks for the list: printed on the till's own report printer,
+// keypads of the till's kind only.
+TEST_F(TerminalRequestsTest, RefusedAssignmentsPrintTheListOnTheTillsPrinter)
+{
+    TillStruct* mine = Till(12);
+    mine->Ports[0] = TillPortEntry{};
+    mine->Ports[0].Slot = 1;
+    mine->Ports[0].PortNumber = 2;
+    mine->Ports[0].Kind = 1;
+    for (const auto& [id, kind, name] : {std::tuple{30, 1, "Bar keys"}, std::tuple{31, 9, "Hand keys"}}) {
+        KeypadStruct k{};
+        k.ID = quint16(id);
+        k.Kind = quint8(kind);
+        std::strncpy(k.Name, name, sizeof k.Name);
+        keypads.AddRecord(&k, true);
+    }
+    const QList<QByteArray> refused = Send(F(0x4187, "99"));
+    ASSERT_GE(refused.size(), 2);
+    EXPECT_EQ(refused[0], Line("Keypad: Printing keypad list"));
+    const QByteArray printed = refused.mid(1).join();
+    EXPECT_TRUE(printed.contains("Keypad List") && printed.contains("30    Bar keys")) << printed.toHex().constData();
+    EXPECT_FALSE(printed.contains("Hand keys")) << "another kind of keypad is not offered";
+    const QList<QByteArray> location = Send(F(0x4193, "77"));
+    ASSERT_GE(location.size(), 2);
+    EXPECT_TRUE(location.mid(1).join().contains("Location List"));
 }
 
 TEST_F(TerminalRequestsTest, TableBackupsRotateOverAHundredProfiles)
