@@ -142,6 +142,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // With the tray icon on, minimising hides the window; the icon's double click brings it back.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -840,6 +840,13 @@ void TfrmMain::SetTrayIconActive(bool active)
     tiVemra_->setVisible(active);
 }
 
+void TfrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && tiVemra_ && tiVemra_->isVisible())
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
 void TfrmMain::tiVemraClick()
 {
     if (TrayInterfaceDisabled() || isVisible())

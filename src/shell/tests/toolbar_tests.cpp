@@ -4,6 +4,7 @@
 #include "core/data_files.h"
 #include "platform/registry.h"
 #include "platform/text8.h"
+#include <QCoreApplication>
 #include <QtEndian>
 #include <csignal>
 #include <cstring>
@@ -313,6 +314,23 @@ TEST_F(Layout, TheLastViewShownCannotBeHidden)
     EXPECT_FALSE(form.ViewShown(0));
     for (const char* name : {"ShowMain12", "ShowMain2", "ShowMain3"})
         EXPECT_FALSE(form.MenuItem(QLatin1String(name))->isChecked()) << name;
+}
+
+TEST_F(Layout, WithTheTrayIconOnMinimisingHidesTheWindowAndADoubleClickBringsItBack)
+{
+    TfrmMain form;
+    form.show();
+    form.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isVisible()) << "no tray icon: minimised, still there";
+    form.showNormal();
+    form.SetTrayIconActive(true);
+    form.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+    form.tiVemraClick();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
 }
 
 TEST_F(Layout, AMissingLayoutGivesTheDefaultHeightAndASavedOneIsRestored)
