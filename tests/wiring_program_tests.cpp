@@ -431,6 +431,26 @@ TEST_P(WiringDatabase, KeypadAndPrinterAssignmentFromATill)
     EXPECT_EQ(site->Output().find("No handler for database-mode set-up request"), std::string::npos);
 }
 
+TEST_P(WiringDatabase, ATillTakesAProductOutOfItsLocationsStockFamily)
+{
+    StartSite();
+    if (HasFatalFailure())
+        return;
+    for (const char* sql : {"insert into tblStockFamily (ID, Description) values (3, 'Bar range'), (4, 'Cellar range')",
+                            "update tblLocation set StockFamilyID = 3 where ID = 10",
+                            "update tblLocation set StockFamilyID = 4 where ID = 11",
+                            "insert into tblStock (ID, PLU, Description) values (90, 123, 'Lager'), (91, 124, 'Stout')",
+                            "insert into tblStockFamilyStock (StockFamilyID, StockID) values (3, 90), (3, 91), (4, 90)"})
+        ASSERT_TRUE(site->Run(QString::fromLatin1(sql)));
+    site->module->SendMessage(7, Function(0xFC3E, "123"));
+    const auto rows = [&] { return site->Rows(QStringLiteral("select StockFamilyID, StockID from tblStockFamilyStock order by ID")); };
+    EXPECT_TRUE(test::WaitUntil([&] { return rows() == QStringList({"3|91", "4|90"}); })) << rows().join(' ').toStdString();
+    // The tills of the location are told to drop it (kind 35).
+    EXPECT_TRUE(test::WaitUntil([&] { return site->Rows(QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 35")) != QStringList{"0"}; }));
+    EXPECT_TRUE(site->Stop());
+    EXPECT_EQ(site->Output().find("No handler for stock family removal"), std::string::npos);
+}
+
 // A corporate site in database mode: the data-access module gets the sale output procedure,
 // the exchange's start and the corporate mode, the kitchen monitor its print callback.
 TEST_P(WiringDatabase, StartUpRegistrationsOfACorporateSite)

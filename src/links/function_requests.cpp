@@ -492,7 +492,10 @@ TTerminalRequests::TEnd TTerminalRequests::StockFamilyRemove(TRequest& r)
     CallAddTillUpdate(r.Till, TillUpdateKind::ProductDisable, true,
                       QStringLiteral("%1,%2").arg(r.Ctx.Record.TillID).arg(r.Number), true);
     RequestPendingTillUpdates();
-    DatabaseRequest(r, "stock family removal");
+    if (IDatabaseTillRequests* objects = host_.Services().DatabaseRequests)
+        objects->RemoveFromStockFamily(r.Ctx.Record.TillID, r.Number);
+    else
+        LogNoHandler("stock family removal", r.Ctx.Record);
     return TEnd::Common;
 }
 

@@ -220,6 +220,8 @@ public:
     // 'F' set-up requests (swap, printer, keypad, location, terminal index): the provider
     // answers the till with message lines.
     virtual void SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message) = 0;
+    // 0xFC3E: the product of that PLU taken out of the stock family of the till's location.
+    virtual void RemoveFromStockFamily(qint32 till, qint32 plu) = 0;
 };
 
 // The keypad snoop panels of the till screen windows, made by the program's forms: a panel

@@ -5,6 +5,7 @@
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
 #include "core/till_update_kinds.h"
+#include "framework/bo_sql.h"
 #include "links/message_kinds.h"
 #include "links/terminal_requests.h"
 #include "links/terminal_texts.h"
@@ -375,6 +376,18 @@ bool TDatabaseTillRequests::InsertTableBackup(const QDateTime& when, qint32 till
         LogActivity(QStringLiteral("Table backup block %1 of terminal %2: %3").arg(order).arg(till).arg(QString::fromUtf8(e.what())));
         return false;
     }
+}
+
+void TDatabaseTillRequests::RemoveFromStockFamily(qint32 till, qint32 plu)
+{
+    auto q = BoRun(QStringLiteral("RemovePLUFromStockFamily"),
+                   BoSql{QStringLiteral("delete from tblStockFamilyStock where StockFamilyID = (select L.StockFamilyID from tblTill T "
+                                        "join tblLocation L on (L.ID = T.LocationID) where T.LogicalID = ?) and StockFamilyID <> 0 "
+                                        "and StockID in (select ID from tblStock where PLU = ?)")}
+                       .Bind(till)
+                       .Bind(plu));
+    if (!q || !q->IsSuccessful())
+        LogActivity(QStringLiteral("PLU %1 not removed from the stock family of terminal %2").arg(plu).arg(till));
 }
 
 void TDatabaseTillRequests::SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message)

@@ -16,6 +16,7 @@ public:
     bool InsertTableBackup(const QDateTime& when, qint32 till, quint16 order, int profile,
                            const QByteArray& message) override;
     void SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message) override;
+    void RemoveFromStockFamily(qint32 till, qint32 plu) override;
 
     // Prints a till's status after a swap (the links' own printout); unset, nothing is printed.
     std::function<void(quint16 till, const KDMStruct& entry)> PrintTillStatus;
