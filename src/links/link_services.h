@@ -222,6 +222,9 @@ public:
     virtual void SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message) = 0;
     // 0xFC3E: the product of that PLU taken out of the stock family of the till's location.
     virtual void RemoveFromStockFamily(qint32 till, qint32 plu) = 0;
+    // True when the organisation of the till's location takes member look-ups to the central
+    // loyalty service (option 184 "L").
+    virtual bool CentralLoyalty(quint16 till) = 0;
 };
 
 // The keypad snoop panels of the till screen windows, made by the program's forms: a panel

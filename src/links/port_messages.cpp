@@ -214,7 +214,13 @@ void TTerminalRequests::MemberEntry(TPortMsg& p)
         extra = p.M.Word(extraAt);
     if (!p.HasRecord)
         return;
-    MemberRequest(p, p.Port == 11 ? 1 : 0, qint32(number % 1000000000), p.Port, extra, 1,
+    // Database mode: kind 3 where the till's organisation uses the central loyalty service.
+    int kind = 1;
+    if (IsDatabaseMode()) {
+        if (IDatabaseTillRequests* objects = host_.Services().DatabaseRequests; objects && objects->CentralLoyalty(p.Till))
+            kind = 3;
+    }
+    MemberRequest(p, p.Port == 11 ? 1 : 0, qint32(number % 1000000000), p.Port, extra, kind,
                   p.Port == 16 ? data : QByteArray(1, after));
 }
 

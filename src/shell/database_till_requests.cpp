@@ -390,6 +390,17 @@ void TDatabaseTillRequests::RemoveFromStockFamily(qint32 till, qint32 plu)
         LogActivity(QStringLiteral("PLU %1 not removed from the stock family of terminal %2").arg(plu).arg(till));
 }
 
+bool TDatabaseTillRequests::CentralLoyalty(quint16 till)
+{
+    try {
+        const auto organisation = FindOrLoadTillOrganization(till);
+        return organisation && organisation->Options && organisation->Options->ValueByOptionTypeIDAsString(184) == QLatin1String("L");
+    } catch (const std::exception& e) {
+        LogActivity(QStringLiteral("Loyalty option of terminal %1 not read: %2").arg(till).arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
 void TDatabaseTillRequests::SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message)
 {
     try {

@@ -427,6 +427,22 @@ TEST_F(TerminalRequestsTest, MemberTimingChargesWholeMinutesAndPortsReadTheirNum
     port(16, QByteArray("123A\0\x05\x00", 7));
     EXPECT_TRUE(services.Calls.join('\n').contains(
         QStringLiteral("StartRequest member request 12 a=123 b=0 mode=0 port=16 extra=5 kind=1 text=123A")));
+    // Database mode: a member entry of a till whose organisation uses the central service is kind 3.
+    struct CentralLoyaltyTills final : IDatabaseTillRequests {
+        QString ClockIn(qint32, qint32, qint32, const QDateTime&) override { return {}; }
+        bool DeleteTableBackup(qint32, int) override { return false; }
+        bool InsertTableBackup(const QDateTime&, qint32, quint16, int, const QByteArray&) override { return false; }
+        void SetUpRequest(quint16, const QByteArray&, const TDispatchContext&) override {}
+        void RemoveFromStockFamily(qint32, qint32) override {}
+        bool CentralLoyalty(quint16 till) override { return till == 12; }
+    } central;
+    host.SetDatabaseTillRequests(&central);
+    SystemSettings().DataMode = 1;
+    port(10, QByteArray("555\0", 4));
+    SystemSettings().DataMode = 0;
+    host.SetDatabaseTillRequests(nullptr);
+    EXPECT_TRUE(services.Calls.join('\n').contains(QStringLiteral("StartRequest member request 12 a=555 b=0 mode=0 port=10 extra=0 kind=3")))
+        << services.Calls.join('\n').toStdString();
     port(15, QByteArray("\x02R../etc/passwd\x03"));
     EXPECT_TRUE(services.Called(QStringLiteral("StartRequest")).isEmpty()) << "a path is never taken from the till";
     port(15, QByteArray("\x02Rmenu.txt\x03"));
