@@ -15,6 +15,7 @@
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -667,7 +668,7 @@ void SeedStockOnHand(const std::function<void(const QString&)>& run)
     run("update tblLocation set DepartmentID = 1 where ID = 2");
     run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (12, 5, 'Kiosk', 1), (13, 6, 'Other Bar', 2)");
     run("insert into tblLocationStock (LocationID, StockID, Quantity) values (2, 1, 9), (12, 1, 1), (13, 1, 4), (10, 2, 0)");
-    run("update tblLocation set TrailerText = 'Thank you' where ID = 10");
+    run("update tblLocation set TrailerText = 'Thank you <TILL> <date>' where ID = 10");
     run("update tblUnit set PluralDescription = 'eaches' where ID = 1");
     run("insert into tblStock (ID, Code, ShortDescription, Description, PLU, CategoryID, StockType, BaseUnitID) values "
         "(20, 'R20', 'Mix', 'House mix', 150, 5, 'R', 1)");
@@ -736,7 +737,9 @@ TEST_P(StockRequestProgram, StockOnHandReportIsPrintedOnTheTill)
     const QByteArray bar = Padded32("Main Bar") + end + "     13 eaches                  " + end;
     const QByteArray cellar = Padded32("Cellar Store Room North") + end + "      3 eaches                  " + end;
     const QByteArray kiosk = Padded32("Kiosk") + end + "      1 each                    " + end;
-    const QByteArray tail = QByteArray(32, '*') + end + Padded32("Thank you");
+    // The trailer's tokens take the till and today's date.
+    const QByteArray tail = QByteArray(32, '*') + end +
+                            Padded32("Thank you 7 " + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toLatin1());
     EXPECT_EQ(ReportLines(Masked(printed), 5), ReportLines(head + bar + cellar + kiosk + tail, 5)) << printed.toStdString();
 
     // The till's own location only.

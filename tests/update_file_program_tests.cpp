@@ -295,3 +295,102 @@ TEST(UpdateFileProgram, TheDropFileReadsLongLinesAsTwoAndRunsItsDirectives)
 }
 
 } // namespace
+
+namespace {
+
+const KeypadStruct* KeypadNamed(const ListStruct& keypads, const char* name)
+{
+    for (quint32 cursor = 0; const char* r = const_cast<ListStruct&>(keypads).GetNextPtr(cursor);) {
+        const auto* keypad = reinterpret_cast<const KeypadStruct*>(r);
+        if (keypad->ID != 0 && qstrcmp(keypad->Name, name) == 0)
+            return keypad;
+    }
+    return nullptr;
+}
+
+// One file with a line of every record code the reader knows, as a head office would drop it:
+// every line is taken, each kind of record lands where it belongs, keys given by row, column
+// and level sit where their keypad's layout puts them, and the closing quit ends the program.
+TEST(UpdateFileProgram, AFileWithEveryRecordCodeIsReadWhole)
+{
+    test::TempHome home;
+    FileModeSite();
+    {
+        ListStruct terminals = MasterTable(home, &MasterTables::Terminals, "Brenvault.trm");
+        for (quint16 number : {7, 8}) {
+            TillStruct till{};
+            till.Number = number;
+            std::strcpy(till.Name, "Bar");
+            terminals.AddRecord(&till);
+        }
+        ASSERT_TRUE(terminals.SaveToFile());
+    }
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_NOTES_LIBRARY), home.File(QStringLiteral("Ardlent.so"))));
+    QFile fixture(QStringLiteral(BV_TEST_DATA "/every_record.rpl"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray text = fixture.readAll();
+
+    TProgramRun run;
+    ASSERT_TRUE(run.Start(home)) << run.Out.toStdString();
+    Drop(home, text);
+    ASSERT_TRUE(run.Program.waitForFinished(30000)) << run.Output().toStdString();
+    const QString out = run.Output();
+    EXPECT_EQ(run.Program.exitCode(), 0);
+    EXPECT_TRUE(out.contains(QLatin1String("Processed RPL file"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("Invalid Line Format"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("No handler for product notes"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("No handler for the key position table"))) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(home.File(QStringLiteral("Brenvault.rpl"))));
+
+    // The local store.
+    EXPECT_EQ(StoreRows(home, QStringLiteral("select ID, Description from tblPLU order by ID")),
+              (QStringList{"5|Lager", "12|Tonic"}));
+    EXPECT_EQ(StoreRows(home, QStringLiteral("select ID, Name, Type from Clerks")), QStringList{"12|Ann|2"});
+    EXPECT_FALSE(out.contains(QLatin1String("4321")));
+
+    // The master tables.
+    ListStruct products = MasterTable(home, &MasterTables::Products, "Brenvault.prd");
+    const auto* lager = reinterpret_cast<const ProdStruct*>(GetListRecord(5, &products));
+    ASSERT_TRUE(lager);
+    EXPECT_EQ(lager->Prices[0], 350);
+    EXPECT_FALSE(GetListRecord(6, &products));
+    ListStruct categories = MasterTable(home, &MasterTables::Categories, "Brenvault.cat");
+    const auto* spirits = reinterpret_cast<const CategoryStruct*>(GetListRecord(4, &categories));
+    ASSERT_TRUE(spirits);
+    EXPECT_STREQ(spirits->Name, "Spirits");
+    EXPECT_FALSE(GetListRecord(6, &categories));
+    ListStruct taxes = MasterTable(home, &MasterTables::Taxes, "Brenvault.tax");
+    const auto* state = reinterpret_cast<const TaxStruct*>(GetListRecord(1, &taxes));
+    ASSERT_TRUE(state);
+    EXPECT_STREQ(state->Name, "State");
+    EXPECT_EQ(state->Type, 2);
+    EXPECT_EQ(state->Rate, 1250);
+
+    // Keys by position, each in its layout's place.
+    ListStruct keypads = MasterTable(home, &MasterTables::Keypads, "Brenvault.tep");
+    struct KeyCase {
+        const char* Keypad;
+        quint8 Kind;
+        int Key;
+        quint16 Type;
+    };
+    const KeyCase keys[] = {
+        {"Main", 1, 3, 7}, {"Stand", 21, 214, 9}, {"Node", 10, 11, 9},
+        {"Old", 3, 174, 9}, {"Older", 5, 81, 9},  {"Touch", 7, 257, 1},
+    };
+    for (const KeyCase& k : keys) {
+        const KeypadStruct* keypad = KeypadNamed(keypads, k.Keypad);
+        ASSERT_TRUE(keypad) << k.Keypad;
+        EXPECT_EQ(keypad->Kind, k.Kind) << k.Keypad;
+        EXPECT_EQ(keypad->Keys[k.Key].Type, k.Type) << k.Keypad;
+    }
+
+    // The notes went to the notes library: the export's walk finds the set one, not the cleared.
+    QFile exported(home.File(QStringLiteral("exported")));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray written = exported.readAll();
+    EXPECT_TRUE(written.contains("ePN, 5, \"Cold\\0D\\0Acrisp\"")) << written.right(3000).toStdString();
+    EXPECT_FALSE(written.contains("ePN, 12,"));
+}
+
+} // namespace

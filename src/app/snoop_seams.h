@@ -3,6 +3,7 @@
 // owner, handed to the till's display window and started; their keys go to the till on line
 // here, their keypads come from the keypad table the terminal record names.
 
+#include "core/activity_log.h"
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/record_layouts.h"
@@ -10,8 +11,12 @@
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
 #include "downloads/keypad_loading.h"
+#include "downloads/terminal_from_db.h"
+#include "framework/gateway_workstation.h"
 #include "links/link_services.h"
+#include "links/mirror_connect.h"
 #include "links/send_queue.h"
+#include "objects/venue/till.h"
 #include "platform/service_registry.h"
 #include "shell/frm_main.h"
 #include "ui/snapshot_window.h"
@@ -40,9 +45,8 @@ public:
         KDMStruct entry;
         ITillsOnline* online = Services().Get<ITillsOnline>();
         if (!online || !online->FindOnline(till, entry)) {
-            // A till on line at another workstation is reached through that one's mirror link.
-            if (IsDatabaseMode())
-                LogNoHandler("snoop key for a till on line elsewhere", till);
+            if (IsDatabaseMode() && message.size() >= 3)
+                PressElsewhere(till, quint8(message.at(1)) | quint8(message.at(2)) << 8);
             return false;
         }
         qint32 counter = 0;
@@ -50,13 +54,34 @@ public:
                           reinterpret_cast<const quint8*>(message.constData()), 1, 2);
     }
 
+    // A till on line at another workstation: the key travels through that workstation's
+    // mirror listener, reached by the address it last updated the till from.
+    static void PressElsewhere(quint16 till, qint32 key)
+    {
+        TTill record;
+        record.LogicalID = till;
+        record.LoadByKey = true;
+        static_cast<TTillDB*>(record.DB())->IncludeOnline = true;
+        record.Load();
+        if (!record.DB()->IsLoaded() || !record.Online)
+            return;
+        TWorkstation workstation;
+        workstation.ID = record.LastUpdateWorkstationID;
+        workstation.Load();
+        TMirrorClients* clients = MirrorClients();
+        if (!workstation.DB()->IsLoaded() || workstation.ComputerIP.isEmpty() || !clients) {
+            LogActivity(QStringLiteral("Snoop key for terminal %1 not sent: no address of its workstation").arg(till));
+            return;
+        }
+        (new VWexmoorConnect_Thread(*clients))->Start(till, workstation.ComputerIP, key);
+    }
+
     bool LoadKeypad(quint16 till, KeypadStruct& keypad) override
     {
         if (IsDatabaseMode()) {
-            // The terminal record is not read from the database here: the panel keeps the
-            // terminal type's layout.
-            LogNoHandler("snoop panel keypad (database mode)", till);
-            return false;
+            TillStruct record{};
+            return LoadTerminalRecordFromDb("SnoopPanel", till, record, false, nullptr, false) &&
+                   LoadTerminalKeypad(record, keypad, static_cast<std::unique_ptr<TKeypad>*>(nullptr));
         }
         TillStruct* record = nullptr;
         if (!FindTerminalRecord(record, till, Tables().Terminals) || !record)

@@ -25,13 +25,17 @@ public:
                                quint16 keypadId, bool overwrite) = 0;
 };
 
-// The PLU notes walk of the product-notes library (sale intake provides it): the PLU id
-// and its text, 0 when there is none left or no library.
+// The product-notes library (sale intake provides it). The walk gives the PLU id and its
+// text, 0 when there is none left or no library.
 class IProductNotes {
 public:
     virtual ~IProductNotes() = default;
     virtual qint32 FindFirstMethod(QByteArray& text) = 0;
     virtual qint32 FindNextMethod(QByteArray& text) = 0;
+    // The PLU's notes; empty when it has none or there is no library.
+    virtual QByteArray RetrieveMethod(qint32 plu) = 0;
+    // Sets (an empty text clears) the PLU's notes: the library's result, 0 without it.
+    virtual qint32 SetMethod(qint32 plu, const QByteArray& text) = 0;
 };
 
 } // namespace bv

@@ -11,11 +11,13 @@ namespace bv {
 
 namespace {
 
-// The PLU notes walk, for the update file export.
+// The product-notes library, for the update files (walk and notes records).
 class TProductNotes final : public IProductNotes {
 public:
     qint32 FindFirstMethod(QByteArray& text) override { return bv::FindFirstMethod(text); }
     qint32 FindNextMethod(QByteArray& text) override { return bv::FindNextMethod(text); }
+    QByteArray RetrieveMethod(qint32 plu) override { return bv::RetrieveMethod(plu); }
+    qint32 SetMethod(qint32 plu, const QByteArray& text) override { return bv::SetMethod(plu, text); }
 };
 
 // Database mode: the suite order sales' finishing step, which hands the request on to the

@@ -11,6 +11,7 @@
 #include "intake/product_notes.h"
 #include "intake/sale_intake.h"
 #include "intake/sale_text.h"
+#include "intake/till_printing.h"
 #include "links/link_services.h"
 #include "links/send_queue.h"
 #include "links/serial_line.h"
@@ -78,21 +79,7 @@ QByteArray LocationDateTimeText(quint32 location, quint16 terminal)
     const AreaStruct* area = FindArea(location);
     if (!area)
         return {};
-    const QDateTime now = CoreNow();
-    const QLocale c = QLocale::c();
-    const std::pair<const char*, QString> tokens[] = {
-        {"<DDMMMYY>", c.toString(now, QStringLiteral("ddMMMyy")).toUpper()},
-        {"<HH:MM:SS>", now.toString(QStringLiteral("HH:mm:ss"))},
-        {"<HH:MM>", now.toString(QStringLiteral("HH:mm"))},
-        {"<TIME/SEC>", now.toString(QStringLiteral("HH:mm:ss"))},
-        {"<TIME>", now.toString(QStringLiteral("HH:mm"))},
-        {"<DATE>", now.toString(QStringLiteral("dd/MM/yyyy"))},
-        {"<TILL>", QString::number(terminal)},
-    };
-    QString text = ReadField(area->ReceiptTrailer);
-    for (const auto& [token, value] : tokens)
-        text.replace(QLatin1String(token), value, Qt::CaseInsensitive);
-    return ToWin1252(text);
+    return ToWin1252(FormatDateTimeTokens(ReadField(area->ReceiptTrailer), terminal, CoreNow()));
 }
 
 QByteArray Translated(const char* text)

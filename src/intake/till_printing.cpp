@@ -10,6 +10,7 @@
 #include "intake/stock_countdown.h"
 #include "links/terminal_texts.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <exception>
 
@@ -84,6 +85,23 @@ TStockLabelScripts BuildStockLabelScripts(int count, const QString& description,
 {
     const QByteArray d = LabelField(description), p = LabelField(price), b = LabelField(barcode);
     return {LabelScript(count, d, plu, p, b, false), LabelScript(count, d, plu, p, b, true)};
+}
+
+QString FormatDateTimeTokens(QString text, quint16 terminal, const QDateTime& now)
+{
+    const QLocale c = QLocale::c();
+    const std::pair<const char*, QString> tokens[] = {
+        {"<DDMMMYY>", c.toString(now, QStringLiteral("ddMMMyy")).toUpper()},
+        {"<HH:MM:SS>", now.toString(QStringLiteral("HH:mm:ss"))},
+        {"<HH:MM>", now.toString(QStringLiteral("HH:mm"))},
+        {"<TIME/SEC>", now.toString(QStringLiteral("HH:mm:ss"))},
+        {"<TIME>", now.toString(QStringLiteral("HH:mm"))},
+        {"<DATE>", now.toString(QStringLiteral("dd/MM/yyyy"))},
+        {"<TILL>", QString::number(terminal)},
+    };
+    for (const auto& [token, value] : tokens)
+        text.replace(QLatin1String(token), value, Qt::CaseInsensitive);
+    return text;
 }
 
 QByteArray FormatStockQohReport(const TStockQohReport& r)

@@ -47,6 +47,10 @@ struct TStockQohReport {
 // The report's text, lines ended by CR LF.
 QByteArray FormatStockQohReport(const TStockQohReport& report);
 
+// A location's receipt or report trailer with its date, time and till tokens expanded
+// (<DDMMMYY>, <HH:MM:SS>, <HH:MM>, <TIME/SEC>, <TIME>, <DATE>, <TILL>; any case).
+QString FormatDateTimeTokens(QString text, quint16 terminal, const QDateTime& now);
+
 // The pieces of a queued print text: at most `limit` characters each, a two-character
 // backslash escape never cut, the whole text kept in order.
 QList<QByteArray> SplitPrintPieces(const QByteArray& text, int limit = 1022);

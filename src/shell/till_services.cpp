@@ -297,7 +297,7 @@ bool BuildStockQohReport(int plu, const KDMStruct& entry, QByteArray& text, bool
             report.Rows.push_back({q->FieldByName(QStringLiteral("LName")).AsString(),
                                    q->FieldByName(QStringLiteral("Quantity")).AsFloat()});
     if (notify)
-        report.Trailer = location.TrailerText;
+        report.Trailer = FormatDateTimeTokens(location.TrailerText, terminal, report.Generated);
     text = FormatStockQohReport(report);
     if (notify)
         SendPrinterLine(terminal, entry, QByteArray(32, ' '));

@@ -5,6 +5,7 @@
 #include "core/program_context.h"
 #include "core/settings_record.h"
 #include "platform/program_folder.h"
+#include "updatefiles/rpl_positions.h"
 
 #include <cstring>
 
@@ -194,6 +195,7 @@ bool CategoryOn(int category, const TRPLCategories& on)
 
 bool DispatchRPLRecord(TRPLMode mode, const char* text, quint16 line, TRPLFileState& state)
 {
+    FillEmptyRPLKeyTables(state.KeyTables);
     std::size_t length = 0;
     const TRecordCode* code = FindCode(text, length);
     if (!code) {

@@ -159,7 +159,7 @@ bool PositionAllowed(quint8 kind, int r, int col, int l)
     }
 }
 
-enum class TLookup { Key, Bad, NoTable };
+enum class TLookup { Key, Bad };
 
 // The key number at a row, column and level of the line's keypad kind.
 TLookup KeyAtPosition(const TKeypadKind& kind, const TRPLFileState& state, int r, int col, int l, int& key)
@@ -169,8 +169,6 @@ TLookup KeyAtPosition(const TKeypadKind& kind, const TRPLFileState& state, int r
     if (kind.Kind == 7) {
         key = SelvarinKeyAt(r, col, l);
     } else {
-        if ((state.KeyTables.*(kind.Table)).empty())
-            return TLookup::NoTable;
         key = RPLMapEntry(state.KeyTables, kind.Map, r, col, l);
     }
     return key >= 0 && key <= 261 ? TLookup::Key : TLookup::Bad;
@@ -189,11 +187,6 @@ TKeypadKind KindOfKeypad(quint8 kind)
     case 21: return kConcession;
     default: return TKeypadKind{kind, 11, 11, &TRPLKeyTables::Kadrimel, TRPLKeyMap::K};
     }
-}
-
-void LogNoTable(const TKeypadKind& kind, quint16 line)
-{
-    LogRPLText(QStringLiteral("No handler for the key position table of keypad kind %1, line %2").arg(kind.Kind).arg(line));
 }
 
 // The entries of a quoted list, split where fields are split, blanks trimmed.
@@ -249,8 +242,8 @@ void ReadNumberList(KeypadKeyStruct& key, const QList<QByteArray>& entries, qint
 
 // Type 60: entries of level, row and column. Every entry takes its three places, so the
 // entries after an incomplete one keep theirs.
-TLookup ReadMultiKeys(KeypadKeyStruct& key, const QList<QByteArray>& entries, const TKeypadKind& kind,
-                      const TRPLFileState& state)
+void ReadMultiKeys(KeypadKeyStruct& key, const QList<QByteArray>& entries, const TKeypadKind& kind,
+                   const TRPLFileState& state)
 {
     quint16 keys[9];
     for (int n = 0; n < 9; ++n) {
@@ -262,21 +255,18 @@ TLookup ReadMultiKeys(KeypadKeyStruct& key, const QList<QByteArray>& entries, co
         keys[n] = 255;
         if (l <= 0 || r <= 0 || col <= 0) {
             if (n == 0)
-                return TLookup::Key; // nothing stored
+                return; // nothing stored
             continue;
         }
         int number = 0;
         const TLookup found = KeyAtPosition(kind, state, int(r), int(col), int(l), number);
-        if (found == TLookup::NoTable)
-            return found;
         if (found == TLookup::Key)
             keys[n] = quint16(number);
         else if (n == 0)
-            return TLookup::Key;
+            return;
     }
     for (int n = 0; n < 9; ++n)
         SetListKey(key, n + 1, keys[n]);
-    return TLookup::Key;
 }
 
 // The key type: an empty field keeps it, a number out of range rejects the line.
@@ -296,7 +286,7 @@ bool ReadKeyType(FieldCursor& c, quint16& type)
 // Steps shared by key and option lines: the keypad (stored), then the key number.
 enum class TKeyStart { Key, Done, Reject };
 
-TKeyStart StartKeyLine(FieldCursor& c, quint16 line, TRPLFileState& state, const TKeypadKind& kind, bool keepKind,
+TKeyStart StartKeyLine(FieldCursor& c, TRPLFileState& state, const TKeypadKind& kind, bool keepKind,
                        TFoundKeypad& found, int& key, bool nextKeyRecord)
 {
     MasterTables& t = state.T();
@@ -332,8 +322,6 @@ TKeyStart StartKeyLine(FieldCursor& c, quint16 line, TRPLFileState& state, const
         }
         const TKeypadKind lineKind = KindOfKeypad(kindNow);
         const TLookup at = KeyAtPosition(lineKind, state, r, col, l, key);
-        if (at == TLookup::NoTable)
-            LogNoTable(lineKind, line);
         if (at != TLookup::Key)
             return TKeyStart::Reject;
     } else {
@@ -367,7 +355,7 @@ bool ApplyKey(TRPLMode mode, FieldCursor c, quint16 line, TRPLFileState& state, 
         return properties || DeleteKeypads(c, line, state);
     TFoundKeypad found;
     int key = -1;
-    const TKeyStart start = StartKeyLine(c, line, state, kind, properties, found, key, true);
+    const TKeyStart start = StartKeyLine(c, state, kind, properties, found, key, true);
     if (start != TKeyStart::Key)
         return start == TKeyStart::Done;
     KeypadStruct& k = *found.Record;
@@ -401,10 +389,7 @@ bool ApplyKey(TRPLMode mode, FieldCursor c, quint16 line, TRPLFileState& state, 
         }
         const QList<QByteArray> entries = ListEntries(text);
         if (type == 60) {
-            if (ReadMultiKeys(def, entries, kind, state) == TLookup::NoTable) {
-                LogNoTable(kind, line);
-                return false;
-            }
+            ReadMultiKeys(def, entries, kind, state);
         } else if (type == 82) {
             ReadNumberList(def, entries, 60000, 60000);
         } else {
@@ -443,13 +428,13 @@ bool ApplyKey(TRPLMode mode, FieldCursor c, quint16 line, TRPLFileState& state, 
     return StoreKey(state, k, key, before);
 }
 
-bool ApplyOptions(TRPLMode mode, FieldCursor c, quint16 line, TRPLFileState& state, const TKeypadKind& kind)
+bool ApplyOptions(TRPLMode mode, FieldCursor c, quint16, TRPLFileState& state, const TKeypadKind& kind)
 {
     if (mode == TRPLMode::Delete)
         return true;
     TFoundKeypad found;
     int key = -1;
-    const TKeyStart start = StartKeyLine(c, line, state, kind, false, found, key, false);
+    const TKeyStart start = StartKeyLine(c, state, kind, false, found, key, false);
     if (start != TKeyStart::Key)
         return start == TKeyStart::Done;
     KeypadStruct& k = *found.Record;

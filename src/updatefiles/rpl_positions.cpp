@@ -122,6 +122,20 @@ void FillRPLKeyTables(TRPLKeyTables& tables)
         tables.Kadrimel[std::size_t(48 * 2 + 4 * c + 3)] = 250 + c;
 }
 
+void FillEmptyRPLKeyTables(TRPLKeyTables& tables)
+{
+    if (!tables.Kadrimel.empty() && !tables.Concession.empty() && !tables.Loyalty.empty() &&
+        !tables.Sanyo645.empty() && !tables.Sanyo445.empty())
+        return;
+    TRPLKeyTables filled;
+    FillRPLKeyTables(filled);
+    for (std::vector<qint32> TRPLKeyTables::*table : {&TRPLKeyTables::Kadrimel, &TRPLKeyTables::Concession,
+                                                      &TRPLKeyTables::Loyalty, &TRPLKeyTables::Sanyo645,
+                                                      &TRPLKeyTables::Sanyo445})
+        if ((tables.*table).empty())
+            tables.*table = std::move(filled.*table);
+}
+
 qint32 RPLMapEntry(const TRPLKeyTables& tables, TRPLKeyMap map, int row, int column, int level)
 {
     const TMapLayout m = Layout(map);

@@ -19,6 +19,8 @@ TRPLMapShape RPLMapShape(TRPLKeyMap map);
 // Fills every map: the level-1 grids, level 2 as level 1 plus the map's offset (over the
 // whole E table, so an empty E place reads 128 at level 2) and the K map's level 3.
 void FillRPLKeyTables(TRPLKeyTables& tables);
+// Fills only the maps still empty (a caller may have set its own).
+void FillEmptyRPLKeyTables(TRPLKeyTables& tables);
 
 // The entry at a place; 0 outside the table.
 qint32 RPLMapEntry(const TRPLKeyTables& tables, TRPLKeyMap map, int row, int column, int level);

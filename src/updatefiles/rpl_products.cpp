@@ -3,9 +3,12 @@
 
 #include "core/activity_log.h"
 #include "core/master_tables.h"
+#include "core/rpl_files.h"
 #include "core/record_defaults.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
+#include "core/texts.h"
+#include "platform/service_registry.h"
 #include "updatefiles/master_mirror.h"
 #include "updatefiles/rpl_common.h"
 
@@ -21,6 +24,7 @@ namespace {
 
 constexpr int kModifierSize = 17;
 constexpr int kMaxModifiers = 50;
+constexpr int kNotesSize = 300; // what the notes library keeps of a PLU's text
 
 // The open price, the string price, or money; a price after the line's end is open.
 bool ParsePrice(qint32& price, FieldCursor& cursor, const TRPLFileState& state)
@@ -132,14 +136,19 @@ bool ApplyRPLProduct(TRPLMode mode, FieldCursor c, quint16 line, TRPLFileState& 
     return StoreRPLRecord(t.Products, quint32(id), &record, sizeof record);
 }
 
-bool ApplyRPLProductNotes(TRPLMode, FieldCursor c, quint16 line, TRPLFileState&)
+bool ApplyRPLProductNotes(TRPLMode mode, FieldCursor c, quint16, TRPLFileState&)
 {
     quint16 product = 0;
     if (!ParseUInt16Field(product, c, 0xFFFF) || product == 0)
         return false;
-    // Product notes belong to a module this program does not load.
-    LogRPLText(QStringLiteral("No handler for product notes, line %1").arg(line));
-    return false;
+    QByteArray text; // a delete clears the notes
+    if (mode != TRPLMode::Delete) {
+        if (!ParseTextField(text, c, kNotesSize))
+            return false;
+        ExpandCRLFEscapes(text);
+    }
+    IProductNotes* notes = Services().Need<IProductNotes>(QStringLiteral("product notes"));
+    return notes && notes->SetMethod(product, text) != 0;
 }
 
 namespace {

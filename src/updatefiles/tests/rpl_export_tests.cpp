@@ -98,6 +98,8 @@ public:
         text = Notes[at_].second;
         return Notes[at_++].first;
     }
+    QByteArray RetrieveMethod(qint32) override { return {}; }
+    qint32 SetMethod(qint32, const QByteArray&) override { return 0; }
 
 private:
     std::size_t at_ = 0;

@@ -101,8 +101,11 @@ TEST_F(RPLKeypads, AKeyLineStoresTheKeyAsLaidOut)
 
 TEST_F(RPLKeypads, TablePositionsAndTheirLimits)
 {
-    // Without the kind's table a position is not handled; a key number still is.
-    EXPECT_FALSE(Taken("aK\"Main\",R1C1L1,7,\"P\",\"L\",1"));
+    // The layout's own map: row 1 column 1 level 1 is key 3, level 2 key 123.
+    EXPECT_TRUE(Taken("aK\"Main\",R1C1L1,7,\"P\",\"L\",1"));
+    EXPECT_TRUE(Taken("aK\"Main\",R1C1L2,6,\"P\",\"L\",1"));
+    EXPECT_EQ(Keypad("Main")->Keys[3].Type, 7);
+    EXPECT_EQ(Keypad("Main")->Keys[123].Type, 6);
     EXPECT_TRUE(Taken("aK\"Main\",5,7,\"P\",\"L\",1"));
     state.KeyTables.Kadrimel.assign(48 * 12, 0);
     for (int r = 1; r <= 11; ++r)
