@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/text8.h"
 #include "setup/frm_system.h"
+#include "setup/system_lists.h"
 #include "core/rpl_files.h"
 #include "setup/setup_module.h"
 #include "shell/frm_main.h"
@@ -30,6 +31,8 @@
 #include "support/temp_home.h"
 #include "support/wait_until.h"
 #include "ui/access_rights.h"
+#include "ui/attached_data.h"
+#include "updatefiles/master_mirror.h"
 #include "ui/grid_director.h"
 #include "ui/grid_selection.h"
 
@@ -45,6 +48,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -923,6 +927,249 @@ TEST_F(SystemProgram, ACategoryStandsInOneRowOfAComboRule)
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->Pairs[0][0], 5);
     EXPECT_EQ(stored->Pairs[1][0], 4);
+}
+
+// ---- List pages ----
+
+namespace {
+
+int RowOf(const TSystemList& list, quint16 id)
+{
+    for (int row = 0; row < list.Count(); ++row)
+        if (TSystemList::IdOf(list.Row(row)) == id)
+            return row;
+    return -1;
+}
+
+// A cell edit as the grid's editor commits it.
+void SetCell(const TSystemList& list, int row, const QString& field, const QVariant& value)
+{
+    TDevExQuantumGridDirector& d = list.Director();
+    int column = -1;
+    for (size_t i = 0; i < d.Columns().size(); ++i)
+        if (d.Columns()[i]->Name == field)
+            column = int(i);
+    ASSERT_GE(column, 0) << field.toStdString();
+    d.DataSource()->setData(d.DataSource()->index(row, column), value, Qt::EditRole);
+}
+
+QString CellText(const TSystemList& list, quint16 id, const char* field)
+{
+    return list.Value(RowOf(list, id), QLatin1String(field)).toString();
+}
+
+std::map<int, QString> PLVRows()
+{
+    std::map<int, QString> rows;
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+    if (q.exec(QStringLiteral("SELECT ID, Description FROM tblPLV")))
+        while (q.next())
+            rows[q.value(0).toInt()] = q.value(1).toString();
+    return rows;
+}
+
+} // namespace
+
+TEST_F(SystemProgram, ListPagesRenumberCutTextsNameLevelsAndDropDeletedRecordsAtOk)
+{
+    for (quint16 id : {3, 5}) {
+        PLUPromoRecord promo{};
+        promo.ID = id;
+        WriteField(promo.Name, QStringLiteral("Promo %1").arg(id));
+        ASSERT_TRUE(Tables().PLUPromos->AddRecord(&promo));
+    }
+    // Location 2 names promo 5.
+    reinterpret_cast<AreaStruct*>(Tables().Areas->FindRecord(2))->PLUPromoID = 5;
+    for (quint16 id : {3, 4}) {
+        DiscountTypeStruct type{};
+        type.ID = id;
+        type.PriceLevel = 1;
+        WriteField(type.Name, QStringLiteral("Staff %1").arg(id));
+        ASSERT_TRUE(Tables().DiscountTypes->AddRecord(&type));
+    }
+    for (quint16 id : {1, 499, 500}) {
+        PriceLevelNameStruct level{};
+        level.ID = id;
+        FormatPriceLevelName(level);
+        ASSERT_TRUE(Tables().PriceLevelNames->AddRecord(&level));
+    }
+    std::map<int, QString> before;
+    RunCommand7(
+        [&](TfrmSystem& f) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false);
+                ASSERT_TRUE(SQLMirrorAllPLV(db, Tables().PriceLevelNames, Tables().DiscountTypes));
+                before = PLVRows();
+            }
+            Activate(f, 61);
+            TSystemList* promos = f.List(QStringLiteral("ggPPList"));
+            ASSERT_NE(promos, nullptr);
+            ASSERT_EQ(promos->Count(), 2);
+            SetCell(*promos, RowOf(*promos, 3), QStringLiteral("ggPPList_ID"), 7);
+            EXPECT_EQ(RowOf(*promos, 3), -1);
+            ASSERT_GE(RowOf(*promos, 7), 0);
+            EXPECT_EQ(reinterpret_cast<const PLUPromoRecord*>(promos->Work()->FindRecord(7))->ID, 7);
+            SetCell(*promos, RowOf(*promos, 7), QStringLiteral("ggPPList_Description"),
+                    QStringLiteral("Twenty characters!!!"));
+            EXPECT_EQ(CellText(*promos, 7, "ggPPList_Description"), QStringLiteral("Twenty character"));
+            // Refused: named by a location (with a message), taken, over the limit.
+            SetCell(*promos, RowOf(*promos, 5), QStringLiteral("ggPPList_ID"), 9);
+            EXPECT_GE(RowOf(*promos, 5), 0);
+            ASSERT_FALSE(boxes_->Boxes().empty());
+            EXPECT_TRUE(boxes_->Boxes().back().text.contains(QStringLiteral("Location 2")));
+            SetCell(*promos, RowOf(*promos, 7), QStringLiteral("ggPPList_ID"), 5);
+            SetCell(*promos, RowOf(*promos, 7), QStringLiteral("ggPPList_ID"), 100);
+            EXPECT_GE(RowOf(*promos, 7), 0);
+
+            Activate(f, 33);
+            TSystemList* levels = f.List(QStringLiteral("ggPLVList"));
+            TSystemList* types = f.List(QStringLiteral("ggDTList"));
+            ASSERT_TRUE(levels && types);
+            EXPECT_EQ(CellText(*levels, 499, "ggPLVList_PLV"), QStringLiteral("Open"));
+            EXPECT_EQ(CellText(*levels, 500, "ggPLVList_PLV"), QStringLiteral("Zero"));
+            EXPECT_EQ(CellText(*levels, 1, "ggPLVList_PLV"), QStringLiteral("Level1"));
+            SetCell(*levels, RowOf(*levels, 1), QStringLiteral("ggPLVList_Labels"), QString(32, QLatin1Char('L')));
+            EXPECT_EQ(CellText(*levels, 1, "ggPLVList_Labels"), QString(31, QLatin1Char('L')));
+            SetCell(*types, RowOf(*types, 3), QStringLiteral("ggDTList_ID"), 21);
+            EXPECT_GE(RowOf(*types, 3), 0) << "discount types stop at 20";
+            FocusGridCell(types->Director(), RowOf(*types, 4), true);
+            QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton6")), Qt::LeftButton);
+            EXPECT_EQ(RowOf(*types, 4), -1);
+            if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+                f.grab().save(dir + QStringLiteral("/program_system_price_levels.png"));
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+            EXPECT_FALSE(f.isVisible());
+        },
+        nullptr, [&] {
+            const auto after = PLVRows();
+            EXPECT_TRUE(before.count(504));
+            EXPECT_FALSE(after.count(504)) << "the deleted discount type's row goes";
+            EXPECT_TRUE(after.count(500)) << "\"Zero\" stays";
+            EXPECT_TRUE(after.count(503));
+            EXPECT_EQ(after.at(1), QString(31, QLatin1Char('L')));
+        });
+    // What the files hold after OK.
+    EXPECT_EQ(Tables().PLUPromos->FindRecord(3) ? reinterpret_cast<const PLUPromoRecord*>(Tables().PLUPromos->FindRecord(3))->ID : 0, 0);
+    const QByteArray file = FileBytes(Tables().PLUPromos->DataFile());
+    std::vector<int> ids;
+    for (qsizetype at = ListStruct::kHeaderSize; at + 68 <= file.size(); at += 68)
+        ids.push_back(quint8(file.at(at)) | quint8(file.at(at + 1)) << 8);
+    EXPECT_EQ(ids, (std::vector<int>{5, 7}));
+    const QByteArray types = FileBytes(Tables().DiscountTypes->DataFile());
+    EXPECT_EQ((types.size() - ListStruct::kHeaderSize) / 35, 1) << "discount type 4 is gone from the file";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagSystem], 1) << n;
+}
+
+TEST_F(SystemProgram, MediaNumbersFollowTheirRulesAndANewMediaTakesTheFirstFreeNumber)
+{
+    Tables().Media->Clear();
+    for (quint16 id : {1, 2, 4, 5, 99, 9990}) {
+        MediaStruct m{};
+        m.ID = id;
+        WriteField(m.Name, QStringLiteral("Media %1").arg(id));
+        ASSERT_TRUE(Tables().Media->AddRecord(&m));
+    }
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 37);
+        TSystemList* media = f.List(QStringLiteral("ggMediaList"));
+        ASSERT_NE(media, nullptr);
+        EXPECT_EQ(CellText(*media, 99, "ggMediaList_Type"), QStringLiteral("System"));
+        EXPECT_EQ(CellText(*media, 9990, "ggMediaList_Type"), QStringLiteral("Normal"));
+        const QString number = QStringLiteral("ggMediaList_ID");
+        SetCell(*media, RowOf(*media, 99), number, 98);
+        SetCell(*media, RowOf(*media, 9990), number, 9000);
+        SetCell(*media, RowOf(*media, 5), number, 65025);
+        SetCell(*media, RowOf(*media, 5), number, 4);
+        for (quint16 id : {99, 9990, 5})
+            EXPECT_GE(RowOf(*media, id), 0) << id;
+        SetCell(*media, RowOf(*media, 5), number, 65024);
+        EXPECT_GE(RowOf(*media, 65024), 0);
+        SetCell(*media, RowOf(*media, 1), QStringLiteral("ggMediaList_Option1"), QStringLiteral("Reverse media display"));
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton7")), Qt::LeftButton);
+        ASSERT_EQ(media->Count(), 7);
+        EXPECT_EQ(TSystemList::IdOf(media->Focused()), 3);
+        EXPECT_EQ(CellText(*media, 3, "ggMediaList_Description"), QStringLiteral("Media 3"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    for (quint16 id : {3, 65024, 99, 9990})
+        EXPECT_NE(Tables().Media->FindRecord(id), nullptr) << id;
+    EXPECT_EQ(Tables().Media->FindRecord(5), nullptr);
+    const auto* first = reinterpret_cast<const MediaStruct*>(Tables().Media->FindRecord(1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Reserved19[1], 2) << "option 1 is the 16-bit value at byte 20";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagKeypad], 1) << n;
+}
+
+TEST_F(SystemProgram, TaxCategoriesAndPriceLevelsTickedSetTheirBits)
+{
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 34);
+        ASSERT_NE(f.FocusedTax(), nullptr);
+        const auto tick = [](QListWidget* list, int id) {
+            for (int i = 0; i < list->count(); ++i)
+                if (const TAttachedData* d = ItemObject(list, i); d && d->ID == id) {
+                    list->setFocus();
+                    list->item(i)->setCheckState(list->item(i)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                    return;
+                }
+            ADD_FAILURE() << id;
+        };
+        ASSERT_EQ(f.clbTaxPLV->count(), 50);
+        tick(f.clbTaxPLV, 3); // a new tax has levels 1-7: this clears it
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* tax = reinterpret_cast<const TaxStruct*>(Tables().Taxes->FindRecord(1));
+    ASSERT_NE(tax, nullptr);
+    EXPECT_EQ(tax->PriceLevels[0], 0x6F) << "level 3 is the fourth bit from the top of byte 70";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagTax], 1) << n;
+}
+
+TEST_F(SystemProgram, SmallPagesStoreTenderDollarEntryKitchenModeAndAgeLimit)
+{
+    reinterpret_cast<TillStruct*>(const_cast<TillStruct*>(&Till(11)))->KitchenMode = 3;
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 17);
+        Type(f.txtMaxTender, QStringLiteral("250"));
+        emit f.txtMaxTender->editingFinished();
+        EXPECT_EQ(f.txtMaxTender->text(), QStringLiteral("200"));
+        ASSERT_FALSE(boxes_->Boxes().empty());
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Note: The maximum tender amount must be in multiples of $100."));
+        f.rgbDollarEntry->button(1)->click();
+        Activate(f, 72, 1);
+        f.cboKMCMode->setFocus();
+        f.cboKMCMode->setCurrentIndex(FindCxComboItem(f.cboKMCMode, 3));
+        Activate(f, 76);
+        f.numAgeLimit->setValue(18);
+        Activate(f, 67);
+        f.txtMaxTable->setValue(250);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const SystemSettingsStruct s = StoredSettings();
+    EXPECT_EQ(s.MaxTender, 2u);
+    EXPECT_EQ(s.DollarEntry, 0);
+    EXPECT_EQ(s.DrinkingAge, 18);
+    EXPECT_EQ(s.MaxTableNumber, 250);
+    for (int n : {10, 11, 12}) {
+        EXPECT_EQ(Till(n).KitchenMode, 3) << n;
+        EXPECT_EQ(Till(n).Flags[kFlagTerminal], n == 11 ? 0 : 1) << n;
+    }
+
+    // A tender of 0 stores 0 without a word; "Dollars" again stores 1.
+    const size_t shown = boxes_->Boxes().size();
+    RunCommand7([&](TfrmSystem& f) {
+        EXPECT_EQ(f.txtMaxTender->text(), QStringLiteral("200"));
+        Activate(f, 17);
+        Type(f.txtMaxTender, QStringLiteral("0"));
+        emit f.txtMaxTender->editingFinished();
+        f.rgbDollarEntry->button(0)->click();
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(boxes_->Boxes().size(), shown);
+    EXPECT_EQ(StoredSettings().MaxTender, 0u);
+    EXPECT_EQ(StoredSettings().DollarEntry, 1);
 }
 
 } // namespace

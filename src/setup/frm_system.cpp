@@ -14,6 +14,7 @@
 #include "platform/program_folder.h"
 #include "platform/service_registry.h"
 #include "setup/settings_file.h"
+#include "setup/system_lists.h"
 #include "shell/shell_seams.h"
 #include "ui/access_rights.h"
 #include "ui/attached_data.h"
@@ -209,6 +210,8 @@ void TfrmSystem::BuildForm()
     pages_[tabLanguage] = BuildLanguagePage();
     pages_[tabLC] = BuildLoyaltyPage();
     for (int i = 0; i < kPageCount; ++i) {
+        if (!pages_[size_t(i)])
+            pages_[size_t(i)] = BuildListPage(i);
         if (!pages_[size_t(i)]) {
             pages_[size_t(i)] = new QWidget;
             auto* l = new QVBoxLayout(pages_[size_t(i)]);
@@ -404,6 +407,8 @@ bool TfrmSystem::cmbOKClick()
         return false;
     SaveTFData(FocusedFont());
     StoreRuleEditors();
+    if (priceLevel_)
+        MirrorPriceLevels();
     // Media and tax reach the local store's copy.
     if (mediaChanged_ || taxChanged_)
         MirrorMedia();
@@ -571,6 +576,7 @@ void TfrmSystem::chkImActionClick()
         clerkTypeRows_.clear();
         loyaltyDirector_.reset();
         loyaltyRows_.clear();
+        lists_.clear();
         FreeCopies();
         TakeCopies();
         systemUpdate_ = terminalUpdate_ = kitchenMonitor_ = taxChanged_ = clerkLevel_ = priceLevel_ = mediaChanged_ =
@@ -594,6 +600,9 @@ void TfrmSystem::FormDestroy()
     store(txtSExFileName, "LastImportFile");
     store(txtImFileName, "LastSExportFile");
     store(txtExFileName, "LastExportFile");
+    for (const auto& list : lists_)
+        if (!list->Spec().Key.isEmpty())
+            list->SaveLayout();
     if (fontDirector_)
         fontDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggTFList\\"));
     if (ruleDirector_)

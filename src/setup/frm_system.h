@@ -36,6 +36,7 @@ class QTreeWidgetItem;
 namespace bv {
 
 class ListStruct;
+class TSystemList;
 class TDevExQuantumGridDirector;
 class TcxGrid;
 struct ClerkTypeStruct;
@@ -128,6 +129,20 @@ public:
     QLineEdit *txtStartTime = nullptr, *txtEndTime = nullptr;
     QDoubleSpinBox *nedPPD = nullptr, *nedPPMin = nullptr;
     QSpinBox* nedRedemption = nullptr;
+
+    // List pages: the grids by name (ggPPList, ggDTList, ggMediaList ...), their Add and Delete.
+    TcxGrid* ListGrid(const QString& grid) const;
+    TSystemList* List(const QString& grid) const; // null until its page was shown
+    void AddToList(const QString& grid);
+    void DeleteFromList(const QString& grid);
+    QListWidget* clbTaxPLV = nullptr;
+
+    // Small pages.
+    QButtonGroup* rgbDollarEntry = nullptr; // 0 Dollars, 1 Cents
+    QLineEdit* txtMaxTender = nullptr;
+    QComboBox* cboKMCMode = nullptr;
+    QSpinBox *numAgeLimit = nullptr, *numDrinkDefault = nullptr, *txtMaxTable = nullptr;
+    void txtMaxTenderChange();
 
     QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
     // Makes the node active: its page shows and is loaded.
@@ -260,6 +275,18 @@ private:
     bool ReadTradingTimes(TradingTimesStruct& times);
     bool WriteTradingTimes(const TradingTimesStruct& times, QString& error) const;
 
+    // List pages.
+    QWidget* BuildListPage(int page);
+    void LoadListPages(int page);
+    void ListChanged(const QString& grid, char* record);
+    QString ListReference(const QString& grid, quint16 id) const;
+    void FlagPromoLocations(quint16 promo);
+    void MirrorPriceLevels();
+    void FillTaxPLV();
+    QWidget* BuildSmallPage(int page);
+    void LoadKMCMode(QTreeWidgetItem* node);
+    void cboKMCModeChange();
+
     void FormDestroy();
     // The list index of a grid's focused row; -1 without one.
     static int FocusedIndex(const TDevExQuantumGridDirector* director);
@@ -280,6 +307,9 @@ private:
     bool systemUpdate_ = false, terminalUpdate_ = false, kitchenMonitor_ = false, taxChanged_ = false,
          clerkLevel_ = false, priceLevel_ = false, mediaChanged_ = false, graphics_ = false, prompts_ = false,
          drinks_ = false;
+
+    std::vector<std::pair<QString, TcxGrid*>> listGrids_;
+    std::vector<std::unique_ptr<TSystemList>> lists_;
 
     std::vector<TaxStruct*> taxRows_;
     std::unique_ptr<TDevExQuantumGridDirector> taxDirector_;
