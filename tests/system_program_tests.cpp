@@ -1172,5 +1172,85 @@ TEST_F(SystemProgram, SmallPagesStoreTenderDollarEntryKitchenModeAndAgeLimit)
     EXPECT_EQ(StoredSettings().DollarEntry, 1);
 }
 
+TEST_F(SystemProgram, PriorityMessagesAreListedEditedAndWrittenBackAtOkAndTheDoorTestOpensADoorOnLine)
+{
+    TillStruct door{};
+    door.Number = 25;
+    door.Type = 1;
+    door.LocationID = 1;
+    WriteField(door.Name, QStringLiteral("Door"));
+    ASSERT_TRUE(Tables().Terminals->AddRecord(&door));
+    Registry reg(RegistryHive::Machine);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+    const quint16 ecmPort = test::FreeTcpPort();
+    reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 1);
+    reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
+    reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+    const QString name = QStringLiteral("Joe's \"quick\" call");
+    std::map<int, QStringList> rows;
+    RunCommand7(
+        [&](TfrmSystem& f) {
+            QSqlQuery seed(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+            for (const char* sql : {"DELETE FROM ExceptionTypes",
+                                    "INSERT INTO ExceptionTypes (ID, Name, Msg, Type) VALUES (1, 'Waiter', 'Come', 0)",
+                                    "INSERT INTO ExceptionTypes (ID, Name, Msg, Type) VALUES (2, 'Bar', 'Ice', 2)"})
+                ASSERT_TRUE(seed.exec(QLatin1String(sql)));
+            sim::EcmSimModule module(1002);
+            ASSERT_TRUE(module.Connect(ecmPort));
+            module.Register();
+            module.DeviceUp(25);
+            Activate(f, 41);
+            ASSERT_EQ(f.MessageRowCount(), 2);
+            ASSERT_NE(f.FocusedMessage(), nullptr);
+            EXPECT_EQ(f.FocusedMessage()->ID, 1);
+            EXPECT_EQ(f.memUDMMsg->toPlainText(), QStringLiteral("Come"));
+            // The door test: a number typed, no item chosen.
+            f.rdgUDMAction->button(6)->click();
+            f.cbxUDMDoorTill->setEditText(QStringLiteral("0"));
+            QTest::mouseClick(f.Button4, Qt::LeftButton);
+            EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Invalid Terminal ID"));
+            f.cbxUDMDoorTill->setEditText(QStringLiteral("25"));
+            ASSERT_TRUE(test::WaitUntil([&] {
+                QTest::mouseClick(f.Button4, Qt::LeftButton);
+                return boxes_->Boxes().back().text == QStringLiteral("Door open message sent");
+            })) << "the till did not come on line";
+            EXPECT_TRUE(test::WaitUntil([&] {
+                for (const sim::SimFrame& frame : module.Frames)
+                    if (frame.TillID == 25 && frame.Payload == QByteArray("O"))
+                        return true;
+                return false;
+            })) << "type 19 'O' reaches terminal 25";
+
+            // Message 1 keeps 254 of 300 characters; its door terminal goes with it.
+            f.memUDMMsg->setPlainText(QString(300, QLatin1Char('m')));
+            // A new one, named with quotes; message 2 deleted.
+            QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton13")), Qt::LeftButton);
+            ASSERT_EQ(f.MessageRowCount(), 3);
+            EXPECT_EQ(f.FocusedMessage()->ID, 3);
+            EXPECT_EQ(f.FocusedMessage()->Description, QStringLiteral("Message 3"));
+            TDevExQuantumGridDirector& d = *f.MessageDirector();
+            d.DataSource()->setData(d.DataSource()->index(2, 1), name, Qt::EditRole);
+            FocusGridCell(d, 1, true);
+            EXPECT_EQ(f.memUDMMsg->toPlainText(), QStringLiteral("Ice"));
+            QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton15")), Qt::LeftButton);
+            EXPECT_EQ(f.MessageRowCount(), 2);
+            if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+                f.grab().save(dir + QStringLiteral("/program_system_messages.png"));
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+            EXPECT_FALSE(f.isVisible());
+        },
+        nullptr, [&] {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID, Name, Msg, Type, PrinterTill FROM ExceptionTypes")));
+            while (q.next())
+                rows[q.value(0).toInt()] = {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                            q.value(4).toString()};
+        });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("Waiter"), QString(254, QLatin1Char('m')), QStringLiteral("6"),
+                                    QStringLiteral("25")}));
+    EXPECT_EQ(rows[3].value(0), name);
+}
+
 } // namespace
 } // namespace bv

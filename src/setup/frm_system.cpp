@@ -88,7 +88,7 @@ TfrmSystem::TfrmSystem(QWidget* parent) : TfrmDialog(parent)
     Loaded();
     // View only: nothing that acts at once either.
     if (viewOnly_) {
-        for (QPushButton* b : {cmbOK, chkImAction, Button3, Button2})
+        for (QPushButton* b : {cmbOK, chkImAction, Button3, Button2, Button4})
             b->setEnabled(false);
     }
 }
@@ -428,6 +428,8 @@ bool TfrmSystem::cmbOKClick()
     QString failed;
     if (!SaveWorkTables(failed))
         return refuse(failed);
+    if (!SaveMessages(failed))
+        return refuse(failed);
 
     // The prompts.
     if (!PutPromptWorkFile(failed))
@@ -603,6 +605,10 @@ void TfrmSystem::FormDestroy()
     for (const auto& list : lists_)
         if (!list->Spec().Key.isEmpty())
             list->SaveLayout();
+    if (messageDirector_) {
+        messageDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggUDMList\\"));
+        SaveGridListSelection(*messageDirector_, QStringLiteral("\\Forms\\frmSystem\\ggUDMList\\"), RegistryHive::User);
+    }
     if (fontDirector_)
         fontDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggTFList\\"));
     if (ruleDirector_)

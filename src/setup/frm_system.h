@@ -119,6 +119,26 @@ public:
               *cbxUDMHS = nullptr;
     QLineEdit* txtUDMPager = nullptr;
     QPushButton *Button3 = nullptr, *Button2 = nullptr; // printer test, pager test
+    QComboBox* cbxUDMDoorTill = nullptr;
+    QPushButton* Button4 = nullptr; // door test
+    TcxGrid* ggUDM = nullptr;
+    // A priority message as the page edits it; OK writes the changed ones to "ExceptionTypes".
+    struct TPriorityMessage {
+        quint16 ID = 0;
+        quint16 StoredID = 0; // the row it was loaded from, 0 for a new one
+        bool Changed = false;
+        qint32 Action = 0;
+        QString Description, Application, Message, PagerInit;
+        qint32 PagerPort = 0, Terminal = 0, Port = 0;
+    };
+    TPriorityMessage* FocusedMessage() const;
+    int MessageRowCount() const { return int(messageRows_.size()); }
+    TDevExQuantumGridDirector* MessageDirector() const { return messageDirector_.get(); }
+    void ShowMessageRecord(const TPriorityMessage* record);
+    void StoreMessageEditors(TPriorityMessage* record);
+    void AddMessage();
+    void DeleteMessage();
+    void Button4Click();
 
     // Language.
     QComboBox* cboLanguage = nullptr;
@@ -233,6 +253,9 @@ private:
     void cboLanguageChange();
     bool PutPromptWorkFile(QString& error);
     void LoadMessagesPage();
+    QWidget* BuildMessageList(QWidget* content);
+    void LoadMessageList();
+    bool SaveMessages(QString& error);
     void LoadClerkTypesPage();
     void ShowClerkType();
     void AccessItemChanged(QTableWidgetItem* item);
@@ -325,6 +348,11 @@ private:
     std::unique_ptr<TDevExQuantumGridDirector> clerkTypeDirector_;
     std::vector<std::pair<int, int>> clerks_; // clerk id, clerk type
     QThread* pagerTest_ = nullptr;
+    std::vector<std::unique_ptr<TPriorityMessage>> messages_; // every one loaded or added, deleted ones too
+    std::vector<TPriorityMessage*> messageRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> messageDirector_;
+    TPriorityMessage* shownMessage_ = nullptr;
+    bool messagesLoaded_ = false;
     bool promptWorkOpen_ = false;
     double ppMinShown_ = 0;
     std::vector<LoyaltyConditionStruct*> loyaltyRows_;

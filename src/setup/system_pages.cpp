@@ -326,6 +326,7 @@ void TfrmSystem::LoadPageData(QTreeWidgetItem* node)
         break;
     case 41:
         LoadMessagesPage();
+        LoadMessageList();
         break;
     case 44:
         LoadClerkTypesPage();
