@@ -21,6 +21,7 @@
 #include "platform/text8.h"
 #include "setup/frm_system.h"
 #include "setup/system_lists.h"
+#include "setup/system_seats.h"
 #include "core/rpl_files.h"
 #include "setup/setup_module.h"
 #include "shell/frm_main.h"
@@ -1250,6 +1251,106 @@ TEST_F(SystemProgram, PriorityMessagesAreListedEditedAndWrittenBackAtOkAndTheDoo
     EXPECT_EQ(rows[1], (QStringList{QStringLiteral("Waiter"), QString(254, QLatin1Char('m')), QStringLiteral("6"),
                                     QStringLiteral("25")}));
     EXPECT_EQ(rows[3].value(0), name);
+}
+
+namespace {
+
+int Count(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+void SetGridCell(TDevExQuantumGridDirector& d, int row, const char* field, const QVariant& value)
+{
+    for (size_t i = 0; i < d.Columns().size(); ++i)
+        if (d.Columns()[i]->Name == QLatin1String(field))
+            d.DataSource()->setData(d.DataSource()->index(row, int(i)), value, Qt::EditRole);
+}
+
+} // namespace
+
+TEST_F(SystemProgram, SeatsAreEditedInMemoryAndWrittenToTheLocalStoreOnlyAtOk)
+{
+    ConfigRanges range;
+    range.Start = QStringLiteral("B7");
+    FormatRangeCode(range, 3, true);
+    EXPECT_EQ(range.Start, QStringLiteral("ABA"));
+    EXPECT_EQ(range.Finish, QStringLiteral("AAA"));
+
+    const auto seed = [] {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+        for (const char* sql :
+             {"DELETE FROM tblSeat", "DELETE FROM tblSeatConfig", "DELETE FROM tblSeatConfigRanges",
+              "INSERT INTO tblSeat (ID, Description) VALUES (1, 'Stalls')",
+              "INSERT INTO tblSeat (ID, Description) VALUES (2, 'Circle')",
+              "INSERT INTO tblSeat (ID, Description) VALUES (4, 'Box')",
+              "INSERT INTO tblSeatConfig (ID, SeatConfigID, SeatConfigItemID, Enabled, SLength) VALUES (20, 2, 1, 1, 2)",
+              "INSERT INTO tblSeatConfigRanges (ID, SeatConfigID, Start, Finish) VALUES (30, 20, '01', '09')",
+              "INSERT INTO tblSeatConfig (ID, SeatConfigID, SeatConfigItemID, Enabled, SLength) VALUES (40, 4, 1, 1, 50)"})
+            ASSERT_TRUE(q.exec(QLatin1String(sql))) << sql;
+    };
+    // Viewing a new seat and Cancel: nothing reaches the store.
+    RunCommand7(
+        [&](TfrmSystem& f) {
+        seed();
+        Activate(f, 58);
+        ASSERT_EQ(f.SeatRows().size(), 3u);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton9")), Qt::LeftButton);
+        ASSERT_EQ(f.SeatRows().size(), 4u);
+        EXPECT_EQ(f.SeatRows().back()->ID, 3);
+        EXPECT_EQ(f.SeatRows().back()->Description, QStringLiteral("SeatConfiguration"));
+        ASSERT_EQ(f.ConfigRows().size(), 3u) << "Section, Row and Seat, made in memory";
+        EXPECT_EQ(f.ConfigRows()[0]->Length, 2);
+        QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+        },
+        nullptr, [&] {
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeatConfig")), 2);
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeat")), 3);
+        });
+
+    const QString quoted = QStringLiteral("Box 'A' \"front\"");
+    RunCommand7(
+        [&](TfrmSystem& f) {
+        seed();
+        Activate(f, 58);
+        FocusGridCell(*f.SeatDirector(), 2, true); // seat 4
+        ASSERT_FALSE(f.ConfigRows().empty());
+        EXPECT_EQ(f.ConfigRows()[0]->Length, 39) << "a stored length 50 loads as 39";
+        FocusGridCell(*f.SeatDirector(), 1, true); // seat 2
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton10")), Qt::LeftButton);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton9")), Qt::LeftButton);
+        SetGridCell(*f.SeatDirector(), int(f.SeatRows().size()) - 1, "ggSeat_Description", quoted);
+        ASSERT_EQ(f.ConfigRows().size(), 3u);
+        SetGridCell(*f.ConfigDirector(), 0, "ggConfig_Length", 9);
+        EXPECT_EQ(f.ConfigRows()[0]->Length, 5) << "lengths stop at 5";
+        SetGridCell(*f.ConfigDirector(), 0, "ggConfig_Length", 3);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton11")), Qt::LeftButton);
+        ASSERT_EQ(f.RangeRows().size(), 1u);
+        EXPECT_EQ(f.RangeRows()[0]->Start, QStringLiteral("001"));
+        EXPECT_EQ(f.RangeRows()[0]->Finish, QStringLiteral("001"));
+        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+            f.grab().save(dir + QStringLiteral("/program_system_seats.png"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        },
+        nullptr, [&] {
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeat WHERE ID = 2")), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeatConfig WHERE SeatConfigID = 2")), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeatConfigRanges WHERE ID = 30")), 0);
+        const int seat = Count(QStringLiteral("SELECT MAX(ID) FROM tblSeat"));
+        EXPECT_GT(seat, 4) << "a new seat's id comes from its insert";
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT Description FROM tblSeat WHERE ID = %1").arg(seat)) && q.next());
+        EXPECT_EQ(q.value(0).toString(), quoted);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeatConfig WHERE SeatConfigID = %1 AND SLength = 2").arg(seat)), 2);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT R.Start, R.Finish FROM tblSeatConfigRanges R, tblSeatConfig C "
+                                          "WHERE R.SeatConfigID = C.ID AND C.SeatConfigID = %1 AND C.SLength = 3")
+                               .arg(seat)) &&
+                    q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("001"));
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("001"));
+        });
 }
 
 } // namespace

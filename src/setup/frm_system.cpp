@@ -209,6 +209,7 @@ void TfrmSystem::BuildForm()
     pages_[tabUDM] = BuildMessagesPage();
     pages_[tabLanguage] = BuildLanguagePage();
     pages_[tabLC] = BuildLoyaltyPage();
+    pages_[tabSeat] = BuildSeatPage();
     for (int i = 0; i < kPageCount; ++i) {
         if (!pages_[size_t(i)])
             pages_[size_t(i)] = BuildListPage(i);
@@ -430,6 +431,8 @@ bool TfrmSystem::cmbOKClick()
         return refuse(failed);
     if (!SaveMessages(failed))
         return refuse(failed);
+    if (!SaveSeats(failed))
+        return refuse(failed);
 
     // The prompts.
     if (!PutPromptWorkFile(failed))
@@ -605,6 +608,12 @@ void TfrmSystem::FormDestroy()
     for (const auto& list : lists_)
         if (!list->Spec().Key.isEmpty())
             list->SaveLayout();
+    if (seatDirector_) {
+        seatDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggSeatList\\"));
+        configDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggConfigList\\"));
+        rangeDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggRangeList\\"));
+        SaveGridListSelection(*seatDirector_, QStringLiteral("\\Forms\\frmSystem\\ggSeatList\\"), RegistryHive::User);
+    }
     if (messageDirector_) {
         messageDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggUDMList\\"));
         SaveGridListSelection(*messageDirector_, QStringLiteral("\\Forms\\frmSystem\\ggUDMList\\"), RegistryHive::User);

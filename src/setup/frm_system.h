@@ -8,12 +8,14 @@
 #include "core/settings_layout.h"
 #include "core/small_files_layout.h"
 #include "ui/frm_dialog.h"
+#include "updatefiles/seat_mirror.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QString>
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QButtonGroup;
@@ -164,6 +166,19 @@ public:
     QSpinBox *numAgeLimit = nullptr, *numDrinkDefault = nullptr, *txtMaxTable = nullptr;
     void txtMaxTenderChange();
 
+    // Seat assignment: seats, the focused seat's configurations, the focused configuration's ranges.
+    TcxGrid *ggSeat = nullptr, *ggConfig = nullptr, *ggRange = nullptr;
+    TDevExQuantumGridDirector* SeatDirector() const { return seatDirector_.get(); }
+    TDevExQuantumGridDirector* ConfigDirector() const { return configDirector_.get(); }
+    TDevExQuantumGridDirector* RangeDirector() const { return rangeDirector_.get(); }
+    const std::vector<Seat*>& SeatRows() const { return seatRows_; }
+    const std::vector<SeatConfig*>& ConfigRows() const { return configRows_; }
+    const std::vector<ConfigRanges*>& RangeRows() const { return rangeRows_; }
+    void AddSeat();
+    void DeleteSeat();
+    void AddRange();
+    void DeleteRange();
+
     QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
     // Makes the node active: its page shows and is loaded.
     void ActivateNode(QTreeWidgetItem* node);
@@ -253,6 +268,15 @@ private:
     void cboLanguageChange();
     bool PutPromptWorkFile(QString& error);
     void LoadMessagesPage();
+    QWidget* BuildSeatPage();
+    void LoadSeats();
+    void LoadSeatConfigs(Seat* seat);
+    void LoadSeatRanges(SeatConfig* config);
+    bool ReadSeatConfigs(Seat& seat);
+    bool ReadSeatRanges(SeatConfig& config);
+    Seat* FocusedSeat() const;
+    SeatConfig* FocusedConfig() const;
+    bool SaveSeats(QString& error);
     QWidget* BuildMessageList(QWidget* content);
     void LoadMessageList();
     bool SaveMessages(QString& error);
@@ -331,6 +355,14 @@ private:
          clerkLevel_ = false, priceLevel_ = false, mediaChanged_ = false, graphics_ = false, prompts_ = false,
          drinks_ = false;
 
+    std::vector<Seat> seats_; // every seat, deleted ones too; room for all kept so rows stay put
+    bool seatsLoaded_ = false;
+    std::vector<Seat*> seatRows_;
+    std::vector<SeatConfig*> configRows_;
+    std::vector<ConfigRanges*> rangeRows_;
+    std::set<const Seat*> configsRead_, newSeats_;
+    std::set<const SeatConfig*> rangesRead_;
+    std::unique_ptr<TDevExQuantumGridDirector> seatDirector_, configDirector_, rangeDirector_;
     std::vector<std::pair<QString, TcxGrid*>> listGrids_;
     std::vector<std::unique_ptr<TSystemList>> lists_;
 
