@@ -1353,5 +1353,78 @@ TEST_F(SystemProgram, SeatsAreEditedInMemoryAndWrittenToTheLocalStoreOnlyAtOk)
         });
 }
 
+TEST_F(SystemProgram, CategoryDiscountRulesKeepRateExceptionsAndTheRuleMemoryLimit)
+{
+    for (quint16 id : {11, 12, 13}) {
+        ProdStruct plu{};
+        plu.ID = id;
+        WriteField(plu.Name, QStringLiteral("PLU %1").arg(id));
+        ASSERT_TRUE(Tables().Products->AddRecord(&plu));
+    }
+    const auto word = [](const RuleStruct* r, int offset) {
+        quint16 v;
+        std::memcpy(&v, reinterpret_cast<const char*>(r) + offset, 2);
+        return v;
+    };
+    const auto setWord = [](RuleStruct& r, int offset, quint16 v) { std::memcpy(reinterpret_cast<char*>(&r) + offset, &v, 2); };
+    // Nineteen rules and one exception: the 20 units of the terminals' rule memory.
+    for (quint16 id = 1; id <= 19; ++id) {
+        RuleStruct rule;
+        ResetRuleRecord(rule);
+        rule.ID = id;
+        rule.Kind = id == 1 ? 2 : 0;
+        if (id == 1)
+            setWord(rule, 48, 11);
+        ASSERT_TRUE(Tables().Rules->AddRecord(&rule));
+    }
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 47);
+        ASSERT_NE(f.FocusedRule(), nullptr);
+        EXPECT_EQ(f.FocusedRule()->ID, 1);
+        EXPECT_EQ(f.RuleMemoryUsed(), 20);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton20")), Qt::LeftButton);
+        EXPECT_EQ(f.RuleDirector()->DataSource()->rowCount(), 19) << "no rule past the limit";
+        EXPECT_FALSE(f.AddException()) << "no exception past the limit";
+        f.discount[0].Rate->setValue(12.5);
+        // One exception out, a new one in: left without a PLU, its slot stays empty.
+        f.discount[0].Exceptions->setCurrentCell(0, 0);
+        f.DeleteException();
+        EXPECT_EQ(f.RuleMemoryUsed(), 19);
+        EXPECT_TRUE(f.AddException());
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* first = reinterpret_cast<const RuleStruct*>(Tables().Rules->FindRecord(1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(word(first, 46), 1250);
+    EXPECT_EQ(word(first, 48), 0) << "an exception without a PLU is no PLU 1";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagCategories], 1) << n;
+
+    // The 20th exception of an amount rule changes alone.
+    Tables().Rules->Clear();
+    RuleStruct amount;
+    ResetRuleRecord(amount);
+    amount.ID = 5;
+    amount.Kind = 3;
+    for (int slot = 0; slot < 20; ++slot)
+        setWord(amount, 48 + 2 * slot, 11);
+    ASSERT_TRUE(Tables().Rules->AddRecord(&amount));
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 47);
+        QTableWidget* grid = f.discount[1].Exceptions;
+        ASSERT_EQ(grid->rowCount(), 20);
+        auto* last = qobject_cast<QComboBox*>(grid->cellWidget(19, 0));
+        ASSERT_NE(last, nullptr);
+        last->setCurrentIndex(last->findText(QStringLiteral("PLU 13")));
+        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+            f.grab().save(dir + QStringLiteral("/program_system_rules.png"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* stored = reinterpret_cast<const RuleStruct*>(Tables().Rules->FindRecord(5));
+    ASSERT_NE(stored, nullptr);
+    for (int slot = 0; slot < 20; ++slot)
+        EXPECT_EQ(word(stored, 48 + 2 * slot), slot == 19 ? 13 : 11) << slot;
+}
+
 } // namespace
 } // namespace bv

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QThread;
 class QSpinBox;
@@ -209,6 +210,26 @@ public:
     void ggRulesDelete();
     void StoreRuleEditors();
     const std::vector<TRuleRow>& VolumeRows() const { return volumeRows_; }
+    // Category discounts (kinds 2 and 3): the editors of each kind, [0] by percentage, [1] by amount.
+    struct TDiscountEditors {
+        QSpinBox* Quantity = nullptr;
+        QComboBox* PLU = nullptr;
+        QDoubleSpinBox* Rate = nullptr; // by percentage only
+        QCheckBox* Special = nullptr;
+        QComboBox* SpecialPLU = nullptr;
+        QTableWidget* Exceptions = nullptr;
+        QStackedWidget* SpecialPages = nullptr;
+    };
+    std::array<TDiscountEditors, 2> discount;
+    QProgressBar* pgbDiscountRule = nullptr;
+    // Units of the terminals' rule memory in use (20 at most).
+    int RuleMemoryUsed() const;
+    bool IsRuleLimitReached() const { return RuleMemoryUsed() >= 20; }
+    void AddRule();
+    void DeleteRule();
+    bool AddException();
+    void DeleteException();
+    const std::vector<int>& ExceptionSlots() const { return exceptionSlots_; }
 
     // Fonts page.
     TerminalFontStruct* FocusedFont() const;
@@ -293,6 +314,12 @@ private:
     void PutRuleRow(QTableWidget* grid, int row, const TRuleRow& values);
     void RuleCellChanged(QTableWidget* grid, QTableWidgetItem* item);
     void RuleRowsChanged();
+    void BuildDiscountPages();
+    void ShowDiscountRule(const RuleStruct* rule);
+    void StoreDiscountEditors(RuleStruct* rule);
+    void FillExceptionCombo(QComboBox* combo, int slot);
+    void UpdateRuleMemoryBar();
+    void MarkRuleChanged(RuleStruct* rule);
     void FillComboCategories(QComboBox* combo, int row, qint32 chosen);
     void BuildOutline();
     void BuildLocationNodes(QTreeWidgetItem* parent, int code);
@@ -372,6 +399,8 @@ private:
     std::unique_ptr<TDevExQuantumGridDirector> ruleDirector_;
     RuleStruct* shownRule_ = nullptr;
     std::vector<TRuleRow> volumeRows_, comboRows_;
+    std::vector<int> exceptionSlots_; // the shown rule's exception rows: slot 0-19 of each
+    std::array<quint16, 20> exceptions_{}; // the shown rule's slots as edited
     std::vector<TerminalFontStruct*> fontRows_;
     std::unique_ptr<TDevExQuantumGridDirector> fontDirector_;
     QImage workBitmap_, charBitmap_; // 18 x 33 and 6 x 11 dots
