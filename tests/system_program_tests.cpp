@@ -1426,5 +1426,19 @@ TEST_F(SystemProgram, CategoryDiscountRulesKeepRateExceptionsAndTheRuleMemoryLim
         EXPECT_EQ(word(stored, 48 + 2 * slot), slot == 19 ? 13 : 11) << slot;
 }
 
+TEST_F(SystemProgram, ALanguageChosenIsStoredWithItsTerminator)
+{
+    std::memset(SystemSettings().LanguageName, 'x', sizeof SystemSettings().LanguageName);
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 39);
+        // As a language module would list it.
+        AddCxComboItem(f.cboLanguage, QStringLiteral("Portuguese of Brazil, 1990"), 7, 0, 0);
+        f.cboLanguage->setCurrentIndex(f.cboLanguage->count() - 1);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const SystemSettingsStruct s = StoredSettings();
+    EXPECT_EQ(QByteArray(s.LanguageName, sizeof s.LanguageName), QByteArray("Portuguese of Brazil") + '\0');
+}
+
 } // namespace
 } // namespace bv
