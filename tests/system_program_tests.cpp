@@ -1140,8 +1140,8 @@ TEST_F(SystemProgram, SmallPagesStoreTenderDollarEntryKitchenModeAndAgeLimit)
         EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Note: The maximum tender amount must be in multiples of $100."));
         f.rgbDollarEntry->button(1)->click();
         Activate(f, 72, 1);
-        f.cboKMCMode->setFocus();
         f.cboKMCMode->setCurrentIndex(FindCxComboItem(f.cboKMCMode, 3));
+        emit f.cboKMCMode->activated(f.cboKMCMode->currentIndex());
         Activate(f, 76);
         f.numAgeLimit->setValue(18);
         Activate(f, 67);

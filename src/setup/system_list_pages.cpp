@@ -421,7 +421,8 @@ QWidget* TfrmSystem::BuildSmallPage(int page)
         AddCxComboItem(cboKMCMode, Tr("On"), 1, 0, 0);
         AddCxComboItem(cboKMCMode, Tr("Auto"), 3, 0, 0);
         form->addRow(Tr("Mode"), cboKMCMode);
-        connect(cboKMCMode, &QComboBox::currentIndexChanged, this, [this] { cboKMCModeChange(); });
+        // Only a choice made by hand: showing a node's mode changes no terminal.
+        connect(cboKMCMode, &QComboBox::activated, this, [this] { cboKMCModeChange(); });
         return sheet;
     }
     case tabDrinkAgeLimit: {
@@ -509,7 +510,7 @@ void TfrmSystem::LoadKMCMode(QTreeWidgetItem* node)
 void TfrmSystem::cboKMCModeChange()
 {
     QTreeWidgetItem* node = otlSystem->currentItem();
-    if (loading_ || !cboKMCMode->hasFocus() || !node || node->data(0, kCodeRole).toInt() != 72 || !terminals_)
+    if (loading_ || !node || node->data(0, kCodeRole).toInt() != 72 || !terminals_)
         return;
     const TAttachedData* item = ItemObject(cboKMCMode, cboKMCMode->currentIndex());
     const quint16 mode = quint16(item ? item->ID : 0);
