@@ -1440,5 +1440,41 @@ TEST_F(SystemProgram, ALanguageChosenIsStoredWithItsTerminator)
     EXPECT_EQ(QByteArray(s.LanguageName, sizeof s.LanguageName), QByteArray("Portuguese of Brazil") + '\0');
 }
 
+TEST_F(SystemProgram, ANewGraphicIsNamedByItsNumberAndADeletedOneReachesTheGraphicTerminalsAtOk)
+{
+    for (const auto& [number, type] : {std::pair{13, 12}, std::pair{14, 17}}) {
+        TillStruct till{};
+        till.Number = quint16(number);
+        till.Type = quint8(type);
+        till.LocationID = 1;
+        ASSERT_TRUE(Tables().Terminals->AddRecord(&till));
+    }
+    for (quint16 id = 1; id <= 4; ++id) {
+        GraphicStruct g{};
+        g.ID = id;
+        WriteField(g.Name, QStringLiteral("Logo %1").arg(id));
+        ASSERT_TRUE(Tables().Graphics->AddRecord(&g));
+    }
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 68);
+        TSystemList* graphics = f.List(QStringLiteral("ggVG"));
+        ASSERT_NE(graphics, nullptr);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton28")), Qt::LeftButton);
+        EXPECT_EQ(CellText(*graphics, 5, "ggVG_Description"), QStringLiteral("Graphic 5"));
+        SetCell(*graphics, RowOf(*graphics, 5), QStringLiteral("ggVG_Size"), QStringLiteral("Button size"));
+        FocusGridCell(graphics->Director(), RowOf(*graphics, 2), true);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton31")), Qt::LeftButton);
+        EXPECT_EQ(RowOf(*graphics, 2), -1);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Tables().Graphics->FindRecord(2) ? reinterpret_cast<const GraphicStruct*>(Tables().Graphics->FindRecord(2))->ID : 0, 0);
+    const auto* added = reinterpret_cast<const GraphicStruct*>(Tables().Graphics->FindRecord(5));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->SizeFlag, 1);
+    for (int n : {13, 14})
+        EXPECT_EQ(Till(n).Flags[kFlagKeypad], 1) << n;
+    EXPECT_EQ(Till(10).Flags[kFlagKeypad], 0);
+}
+
 } // namespace
 } // namespace bv

@@ -153,6 +153,14 @@ std::vector<TListSpec> SpecsOf(int page, const std::vector<std::pair<QString, qi
         types.InitNew = InitNew<DiscountTypeStruct, InitNewDiscountTypeRecord>;
         break;
     }
+    case TfrmSystem::tabGraphics: {
+        TListSpec& s = spec("ggVG", "ggVGList", &MasterTables::Graphics, "JvXPButton28", "JvXPButton31");
+        TListColumn size = Col("ggVG_Size", "Size", K::Combo, offsetof(GraphicStruct, SizeFlag), 1);
+        size.Items = {{Tr("Original size"), 0}, {Tr("Button size"), 1}};
+        s.Columns = {Col("ggVG_ID", "ID", K::Id, 0, 0, 40), Col("ggVG_Description", "Description", K::Text, 4), size};
+        s.InitNew = InitNew<GraphicStruct, InitNewGraphicRecord>;
+        break;
+    }
     case TfrmSystem::tabMedia: {
         TListSpec& s = spec("ggMediaList", "ggMediaList", &MasterTables::Media, "JvXPButton7", "");
         TListColumn one = Col("ggMediaList_Option1", "Option1", K::Combo, 20, 0, 150);
@@ -272,6 +280,8 @@ void TfrmSystem::AddToList(const QString& grid)
         return;
     if (list->Add() && grid == QLatin1String("ggMediaList"))
         mediaChanged_ = true;
+    else if (grid == QLatin1String("ggVG"))
+        graphics_ = true;
 }
 
 void TfrmSystem::DeleteFromList(const QString& grid)
@@ -279,8 +289,12 @@ void TfrmSystem::DeleteFromList(const QString& grid)
     TSystemList* list = List(grid);
     if (viewOnly_ || !list)
         return;
-    if (list->Delete() && grid == QLatin1String("ggDTList"))
+    char* deleted = list->Delete();
+    if (deleted && grid == QLatin1String("ggDTList"))
         systemUpdate_ = priceLevel_ = true;
+    // The terminals drop a deleted graphic too.
+    if (deleted && grid == QLatin1String("ggVG"))
+        graphics_ = true;
 }
 
 void TfrmSystem::ListChanged(const QString& grid, char* record)
@@ -293,6 +307,8 @@ void TfrmSystem::ListChanged(const QString& grid, char* record)
         mediaChanged_ = true;
     else if (grid == QLatin1String("ggPLVList"))
         priceLevel_ = true;
+    else if (grid == QLatin1String("ggVG"))
+        graphics_ = true;
     else if (grid == QLatin1String("ggDTList"))
         systemUpdate_ = priceLevel_ = true;
 }

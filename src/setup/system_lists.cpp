@@ -174,7 +174,7 @@ QVariant TSystemList::Value(int row, const QString& field) const
     case TListColumn::Percent:
         return Get<double>(r, c->Offset);
     case TListColumn::Combo:
-        return ItemText(*c, Get<quint16>(r, c->Offset));
+        return ItemText(*c, c->Length == 1 ? Get<quint8>(r, c->Offset) : Get<quint16>(r, c->Offset));
     case TListColumn::LevelName: {
         const quint16 id = IdOf(r);
         if (id == 499)
@@ -230,7 +230,7 @@ bool TSystemList::Update(int row, const QString& field, const QVariant& value)
         const QString text = value.toString();
         for (const auto& [itemText, id] : c->Items)
             if (itemText == text) {
-                changed = Put<quint16>(r, c->Offset, quint16(id));
+                changed = c->Length == 1 ? Put<quint8>(r, c->Offset, quint8(id)) : Put<quint16>(r, c->Offset, quint16(id));
                 break;
             }
         // The media options raise the media update without marking the record.

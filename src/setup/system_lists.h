@@ -26,7 +26,7 @@ struct TListColumn {
         Word,
         Double,
         Percent,   // a double shown with two decimals
-        Combo,     // 16-bit id shown by its item's text
+        Combo,     // an id (16-bit; 8-bit when Length is 1) shown by its item's text
         LevelName, // "Open", "Zero" or "Level" and the id
         MediaKind, // "Stock", "System" or "Normal"
     };
