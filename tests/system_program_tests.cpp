@@ -1476,5 +1476,34 @@ TEST_F(SystemProgram, ANewGraphicIsNamedByItsNumberAndADeletedOneReachesTheGraph
     EXPECT_EQ(Till(10).Flags[kFlagKeypad], 0);
 }
 
+TEST_F(SystemProgram, ADeletedClerkTypeFlagsItsClerksAndANewOneTakesTheFirstFreeId)
+{
+    for (int id : {1, 2}) {
+        ClerkTypeStruct type{};
+        type.ID = quint16(id);
+        WriteField(type.Name, QStringLiteral("Type %1").arg(id));
+        ASSERT_TRUE(Tables().ClerkTypes->AddRecord(&type));
+    }
+    RunCommand7([&](TfrmSystem& f) {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Clerks (ID, Name, Type) VALUES (7, 'Ann', 2)")));
+        Activate(f, 44);
+        FocusGridCell(*f.ClerkTypeDirector(), 1, true);
+        ASSERT_EQ(f.FocusedClerkType()->ID, 2);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton21")), Qt::LeftButton);
+        quint32 cursor = 0;
+        const auto* copy = reinterpret_cast<const TillStruct*>(f.TerminalCopy()->GetNextPtr(cursor));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Flags[kFlagClerks], 1) << "its clerk goes to every terminal";
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton18")), Qt::LeftButton);
+        ASSERT_NE(f.FocusedClerkType(), nullptr);
+        EXPECT_EQ(f.FocusedClerkType()->ID, 2) << "the deleted type's id is free again";
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* added = reinterpret_cast<const ClerkTypeStruct*>(Tables().ClerkTypes->FindRecord(2));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ReadField(added->Name), QStringLiteral("Clerk type 2"));
+}
+
 } // namespace
 } // namespace bv

@@ -241,6 +241,9 @@ public:
     // Clerk-types page.
     ClerkTypeStruct* FocusedClerkType() const;
     void FlagClerksOfClerkType(const ClerkTypeStruct& type);
+    TDevExQuantumGridDirector* ClerkTypeDirector() const { return clerkTypeDirector_.get(); }
+    void AddClerkType();
+    void DeleteClerkType();
 
     // Priority-message page.
     void rdgUDMActionClick();
