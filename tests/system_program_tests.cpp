@@ -20,6 +20,8 @@
 #include "platform/registry.h"
 #include "platform/text8.h"
 #include "setup/frm_system.h"
+#include "setup/system_lists.h"
+#include "setup/system_seats.h"
 #include "core/rpl_files.h"
 #include "setup/setup_module.h"
 #include "shell/frm_main.h"
@@ -30,6 +32,8 @@
 #include "support/temp_home.h"
 #include "support/wait_until.h"
 #include "ui/access_rights.h"
+#include "ui/attached_data.h"
+#include "updatefiles/master_mirror.h"
 #include "ui/grid_director.h"
 #include "ui/grid_selection.h"
 
@@ -45,6 +49,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -923,6 +928,581 @@ TEST_F(SystemProgram, ACategoryStandsInOneRowOfAComboRule)
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->Pairs[0][0], 5);
     EXPECT_EQ(stored->Pairs[1][0], 4);
+}
+
+// ---- List pages ----
+
+namespace {
+
+int RowOf(const TSystemList& list, quint16 id)
+{
+    for (int row = 0; row < list.Count(); ++row)
+        if (TSystemList::IdOf(list.Row(row)) == id)
+            return row;
+    return -1;
+}
+
+// A cell edit as the grid's editor commits it.
+void SetCell(const TSystemList& list, int row, const QString& field, const QVariant& value)
+{
+    TDevExQuantumGridDirector& d = list.Director();
+    int column = -1;
+    for (size_t i = 0; i < d.Columns().size(); ++i)
+        if (d.Columns()[i]->Name == field)
+            column = int(i);
+    ASSERT_GE(column, 0) << field.toStdString();
+    d.DataSource()->setData(d.DataSource()->index(row, column), value, Qt::EditRole);
+}
+
+QString CellText(const TSystemList& list, quint16 id, const char* field)
+{
+    return list.Value(RowOf(list, id), QLatin1String(field)).toString();
+}
+
+std::map<int, QString> PLVRows()
+{
+    std::map<int, QString> rows;
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+    if (q.exec(QStringLiteral("SELECT ID, Description FROM tblPLV")))
+        while (q.next())
+            rows[q.value(0).toInt()] = q.value(1).toString();
+    return rows;
+}
+
+} // namespace
+
+TEST_F(SystemProgram, ListPagesRenumberCutTextsNameLevelsAndDropDeletedRecordsAtOk)
+{
+    for (quint16 id : {3, 5}) {
+        PLUPromoRecord promo{};
+        promo.ID = id;
+        WriteField(promo.Name, QStringLiteral("Promo %1").arg(id));
+        ASSERT_TRUE(Tables().PLUPromos->AddRecord(&promo));
+    }
+    // Location 2 names promo 5.
+    reinterpret_cast<AreaStruct*>(Tables().Areas->FindRecord(2))->PLUPromoID = 5;
+    for (quint16 id : {3, 4}) {
+        DiscountTypeStruct type{};
+        type.ID = id;
+        type.PriceLevel = 1;
+        WriteField(type.Name, QStringLiteral("Staff %1").arg(id));
+        ASSERT_TRUE(Tables().DiscountTypes->AddRecord(&type));
+    }
+    for (quint16 id : {1, 499, 500}) {
+        PriceLevelNameStruct level{};
+        level.ID = id;
+        FormatPriceLevelName(level);
+        ASSERT_TRUE(Tables().PriceLevelNames->AddRecord(&level));
+    }
+    std::map<int, QString> before;
+    RunCommand7(
+        [&](TfrmSystem& f) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false);
+                ASSERT_TRUE(SQLMirrorAllPLV(db, Tables().PriceLevelNames, Tables().DiscountTypes));
+                before = PLVRows();
+            }
+            Activate(f, 61);
+            TSystemList* promos = f.List(QStringLiteral("ggPPList"));
+            ASSERT_NE(promos, nullptr);
+            ASSERT_EQ(promos->Count(), 2);
+            SetCell(*promos, RowOf(*promos, 3), QStringLiteral("ggPPList_ID"), 7);
+            EXPECT_EQ(RowOf(*promos, 3), -1);
+            ASSERT_GE(RowOf(*promos, 7), 0);
+            EXPECT_EQ(reinterpret_cast<const PLUPromoRecord*>(promos->Work()->FindRecord(7))->ID, 7);
+            SetCell(*promos, RowOf(*promos, 7), QStringLiteral("ggPPList_Description"),
+                    QStringLiteral("Twenty characters!!!"));
+            EXPECT_EQ(CellText(*promos, 7, "ggPPList_Description"), QStringLiteral("Twenty character"));
+            // Refused: named by a location (with a message), taken, over the limit.
+            SetCell(*promos, RowOf(*promos, 5), QStringLiteral("ggPPList_ID"), 9);
+            EXPECT_GE(RowOf(*promos, 5), 0);
+            ASSERT_FALSE(boxes_->Boxes().empty());
+            EXPECT_TRUE(boxes_->Boxes().back().text.contains(QStringLiteral("Location 2")));
+            SetCell(*promos, RowOf(*promos, 7), QStringLiteral("ggPPList_ID"), 5);
+            SetCell(*promos, RowOf(*promos, 7), QStringLiteral("ggPPList_ID"), 100);
+            EXPECT_GE(RowOf(*promos, 7), 0);
+
+            Activate(f, 33);
+            TSystemList* levels = f.List(QStringLiteral("ggPLVList"));
+            TSystemList* types = f.List(QStringLiteral("ggDTList"));
+            ASSERT_TRUE(levels && types);
+            EXPECT_EQ(CellText(*levels, 499, "ggPLVList_PLV"), QStringLiteral("Open"));
+            EXPECT_EQ(CellText(*levels, 500, "ggPLVList_PLV"), QStringLiteral("Zero"));
+            EXPECT_EQ(CellText(*levels, 1, "ggPLVList_PLV"), QStringLiteral("Level1"));
+            SetCell(*levels, RowOf(*levels, 1), QStringLiteral("ggPLVList_Labels"), QString(32, QLatin1Char('L')));
+            EXPECT_EQ(CellText(*levels, 1, "ggPLVList_Labels"), QString(31, QLatin1Char('L')));
+            SetCell(*types, RowOf(*types, 3), QStringLiteral("ggDTList_ID"), 21);
+            EXPECT_GE(RowOf(*types, 3), 0) << "discount types stop at 20";
+            FocusGridCell(types->Director(), RowOf(*types, 4), true);
+            QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton6")), Qt::LeftButton);
+            EXPECT_EQ(RowOf(*types, 4), -1);
+            if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+                f.grab().save(dir + QStringLiteral("/program_system_price_levels.png"));
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+            EXPECT_FALSE(f.isVisible());
+        },
+        nullptr, [&] {
+            const auto after = PLVRows();
+            EXPECT_TRUE(before.count(504));
+            EXPECT_FALSE(after.count(504)) << "the deleted discount type's row goes";
+            EXPECT_TRUE(after.count(500)) << "\"Zero\" stays";
+            EXPECT_TRUE(after.count(503));
+            EXPECT_EQ(after.at(1), QString(31, QLatin1Char('L')));
+        });
+    // What the files hold after OK.
+    EXPECT_EQ(Tables().PLUPromos->FindRecord(3) ? reinterpret_cast<const PLUPromoRecord*>(Tables().PLUPromos->FindRecord(3))->ID : 0, 0);
+    const QByteArray file = FileBytes(Tables().PLUPromos->DataFile());
+    std::vector<int> ids;
+    for (qsizetype at = ListStruct::kHeaderSize; at + 68 <= file.size(); at += 68)
+        ids.push_back(quint8(file.at(at)) | quint8(file.at(at + 1)) << 8);
+    EXPECT_EQ(ids, (std::vector<int>{5, 7}));
+    const QByteArray types = FileBytes(Tables().DiscountTypes->DataFile());
+    EXPECT_EQ((types.size() - ListStruct::kHeaderSize) / 35, 1) << "discount type 4 is gone from the file";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagSystem], 1) << n;
+}
+
+TEST_F(SystemProgram, MediaNumbersFollowTheirRulesAndANewMediaTakesTheFirstFreeNumber)
+{
+    Tables().Media->Clear();
+    for (quint16 id : {1, 2, 4, 5, 99, 9990}) {
+        MediaStruct m{};
+        m.ID = id;
+        WriteField(m.Name, QStringLiteral("Media %1").arg(id));
+        ASSERT_TRUE(Tables().Media->AddRecord(&m));
+    }
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 37);
+        TSystemList* media = f.List(QStringLiteral("ggMediaList"));
+        ASSERT_NE(media, nullptr);
+        EXPECT_EQ(CellText(*media, 99, "ggMediaList_Type"), QStringLiteral("System"));
+        EXPECT_EQ(CellText(*media, 9990, "ggMediaList_Type"), QStringLiteral("Normal"));
+        const QString number = QStringLiteral("ggMediaList_ID");
+        SetCell(*media, RowOf(*media, 99), number, 98);
+        SetCell(*media, RowOf(*media, 9990), number, 9000);
+        SetCell(*media, RowOf(*media, 5), number, 65025);
+        SetCell(*media, RowOf(*media, 5), number, 4);
+        for (quint16 id : {99, 9990, 5})
+            EXPECT_GE(RowOf(*media, id), 0) << id;
+        SetCell(*media, RowOf(*media, 5), number, 65024);
+        EXPECT_GE(RowOf(*media, 65024), 0);
+        SetCell(*media, RowOf(*media, 1), QStringLiteral("ggMediaList_Option1"), QStringLiteral("Reverse media display"));
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton7")), Qt::LeftButton);
+        ASSERT_EQ(media->Count(), 7);
+        EXPECT_EQ(TSystemList::IdOf(media->Focused()), 3);
+        EXPECT_EQ(CellText(*media, 3, "ggMediaList_Description"), QStringLiteral("Media 3"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    for (quint16 id : {3, 65024, 99, 9990})
+        EXPECT_NE(Tables().Media->FindRecord(id), nullptr) << id;
+    EXPECT_EQ(Tables().Media->FindRecord(5), nullptr);
+    const auto* first = reinterpret_cast<const MediaStruct*>(Tables().Media->FindRecord(1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Reserved19[1], 2) << "option 1 is the 16-bit value at byte 20";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagKeypad], 1) << n;
+}
+
+TEST_F(SystemProgram, TaxCategoriesAndPriceLevelsTickedSetTheirBits)
+{
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 34);
+        ASSERT_NE(f.FocusedTax(), nullptr);
+        const auto tick = [](QListWidget* list, int id) {
+            for (int i = 0; i < list->count(); ++i)
+                if (const TAttachedData* d = ItemObject(list, i); d && d->ID == id) {
+                    list->setFocus();
+                    list->item(i)->setCheckState(list->item(i)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                    return;
+                }
+            ADD_FAILURE() << id;
+        };
+        ASSERT_EQ(f.clbTaxPLV->count(), 50);
+        tick(f.clbTaxPLV, 3); // a new tax has levels 1-7: this clears it
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* tax = reinterpret_cast<const TaxStruct*>(Tables().Taxes->FindRecord(1));
+    ASSERT_NE(tax, nullptr);
+    EXPECT_EQ(tax->PriceLevels[0], 0x6F) << "level 3 is the fourth bit from the top of byte 70";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagTax], 1) << n;
+}
+
+TEST_F(SystemProgram, SmallPagesStoreTenderDollarEntryKitchenModeAndAgeLimit)
+{
+    reinterpret_cast<TillStruct*>(const_cast<TillStruct*>(&Till(11)))->KitchenMode = 3;
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 17);
+        Type(f.txtMaxTender, QStringLiteral("250"));
+        emit f.txtMaxTender->editingFinished();
+        EXPECT_EQ(f.txtMaxTender->text(), QStringLiteral("200"));
+        ASSERT_FALSE(boxes_->Boxes().empty());
+        EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Note: The maximum tender amount must be in multiples of $100."));
+        f.rgbDollarEntry->button(1)->click();
+        Activate(f, 72, 1);
+        f.cboKMCMode->setCurrentIndex(FindCxComboItem(f.cboKMCMode, 3));
+        emit f.cboKMCMode->activated(f.cboKMCMode->currentIndex());
+        Activate(f, 76);
+        f.numAgeLimit->setValue(18);
+        Activate(f, 67);
+        f.txtMaxTable->setValue(250);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const SystemSettingsStruct s = StoredSettings();
+    EXPECT_EQ(s.MaxTender, 2u);
+    EXPECT_EQ(s.DollarEntry, 0);
+    EXPECT_EQ(s.DrinkingAge, 18);
+    EXPECT_EQ(s.MaxTableNumber, 250);
+    for (int n : {10, 11, 12}) {
+        EXPECT_EQ(Till(n).KitchenMode, 3) << n;
+        EXPECT_EQ(Till(n).Flags[kFlagTerminal], n == 11 ? 0 : 1) << n;
+    }
+
+    // A tender of 0 stores 0 without a word; "Dollars" again stores 1.
+    const size_t shown = boxes_->Boxes().size();
+    RunCommand7([&](TfrmSystem& f) {
+        EXPECT_EQ(f.txtMaxTender->text(), QStringLiteral("200"));
+        Activate(f, 17);
+        Type(f.txtMaxTender, QStringLiteral("0"));
+        emit f.txtMaxTender->editingFinished();
+        f.rgbDollarEntry->button(0)->click();
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(boxes_->Boxes().size(), shown);
+    EXPECT_EQ(StoredSettings().MaxTender, 0u);
+    EXPECT_EQ(StoredSettings().DollarEntry, 1);
+}
+
+TEST_F(SystemProgram, PriorityMessagesAreListedEditedAndWrittenBackAtOkAndTheDoorTestOpensADoorOnLine)
+{
+    TillStruct door{};
+    door.Number = 25;
+    door.Type = 1;
+    door.LocationID = 1;
+    WriteField(door.Name, QStringLiteral("Door"));
+    ASSERT_TRUE(Tables().Terminals->AddRecord(&door));
+    Registry reg(RegistryHive::Machine);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+    const quint16 ecmPort = test::FreeTcpPort();
+    reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 1);
+    reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
+    reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+    const QString name = QStringLiteral("Joe's \"quick\" call");
+    std::map<int, QStringList> rows;
+    RunCommand7(
+        [&](TfrmSystem& f) {
+            QSqlQuery seed(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+            for (const char* sql : {"DELETE FROM ExceptionTypes",
+                                    "INSERT INTO ExceptionTypes (ID, Name, Msg, Type) VALUES (1, 'Waiter', 'Come', 0)",
+                                    "INSERT INTO ExceptionTypes (ID, Name, Msg, Type) VALUES (2, 'Bar', 'Ice', 2)"})
+                ASSERT_TRUE(seed.exec(QLatin1String(sql)));
+            sim::EcmSimModule module(1002);
+            ASSERT_TRUE(module.Connect(ecmPort));
+            module.Register();
+            module.DeviceUp(25);
+            Activate(f, 41);
+            ASSERT_EQ(f.MessageRowCount(), 2);
+            ASSERT_NE(f.FocusedMessage(), nullptr);
+            EXPECT_EQ(f.FocusedMessage()->ID, 1);
+            EXPECT_EQ(f.memUDMMsg->toPlainText(), QStringLiteral("Come"));
+            // The door test: a number typed, no item chosen.
+            f.rdgUDMAction->button(6)->click();
+            f.cbxUDMDoorTill->setEditText(QStringLiteral("0"));
+            QTest::mouseClick(f.Button4, Qt::LeftButton);
+            EXPECT_EQ(boxes_->Boxes().back().text, QStringLiteral("Invalid Terminal ID"));
+            f.cbxUDMDoorTill->setEditText(QStringLiteral("25"));
+            ASSERT_TRUE(test::WaitUntil([&] {
+                QTest::mouseClick(f.Button4, Qt::LeftButton);
+                return boxes_->Boxes().back().text == QStringLiteral("Door open message sent");
+            })) << "the till did not come on line";
+            EXPECT_TRUE(test::WaitUntil([&] {
+                for (const sim::SimFrame& frame : module.Frames)
+                    if (frame.TillID == 25 && frame.Payload == QByteArray("O"))
+                        return true;
+                return false;
+            })) << "type 19 'O' reaches terminal 25";
+
+            // Message 1 keeps 254 of 300 characters; its door terminal goes with it.
+            f.memUDMMsg->setPlainText(QString(300, QLatin1Char('m')));
+            // A new one, named with quotes; message 2 deleted.
+            QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton13")), Qt::LeftButton);
+            ASSERT_EQ(f.MessageRowCount(), 3);
+            EXPECT_EQ(f.FocusedMessage()->ID, 3);
+            EXPECT_EQ(f.FocusedMessage()->Description, QStringLiteral("Message 3"));
+            TDevExQuantumGridDirector& d = *f.MessageDirector();
+            d.DataSource()->setData(d.DataSource()->index(2, 1), name, Qt::EditRole);
+            FocusGridCell(d, 1, true);
+            EXPECT_EQ(f.memUDMMsg->toPlainText(), QStringLiteral("Ice"));
+            QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton15")), Qt::LeftButton);
+            EXPECT_EQ(f.MessageRowCount(), 2);
+            if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+                f.grab().save(dir + QStringLiteral("/program_system_messages.png"));
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+            EXPECT_FALSE(f.isVisible());
+        },
+        nullptr, [&] {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID, Name, Msg, Type, PrinterTill FROM ExceptionTypes")));
+            while (q.next())
+                rows[q.value(0).toInt()] = {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                            q.value(4).toString()};
+        });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("Waiter"), QString(254, QLatin1Char('m')), QStringLiteral("6"),
+                                    QStringLiteral("25")}));
+    EXPECT_EQ(rows[3].value(0), name);
+}
+
+namespace {
+
+int Count(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+void SetGridCell(TDevExQuantumGridDirector& d, int row, const char* field, const QVariant& value)
+{
+    for (size_t i = 0; i < d.Columns().size(); ++i)
+        if (d.Columns()[i]->Name == QLatin1String(field))
+            d.DataSource()->setData(d.DataSource()->index(row, int(i)), value, Qt::EditRole);
+}
+
+} // namespace
+
+TEST_F(SystemProgram, SeatsAreEditedInMemoryAndWrittenToTheLocalStoreOnlyAtOk)
+{
+    ConfigRanges range;
+    range.Start = QStringLiteral("B7");
+    FormatRangeCode(range, 3, true);
+    EXPECT_EQ(range.Start, QStringLiteral("ABA"));
+    EXPECT_EQ(range.Finish, QStringLiteral("AAA"));
+
+    const auto seed = [] {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+        for (const char* sql :
+             {"DELETE FROM tblSeat", "DELETE FROM tblSeatConfig", "DELETE FROM tblSeatConfigRanges",
+              "INSERT INTO tblSeat (ID, Description) VALUES (1, 'Stalls')",
+              "INSERT INTO tblSeat (ID, Description) VALUES (2, 'Circle')",
+              "INSERT INTO tblSeat (ID, Description) VALUES (4, 'Box')",
+              "INSERT INTO tblSeatConfig (ID, SeatConfigID, SeatConfigItemID, Enabled, SLength) VALUES (20, 2, 1, 1, 2)",
+              "INSERT INTO tblSeatConfigRanges (ID, SeatConfigID, Start, Finish) VALUES (30, 20, '01', '09')",
+              "INSERT INTO tblSeatConfig (ID, SeatConfigID, SeatConfigItemID, Enabled, SLength) VALUES (40, 4, 1, 1, 50)"})
+            ASSERT_TRUE(q.exec(QLatin1String(sql))) << sql;
+    };
+    // Viewing a new seat and Cancel: nothing reaches the store.
+    RunCommand7(
+        [&](TfrmSystem& f) {
+        seed();
+        Activate(f, 58);
+        ASSERT_EQ(f.SeatRows().size(), 3u);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton9")), Qt::LeftButton);
+        ASSERT_EQ(f.SeatRows().size(), 4u);
+        EXPECT_EQ(f.SeatRows().back()->ID, 3);
+        EXPECT_EQ(f.SeatRows().back()->Description, QStringLiteral("SeatConfiguration"));
+        ASSERT_EQ(f.ConfigRows().size(), 3u) << "Section, Row and Seat, made in memory";
+        EXPECT_EQ(f.ConfigRows()[0]->Length, 2);
+        QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+        },
+        nullptr, [&] {
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeatConfig")), 2);
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeat")), 3);
+        });
+
+    const QString quoted = QStringLiteral("Box 'A' \"front\"");
+    RunCommand7(
+        [&](TfrmSystem& f) {
+        seed();
+        Activate(f, 58);
+        FocusGridCell(*f.SeatDirector(), 2, true); // seat 4
+        ASSERT_FALSE(f.ConfigRows().empty());
+        EXPECT_EQ(f.ConfigRows()[0]->Length, 39) << "a stored length 50 loads as 39";
+        FocusGridCell(*f.SeatDirector(), 1, true); // seat 2
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton10")), Qt::LeftButton);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton9")), Qt::LeftButton);
+        SetGridCell(*f.SeatDirector(), int(f.SeatRows().size()) - 1, "ggSeat_Description", quoted);
+        ASSERT_EQ(f.ConfigRows().size(), 3u);
+        SetGridCell(*f.ConfigDirector(), 0, "ggConfig_Length", 9);
+        EXPECT_EQ(f.ConfigRows()[0]->Length, 5) << "lengths stop at 5";
+        SetGridCell(*f.ConfigDirector(), 0, "ggConfig_Length", 3);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton11")), Qt::LeftButton);
+        ASSERT_EQ(f.RangeRows().size(), 1u);
+        EXPECT_EQ(f.RangeRows()[0]->Start, QStringLiteral("001"));
+        EXPECT_EQ(f.RangeRows()[0]->Finish, QStringLiteral("001"));
+        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+            f.grab().save(dir + QStringLiteral("/program_system_seats.png"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        },
+        nullptr, [&] {
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeat WHERE ID = 2")), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeatConfig WHERE SeatConfigID = 2")), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeatConfigRanges WHERE ID = 30")), 0);
+        const int seat = Count(QStringLiteral("SELECT MAX(ID) FROM tblSeat"));
+        EXPECT_GT(seat, 4) << "a new seat's id comes from its insert";
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT Description FROM tblSeat WHERE ID = %1").arg(seat)) && q.next());
+        EXPECT_EQ(q.value(0).toString(), quoted);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblSeatConfig WHERE SeatConfigID = %1 AND SLength = 2").arg(seat)), 2);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT R.Start, R.Finish FROM tblSeatConfigRanges R, tblSeatConfig C "
+                                          "WHERE R.SeatConfigID = C.ID AND C.SeatConfigID = %1 AND C.SLength = 3")
+                               .arg(seat)) &&
+                    q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("001"));
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("001"));
+        });
+}
+
+TEST_F(SystemProgram, CategoryDiscountRulesKeepRateExceptionsAndTheRuleMemoryLimit)
+{
+    for (quint16 id : {11, 12, 13}) {
+        ProdStruct plu{};
+        plu.ID = id;
+        WriteField(plu.Name, QStringLiteral("PLU %1").arg(id));
+        ASSERT_TRUE(Tables().Products->AddRecord(&plu));
+    }
+    const auto word = [](const RuleStruct* r, int offset) {
+        quint16 v;
+        std::memcpy(&v, reinterpret_cast<const char*>(r) + offset, 2);
+        return v;
+    };
+    const auto setWord = [](RuleStruct& r, int offset, quint16 v) { std::memcpy(reinterpret_cast<char*>(&r) + offset, &v, 2); };
+    // Nineteen rules and one exception: the 20 units of the terminals' rule memory.
+    for (quint16 id = 1; id <= 19; ++id) {
+        RuleStruct rule;
+        ResetRuleRecord(rule);
+        rule.ID = id;
+        rule.Kind = id == 1 ? 2 : 0;
+        if (id == 1)
+            setWord(rule, 48, 11);
+        ASSERT_TRUE(Tables().Rules->AddRecord(&rule));
+    }
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 47);
+        ASSERT_NE(f.FocusedRule(), nullptr);
+        EXPECT_EQ(f.FocusedRule()->ID, 1);
+        EXPECT_EQ(f.RuleMemoryUsed(), 20);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton20")), Qt::LeftButton);
+        EXPECT_EQ(f.RuleDirector()->DataSource()->rowCount(), 19) << "no rule past the limit";
+        EXPECT_FALSE(f.AddException()) << "no exception past the limit";
+        f.discount[0].Rate->setValue(12.5);
+        // One exception out, a new one in: left without a PLU, its slot stays empty.
+        f.discount[0].Exceptions->setCurrentCell(0, 0);
+        f.DeleteException();
+        EXPECT_EQ(f.RuleMemoryUsed(), 19);
+        EXPECT_TRUE(f.AddException());
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* first = reinterpret_cast<const RuleStruct*>(Tables().Rules->FindRecord(1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(word(first, 46), 1250);
+    EXPECT_EQ(word(first, 48), 0) << "an exception without a PLU is no PLU 1";
+    for (int n : {10, 11, 12})
+        EXPECT_EQ(Till(n).Flags[kFlagCategories], 1) << n;
+
+    // The 20th exception of an amount rule changes alone.
+    Tables().Rules->Clear();
+    RuleStruct amount;
+    ResetRuleRecord(amount);
+    amount.ID = 5;
+    amount.Kind = 3;
+    for (int slot = 0; slot < 20; ++slot)
+        setWord(amount, 48 + 2 * slot, 11);
+    ASSERT_TRUE(Tables().Rules->AddRecord(&amount));
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 47);
+        QTableWidget* grid = f.discount[1].Exceptions;
+        ASSERT_EQ(grid->rowCount(), 20);
+        auto* last = qobject_cast<QComboBox*>(grid->cellWidget(19, 0));
+        ASSERT_NE(last, nullptr);
+        last->setCurrentIndex(last->findText(QStringLiteral("PLU 13")));
+        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+            f.grab().save(dir + QStringLiteral("/program_system_rules.png"));
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* stored = reinterpret_cast<const RuleStruct*>(Tables().Rules->FindRecord(5));
+    ASSERT_NE(stored, nullptr);
+    for (int slot = 0; slot < 20; ++slot)
+        EXPECT_EQ(word(stored, 48 + 2 * slot), slot == 19 ? 13 : 11) << slot;
+}
+
+TEST_F(SystemProgram, ALanguageChosenIsStoredWithItsTerminator)
+{
+    std::memset(SystemSettings().LanguageName, 'x', sizeof SystemSettings().LanguageName);
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 39);
+        // As a language module would list it.
+        AddCxComboItem(f.cboLanguage, QStringLiteral("Portuguese of Brazil, 1990"), 7, 0, 0);
+        f.cboLanguage->setCurrentIndex(f.cboLanguage->count() - 1);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const SystemSettingsStruct s = StoredSettings();
+    EXPECT_EQ(QByteArray(s.LanguageName, sizeof s.LanguageName), QByteArray("Portuguese of Brazil") + '\0');
+}
+
+TEST_F(SystemProgram, ANewGraphicIsNamedByItsNumberAndADeletedOneReachesTheGraphicTerminalsAtOk)
+{
+    for (const auto& [number, type] : {std::pair{13, 12}, std::pair{14, 17}}) {
+        TillStruct till{};
+        till.Number = quint16(number);
+        till.Type = quint8(type);
+        till.LocationID = 1;
+        ASSERT_TRUE(Tables().Terminals->AddRecord(&till));
+    }
+    for (quint16 id = 1; id <= 4; ++id) {
+        GraphicStruct g{};
+        g.ID = id;
+        WriteField(g.Name, QStringLiteral("Logo %1").arg(id));
+        ASSERT_TRUE(Tables().Graphics->AddRecord(&g));
+    }
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 68);
+        TSystemList* graphics = f.List(QStringLiteral("ggVG"));
+        ASSERT_NE(graphics, nullptr);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton28")), Qt::LeftButton);
+        EXPECT_EQ(CellText(*graphics, 5, "ggVG_Description"), QStringLiteral("Graphic 5"));
+        SetCell(*graphics, RowOf(*graphics, 5), QStringLiteral("ggVG_Size"), QStringLiteral("Button size"));
+        FocusGridCell(graphics->Director(), RowOf(*graphics, 2), true);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton31")), Qt::LeftButton);
+        EXPECT_EQ(RowOf(*graphics, 2), -1);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Tables().Graphics->FindRecord(2) ? reinterpret_cast<const GraphicStruct*>(Tables().Graphics->FindRecord(2))->ID : 0, 0);
+    const auto* added = reinterpret_cast<const GraphicStruct*>(Tables().Graphics->FindRecord(5));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->SizeFlag, 1);
+    for (int n : {13, 14})
+        EXPECT_EQ(Till(n).Flags[kFlagKeypad], 1) << n;
+    EXPECT_EQ(Till(10).Flags[kFlagKeypad], 0);
+}
+
+TEST_F(SystemProgram, ADeletedClerkTypeFlagsItsClerksAndANewOneTakesTheFirstFreeId)
+{
+    for (int id : {1, 2}) {
+        ClerkTypeStruct type{};
+        type.ID = quint16(id);
+        WriteField(type.Name, QStringLiteral("Type %1").arg(id));
+        ASSERT_TRUE(Tables().ClerkTypes->AddRecord(&type));
+    }
+    RunCommand7([&](TfrmSystem& f) {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Clerks (ID, Name, Type) VALUES (7, 'Ann', 2)")));
+        Activate(f, 44);
+        FocusGridCell(*f.ClerkTypeDirector(), 1, true);
+        ASSERT_EQ(f.FocusedClerkType()->ID, 2);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton21")), Qt::LeftButton);
+        quint32 cursor = 0;
+        const auto* copy = reinterpret_cast<const TillStruct*>(f.TerminalCopy()->GetNextPtr(cursor));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Flags[kFlagClerks], 1) << "its clerk goes to every terminal";
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("JvXPButton18")), Qt::LeftButton);
+        ASSERT_NE(f.FocusedClerkType(), nullptr);
+        EXPECT_EQ(f.FocusedClerkType()->ID, 2) << "the deleted type's id is free again";
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+    });
+    const auto* added = reinterpret_cast<const ClerkTypeStruct*>(Tables().ClerkTypes->FindRecord(2));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ReadField(added->Name), QStringLiteral("Clerk type 2"));
 }
 
 } // namespace

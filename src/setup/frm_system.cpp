@@ -14,6 +14,7 @@
 #include "platform/program_folder.h"
 #include "platform/service_registry.h"
 #include "setup/settings_file.h"
+#include "setup/system_lists.h"
 #include "shell/shell_seams.h"
 #include "ui/access_rights.h"
 #include "ui/attached_data.h"
@@ -87,7 +88,7 @@ TfrmSystem::TfrmSystem(QWidget* parent) : TfrmDialog(parent)
     Loaded();
     // View only: nothing that acts at once either.
     if (viewOnly_) {
-        for (QPushButton* b : {cmbOK, chkImAction, Button3, Button2})
+        for (QPushButton* b : {cmbOK, chkImAction, Button3, Button2, Button4})
             b->setEnabled(false);
     }
 }
@@ -208,7 +209,10 @@ void TfrmSystem::BuildForm()
     pages_[tabUDM] = BuildMessagesPage();
     pages_[tabLanguage] = BuildLanguagePage();
     pages_[tabLC] = BuildLoyaltyPage();
+    pages_[tabSeat] = BuildSeatPage();
     for (int i = 0; i < kPageCount; ++i) {
+        if (!pages_[size_t(i)])
+            pages_[size_t(i)] = BuildListPage(i);
         if (!pages_[size_t(i)]) {
             pages_[size_t(i)] = new QWidget;
             auto* l = new QVBoxLayout(pages_[size_t(i)]);
@@ -404,6 +408,8 @@ bool TfrmSystem::cmbOKClick()
         return false;
     SaveTFData(FocusedFont());
     StoreRuleEditors();
+    if (priceLevel_)
+        MirrorPriceLevels();
     // Media and tax reach the local store's copy.
     if (mediaChanged_ || taxChanged_)
         MirrorMedia();
@@ -422,6 +428,10 @@ bool TfrmSystem::cmbOKClick()
         FlagTillsForTaxUpdate(terminals_);
     QString failed;
     if (!SaveWorkTables(failed))
+        return refuse(failed);
+    if (!SaveMessages(failed))
+        return refuse(failed);
+    if (!SaveSeats(failed))
         return refuse(failed);
 
     // The prompts.
@@ -571,6 +581,7 @@ void TfrmSystem::chkImActionClick()
         clerkTypeRows_.clear();
         loyaltyDirector_.reset();
         loyaltyRows_.clear();
+        lists_.clear();
         FreeCopies();
         TakeCopies();
         systemUpdate_ = terminalUpdate_ = kitchenMonitor_ = taxChanged_ = clerkLevel_ = priceLevel_ = mediaChanged_ =
@@ -594,6 +605,19 @@ void TfrmSystem::FormDestroy()
     store(txtSExFileName, "LastImportFile");
     store(txtImFileName, "LastSExportFile");
     store(txtExFileName, "LastExportFile");
+    for (const auto& list : lists_)
+        if (!list->Spec().Key.isEmpty())
+            list->SaveLayout();
+    if (seatDirector_) {
+        seatDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggSeatList\\"));
+        configDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggConfigList\\"));
+        rangeDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggRangeList\\"));
+        SaveGridListSelection(*seatDirector_, QStringLiteral("\\Forms\\frmSystem\\ggSeatList\\"), RegistryHive::User);
+    }
+    if (messageDirector_) {
+        messageDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggUDMList\\"));
+        SaveGridListSelection(*messageDirector_, QStringLiteral("\\Forms\\frmSystem\\ggUDMList\\"), RegistryHive::User);
+    }
     if (fontDirector_)
         fontDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggTFList\\"));
     if (ruleDirector_)

@@ -8,12 +8,14 @@
 #include "core/settings_layout.h"
 #include "core/small_files_layout.h"
 #include "ui/frm_dialog.h"
+#include "updatefiles/seat_mirror.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QString>
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QButtonGroup;
@@ -24,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QThread;
 class QSpinBox;
@@ -36,6 +39,7 @@ class QTreeWidgetItem;
 namespace bv {
 
 class ListStruct;
+class TSystemList;
 class TDevExQuantumGridDirector;
 class TcxGrid;
 struct ClerkTypeStruct;
@@ -118,6 +122,26 @@ public:
               *cbxUDMHS = nullptr;
     QLineEdit* txtUDMPager = nullptr;
     QPushButton *Button3 = nullptr, *Button2 = nullptr; // printer test, pager test
+    QComboBox* cbxUDMDoorTill = nullptr;
+    QPushButton* Button4 = nullptr; // door test
+    TcxGrid* ggUDM = nullptr;
+    // A priority message as the page edits it; OK writes the changed ones to "ExceptionTypes".
+    struct TPriorityMessage {
+        quint16 ID = 0;
+        quint16 StoredID = 0; // the row it was loaded from, 0 for a new one
+        bool Changed = false;
+        qint32 Action = 0;
+        QString Description, Application, Message, PagerInit;
+        qint32 PagerPort = 0, Terminal = 0, Port = 0;
+    };
+    TPriorityMessage* FocusedMessage() const;
+    int MessageRowCount() const { return int(messageRows_.size()); }
+    TDevExQuantumGridDirector* MessageDirector() const { return messageDirector_.get(); }
+    void ShowMessageRecord(const TPriorityMessage* record);
+    void StoreMessageEditors(TPriorityMessage* record);
+    void AddMessage();
+    void DeleteMessage();
+    void Button4Click();
 
     // Language.
     QComboBox* cboLanguage = nullptr;
@@ -128,6 +152,33 @@ public:
     QLineEdit *txtStartTime = nullptr, *txtEndTime = nullptr;
     QDoubleSpinBox *nedPPD = nullptr, *nedPPMin = nullptr;
     QSpinBox* nedRedemption = nullptr;
+
+    // List pages: the grids by name (ggPPList, ggDTList, ggMediaList ...), their Add and Delete.
+    TcxGrid* ListGrid(const QString& grid) const;
+    TSystemList* List(const QString& grid) const; // null until its page was shown
+    void AddToList(const QString& grid);
+    void DeleteFromList(const QString& grid);
+    QListWidget* clbTaxPLV = nullptr;
+
+    // Small pages.
+    QButtonGroup* rgbDollarEntry = nullptr; // 0 Dollars, 1 Cents
+    QLineEdit* txtMaxTender = nullptr;
+    QComboBox* cboKMCMode = nullptr;
+    QSpinBox *numAgeLimit = nullptr, *numDrinkDefault = nullptr, *txtMaxTable = nullptr;
+    void txtMaxTenderChange();
+
+    // Seat assignment: seats, the focused seat's configurations, the focused configuration's ranges.
+    TcxGrid *ggSeat = nullptr, *ggConfig = nullptr, *ggRange = nullptr;
+    TDevExQuantumGridDirector* SeatDirector() const { return seatDirector_.get(); }
+    TDevExQuantumGridDirector* ConfigDirector() const { return configDirector_.get(); }
+    TDevExQuantumGridDirector* RangeDirector() const { return rangeDirector_.get(); }
+    const std::vector<Seat*>& SeatRows() const { return seatRows_; }
+    const std::vector<SeatConfig*>& ConfigRows() const { return configRows_; }
+    const std::vector<ConfigRanges*>& RangeRows() const { return rangeRows_; }
+    void AddSeat();
+    void DeleteSeat();
+    void AddRange();
+    void DeleteRange();
 
     QTreeWidgetItem* FindNode(int code, int level = -1, int id = -1) const;
     // Makes the node active: its page shows and is loaded.
@@ -159,6 +210,26 @@ public:
     void ggRulesDelete();
     void StoreRuleEditors();
     const std::vector<TRuleRow>& VolumeRows() const { return volumeRows_; }
+    // Category discounts (kinds 2 and 3): the editors of each kind, [0] by percentage, [1] by amount.
+    struct TDiscountEditors {
+        QSpinBox* Quantity = nullptr;
+        QComboBox* PLU = nullptr;
+        QDoubleSpinBox* Rate = nullptr; // by percentage only
+        QCheckBox* Special = nullptr;
+        QComboBox* SpecialPLU = nullptr;
+        QTableWidget* Exceptions = nullptr;
+        QStackedWidget* SpecialPages = nullptr;
+    };
+    std::array<TDiscountEditors, 2> discount;
+    QProgressBar* pgbDiscountRule = nullptr;
+    // Units of the terminals' rule memory in use (20 at most).
+    int RuleMemoryUsed() const;
+    bool IsRuleLimitReached() const { return RuleMemoryUsed() >= 20; }
+    void AddRule();
+    void DeleteRule();
+    bool AddException();
+    void DeleteException();
+    const std::vector<int>& ExceptionSlots() const { return exceptionSlots_; }
 
     // Fonts page.
     TerminalFontStruct* FocusedFont() const;
@@ -170,6 +241,9 @@ public:
     // Clerk-types page.
     ClerkTypeStruct* FocusedClerkType() const;
     void FlagClerksOfClerkType(const ClerkTypeStruct& type);
+    TDevExQuantumGridDirector* ClerkTypeDirector() const { return clerkTypeDirector_.get(); }
+    void AddClerkType();
+    void DeleteClerkType();
 
     // Priority-message page.
     void rdgUDMActionClick();
@@ -218,6 +292,18 @@ private:
     void cboLanguageChange();
     bool PutPromptWorkFile(QString& error);
     void LoadMessagesPage();
+    QWidget* BuildSeatPage();
+    void LoadSeats();
+    void LoadSeatConfigs(Seat* seat);
+    void LoadSeatRanges(SeatConfig* config);
+    bool ReadSeatConfigs(Seat& seat);
+    bool ReadSeatRanges(SeatConfig& config);
+    Seat* FocusedSeat() const;
+    SeatConfig* FocusedConfig() const;
+    bool SaveSeats(QString& error);
+    QWidget* BuildMessageList(QWidget* content);
+    void LoadMessageList();
+    bool SaveMessages(QString& error);
     void LoadClerkTypesPage();
     void ShowClerkType();
     void AccessItemChanged(QTableWidgetItem* item);
@@ -231,6 +317,12 @@ private:
     void PutRuleRow(QTableWidget* grid, int row, const TRuleRow& values);
     void RuleCellChanged(QTableWidget* grid, QTableWidgetItem* item);
     void RuleRowsChanged();
+    void BuildDiscountPages();
+    void ShowDiscountRule(const RuleStruct* rule);
+    void StoreDiscountEditors(RuleStruct* rule);
+    void FillExceptionCombo(QComboBox* combo, int slot);
+    void UpdateRuleMemoryBar();
+    void MarkRuleChanged(RuleStruct* rule);
     void FillComboCategories(QComboBox* combo, int row, qint32 chosen);
     void BuildOutline();
     void BuildLocationNodes(QTreeWidgetItem* parent, int code);
@@ -260,6 +352,18 @@ private:
     bool ReadTradingTimes(TradingTimesStruct& times);
     bool WriteTradingTimes(const TradingTimesStruct& times, QString& error) const;
 
+    // List pages.
+    QWidget* BuildListPage(int page);
+    void LoadListPages(int page);
+    void ListChanged(const QString& grid, char* record);
+    QString ListReference(const QString& grid, quint16 id) const;
+    void FlagPromoLocations(quint16 promo);
+    void MirrorPriceLevels();
+    void FillTaxPLV();
+    QWidget* BuildSmallPage(int page);
+    void LoadKMCMode(QTreeWidgetItem* node);
+    void cboKMCModeChange();
+
     void FormDestroy();
     // The list index of a grid's focused row; -1 without one.
     static int FocusedIndex(const TDevExQuantumGridDirector* director);
@@ -281,12 +385,25 @@ private:
          clerkLevel_ = false, priceLevel_ = false, mediaChanged_ = false, graphics_ = false, prompts_ = false,
          drinks_ = false;
 
+    std::vector<Seat> seats_; // every seat, deleted ones too; room for all kept so rows stay put
+    bool seatsLoaded_ = false;
+    std::vector<Seat*> seatRows_;
+    std::vector<SeatConfig*> configRows_;
+    std::vector<ConfigRanges*> rangeRows_;
+    std::set<const Seat*> configsRead_, newSeats_;
+    std::set<const SeatConfig*> rangesRead_;
+    std::unique_ptr<TDevExQuantumGridDirector> seatDirector_, configDirector_, rangeDirector_;
+    std::vector<std::pair<QString, TcxGrid*>> listGrids_;
+    std::vector<std::unique_ptr<TSystemList>> lists_;
+
     std::vector<TaxStruct*> taxRows_;
     std::unique_ptr<TDevExQuantumGridDirector> taxDirector_;
     std::vector<RuleStruct*> ruleRows_;
     std::unique_ptr<TDevExQuantumGridDirector> ruleDirector_;
     RuleStruct* shownRule_ = nullptr;
     std::vector<TRuleRow> volumeRows_, comboRows_;
+    std::vector<int> exceptionSlots_; // the shown rule's exception rows: slot 0-19 of each
+    std::array<quint16, 20> exceptions_{}; // the shown rule's slots as edited
     std::vector<TerminalFontStruct*> fontRows_;
     std::unique_ptr<TDevExQuantumGridDirector> fontDirector_;
     QImage workBitmap_, charBitmap_; // 18 x 33 and 6 x 11 dots
@@ -295,6 +412,11 @@ private:
     std::unique_ptr<TDevExQuantumGridDirector> clerkTypeDirector_;
     std::vector<std::pair<int, int>> clerks_; // clerk id, clerk type
     QThread* pagerTest_ = nullptr;
+    std::vector<std::unique_ptr<TPriorityMessage>> messages_; // every one loaded or added, deleted ones too
+    std::vector<TPriorityMessage*> messageRows_;
+    std::unique_ptr<TDevExQuantumGridDirector> messageDirector_;
+    TPriorityMessage* shownMessage_ = nullptr;
+    bool messagesLoaded_ = false;
     bool promptWorkOpen_ = false;
     double ppMinShown_ = 0;
     std::vector<LoyaltyConditionStruct*> loyaltyRows_;

@@ -3,6 +3,8 @@
 
 #include "setup/frm_system.h"
 
+#include "core/record_defaults.h"
+
 #include "core/activity_log.h"
 #include "core/list_struct.h"
 #include "core/message_box.h"
@@ -21,7 +23,9 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <cstring>
 
 namespace bv {
 
@@ -55,9 +59,22 @@ QWidget* TfrmSystem::BuildClerkTypesPage()
 {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
+    auto* left = new QVBoxLayout;
     ggCT = new TcxGrid(page);
     ggCT->setObjectName(QStringLiteral("ggCT"));
-    layout->addWidget(ggCT, 1);
+    left->addWidget(ggCT, 1);
+    auto* buttons = new QHBoxLayout;
+    for (const auto& [name, text] : {std::pair{"JvXPButton18", "Add"}, std::pair{"JvXPButton21", "Delete"}}) {
+        auto* b = new QPushButton(Tr(text), page);
+        b->setObjectName(QLatin1String(name));
+        b->setEnabled(!viewOnly_);
+        buttons->addWidget(b);
+        const bool add = QLatin1String(name) == QLatin1String("JvXPButton18");
+        connect(b, &QPushButton::clicked, this, [this, add] { add ? AddClerkType() : DeleteClerkType(); });
+    }
+    buttons->addStretch();
+    left->addLayout(buttons);
+    layout->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     layout->addLayout(right, 1);
     ggAccessList = new QTableWidget(7, 2, page);
@@ -186,6 +203,39 @@ void TfrmSystem::AccessItemChanged(QTableWidgetItem* item)
     type->KeyGroups = on ? (type->KeyGroups | bit) : (type->KeyGroups & ~bit);
     type->Changed = 1;
     FlagClerksOfClerkType(*type);
+}
+
+void TfrmSystem::AddClerkType()
+{
+    ListStruct* types = WorkCopy(&MasterTables::ClerkTypes);
+    if (viewOnly_ || !types || !clerkTypeDirector_)
+        return;
+    ClerkTypeStruct fresh{};
+    InitNewClerkTypeRecord(fresh, types);
+    std::memset(fresh.Access, 0, sizeof fresh.Access);
+    if (fresh.ID == 0 || !types->AddRecord(&fresh))
+        return;
+    auto* stored = reinterpret_cast<ClerkTypeStruct*>(types->FindRecord(fresh.ID));
+    if (!stored)
+        return;
+    clerkTypeRows_.push_back(stored);
+    clerkTypeDirector_->RefreshGrid();
+    FocusGridCell(*clerkTypeDirector_, int(clerkTypeRows_.size()) - 1, true);
+}
+
+void TfrmSystem::DeleteClerkType()
+{
+    const int row = FocusedIndex(clerkTypeDirector_.get());
+    if (viewOnly_ || row < 0 || row >= int(clerkTypeRows_.size()))
+        return;
+    ClerkTypeStruct* type = clerkTypeRows_[size_t(row)];
+    // Its clerks hear of it while the type still has its id.
+    FlagClerksOfClerkType(*type);
+    clerkTypeRows_.erase(clerkTypeRows_.begin() + row);
+    type->ID = 0;
+    type->Changed = 1;
+    clerkTypeDirector_->RefreshGrid();
+    ShowClerkType();
 }
 
 void TfrmSystem::FlagClerksOfClerkType(const ClerkTypeStruct& type)

@@ -11,6 +11,7 @@
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
 #include "intake/priority_routing.h"
+#include "links/message_kinds.h"
 #include "links/send_queue.h"
 #include "links/serial_line.h"
 #include "links/terminal_texts.h"
@@ -32,6 +33,7 @@
 #include <QStackedWidget>
 #include <QThread>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace bv {
 
@@ -155,13 +157,20 @@ QWidget* TfrmSystem::BuildMessagesPage()
 
     auto* door = new QWidget;
     door->setObjectName(QStringLiteral("tabUDMDoor"));
+    auto* doorForm = new QFormLayout(door);
+    cbxUDMDoorTill = Combo(door, "cbxUDMDoorTill", true);
+    Button4 = new QPushButton(Tr("Test"), door);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    doorForm->addRow(Tr("Door controller"), cbxUDMDoorTill);
+    doorForm->addRow(Button4);
     pgeUDMAction->addWidget(door);
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 
     connect(rdgUDMAction, &QButtonGroup::idClicked, this, [this] { rdgUDMActionClick(); });
     connect(cbxUDMPrinterTill, &QComboBox::currentTextChanged, this, [this] { cbxUDMPrinterTillChange(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    return page;
+    return BuildMessageList(page);
 }
 
 void TfrmSystem::LoadMessagesPage()
@@ -170,10 +179,14 @@ void TfrmSystem::LoadMessagesPage()
         return;
     for (quint32 cursor = 0; const char* r = terminals_->GetNextPtr(cursor);) {
         const auto* t = reinterpret_cast<const TillStruct*>(r);
-        if (t->Number != 0)
-            AddCxComboItem(cbxUDMPrinterTill, QStringLiteral("%1 %2").arg(t->Number).arg(ReadField(t->Name)), t->Number, 0, 0);
+        if (t->Number == 0)
+            continue;
+        const QString name = QStringLiteral("%1 %2").arg(t->Number).arg(ReadField(t->Name));
+        AddCxComboItem(cbxUDMPrinterTill, name, t->Number, 0, 0);
+        AddCxComboItem(cbxUDMDoorTill, name, t->Number, 0, 0);
     }
     cbxUDMPrinterTill->setCurrentIndex(-1);
+    cbxUDMDoorTill->setCurrentIndex(-1);
     if (QAbstractButton* none = rdgUDMAction->button(0))
         none->setChecked(true);
     rdgUDMActionClick();
@@ -285,6 +298,108 @@ bool TfrmSystem::CheckLaunchApplication()
     ShowMessageBox(Tr("The application must be the full path of a program file that can be run."), Tr("Error"),
                    MB_OK | MB_ICONWARNING);
     return false;
+}
+
+// ---- The message list's editors and the door test ----
+
+namespace {
+
+// The id of the chosen item, or none.
+std::optional<int> ChosenId(const QComboBox* combo)
+{
+    const int index = combo->findText(combo->currentText());
+    if (const TAttachedData* item = index >= 0 ? ItemObject(combo, index) : nullptr)
+        return item->ID;
+    return std::nullopt;
+}
+
+void SelectOrType(QComboBox* combo, int id)
+{
+    const int index = FindCxComboItem(combo, id);
+    combo->setCurrentIndex(index);
+    if (index < 0 && combo->isEditable())
+        combo->setEditText(QString::number(id));
+}
+
+} // namespace
+
+void TfrmSystem::ShowMessageRecord(const TPriorityMessage* r)
+{
+    if (!r)
+        return;
+    if (QAbstractButton* b = rdgUDMAction->button(r->Action))
+        b->setChecked(true);
+    rdgUDMActionClick();
+    memUDMMsg->setPlainText(r->Message);
+    txtApplication->setText(r->Application);
+    txtUDMPager->setText(r->PagerInit);
+    cbxUDMPager->setCurrentIndex(FindCxComboItem(cbxUDMPager, r->PagerPort));
+    cbxUDMBaud->setCurrentIndex(FindCxComboItem(cbxUDMBaud, r->Terminal));
+    cbxUDMHS->setCurrentIndex(FindCxComboItem(cbxUDMHS, r->Port));
+    SelectOrType(cbxUDMPrinterTill, r->Terminal);
+    FillPrinterPorts();
+    SelectOrType(cbxUDMPrinterPort, r->Port);
+    SelectOrType(cbxUDMDoorTill, r->Terminal);
+}
+
+void TfrmSystem::StoreMessageEditors(TPriorityMessage* r)
+{
+    if (!r)
+        return;
+    const auto text = [r](QString& field, const QString& value, int most) {
+        const QString cut = value.left(most);
+        if (cut != field) {
+            field = cut;
+            r->Changed = true;
+        }
+    };
+    const auto number = [r](qint32& field, qint32 value) {
+        if (value != field) {
+            field = value;
+            r->Changed = true;
+        }
+    };
+    text(r->Message, memUDMMsg->toPlainText(), 254);
+    text(r->Application, txtApplication->text(), 255);
+    text(r->PagerInit, txtUDMPager->text(), 255);
+    // The pager port goes in without marking the record by itself.
+    if (const auto port = ChosenId(cbxUDMPager))
+        r->PagerPort = *port;
+    if (r->Action == 3 || r->Action == 8) {
+        if (const auto hs = ChosenId(cbxUDMHS))
+            number(r->Port, *hs);
+    } else {
+        number(r->Port, ComboValue(cbxUDMPrinterPort));
+    }
+    if (rdgUDMAction->checkedId() >= 0)
+        number(r->Action, rdgUDMAction->checkedId());
+    if (r->Action == 3 || r->Action == 8) {
+        if (const auto baud = ChosenId(cbxUDMBaud))
+            number(r->Terminal, *baud);
+    } else if (r->Action == 6) {
+        number(r->Terminal, ComboValue(cbxUDMDoorTill));
+    } else {
+        number(r->Terminal, ComboValue(cbxUDMPrinterTill));
+    }
+}
+
+void TfrmSystem::Button4Click()
+{
+    const auto box = [](const char* text, const char* title) {
+        ShowMessageBox(Tr(text), Tr(title), MB_OK | MB_ICONWARNING);
+    };
+    if (viewOnly_)
+        return;
+    const int till = ComboValue(cbxUDMDoorTill);
+    if (till <= 0 || till > 0xFFFF)
+        return box("Invalid Terminal ID", "Error");
+    ITillsOnline* online = Services().Need<ITillsOnline>(QStringLiteral("the tills on line"));
+    KDMStruct entry{};
+    if (!online || !online->FindOnline(quint16(till), entry))
+        return box("Door opener is currently offline", "Error");
+    static const quint8 open[] = {'O'};
+    PushMsgToQueue(SendType::Reply, 0, 0, quint16(till), 1, open, &entry, 1, GetSendFlag(quint16(till)));
+    box("Door open message sent", "Confirmation");
 }
 
 } // namespace bv

@@ -197,7 +197,7 @@ void TfrmSystem::BuildOutline()
     Node(t, terminal, Tr("Additional terminal data"), 59, tabExtraMessages);
     Node(t, terminal, QStringLiteral("Drivers license setup"), 76, tabDrinkAgeLimit);
     BuildLocationNodes(Node(t, terminal, Tr("Drawer detection"), 46, tabDefault), 46);
-    BuildLocationNodes(Node(t, terminal, Tr("Kitchen Monitor Mode"), 72, tabDefault), 72);
+    BuildLocationNodes(Node(t, terminal, Tr("Kitchen Monitor Mode"), 72, tabKMCMode), 72);
     QTreeWidgetItem* rounding = Node(t, terminal, Tr("Rounding"), 20, tabDefault);
     Node(t, rounding, Tr("Up/Down"), 21, tabRounding, kRadio);
     Node(t, rounding, Tr("Down"), 22, tabRounding, kRadio);

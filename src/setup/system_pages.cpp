@@ -122,6 +122,8 @@ QWidget* TfrmSystem::BuildTaxPage()
     form->addRow(Tr("&Minimum threshold"), nedTaxThreshold);
     form->addRow(cbxTaxVAT);
     form->addRow(Tr("&Categories"), clbTaxCategories);
+    clbTaxPLV = Named(new QListWidget(details), "clbTaxPLV");
+    form->addRow(Tr("P&rice levels"), clbTaxPLV);
     layout->addWidget(details);
 
     // Amounts are hundredths: the nearest one, so 0.29 stores 29.
@@ -156,6 +158,18 @@ QWidget* TfrmSystem::BuildTaxPage()
             if (TestFlagBit(data->ID, t.Categories) == on)
                 return false;
             on ? SetFlagBit(data->ID, t.Categories) : ClearFlagBit(data->ID, t.Categories);
+            return true;
+        });
+    });
+    connect(clbTaxPLV, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const TAttachedData* data = ItemObject(clbTaxPLV, clbTaxPLV->row(item));
+        if (!data)
+            return;
+        const bool on = item->checkState() == Qt::Checked;
+        TaxEdited([&](TaxStruct& t) {
+            if (TestFlagBit(data->ID, t.PriceLevels) == on)
+                return false;
+            on ? SetFlagBit(data->ID, t.PriceLevels) : ClearFlagBit(data->ID, t.PriceLevels);
             return true;
         });
     });
@@ -271,7 +285,14 @@ void TfrmSystem::LoadPageData(QTreeWidgetItem* node)
     if (!node)
         return;
     const int code = node->data(0, kCodeRole).toInt();
+    LoadListPages(node->data(0, kPageRole).toInt());
     switch (code) {
+    case 72:
+        LoadKMCMode(node);
+        break;
+    case 58:
+        LoadSeats();
+        break;
     case 34:
         LoadTaxPage();
         break;
@@ -308,6 +329,7 @@ void TfrmSystem::LoadPageData(QTreeWidgetItem* node)
         break;
     case 41:
         LoadMessagesPage();
+        LoadMessageList();
         break;
     case 44:
         LoadClerkTypesPage();
@@ -350,6 +372,7 @@ void TfrmSystem::LoadTaxPage()
     }
     Work(&MasterTables::DiscountTypes);
     Work(&MasterTables::PriceLevelNames);
+    FillTaxPLV();
     loading_ = false;
     if (!taxRows_.empty()) {
         ShowTaxRecord(FocusedTax());
@@ -425,6 +448,9 @@ void TfrmSystem::ShowTaxRecord(const TaxStruct* record)
     for (int i = 0; i < clbTaxCategories->count(); ++i)
         if (const TAttachedData* data = ItemObject(clbTaxCategories, i))
             clbTaxCategories->item(i)->setCheckState(TestFlagBit(data->ID, t.Categories) ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < clbTaxPLV->count(); ++i)
+        if (const TAttachedData* data = ItemObject(clbTaxPLV, i))
+            clbTaxPLV->item(i)->setCheckState(TestFlagBit(data->ID, t.PriceLevels) ? Qt::Checked : Qt::Unchecked);
     cbxTaxStyle->setCurrentIndex(FindCxComboItem(cbxTaxStyle, t.Type));
     cbxTaxVAT->setChecked(t.DisplayVAT != 0);
     if (QAbstractButton* b = grpTaxType->button(t.Style == 1 ? 1 : 0))

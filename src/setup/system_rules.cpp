@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -79,11 +80,7 @@ QWidget* TfrmSystem::BuildRulesPage()
     right->addWidget(type);
     pgeRules = new QStackedWidget(page);
     pgeRules->setObjectName(QStringLiteral("pgeRules"));
-    for (const char* name : {"tabDiscPerc", "tabDiscAmount"}) {
-        auto* p = new QWidget;
-        p->setObjectName(QLatin1String(name));
-        pgeRules->addWidget(p);
-    }
+    BuildDiscountPages();
     const auto rowPage = [&](const char* name, QTableWidget* grid, const std::function<void()>& add,
                              const std::function<void()>& remove) {
         auto* p = new QWidget;
@@ -108,6 +105,22 @@ QWidget* TfrmSystem::BuildRulesPage()
     rowPage("tbVolume", ggRules, [this] { ggRulesAdd(); }, [this] { ggRulesDelete(); });
     rowPage("tbCombo", ggCombos, [this] { ggRulesAdd(); }, [this] { ggRulesDelete(); });
     right->addWidget(pgeRules, 1);
+    auto* bar = new QHBoxLayout;
+    for (const auto& [name, text] : {std::pair{"JvXPButton20", "Add"}, std::pair{"JvXPButton23", "Delete"}}) {
+        auto* b = new QPushButton(Tr(text), page);
+        b->setObjectName(QLatin1String(name));
+        b->setEnabled(!viewOnly_);
+        bar->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, name] {
+            QLatin1String(name) == QLatin1String("JvXPButton20") ? AddRule() : DeleteRule();
+        });
+    }
+    pgbDiscountRule = new QProgressBar(page);
+    pgbDiscountRule->setObjectName(QStringLiteral("pgbDiscountRule"));
+    pgbDiscountRule->setToolTip(Tr("Memory remaining for rules definitions."));
+    pgbDiscountRule->setRange(0, 20);
+    bar->addWidget(pgbDiscountRule, 1);
+    right->addLayout(bar);
     connect(radRuleType, &QButtonGroup::idClicked, this, [this](int index) { radRuleTypeClick(index); });
     connect(ggRules, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { RuleCellChanged(ggRules, item); });
     connect(ggCombos, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { RuleCellChanged(ggCombos, item); });
@@ -200,7 +213,9 @@ void TfrmSystem::ShowRule(RuleStruct* rule)
         PutRuleRow(ggRules, int(i), volumeRows_[i]);
     for (size_t i = 0; i < comboRows_.size(); ++i)
         PutRuleRow(ggCombos, int(i), comboRows_[i]);
+    ShowDiscountRule(rule && (kind == 2 || kind == 3) ? rule : nullptr);
     loading_ = false;
+    UpdateRuleMemoryBar();
 }
 
 void TfrmSystem::PutRuleRow(QTableWidget* grid, int row, const TRuleRow& values)
@@ -361,6 +376,8 @@ void TfrmSystem::radRuleTypeClick(int index)
 void TfrmSystem::StoreRuleEditors()
 {
     RuleStruct* rule = shownRule_;
+    if (rule && ruleDirector_ && (rule->Kind == 2 || rule->Kind == 3))
+        StoreDiscountEditors(rule);
     if (!rule || !ruleDirector_ || (rule->Kind != 0 && rule->Kind != 1))
         return;
     const std::vector<TRuleRow>& rows = rule->Kind == 0 ? volumeRows_ : comboRows_;
