@@ -969,3 +969,144 @@ TEST(DownloadsProgram, ProductDownloadThroughASiteLinkRelay)
 }
 
 } // namespace
+
+namespace {
+
+void SetKey(KeypadStruct& pad, int p, int type, int value, const char* caption)
+{
+    KeypadKeyStruct& k = pad.Keys[p];
+    k.Type = qint16(type);
+    k.Data2 = quint16(value);
+    std::memset(k.Prompt, 0, sizeof k.Prompt);
+    std::strcpy(k.Prompt, caption);
+}
+
+// Keypad 3 of class 1 with a few designed keys and keypad 4 ("Lunch") for the change.
+void WriteKeypads(const test::TempHome& home)
+{
+    ListStruct keypads = Table(home, &MasterTables::Keypads, "Brenvault.tep");
+    auto pad = std::make_unique<KeypadStruct>();
+    InitNewKeypadRecord(*pad, nullptr);
+    ClearKeypadKeys(*pad);
+    pad->ID = 3;
+    std::memset(pad->Name, 0, sizeof pad->Name);
+    std::strcpy(pad->Name, "Bar keys");
+    pad->Kind = 1;
+    pad->NextKey = 255;
+    pad->StickyQ = 1;
+    pad->RecordVoids = 0;
+    SetKey(*pad, 0, 1, 12, "Cola");          // fast product: 1, no caption
+    SetKey(*pad, 1, 6, 0, "Open drawer");    // no sale: 6, 99
+    SetKey(*pad, 2, 18, 2497, "Happy hour"); // level 497 (default 5) at place 3: 203
+    SetKey(*pad, 3, 15, 0, "Hold");          // hold keys 0, 1, then 8
+    SetKey(*pad, 4, 15, 0, "Hold");
+    SetKey(*pad, 5, 15, 3, "Hold");
+    SetKey(*pad, 6, 67, 2, "Clerk 2");       // fast clerk 2 from version 521: 72, 0
+    pad->Keys[6].Group = 4;
+    keypads.AddRecord(pad.get());
+    pad->ID = 4;
+    std::memset(pad->Name, 0, sizeof pad->Name);
+    std::strcpy(pad->Name, "Lunch");
+    keypads.AddRecord(pad.get());
+    keypads.SaveToFile();
+}
+
+// The keypad records of keypad 3 or 4 to a class-1 till at version 586, written out by hand.
+QList<QByteArray> ExpectedKeypad()
+{
+    QList<QByteArray> want{B({'p', 16, 255}), B({'p', 69, 1}), B({'p', 76, 0}), B({'p', 37, 1})};
+    auto k = [](int p, int type, int value) { return B({p, type}) + U16(value); };
+    auto m = [](int p, const QByteArray& text) { return B({p}) + text.leftJustified(16, ' '); };
+    QList<QByteArray> keys;
+    keys << k(0, 1, 12) << k(1, 6, 99) << k(2, 18, 203) << k(3, 15, 0) << k(4, 15, 1) << k(5, 15, 8) << k(6, 72, 0);
+    for (int p = 7; p < 240; ++p)
+        keys << k(p, 0, 0);
+    const QByteArray captions = m(1, "Open drawer") + m(2, "Happy hour") + m(3, "Sale Held") + m(4, "Sale Held") +
+                                m(5, "Sale Held") + m(6, "Clerk 2");
+    for (int from = 0; from + 63 <= 240; from += 63) {
+        want << "K" + keys.mid(from, 63).join();
+        if (from == 0)
+            want << "M" + captions;
+    }
+    want << B({'p', 30, 255});
+    QByteArray groups = B({'v'}) + QByteArray(255, '\0');
+    groups[1 + 6] = 4;
+    want << groups;
+    want << "M" + m(240, "Members Price") + m(241, "Credit item") + m(242, "No sale");
+    want << "K" + keys.mid(189).join() + k(240, 18, 101) + k(241, 51, 0) + k(242, 6, 99);
+    want << "R";
+    return want;
+}
+
+} // namespace
+
+// A class-1 till at version 586 gets its designed keypad (kind 6) on Timer1: the settings,
+// every key as 'K' and 'M' records, the keys the server adds on the reserved positions,
+// the key groups and 'R', whose delivery clears the kind. A keypad change asked by the
+// till (0xFD04) sends keypad 4 and announces it, leaving the stored keypad as it was.
+TEST(DownloadsProgram, KeypadOnTimerOneAndAKeypadChangeFromTheTill)
+{
+    test::TempHome home;
+    WriteKeypads(home);
+    {
+        ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
+        AreaStruct a{};
+        InitLocationRecord(a);
+        a.ID = 3;
+        std::strcpy(a.Name, "Main Bar");
+        std::memset(a.PriceLevels, 0, sizeof a.PriceLevels);
+        a.PriceLevels[0] = 1;
+        a.PriceLevels[1] = 3;
+        a.PriceLevels[2] = 5;
+        a.DefaultPriceLevel = 5;
+        a.MemberLookup = 1;
+        a.MasterTerminal = 0;
+        areas.AddRecord(&a);
+        areas.SaveToFile();
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        TillStruct* t = reinterpret_cast<TillStruct*>(terminals.FindRecord(7));
+        ASSERT_TRUE(t);
+        t->Version = 586;
+        t->KeypadID = 3;
+        t->Flags[6] = 1;
+        terminals.SaveToFile();
+    }
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
+    auto before = module.Frames.size();
+    module.DeviceUp(7);
+    auto frames = [&] {
+        QList<QByteArray> got;
+        for (const QByteArray& f : Payloads(module, before))
+            if (f != "Q")
+                got << f;
+        return got;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().contains("R"); }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    const QList<QByteArray> want = ExpectedKeypad();
+    EXPECT_EQ(frames(), want);
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[6] == 0; }, std::chrono::seconds(10)))
+        << program.Output().toStdString();
+
+    before = module.Frames.size();
+    module.SendMessage(7, QByteArray("F\x04\xFD", 3));
+    auto announced = [&] {
+        for (const QByteArray& f : frames())
+            if (f.startsWith('D'))
+                return f;
+        return QByteArray();
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().contains("R") && !announced().isEmpty(); },
+                                std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    QList<QByteArray> got = frames();
+    got.removeAll(announced());
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(announced().contains(QByteArray("Keypad change: Lunch").leftJustified(32, ' ')))
+        << announced().toHex().toStdString();
+    EXPECT_EQ(StoredTill(home, 7).KeypadID, 3);
+}
