@@ -687,6 +687,9 @@ TKeypadResult TKeypadRun::Run()
     if (!setting(16, pad_.NextKey & 0xFF) || !setting(69, pad_.StickyQ) || !setting(76, pad_.RecordVoids) ||
         (till.Version < 580 && !setting(80, pad_.Byte27)) || !setting(37, 1))
         return TKeypadResult::Failed;
+    // The added keys keep the first entries of the reserved table; expansions take the rest.
+    if (class_ != 10)
+        v_ = std::min(priceKeys + (memberKey ? 1 : 0) + 2, int(table_.size()));
     // 9. The layout.
     for (int p : order) {
         if (std::find(table_.begin(), table_.end(), p) != table_.end())
@@ -696,7 +699,6 @@ TKeypadResult TKeypadRun::Run()
     }
     // 10. The keys the server adds.
     if (class_ != 10) {
-        v_ = std::min(priceKeys + (memberKey ? 1 : 0) + 2, int(table_.size()));
         const PriceLevelList added{in_.Levels[0], 1, 2, 3, 4};
         auto key = [&](int keyType, int value, const QByteArray& caption) {
             KeypadKeyStruct k = pad_.Keys[0];

@@ -157,7 +157,8 @@ TEST(KeypadKeys, ConversionTable)
              k.PasswordFlag = 1;
              std::strcpy(k.Password, "1234");
          },
-         {{0, {75, 243}}, {243, {71, 9}}}, {{0, Text16("1234")}, {243, Text16("Report")}}},
+         // Below 586 four price keys come first: the first free reserved position is 246.
+         {{0, {75, 246}}, {246, {71, 9}}}, {{0, Text16("1234")}, {246, Text16("Report")}}},
         {"modifier 0x0203", 586, [](KeypadStruct& p, TKeypadInput&) { Key(p, 0, 62, 0x0203); },
          {{0, {62, 0x0203 + 128}}}, {{0, Text16("Unknown")}}},
         {"discount amount 1250", 586,
