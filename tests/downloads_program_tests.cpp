@@ -282,8 +282,8 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
     module.DeviceUp(7);
     auto frames = [&] { return Payloads(module, before); };
     // Time, 'z' and the terminal, then location, prompts, system, products, categories, tax,
-    // clerks and members.
-    ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 10; }, std::chrono::seconds(20)))
+    // clerks, members and the keypad.
+    ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 11; }, std::chrono::seconds(20)))
         << frames().size() << "\n" << program.Output().toStdString();
     // The time goes with priority: the driver's and the system preamble's may pass other records.
     QList<QByteArray> times, rest;
@@ -341,12 +341,15 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
     EXPECT_EQ(d[6], (QList<QByteArray>{B({'a', 101}) + U32(501) + name + U32(quint32(-5000)) + U32(250),
                                        B({'a', 102}) + U32(501) + name + B({240, 174}) + U16(102) + U32(12),
                                        "R"}));
+    // No keypad: the class's layout after 'p' 15 0.
+    EXPECT_EQ(d[7].first(), B({'p', 15, 0}));
+    EXPECT_EQ(d[7].last(), "R");
 
-    // Each 'R' delivered clears its counter; keypads wait.
+    // Each 'R' delivered clears its counter.
     ASSERT_TRUE(test::WaitUntil(
         [&] {
             const TillStruct t = StoredTill(home, 7);
-            for (int k : {0, 2, 4, 5, 7, 8, 9, 10, 11, 12, 18})
+            for (int k : {0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 18})
                 if (t.Flags[k] != 0)
                     return false;
             return true;
@@ -354,7 +357,6 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
         std::chrono::seconds(10)))
         << program.Output().toStdString();
     const TillStruct t = StoredTill(home, 7);
-    EXPECT_EQ(t.Flags[6], 1);
     const QDate today = QDate::currentDate();
     EXPECT_EQ(t.TimeSyncDate[0], today.day());
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("Member update to Bar-1(#7)")); },
