@@ -1042,13 +1042,10 @@ QList<QByteArray> ExpectedKeypad()
 
 } // namespace
 
-// A class-1 till at version 586 gets its designed keypad (kind 6) on Timer1: the settings,
-// every key as 'K' and 'M' records, the keys the server adds on the reserved positions,
-// the key groups and 'R', whose delivery clears the kind. A keypad change asked by the
-// till (0xFD04) sends keypad 4 and announces it, leaving the stored keypad as it was.
-TEST(DownloadsProgram, KeypadOnTimerOneAndAKeypadChangeFromTheTill)
+// Keypads 3 and 4, location 3 (levels 1, 3, 5, default 5) and till 7 at version 586 with
+// keypad 3 and its keypad kind pending.
+void WriteKeypadSite(const test::TempHome& home)
 {
-    test::TempHome home;
     WriteKeypads(home);
     {
         ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
@@ -1074,6 +1071,16 @@ TEST(DownloadsProgram, KeypadOnTimerOneAndAKeypadChangeFromTheTill)
         t->Flags[6] = 1;
         terminals.SaveToFile();
     }
+}
+
+// A class-1 till at version 586 gets its designed keypad (kind 6) on Timer1: the settings,
+// every key as 'K' and 'M' records, the keys the server adds on the reserved positions,
+// the key groups and 'R', whose delivery clears the kind. A keypad change asked by the
+// till (0xFD04) sends keypad 4 and announces it, leaving the stored keypad as it was.
+TEST(DownloadsProgram, KeypadOnTimerOneAndAKeypadChangeFromTheTill)
+{
+    test::TempHome home;
+    WriteKeypadSite(home);
     Program program(home);
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
     EcmSimModule module(3007);
@@ -1111,4 +1118,51 @@ TEST(DownloadsProgram, KeypadOnTimerOneAndAKeypadChangeFromTheTill)
     EXPECT_TRUE(announced().contains(QByteArray("Keypad change: Lunch").leftJustified(32, ' ')))
         << announced().toHex().toStdString();
     EXPECT_EQ(StoredTill(home, 7).KeypadID, 3);
+}
+
+// A till that stops acknowledging in the middle of its keypad: the links' error line, the
+// kind pending again, and once the acknowledgements come back the whole keypad again.
+TEST(DownloadsProgram, KeypadWithoutAcknowledgementsGoesAgainWhole)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
+        reg.WriteInteger(QStringLiteral("SystemECMAckInterval"), 300);
+    }
+    WriteKeypadSite(home);
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
+    bool silenced = false;
+    module.OnFrame = [&](const bv::sim::SimFrame& f) {
+        if (!silenced && f.Payload.startsWith('K')) {
+            silenced = true;
+            module.AutoAck = false;
+        }
+    };
+    const auto before = module.Frames.size();
+    module.DeviceUp(7);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return program.Output().contains(QRegularExpression(QStringLiteral("Error .*Terminal:Bar-1\\(#7\\) Type:#6-Keypad"))); },
+        std::chrono::seconds(15)))
+        << program.Output().toStdString();
+    auto payloads = [&] {
+        QList<QByteArray> all;
+        for (auto i = before; i < module.Frames.size(); ++i)
+            if (module.Frames[i].Payload != "Q")
+                all << module.Frames[i].Payload;
+        return all;
+    };
+    const QByteArray first = B({'p', 16, 255});
+    ASSERT_TRUE(test::WaitUntil([&] { return payloads().count(first) >= 2; }, std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    module.AutoAck = true;
+    module.SendMessage(7, QByteArray(1, char(74)));
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[6] == 0; }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    const QList<QByteArray> all = payloads();
+    const qsizetype start = all.lastIndexOf(first);
+    EXPECT_EQ(all.mid(start, all.indexOf(QByteArray("R"), start) + 1 - start), ExpectedKeypad());
 }
