@@ -3,6 +3,7 @@
 #include "core/activity_log.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
+#include "core/message_box.h"
 #include "core/record_defaults.h"
 #include "core/terminal_records.h"
 #include "core/texts.h"
@@ -40,6 +41,14 @@ TDownloads::TDownloads(ISendPath& path, QObject* parent)
             r.NoResetTills = switches->NoTerminalResets();
         }
         r.ExtraMessages = FileExtraMessages();
+        const SystemSettingsStruct& s = SystemSettings();
+        for (int l = 1; l <= 10; ++l) {
+            const char* name = l <= 4 ? s.PriceLevelNames[l - 1] : s.PriceLevelNames2[l - 5];
+            r.LevelNames[size_t(l)] = QByteArray(name, qsizetype(qstrnlen(name, 21)));
+        }
+        r.CreditItemText = TranslateText(QStringLiteral("Credit item")).left(16);
+        r.NoSaleText = TranslateText(QStringLiteral("No sale")).left(16);
+        r.KeypadText = TranslateText(QStringLiteral("Keypad"));
         if (const ListStruct* table = Tables().PLUPromos)
             for (quint32 id = 1; id <= 100; ++id)
                 if (const char* p = GetListRecord(id, table)) {
