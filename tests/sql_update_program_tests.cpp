@@ -385,12 +385,13 @@ TEST_P(SqlUpdateProgram, FullUpdateWithNoticeRunsItsFollowUpRows)
     EXPECT_TRUE(got.contains("j")) << "no tax level at a location without a department";
     EXPECT_TRUE(got.contains(":" + QByteArray(120, '\0')));
     EXPECT_TRUE(got.contains(B({'p', 91, 3}))) << "the location download";
+    EXPECT_TRUE(got.contains(B({'p', 15, 0}))) << "the keypad: the class's layout";
     QList<int> failed;
     for (int type : {6, 8, 10, 24})
         if (db_->Count(QStringLiteral("select count(*) from tblTillUpdate where Updating = 'F' and UpdateTypeID = %1").arg(type)) == 1)
             failed << type;
-    EXPECT_EQ(failed, (QList<int>{6, 8, 10, 24})) << out_.toStdString();
-    EXPECT_EQ(db_->Count(QStringLiteral("select count(*) from tblTillUpdate")), 4);
+    EXPECT_EQ(failed, (QList<int>{8, 10, 24})) << out_.toStdString();
+    EXPECT_EQ(db_->Count(QStringLiteral("select count(*) from tblTillUpdate")), 3);
     EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("No handler for database-mode update type 24")); }));
 }
 
