@@ -12,6 +12,7 @@
 #include "downloads/downloads_worker.h"
 #include "downloads/people_downloads.h"
 #include "downloads/location_settings.h"
+#include "downloads/keypad_download.h"
 #include "downloads/product_download.h"
 #include "ecm_sim_module.h"
 #include "links/ecm_record.h"
@@ -445,5 +446,52 @@ void BM_ProductDownload50TillsBareSend(benchmark::State& state)
     FiftyTillsBareSend(state, 9, PrebuiltRecords([&in](bv::TRecordSender& out) { bv::SendProductUpdate(out, in); }));
 }
 BENCHMARK(BM_ProductDownload50TillsBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- The keypad download: a designed keypad of 240 keys to 50 tills ----
+
+bv::TKeypadInput KeypadInput()
+{
+    auto pad = std::make_shared<bv::KeypadStruct>();
+    bv::InitNewKeypadRecord(*pad, nullptr);
+    bv::ClearKeypadKeys(*pad);
+    pad->ID = 1;
+    pad->Kind = 1;
+    for (int p = 0; p < 240; ++p) {
+        bv::KeypadKeyStruct& k = pad->Keys[p];
+        k.Type = p % 10 == 0 ? 249 : 1;
+        k.Data2 = quint16(p + 1);
+        std::snprintf(k.Prompt, sizeof k.Prompt, "Product %d", p + 1);
+    }
+    bv::TKeypadInput in;
+    in.Record.Type = 1;
+    in.Record.Version = 600;
+    bv::InitLocationRecord(in.Location);
+    in.Location.ID = 3;
+    in.Location.MasterTerminal = 0;
+    in.Levels = {4, 1, 2, 3, 4};
+    in.Keypad = pad;
+    in.Lookups = std::make_shared<bv::TKeypadLookups>();
+    return in;
+}
+
+void BM_KeypadDownload50TillsWorker(benchmark::State& state)
+{
+    const bv::TKeypadInput in = KeypadInput();
+    FiftyTillsWorker(state, 6, [&in](bv::TRecordSender& out) {
+        QStringList log;
+        return bv::SendKeypadUpdate(out, in, log) == bv::TKeypadResult::Sent;
+    });
+}
+BENCHMARK(BM_KeypadDownload50TillsWorker)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_KeypadDownload50TillsBareSend(benchmark::State& state)
+{
+    const bv::TKeypadInput in = KeypadInput();
+    FiftyTillsBareSend(state, 6, PrebuiltRecords([&in](bv::TRecordSender& out) {
+        QStringList log;
+        bv::SendKeypadUpdate(out, in, log);
+    }));
+}
+BENCHMARK(BM_KeypadDownload50TillsBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -282,8 +282,8 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
     module.DeviceUp(7);
     auto frames = [&] { return Payloads(module, before); };
     // Time, 'z' and the terminal, then location, prompts, system, products, categories, tax,
-    // clerks and members.
-    ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 10; }, std::chrono::seconds(20)))
+    // clerks, members and the keypad.
+    ASSERT_TRUE(test::WaitUntil([&] { return Downloads(frames()).size() >= 11; }, std::chrono::seconds(20)))
         << frames().size() << "\n" << program.Output().toStdString();
     // The time goes with priority: the driver's and the system preamble's may pass other records.
     QList<QByteArray> times, rest;
@@ -341,12 +341,15 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
     EXPECT_EQ(d[6], (QList<QByteArray>{B({'a', 101}) + U32(501) + name + U32(quint32(-5000)) + U32(250),
                                        B({'a', 102}) + U32(501) + name + B({240, 174}) + U16(102) + U32(12),
                                        "R"}));
+    // No keypad: the class's layout after 'p' 15 0.
+    EXPECT_EQ(d[7].first(), B({'p', 15, 0}));
+    EXPECT_EQ(d[7].last(), "R");
 
-    // Each 'R' delivered clears its counter; keypads wait.
+    // Each 'R' delivered clears its counter.
     ASSERT_TRUE(test::WaitUntil(
         [&] {
             const TillStruct t = StoredTill(home, 7);
-            for (int k : {0, 2, 4, 5, 7, 8, 9, 10, 11, 12, 18})
+            for (int k : {0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 18})
                 if (t.Flags[k] != 0)
                     return false;
             return true;
@@ -354,7 +357,6 @@ TEST(DownloadsProgram, FullUpdateOnTimerOneSendsEachDownloadWhole)
         std::chrono::seconds(10)))
         << program.Output().toStdString();
     const TillStruct t = StoredTill(home, 7);
-    EXPECT_EQ(t.Flags[6], 1);
     const QDate today = QDate::currentDate();
     EXPECT_EQ(t.TimeSyncDate[0], today.day());
     ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("Member update to Bar-1(#7)")); },
@@ -969,3 +971,198 @@ TEST(DownloadsProgram, ProductDownloadThroughASiteLinkRelay)
 }
 
 } // namespace
+
+namespace {
+
+void SetKey(KeypadStruct& pad, int p, int type, int value, const char* caption)
+{
+    KeypadKeyStruct& k = pad.Keys[p];
+    k.Type = qint16(type);
+    k.Data2 = quint16(value);
+    std::memset(k.Prompt, 0, sizeof k.Prompt);
+    std::strcpy(k.Prompt, caption);
+}
+
+// Keypad 3 of class 1 with a few designed keys and keypad 4 ("Lunch") for the change.
+void WriteKeypads(const test::TempHome& home)
+{
+    ListStruct keypads = Table(home, &MasterTables::Keypads, "Brenvault.tep");
+    auto pad = std::make_unique<KeypadStruct>();
+    InitNewKeypadRecord(*pad, nullptr);
+    ClearKeypadKeys(*pad);
+    pad->ID = 3;
+    std::memset(pad->Name, 0, sizeof pad->Name);
+    std::strcpy(pad->Name, "Bar keys");
+    pad->Kind = 1;
+    pad->NextKey = 255;
+    pad->StickyQ = 1;
+    pad->RecordVoids = 0;
+    SetKey(*pad, 0, 1, 12, "Cola");          // fast product: 1, no caption
+    SetKey(*pad, 1, 6, 0, "Open drawer");    // no sale: 6, 99
+    SetKey(*pad, 2, 18, 2497, "Happy hour"); // level 497 (default 5) at place 3: 203
+    SetKey(*pad, 3, 15, 0, "Hold");          // hold keys 0, 1, then 8
+    SetKey(*pad, 4, 15, 0, "Hold");
+    SetKey(*pad, 5, 15, 3, "Hold");
+    SetKey(*pad, 6, 67, 2, "Clerk 2");       // fast clerk 2 from version 521: 72, 0
+    pad->Keys[6].Group = 4;
+    keypads.AddRecord(pad.get());
+    pad->ID = 4;
+    std::memset(pad->Name, 0, sizeof pad->Name);
+    std::strcpy(pad->Name, "Lunch");
+    keypads.AddRecord(pad.get());
+    keypads.SaveToFile();
+}
+
+// The keypad records of keypad 3 or 4 to a class-1 till at version 586, written out by hand.
+QList<QByteArray> ExpectedKeypad()
+{
+    QList<QByteArray> want{B({'p', 16, 255}), B({'p', 69, 1}), B({'p', 76, 0}), B({'p', 37, 1})};
+    auto k = [](int p, int type, int value) { return B({p, type}) + U16(value); };
+    auto m = [](int p, const QByteArray& text) { return B({p}) + text.leftJustified(16, ' '); };
+    QList<QByteArray> keys;
+    keys << k(0, 1, 12) << k(1, 6, 99) << k(2, 18, 203) << k(3, 15, 0) << k(4, 15, 1) << k(5, 15, 8) << k(6, 72, 0);
+    for (int p = 7; p < 240; ++p)
+        keys << k(p, 0, 0);
+    const QByteArray captions = m(1, "Open drawer") + m(2, "Happy hour") + m(3, "Sale Held") + m(4, "Sale Held") +
+                                m(5, "Sale Held") + m(6, "Clerk 2");
+    for (int from = 0; from + 63 <= 240; from += 63) {
+        want << "K" + keys.mid(from, 63).join();
+        if (from == 0)
+            want << "M" + captions;
+    }
+    want << B({'p', 30, 255});
+    QByteArray groups = B({'v'}) + QByteArray(255, '\0');
+    groups[1 + 6] = 4;
+    want << groups;
+    want << "M" + m(240, "Members Price") + m(241, "Credit item") + m(242, "No sale");
+    want << "K" + keys.mid(189).join() + k(240, 18, 101) + k(241, 51, 0) + k(242, 6, 99);
+    want << "R";
+    return want;
+}
+
+} // namespace
+
+// Keypads 3 and 4, location 3 (levels 1, 3, 5, default 5) and till 7 at version 586 with
+// keypad 3 and its keypad kind pending.
+void WriteKeypadSite(const test::TempHome& home)
+{
+    WriteKeypads(home);
+    {
+        ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
+        AreaStruct a{};
+        InitLocationRecord(a);
+        a.ID = 3;
+        std::strcpy(a.Name, "Main Bar");
+        std::memset(a.PriceLevels, 0, sizeof a.PriceLevels);
+        a.PriceLevels[0] = 1;
+        a.PriceLevels[1] = 3;
+        a.PriceLevels[2] = 5;
+        a.DefaultPriceLevel = 5;
+        a.MemberLookup = 1;
+        a.MasterTerminal = 0;
+        areas.AddRecord(&a);
+        areas.SaveToFile();
+        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
+        WriteTill(terminals, 7, "Bar-1");
+        TillStruct* t = reinterpret_cast<TillStruct*>(terminals.FindRecord(7));
+        ASSERT_TRUE(t);
+        t->Version = 586;
+        t->KeypadID = 3;
+        t->Flags[6] = 1;
+        terminals.SaveToFile();
+    }
+}
+
+// A class-1 till at version 586 gets its designed keypad (kind 6) on Timer1: the settings,
+// every key as 'K' and 'M' records, the keys the server adds on the reserved positions,
+// the key groups and 'R', whose delivery clears the kind. A keypad change asked by the
+// till (0xFD04) sends keypad 4 and announces it, leaving the stored keypad as it was.
+TEST(DownloadsProgram, KeypadOnTimerOneAndAKeypadChangeFromTheTill)
+{
+    test::TempHome home;
+    WriteKeypadSite(home);
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
+    auto before = module.Frames.size();
+    module.DeviceUp(7);
+    auto frames = [&] {
+        QList<QByteArray> got;
+        for (const QByteArray& f : Payloads(module, before))
+            if (f != "Q")
+                got << f;
+        return got;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().contains("R"); }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    const QList<QByteArray> want = ExpectedKeypad();
+    EXPECT_EQ(frames(), want);
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[6] == 0; }, std::chrono::seconds(10)))
+        << program.Output().toStdString();
+
+    before = module.Frames.size();
+    module.SendMessage(7, QByteArray("F\x04\xFD", 3));
+    auto announced = [&] {
+        for (const QByteArray& f : frames())
+            if (f.startsWith('D'))
+                return f;
+        return QByteArray();
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return frames().contains("R") && !announced().isEmpty(); },
+                                std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    QList<QByteArray> got = frames();
+    got.removeAll(announced());
+    EXPECT_EQ(got.mid(0, got.indexOf("R") + 1), want);
+    EXPECT_TRUE(announced().contains(QByteArray("Keypad change: Lunch").leftJustified(32, ' ')))
+        << announced().toHex().toStdString();
+    EXPECT_EQ(StoredTill(home, 7).KeypadID, 3);
+}
+
+// A till that stops acknowledging in the middle of its keypad: the links' error line, the
+// kind pending again, and once the acknowledgements come back the whole keypad again.
+TEST(DownloadsProgram, KeypadWithoutAcknowledgementsGoesAgainWhole)
+{
+    test::TempHome home;
+    {
+        Registry reg(RegistryHive::Machine);
+        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
+        reg.WriteInteger(QStringLiteral("SystemECMAckInterval"), 300);
+    }
+    WriteKeypadSite(home);
+    Program program(home);
+    ASSERT_TRUE(test::WaitUntil([&] { return program.Output().contains(QLatin1String("running")); }));
+    EcmSimModule module(3007);
+    ASSERT_TRUE(Registered(module, program.EcmPort)) << program.Output().toStdString();
+    bool silenced = false;
+    module.OnFrame = [&](const bv::sim::SimFrame& f) {
+        if (!silenced && f.Payload.startsWith('K')) {
+            silenced = true;
+            module.AutoAck = false;
+        }
+    };
+    const auto before = module.Frames.size();
+    module.DeviceUp(7);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return program.Output().contains(QRegularExpression(QStringLiteral("Error .*Terminal:Bar-1\\(#7\\) Type:#6-Keypad"))); },
+        std::chrono::seconds(15)))
+        << program.Output().toStdString();
+    auto payloads = [&] {
+        QList<QByteArray> all;
+        for (auto i = before; i < module.Frames.size(); ++i)
+            if (module.Frames[i].Payload != "Q")
+                all << module.Frames[i].Payload;
+        return all;
+    };
+    const QByteArray first = B({'p', 16, 255});
+    ASSERT_TRUE(test::WaitUntil([&] { return payloads().count(first) >= 2; }, std::chrono::seconds(10)))
+        << program.Output().toStdString();
+    module.AutoAck = true;
+    module.SendMessage(7, QByteArray(1, char(74)));
+    ASSERT_TRUE(test::WaitUntil([&] { return StoredTill(home, 7).Flags[6] == 0; }, std::chrono::seconds(20)))
+        << program.Output().toStdString();
+    const QList<QByteArray> all = payloads();
+    const qsizetype start = all.lastIndexOf(first);
+    EXPECT_EQ(all.mid(start, all.indexOf(QByteArray("R"), start) + 1 - start), ExpectedKeypad());
+}

@@ -385,12 +385,13 @@ TEST_P(SqlUpdateProgram, FullUpdateWithNoticeRunsItsFollowUpRows)
     EXPECT_TRUE(got.contains("j")) << "no tax level at a location without a department";
     EXPECT_TRUE(got.contains(":" + QByteArray(120, '\0')));
     EXPECT_TRUE(got.contains(B({'p', 91, 3}))) << "the location download";
+    EXPECT_TRUE(got.contains(B({'p', 15, 0}))) << "the keypad: the class's layout";
     QList<int> failed;
     for (int type : {6, 8, 10, 24})
         if (db_->Count(QStringLiteral("select count(*) from tblTillUpdate where Updating = 'F' and UpdateTypeID = %1").arg(type)) == 1)
             failed << type;
-    EXPECT_EQ(failed, (QList<int>{6, 8, 10, 24})) << out_.toStdString();
-    EXPECT_EQ(db_->Count(QStringLiteral("select count(*) from tblTillUpdate")), 4);
+    EXPECT_EQ(failed, (QList<int>{8, 10, 24})) << out_.toStdString();
+    EXPECT_EQ(db_->Count(QStringLiteral("select count(*) from tblTillUpdate")), 3);
     EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("No handler for database-mode update type 24")); }));
 }
 
@@ -575,3 +576,42 @@ INSTANTIATE_TEST_SUITE_P(Engines, SqlUpdateProgram, ::testing::Values(false, tru
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
 
 } // namespace
+
+// A keypad change row asking for the default layout: 'p' 15 0, the layout, the keys the
+// server adds ("Price change" in database mode), the key groups and 'R', whose delivery
+// closes the row; the change is announced on the till's display.
+TEST_P(SqlUpdateProgram, KeypadChangeRowSendsTheDefaultLayoutAndClosesItsRow)
+{
+    const auto before = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 16, '-1', 100)")));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    const QList<QByteArray> got = Received(before, [](const QByteArray&) { return true; });
+    const qsizetype start = got.indexOf(B({'p', 15, 0}));
+    ASSERT_GE(start, 0) << out_.toStdString();
+    QList<QByteArray> keypad;
+    for (qsizetype i = start; i < got.size(); ++i) {
+        if (got[i].startsWith('a') || got[i].startsWith('D') || got[i] == "Q")
+            continue;
+        keypad << got[i];
+        if (got[i] == "R")
+            break;
+    }
+    ASSERT_EQ(keypad.last(), "R");
+    EXPECT_EQ(keypad.mid(1, 4), (QList<QByteArray>{B({'p', 16, keypad[1][2]}), B({'p', 69, 0}), B({'p', 76, 0}),
+                                                   B({'p', 37, 1})}));
+    EXPECT_TRUE(keypad.contains(B({'p', 30, 255})));
+    const QByteArray added = B({'M', 240}) + QByteArray("Price change").leftJustified(16, ' ') + B({241}) +
+                             QByteArray("Credit item").leftJustified(16, ' ') + B({242}) +
+                             QByteArray("No sale").leftJustified(16, ' ');
+    EXPECT_TRUE(keypad.contains(added)) << out_.toStdString();
+    const QByteArray lastKeys = keypad[keypad.size() - 2];
+    EXPECT_TRUE(lastKeys.endsWith(B({240, 18, 101, 0, 241, 51, 0, 0, 242, 6, 99, 0})));
+    EXPECT_TRUE(std::any_of(keypad.begin(), keypad.end(), [](const QByteArray& r) { return r.startsWith('v') && r.size() == 256; }));
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return !Received(before, [](const QByteArray& p) {
+                    return p.startsWith('D') && p.contains(QByteArray("Keypad change: Keypad").leftJustified(32, ' '));
+                }).isEmpty();
+    }));
+}

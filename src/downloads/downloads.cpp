@@ -3,9 +3,11 @@
 #include "core/activity_log.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
+#include "core/message_box.h"
 #include "core/record_defaults.h"
 #include "core/terminal_records.h"
 #include "core/texts.h"
+#include "downloads/keypad_download.h"
 #include "downloads/location_records.h"
 #include "downloads/system_download.h"
 #include "framework/bo_sql.h"
@@ -39,6 +41,14 @@ TDownloads::TDownloads(ISendPath& path, QObject* parent)
             r.NoResetTills = switches->NoTerminalResets();
         }
         r.ExtraMessages = FileExtraMessages();
+        const SystemSettingsStruct& s = SystemSettings();
+        for (int l = 1; l <= 10; ++l) {
+            const char* name = l <= 4 ? s.PriceLevelNames[l - 1] : s.PriceLevelNames2[l - 5];
+            r.LevelNames[size_t(l)] = QByteArray(name, qsizetype(qstrnlen(name, 21)));
+        }
+        r.CreditItemText = TranslateText(QStringLiteral("Credit item")).left(16);
+        r.NoSaleText = TranslateText(QStringLiteral("No sale")).left(16);
+        r.KeypadText = TranslateText(QStringLiteral("Keypad"));
         if (const ListStruct* table = Tables().PLUPromos)
             for (quint32 id = 1; id <= 100; ++id)
                 if (const char* p = GetListRecord(id, table)) {
@@ -161,6 +171,36 @@ void TDownloads::SendSeatConfig(quint16 till, quint16 locationID, const KDMStruc
     job.Route = entry;
     job.Flag = quint16(in.TerminalType);
     job.Steps.push_back(LocationSettingsStep(std::move(in)));
+    worker_->Submit(std::move(job));
+}
+
+// A till's keypad change (or resend) in file mode: a job on a copy of its record, so the
+// stored keypad stays as it is.
+void TDownloads::SendKeypadUpdate(quint16 till, qint32 keypadID, bool change, const KDMStruct& entry)
+{
+    TillStruct* stored = nullptr;
+    if (!FindTerminalRecord(stored, till, Tables().Terminals) || !stored) {
+        LogActivity(QStringLiteral("No keypad change: Terminal#%1 is not in the terminal table").arg(till));
+        return;
+    }
+    TillStruct copy = *stored;
+    if (change && keypadID > 0) {
+        copy.KeypadID = keypadID;
+        copy.ScheduledKeypad = 0;
+    }
+    AreaStruct location{};
+    InitLocationRecord(location);
+    location.ID = 0;
+    if (const char* area = copy.LocationID > 0 ? GetListRecord(quint32(copy.LocationID), Tables().Areas) : nullptr)
+        std::memcpy(&location, area, sizeof location);
+    std::optional<TDownloadStep> step = driver_->KeypadStep(copy, location, entry, change ? 16 : 6);
+    if (!step)
+        return;
+    TDownloadJob job;
+    job.Till = till;
+    job.Route = entry;
+    job.Flag = copy.Type;
+    job.Steps.push_back(std::move(*step));
     worker_->Submit(std::move(job));
 }
 

@@ -29,6 +29,7 @@ public:
     bool HasSelectedUpdates(quint16 till) override;
     bool SendCheckedFlags(const KDMStruct& entry, quint16 cursor, quint16 till, bool& started) override;
     void SendSeatConfig(quint16 till, quint16 locationID, const KDMStruct& entry) override;
+    void SendKeypadUpdate(quint16 till, qint32 keypadID, bool change, const KDMStruct& entry) override;
     void DatabaseRequest(quint16 code, TDispatchContext& message) override;
     void MessageSendFailed(quint16 till, qint32 kind) override;
     void SetPLUEnabled(bool enable, bool category, quint16 till, qint32 id, const KDMStruct& entry) override;

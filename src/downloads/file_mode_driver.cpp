@@ -10,6 +10,8 @@
 #include "core/terminal_records.h"
 #include "intake/sale_copy.h"
 #include "downloads/code_file.h"
+#include "downloads/keypad_download.h"
+#include "downloads/keypad_loading.h"
 #include "downloads/downloads.h"
 #include "downloads/people_downloads.h"
 #include "downloads/category_download.h"
@@ -162,12 +164,10 @@ bool TFileModeDriver::AnyTerminalExclusive()
     return false;
 }
 
-void TFileModeDriver::LogUnhandled(quint16 till, qint32 kind)
+void TFileModeDriver::LogUnhandled(quint16 till, qint32 kind, const char* what)
 {
     if (unhandledLogged_.insert({till, kind}).second)
-        LogActivity(QStringLiteral("No handler for the %1 download, Terminal %2")
-                        .arg(QStringLiteral("keypad"))
-                        .arg(till));
+        LogActivity(QStringLiteral("No handler for the %1 download, Terminal %2").arg(QLatin1String(what)).arg(till));
 }
 
 bool TFileModeDriver::Normalise(TillStruct& t)
@@ -335,8 +335,15 @@ bool TFileModeDriver::Visit(TVisit& v, bool& started)
     v.changed |= Normalise(v.t);
     ForceFullUpdate(v);
     // 6. The keypad of a terminal without a location.
-    if (v.t.LocationID == 0 && Selected(v, 6))
-        LogUnhandled(v.till, 6);
+    if (v.t.LocationID == 0 && Selected(v, 6) && !KeypadWaits(v)) {
+        TDownloadJob job;
+        job.Till = v.till;
+        job.Route = v.entry;
+        job.Flag = v.t.Type;
+        if (std::optional<TDownloadStep> step = KeypadStep(v.t, v.location, v.entry, 6))
+            job.Steps.push_back(std::move(*step));
+        StartJob(v, std::move(job), started);
+    }
     if (HeldForLocation(v))
         return false;
     if (const std::optional<bool> end = CodeAndSales(v))
@@ -746,9 +753,63 @@ void TFileModeDriver::AddPeopleSteps(TVisit& v, TDownloadJob& job)
             return PeopleSent(11, SendMemberUpdate(o, in), r);
         }));
     }
-    for (int kind : {16, 6})
-        if (Selected(v, kind) && !(kind == 6 && t.LocationID == 0))
-            LogUnhandled(v.till, kind);
+    AddKeypadSteps(v, job);
+}
+
+// Keypads wait while the sale-data mark is set, unless the settings say otherwise.
+bool TFileModeDriver::KeypadWaits(const TVisit& v) const
+{
+    return v.settings.KeypadWait == 0 && v.t.Flags[kWordSalesPending] != 0;
+}
+
+// 24-25. The keypad change, then the keypad; both wait while the till's sales come in.
+void TFileModeDriver::AddKeypadSteps(TVisit& v, TDownloadJob& job)
+{
+    for (int kind : {16, 6}) {
+        if (!Selected(v, kind) || (kind == 6 && v.t.LocationID == 0))
+            continue;
+        if (KeypadWaits(v))
+            return;
+        if (std::optional<TDownloadStep> step = KeypadStep(v.t, v.location, v.entry, kind))
+            job.Steps.push_back(std::move(*step));
+    }
+}
+
+std::optional<TDownloadStep> TFileModeDriver::KeypadStep(const TillStruct& record, const AreaStruct& location,
+                                                         const KDMStruct& entry, qint32 kind)
+{
+    if (record.Type == 9 || record.Type == 15 || record.Type == 28) {
+        LogUnhandled(record.Number, kind, record.Type == 28 ? "menu-board" : "handheld menu");
+        return std::nullopt;
+    }
+    TKeypadInput in;
+    in.Record = record;
+    in.Location = location;
+    in.Levels = location.ID != 0 ? ParsePriceLevelList(location.PriceLevels) : PriceLevelList{4, 1, 2, 3, 4};
+    in.Kind = kind;
+    in.Announce = kind == 16;
+    in.Port = PortLimitOf(entry);
+    auto pad = std::make_shared<KeypadStruct>();
+    if (LoadTerminalKeypad(record, *pad, Tables().Keypads) && pad->ID != 0)
+        in.Keypad = std::move(pad);
+    in.Shared = FileSharedTerminals(record, location);
+    std::vector<const KeypadStruct*> pads{in.Keypad.get()};
+    for (const TSharedTerminal& s : in.Shared)
+        pads.push_back(s.Keypad.get());
+    in.Lookups = FileKeypadLookups(pads);
+    products_ = FileProductTables(products_);
+    in.Tables = products_;
+    in.CreditItemText = TranslateText(QStringLiteral("Credit item")).left(16);
+    in.NoSaleText = TranslateText(QStringLiteral("No sale")).left(16);
+    in.DefaultName = TranslateText(QStringLiteral("Keypad"));
+    return Step(kind, kind == 16 ? "keypad change" : "keypad", [in = std::move(in), kind](TRecordSender& o, TJobResult& r) {
+        switch (SendKeypadUpdate(o, in, r.Log)) {
+        case TKeypadResult::Sent: return true;
+        case TKeypadResult::Cleared: r.NothingSent.push_back(kind); return true;
+        case TKeypadResult::Failed: break;
+        }
+        return false;
+    });
 }
 
 // 26. The final block: the job goes to the worker with its kinds at 2.

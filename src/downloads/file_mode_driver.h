@@ -64,6 +64,11 @@ public:
 
     bool Busy(quint16 till) const { return busy_.count(till) != 0; }
 
+    // Main thread: the keypad download of `record` (a copy) as a worker step; none for the
+    // terminal types whose menus are not built here (logged once).
+    std::optional<TDownloadStep> KeypadStep(const TillStruct& record, const AreaStruct& location, const KDMStruct& entry,
+                                            qint32 kind);
+
 private:
     struct TVisit;
     void ReadLocation(TVisit& v);
@@ -85,7 +90,9 @@ private:
     static bool NoResetTills();
     void CheckDeliveries(TillStruct& t, bool& changed);
     bool Normalise(TillStruct& t);
-    void LogUnhandled(quint16 till, qint32 kind);
+    void LogUnhandled(quint16 till, qint32 kind, const char* what = "keypad");
+    void AddKeypadSteps(TVisit& v, TDownloadJob& job);
+    bool KeypadWaits(const TVisit& v) const;
 
     TDownloads& owner_;
     ISendPath& path_;

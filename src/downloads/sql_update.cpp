@@ -894,9 +894,17 @@ bool SQLUpdateLoop(TSQLUpdate& u)
                             : SQLSendCategoryEnable(u, type == 42);
     }
     case 6:
+    case 16:
+        if (skip) {
+            u.Close(true);
+            return false;
+        }
+        if (IsPrinterTillType(r.TerminalType) || r.TerminalType == 28 || r.TerminalType == 9 || r.TerminalType == 15)
+            return NotHandled(u);
+        u.Progress(type == 6 ? Building("Keypad", id) : Building("KPC", id));
+        return SQLSendKeypad(u, type);
     case 9:
     case 10:
-    case 16:
     case 24:
         if (skip) {
             u.Close(true);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <array>
 #include <vector>
 
 namespace bv {
@@ -43,6 +44,11 @@ struct TSQLUpdateRequest {
     std::vector<DataNameStruct> ExtraMessages;
     // The promotion list, for the location's promotion.
     std::vector<PLUPromoRecord> Promotions;
+    // The keypad download's texts: the settings' names of levels 1-10, the added keys' captions.
+    std::array<QByteArray, 11> LevelNames;
+    QString CreditItemText = QStringLiteral("Credit item");
+    QString NoSaleText = QStringLiteral("No sale");
+    QString KeypadText = QStringLiteral("Keypad");
 };
 
 // The loop's view of its row: the module's row calls and the lines, on the worker.
@@ -100,6 +106,9 @@ bool SQLSendCategoryEnable(TSQLUpdate& u, bool enable);
 bool SQLSendTableNames(TSQLUpdate& u);
 // The black-listed wristbands not handled, as member entries ('a' 1).
 bool SQLSendWristbandBlacklist(TSQLUpdate& u);
+// The keypad (6) or keypad change (16) of a till with keys of its own (not a printer, menu
+// board or handheld); the row closes when its 'R' is delivered.
+bool SQLSendKeypad(TSQLUpdate& u, qint32 kind);
 // A wristband's number from its text: the last eight characters read as hexadecimal, below
 // 1,000,000,000; 0 when not a number.
 qint32 WristbandNumber(const QString& text);

@@ -394,3 +394,53 @@ TEST_F(FileModeDriver, ProductAndCategoryStepsAndTheKitchenMonitor)
 }
 
 } // namespace
+
+// Keypads wait while the till's sale-data mark is set unless the keypad-wait switch is on;
+// a type-25 till without a keypad has its kind cleared; menu-board tills keep theirs with a
+// "No handler" line; a till without a location still gets its keypad.
+TEST_F(FileModeDriver, KeypadStepsWaitClearAndRun)
+{
+    Till().Flags[6] = 1;
+    Till().Flags[kWordSalesPending] = 1;
+    bool started = false;
+    Visit(&started);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(Till().Flags[6], 1);
+
+    SystemSettings().KeypadWait = 1;
+    Visit(&started);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(Till().Flags[6], 2);
+    RunJobs();
+    QList<QByteArray> got = path.Bytes();
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_EQ(got.first(), QByteArray("p\x0F\x00", 3));
+    EXPECT_EQ(got.last(), "R");
+
+    Till().Type = 25;
+    Till().Flags[6] = 1;
+    Visit(&started);
+    RunJobs();
+    EXPECT_EQ(Till().Flags[6], 0);
+
+    Till().Type = 28;
+    Till().Flags[16] = 1;
+    TakeLines();
+    Visit(&started);
+    Visit(&started);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(Till().Flags[16], 1);
+    EXPECT_EQ(CountContaining(TakeLines(), "No handler for the menu-board download, Terminal 7"), 1);
+
+    Till().Type = 1;
+    Till().Flags[16] = 0;
+    Till().LocationID = 0;
+    Till().Flags[6] = 1;
+    const auto before = path.Bytes().size();
+    Visit(&started);
+    EXPECT_TRUE(started);
+    RunJobs();
+    got = path.Bytes().mid(before);
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_EQ(got.last(), "R");
+}
