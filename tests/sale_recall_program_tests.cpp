@@ -376,6 +376,68 @@ TEST(SaleRecallProgram, FileModeCreditAndPullInPacketsOf29And11)
         << site.Output();
 }
 
+
+// File mode: a sale of three lines and one media is taken back from the local store in one
+// packet and replaced by four "Sale pull back" lines; asked again, nothing is left to take.
+TEST(SaleRecallProgram, FileModePullBackReplacesTheSaleByPullBackLines)
+{
+    Site site;
+    {
+        ListStruct products = Table(site.home, &MasterTables::Products, "Brenvault.prd");
+        for (auto [id, name] : {std::pair{100, "Ale"}, {101, "Lager"}, {102, "Cider"}}) {
+            ProdStruct p{};
+            p.ID = quint16(id);
+            std::strcpy(p.Name, name);
+            products.AddRecord(&p);
+        }
+        products.SaveToFile();
+    }
+    ASSERT_TRUE(site.Start()) << site.Output();
+    ASSERT_TRUE(site.Store(QStringLiteral("insert into tblSaleHeader (ID, DateTime, SaleID, TillID, LocationID, ClerkID) "
+                                          "values (1, '%1', 345, 7, 3, 5)")
+                               .arg(StoreTime(QDateTime::currentDateTime().addSecs(-600)))));
+    ASSERT_TRUE(site.Store(QStringLiteral("insert into tblSaleItems (SaleID, PLU, Quantity, LinePrice, StringPLU) values "
+                                          "(1, 100, 1, 250, ''), (1, 101, 1.5, 450, ''), (1, 102, -2, -600, '')")));
+    ASSERT_TRUE(site.Store(QStringLiteral("insert into tblSaleMedia (SaleID, MediaID, Amount) values (1, 1, 100)")));
+    ASSERT_TRUE(site.Connect()) << site.Output();
+
+    auto ask = [&](const char* status, int packets) {
+        const auto from = site.module->Frames.size();
+        site.module->SendMessage(7, F(0x4199, "7.345"));
+        auto got = [&] {
+            QList<QByteArray> p;
+            for (const QByteArray& x : site.Since(from))
+                if (x.startsWith('\x73'))
+                    p << x;
+            return p;
+        };
+        test::WaitUntil([&] { return got().size() >= packets && site.Since(from).contains(Line(status)); },
+                        std::chrono::seconds(10));
+        EXPECT_TRUE(site.Since(from).contains(Line(status))) << status << site.Output();
+        return got();
+    };
+    const QList<QByteArray> p = ask("Retrieving sale, Please wait...", 1);
+    ASSERT_EQ(p.size(), 1) << site.Output();
+    const auto e = Entries(p[0]);
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].Value, 250);
+    EXPECT_EQ(e[1].Qualifier, 10015);
+    EXPECT_EQ(e[1].Value, 300);
+    EXPECT_EQ(e[2].Qualifier, 2);
+    EXPECT_EQ(e[2].Value, -300);
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("recall_store")));
+    ASSERT_TRUE(q.exec(QStringLiteral("select PLU, Quantity, LinePrice, StringPLU from tblSaleItems where SaleID = 1 order by ID")));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toInt())
+                    .arg(q.value(3).toString());
+    EXPECT_EQ(rows.join(QLatin1Char('|')).toStdString(),
+              "19999 0 0 1.00xAle|19999 0 0 1.50xLager|19999 0 0 -2.00xCider|19999 0 0 Cash $1.00");
+    ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from tblSaleMedia where SaleID = 1")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_TRUE(ask("Pull back: Already pulled!", 0).isEmpty());
+}
+
 // Database mode on each engine (false SQLite, true PostgreSQL).
 class SaleRecallDatabase : public ::testing::TestWithParam<bool> {
 protected:
@@ -583,6 +645,78 @@ TEST_P(SaleRecallDatabase, RecallFromTheStoredSalesAndTheAnswers)
         text.append(reinterpret_cast<const char*>(&e[size_t(i)].Value), 4);
     }
     EXPECT_EQ(text, "Chk#7.55        ");
+}
+
+
+// Pull-back (0x4199 by check reference, 0x41A0 by card reference) of a captured sale: its
+// lines come back, it is gone from the store; the answers when there is nothing to take back;
+// the receipt reprint through the data-access module.
+TEST_P(SaleRecallDatabase, PullBackOfACapturedSaleAndReceiptReprint)
+{
+    StartSite();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_SARNVELD), site_->home.File(QStringLiteral("Sarnveld.so"))));
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    Run(QStringLiteral("insert into tblCapturedSaleNew (ID, SaleNumber, SaleDate, ConvertState, TillLogicalID, "
+                       "LocationLogicalID, ClerkLogicalID) values (50, 345, '%1', 'N', 7, 3, 21)")
+            .arg(now));
+    Run("insert into tblCapturedSaleNewItem (CapturedSaleNewID, StockPLU, Quantity, Price, StringData) values "
+        "(50, 101, 1.5, 4.5, ''), (50, 102, -2, -6, ''), (50, 103, 1, 2.5, '')");
+    Run("insert into tblCapturedSaleNewTransaction (CapturedSaleNewID, MediaLogicalID, Amount, CardAuth) values "
+        "(50, 3, 1, '1234560000700042')");
+
+    const QList<QByteArray> lines = Ask(F(0x4199, "7.345"), 1, "Retrieving sale, Please wait...");
+    ASSERT_EQ(lines.size(), 1) << site_->Output();
+    const auto e = Entries(lines[0]);
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(lines[0].size(), 6 + 8 * 3);
+    EXPECT_EQ(e[0].Code, 101);
+    EXPECT_EQ(e[0].Qualifier, 10015);
+    EXPECT_EQ(e[0].Value, 300);
+    EXPECT_EQ(e[1].Code, 102);
+    EXPECT_EQ(e[1].Qualifier, 2);
+    EXPECT_EQ(e[1].Value, -300);
+    EXPECT_EQ(e[2].Value, 250);
+    // The payment's authorisation goes to the card path as a void (0xF020) after the sale is gone.
+    EXPECT_TRUE(test::WaitUntil([&] { return site_->Output().find("card request mode 61472") != std::string::npos; },
+                                std::chrono::seconds(10)))
+        << site_->Output();
+    for (const char* table : {"tblCapturedSaleNew", "tblCapturedSaleNewItem", "tblCapturedSaleNewTransaction"}) {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("recall_seed")));
+        ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0) << table;
+    }
+
+    struct Case {
+        QByteArray message;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {F(0x41A0, "1234567"), "Pull back: Invalid Reference!"},
+        {F(0x4199, "9.1"), "Pull back: Invalid terminal!"},
+        // Taken back already, and a reference with LIKE wildcards and a quote that matches nothing.
+        {F(0x4199, "7.345"), "Pull back: NonExistentSale!"},
+        {F(0x41A0, "%_'4560000700042"), "Pull back: NonExistentSale!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Ask(c.message, 0, c.answer).isEmpty()) << c.answer;
+        EXPECT_TRUE(last_.contains(Line(c.answer))) << c.answer << site_->Output();
+    }
+    {
+        // Nothing else changed: the stored sales are all there.
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("recall_seed")));
+        ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from tblSaleItem")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 42);
+    }
+
+    // Receipt reprint of a stored sale, and of one that is not there.
+    for (const auto& [text, answer] : {std::pair{QByteArray("7.1234"), "Printing receipt..."},
+                                       {QByteArray("7.999"), "Unable to print receipt"}}) {
+        Ask(F(0x4D79, text), 0, answer);
+        EXPECT_TRUE(last_.contains(Line("Generating receipt,Please wait.."))) << site_->Output();
+        EXPECT_TRUE(last_.contains(Line(answer))) << answer << site_->Output();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRecallDatabase, ::testing::Values(false, true),

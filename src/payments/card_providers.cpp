@@ -107,7 +107,7 @@ void LogUnencryptedProviders()
     if (ProviderSettingExists(QStringLiteral("CC_FEED_SSL")) &&
         ProviderSettingInteger(QStringLiteral("CC_FEED_SSL"), 1) == 0 &&
         !ProviderSettingText(QStringLiteral("CC_FEED_HOST")).trimmed().isEmpty())
-        LogActivity(QStringLiteral("Card gateway: CC_FEED_SSL is 0, card data to %1 goes unencrypted")
+        LogActivity(QStringLiteral("Card gateway: CC_FEED_SSL is 0, ignored: card data to %1 goes over TLS")
                         .arg(ProviderSettingText(QStringLiteral("CC_FEED_HOST")).trimmed()));
     if (!ProviderSettingText(QStringLiteral("CC_FreedomPay_HOST")).trimmed().isEmpty())
         LogActivity(QStringLiteral("FreedomPay: card data to %1 goes unencrypted (plain TCP)")

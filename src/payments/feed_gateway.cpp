@@ -70,25 +70,22 @@ QByteArray Trimmed(const QByteArray& text)
 
 struct TFeedLink {
     TProviderLink Link;
-    bool Tls = true;
 };
 
-// Connects, with TLS unless the site chose plain TCP; false with the decline text set.
+// Connects over TLS; false with the decline text set.
 bool OpenFeed(fTrans_Thread_Call& t, TFeedLink& f, TProviderLink::Clock::time_point deadline, QByteArray& declineText)
 {
-    // A site that never chose gets TLS; only an explicit 0 keeps plain TCP.
-    f.Tls = !ProviderSettingExists(QStringLiteral("CC_FEED_SSL")) ||
-            ProviderSettingInteger(QStringLiteral("CC_FEED_SSL"), 1) != 0;
+    // Card data never goes in the clear: TLS whatever "CC_FEED_SSL" says (its 0 is journaled).
     const QString host = ProviderSettingText(QStringLiteral("CC_FEED_HOST")).trimmed();
     const quint16 port = quint16(ProviderSettingInteger(QStringLiteral("CC_FEED_PORT"), 0));
     QString why;
     if (!f.Link.Connect(host, port, deadline, &why)) {
         t.AddLog(QStringLiteral("FEED-Connection to %1:%2: %3").arg(host).arg(port).arg(why));
-        declineText = f.Tls ? "Failed: Check SSL FD" : "Failed Connection";
+        declineText = "Failed: Check SSL FD";
         return false;
     }
     const QString caFile = ProviderSettingText(QStringLiteral("CC_FEED_CAFILE")).trimmed();
-    if (f.Tls && !f.Link.StartTls(host, caFile, deadline, &why)) {
+    if (!f.Link.StartTls(host, caFile, deadline, &why)) {
         t.AddLog(QStringLiteral("FEED SSL: ") + why);
         declineText = "Failed: Check SSL FD";
         return false;

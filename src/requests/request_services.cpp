@@ -7,6 +7,7 @@
 #include "requests/code_download.h"
 #include "requests/consolidated_report.h"
 #include "requests/credit_sale.h"
+#include "requests/sale_pullback.h"
 #include "requests/edo_thread.h"
 #include "requests/member_requests.h"
 
@@ -110,6 +111,14 @@ void TRequestServices::StartRequest(const TTillRequest& r)
     }
     if (r.What == TTillRequest::CreditSale) {
         StartCreditSale(CreditSaleRequestOf(r));
+        return;
+    }
+    if (r.What == TTillRequest::RestoreSale) {
+        StartRestoreSale(CreditSaleRequestOf(r));
+        return;
+    }
+    if (r.What == TTillRequest::SaleReceipt) {
+        StartSaleReceipt(CreditSaleRequestOf(r));
         return;
     }
     if (r.What != TTillRequest::KeySequence) {

@@ -10,6 +10,7 @@
 #include "requests/ta_report.h"
 #include "requests/consolidated_report.h"
 #include "requests/credit_sale.h"
+#include "requests/sale_pullback.h"
 #include "requests/frm_credit.h"
 #include "ui/forms_registry.h"
 #include "intake/clock_records.h"
@@ -159,6 +160,8 @@ public:
             LogActivity(QStringLiteral("Consolidated reports still running at stop"));
         if (!WaitForCreditSales(30000))
             LogActivity(QStringLiteral("Sale recalls still running at stop"));
+        if (!WaitForRestoreRequests(30000))
+            LogActivity(QStringLiteral("Sale pull-backs still running at stop"));
         if (!WaitForTAReports(60000))
             LogActivity(QStringLiteral("Time and attendance reports still running at stop"));
         if (!WaitForMemberRequests(70000))

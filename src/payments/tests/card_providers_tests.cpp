@@ -477,8 +477,8 @@ TEST_F(ProviderExchange, GatewayBrokenAnswersAreDeclinesWithAReversal)
     for (auto& c : cases) {
         for (const int tls : {1, 0}) {
             ScriptedPeer gateway(FeedFraming, c.Script);
-            if (tls)
-                gateway.UseTls(authority);
+            // A site's 0 still gets TLS: the gateway always speaks it.
+            gateway.UseTls(authority);
             ASSERT_TRUE(gateway.Listen());
             Set("CC_FEED_PORT", gateway.Port());
             Set("CC_FEED_SSL", tls);
@@ -516,7 +516,7 @@ TEST_F(ProviderExchange, NoPeerToReachIsAFailedConnection)
     Set("CC_FEED_HOST", QStringLiteral("127.0.0.1"));
     Set("CC_FEED_PORT", nobody);
     Set("CC_FEED_SSL", 0);
-    EXPECT_EQ(Run(5, Request(9550, 1, 100, "4761739001010010")), QList<QByteArray>{Declined(1, "Failed Connection")});
+    EXPECT_EQ(Run(5, Request(9550, 1, 100, "4761739001010010")), QList<QByteArray>{Declined(1, "Failed: Check SSL FD")});
     Set("CC_FEED_SSL", 1);
     EXPECT_EQ(Run(5, Request(9550, 1, 100, "4761739001010010")), QList<QByteArray>{Declined(1, "Failed: Check SSL FD")});
     // Modes no provider serves are still refused.
@@ -536,7 +536,7 @@ TEST_F(ProviderExchange, PlainConnectionsAreJournaledOnlyWhenTheSiteChoseThem)
     Set("CC_FEED_HOST", QStringLiteral("gateway.example"));
     EXPECT_FALSE(journal().contains(QLatin1String("unencrypted")));
     Set("CC_FEED_SSL", 0);
-    EXPECT_TRUE(journal().contains(QLatin1String("Card gateway: CC_FEED_SSL is 0, card data to gateway.example goes unencrypted")));
+    EXPECT_TRUE(journal().contains(QLatin1String("Card gateway: CC_FEED_SSL is 0, ignored: card data to gateway.example goes over TLS")));
     Set("CC_FEED_SSL", 1);
     Set("CC_FreedomPay_HOST", QStringLiteral("fp.example"));
     const QString lines = journal();
