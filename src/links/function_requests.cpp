@@ -7,8 +7,10 @@
 #include "core/master_tables.h"
 #include "core/module_libraries.h"
 #include "core/bits.h"
+#include "core/dates.h"
 #include "core/record_defaults.h"
 #include "core/record_layouts.h"
+#include "core/rpl_files.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "core/texts.h"
@@ -18,6 +20,7 @@
 #include "links/message_kinds.h"
 #include "links/terminal_requests.h"
 #include "links/terminal_texts.h"
+#include "platform/service_registry.h"
 #include "platform/text8.h"
 
 #include <QDate>
@@ -434,11 +437,63 @@ TTerminalRequests::TEnd TTerminalRequests::ProductNotesOrStock(TRequest& r)
                                 .Mode = b == 14 ? 1 : 0, .Entry = r.Ctx.Sender});
     } else if (b == 1) {
         const SystemSettingsStruct& settings = SystemSettings();
-        StartProductRequest(r, {.What = TTillRequest::ProductNotes, .Till = r.Till, .A = a, .B = b,
-                                .Mode = settings.PLUNotesEnable ? 1 : 0,
-                                .Text = Field(settings.PLUNotesApprovalSW), .Entry = r.Ctx.Sender});
+        if (settings.PLUNotesEnable)
+            StartProductRequest(r, {.What = TTillRequest::ProductNotes, .Till = r.Till, .A = a, .B = b, .Mode = 1,
+                                    .Text = Field(settings.PLUNotesApprovalSW), .Entry = r.Ctx.Sender});
+        else if (!PrintProductNotes(r, a))
+            return TEnd::Own; // the remote printer is off line: no common end
     }
     return TEnd::Common;
+}
+
+bool TTerminalRequests::PrintProductNotes(TRequest& r, qint32 plu)
+{
+    TillStruct* record = nullptr;
+    if (!FindTerminalRecord(record, r.Till, Tables().Terminals) || record->Number == 0)
+        return true;
+    // The till's own printer on ports 1 to 3, else the first port routed to a printer.
+    quint16 printerTill = 0;
+    qint32 printerPort = 0;
+    for (const TillPortEntry& e : record->Ports)
+        if (e.PortNumber >= 1 && e.PortNumber <= 3 && e.Kind == 1) {
+            printerTill = record->Number;
+            printerPort = e.PortNumber;
+            break;
+        }
+    if (printerTill == 0)
+        for (const TillPortEntry& e : record->Ports)
+            if (e.PortNumber > 3 && ((quint32(e.Kind) >> 16) & 0xFF) == 1) {
+                printerTill = quint16(quint32(e.Kind) & 0xFFFF);
+                printerPort = qint32(quint32(e.Kind) >> 24);
+                break;
+            }
+    KDMStruct printer = r.Ctx.Sender;
+    if (printerTill != 0 && printerTill != record->Number && !host_.TillsOnline().Find(printerTill, printer)) {
+        Tell(r, "Remote printer not online," + QByteArray::number(printerTill));
+        return false;
+    }
+    if (printerPort == 0 || printerTill == 0 || printer.TillNum == 0) {
+        Tell(r, "No printers defined");
+        return true;
+    }
+    Tell(r, "Printing PLU Notes...");
+    QByteArray text;
+    if (IsDatabaseMode()) {
+        if (IDatabaseTillRequests* objects = host_.Services().DatabaseRequests)
+            text = objects->ProductNotesText(r.Till, plu);
+        else
+            LogNoHandler("database-mode product notes", r.Ctx.Record);
+    } else {
+        const char* stored = plu > 0 ? GetListRecord(quint32(plu), Tables().Products) : nullptr;
+        const auto* product = reinterpret_cast<const ProdStruct*>(stored);
+        text = (product && product->ID != 0 ? Field(product->Name) : "PLU # " + QByteArray::number(plu)) + ": \r\n";
+        if (IProductNotes* notes = Services().Get<IProductNotes>())
+            text += notes->RetrieveMethod(plu) + "\r\n";
+        text += CoreNow().toString(QStringLiteral("dd/MM/yyyy hh:mm")).toLatin1();
+    }
+    SendTillPrintJob(printer, printerPort, text);
+    SendPrinterLine(r.Till, r.Ctx.Sender, QByteArray(21, ' '));
+    return true;
 }
 
 TTerminalRequests::TEnd TTerminalRequests::ProductEnabling(TRequest& r)

@@ -225,6 +225,9 @@ public:
     // True when the organisation of the till's location takes member look-ups to the central
     // loyalty service (option 184 "L").
     virtual bool CentralLoyalty(quint16 till) = 0;
+    // 0xFC34 kind 1: the printout of a product's notes for the till (its description and the
+    // notes of the till's department, else its own, then the organisation's trailer).
+    virtual QByteArray ProductNotesText(quint16 till, qint32 plu) = 0;
 };
 
 // The keypad snoop panels of the till screen windows, made by the program's forms: a panel

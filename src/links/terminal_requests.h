@@ -66,6 +66,9 @@ private:
     bool DefaultRow(TRequest& r);
     // The rows' handlers.
     TEnd ProductNotesOrStock(TRequest& r);
+    // Prints a product's notes on the till's printer (or the one its port routes to); false
+    // when the printer is another till that is not on line (no common end then).
+    bool PrintProductNotes(TRequest& r, qint32 plu);
     TEnd ProductEnabling(TRequest& r);
     TEnd StockCountDown(TRequest& r);
     TEnd StockReport(TRequest& r);

@@ -10,6 +10,11 @@
 #include "links/terminal_requests.h"
 #include "links/terminal_texts.h"
 #include "objects/sales/clerk_clock.h"
+#include "objects/stock/stock.h"
+#include "objects/stock/stock_department.h"
+#include "objects/venue/department.h"
+#include "objects/venue/organization.h"
+#include "objects/venue/till_update.h"
 #include "objects/venue/keypad.h"
 #include "objects/venue/location.h"
 #include "objects/venue/object_caches.h"
@@ -399,6 +404,36 @@ bool TDatabaseTillRequests::CentralLoyalty(quint16 till)
         LogActivity(QStringLiteral("Loyalty option of terminal %1 not read: %2").arg(till).arg(QString::fromUtf8(e.what())));
         return false;
     }
+}
+
+QByteArray TDatabaseTillRequests::ProductNotesText(quint16 till, qint32 plu)
+{
+    TTill t;
+    t.LogicalID = till;
+    TLocation location;
+    TDepartment department;
+    FindOrLoadTill(t, &location, &department);
+    TStock stock;
+    stock.PLU = plu;
+    stock.OrganizationID = department.OrganizationID;
+    stock.LoadByKey = true;
+    stock.Load();
+    QString text;
+    if (plu > 0 && stock.DB()->IsLoaded()) {
+        stock.ActivateSubjects(true, false);
+        const TStockDepartmentNotes* own =
+            department.DB()->IsLoaded() && stock.DepartmentNotes ? stock.DepartmentNotes->ObjectByDepartment(&department) : nullptr;
+        text = stock.Description + QStringLiteral(": \r\n") + (own && own->PLUNotesOverride ? own->PLUNotes : stock.PLUNotes) +
+               QStringLiteral("\r\n\r\n\r\n\r\n");
+    } else {
+        text = QStringLiteral("PLU # %1: \r\n\r\n\r\n\r\n").arg(plu);
+    }
+    if (department.OrganizationID != 0) {
+        TOrganization organisation;
+        organisation.ID = department.OrganizationID;
+        text += GetPrinterExcapeCharacterText(organisation.GetSystemOptionByID_Query(504), till);
+    }
+    return ToWin1252(text);
 }
 
 void TDatabaseTillRequests::SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message)

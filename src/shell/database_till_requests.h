@@ -18,6 +18,7 @@ public:
     void SetUpRequest(quint16 code, const QByteArray& text, const TDispatchContext& message) override;
     void RemoveFromStockFamily(qint32 till, qint32 plu) override;
     bool CentralLoyalty(quint16 till) override;
+    QByteArray ProductNotesText(quint16 till, qint32 plu) override;
 
     // Prints a till's status after a swap (the links' own printout); unset, nothing is printed.
     std::function<void(quint16 till, const KDMStruct& entry)> PrintTillStatus;

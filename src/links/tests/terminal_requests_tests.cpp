@@ -298,6 +298,37 @@ TEST_F(TerminalRequestsTest, RefusedAssignmentsPrintTheListOnTheTillsPrinter)
     EXPECT_TRUE(location.mid(1).join().contains("Location List"));
 }
 
+// A product's notes (file mode): on the till's own printer port, the product's name first; a
+// till whose printer is routed to an off-line till is told so; without a printer, "No printers defined".
+TEST_F(TerminalRequestsTest, ProductNotesPrintOnTheTillsPrinter)
+{
+    ListStruct products{20000, sizeof(ProdStruct), 4, true};
+    Tables().Products = &products;
+    ProdStruct lager{};
+    lager.ID = 123;
+    std::strncpy(lager.Name, "Lager", sizeof lager.Name);
+    products.AddRecord(&lager, true);
+    SetCoreNow(QDateTime(QDate(2027, 3, 4), QTime(18, 30)));
+    EXPECT_EQ(Send(F(0xFC34, "123,1")).value(0), Line("No printers defined"));
+    TillStruct* mine = Till(12);
+    mine->Ports[0] = TillPortEntry{};
+    mine->Ports[0].Slot = 1;
+    mine->Ports[0].PortNumber = 5;
+    mine->Ports[0].Kind = qint32((2u << 24) | (1u << 16) | 7u); // routed to port 2 of till 7
+    EXPECT_EQ(Send(F(0xFC34, "123,1")), (QList<QByteArray>{Line("Remote printer not online,7")}));
+    mine->Ports[1] = TillPortEntry{};
+    mine->Ports[1].Slot = 2;
+    mine->Ports[1].PortNumber = 2;
+    mine->Ports[1].Kind = 1; // its own printer comes first
+    const QList<QByteArray> printed = Send(F(0xFC34, "123,1"));
+    ASSERT_GE(printed.size(), 3);
+    EXPECT_EQ(printed[0], Line("Printing PLU Notes..."));
+    const QByteArray all = printed.join();
+    EXPECT_TRUE(all.contains("Lager: ") && all.contains("04/03/2027 18:30")) << all.constData();
+    EXPECT_TRUE(printed.contains(Line(QByteArray(21, ' '))));
+    Tables().Products = nullptr;
+}
+
 TEST_F(TerminalRequestsTest, TableBackupsRotateOverAHundredProfiles)
 {
     auto block = [](quint16 order, int groups) {
@@ -435,6 +466,7 @@ TEST_F(TerminalRequestsTest, MemberTimingChargesWholeMinutesAndPortsReadTheirNum
         void SetUpRequest(quint16, const QByteArray&, const TDispatchContext&) override {}
         void RemoveFromStockFamily(qint32, qint32) override {}
         bool CentralLoyalty(quint16 till) override { return till == 12; }
+        QByteArray ProductNotesText(quint16, qint32) override { return {}; }
     } central;
     host.SetDatabaseTillRequests(&central);
     SystemSettings().DataMode = 1;
