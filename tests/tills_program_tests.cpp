@@ -81,6 +81,7 @@ protected:
             WriteField(till.Name, QStringLiteral("Till %1").arg(number));
             for (TillPortEntry& e : till.Ports)
                 e.Slot = 0;
+            std::memset(till.Flags, 0, sizeof till.Flags);
             ASSERT_TRUE(Tables().Terminals->AddRecord(&till));
         }
         for (ListStruct* t : {Tables().Areas, Tables().Terminals})
@@ -461,7 +462,10 @@ TEST_F(TillsProgram, ManagerAppliesKindsInFileMode)
         // "Clear pending" alone: the counters go, the product flag with them.
         f->ggTill->clearSelection();
         TfrmUpdate::SetRowSelected(f->ggTill, rowOf(13), true);
+        EXPECT_TRUE(f->UpdateKindCheckBox(TfrmUpdate::kStock)->isChecked()) << "the row keeps its set after Apply";
+        f->UpdateKindCheckBox(TfrmUpdate::kStock)->click();
         f->UpdateKindCheckBox(TfrmUpdate::kPending)->click();
+        EXPECT_EQ(f->TerminalRows[size_t(rowOf(13))].UpdateKinds, 1 << TfrmUpdate::kPending);
         QTest::mouseClick(f->cmbApply, Qt::LeftButton);
         EXPECT_EQ(ExistingTerminalRecord(13)->Flags[kFlagProducts], 0);
         EXPECT_EQ(ExistingTerminalRecord(12)->Flags[kFlagProducts], 1);
@@ -558,7 +562,9 @@ TEST_F(TillsProgram, TheBootLogListsTheChosenDayOnly)
         TfrmUpdate* f = OpenManager(window);
         ASSERT_NE(f, nullptr);
         f->pgeManager->setCurrentIndex(TfrmUpdate::pgBoot);
-        EXPECT_EQ(f->cbxBootClerk->findText(QStringLiteral("Ann")), 3);
+        EXPECT_EQ(f->cbxBootClerk->findText(QStringLiteral("Ann")), 2);
+        EXPECT_EQ(f->cbxBootClerk->currentData().toInt(), 0) << "the last clerk chosen, 0 at first";
+        f->cbxBootClerk->setCurrentIndex(f->cbxBootClerk->findData(-1));
         f->dedBootDate->setDate(day);
         ASSERT_EQ(f->BootRows.size(), 2u);
         EXPECT_EQ(f->BootRows[1].BootTime, QDateTime(day, QTime(23, 59, 59)));

@@ -430,14 +430,14 @@ void TfrmTills::FillLists()
 {
     locations_.clear();
     if (Tables().Areas)
-        for (quint32 cursor = 0; const char* r = FirstRecordPtr(cursor, Tables().Areas); r = NextRecordPtr(cursor, Tables().Areas)) {
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, Tables().Areas);) {
             const auto* a = reinterpret_cast<const AreaStruct*>(r);
             locations_.push_back({ReadField(a->Name), a->ID});
         }
     locations_.push_back({Tr(" <None>"), 0});
     keypads_.clear();
     if (Tables().Keypads)
-        for (quint32 cursor = 0; const char* r = FirstRecordPtr(cursor, Tables().Keypads); r = NextRecordPtr(cursor, Tables().Keypads)) {
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, Tables().Keypads);) {
             const auto* k = reinterpret_cast<const KeypadStruct*>(r);
             keypads_.push_back({ReadField(k->Name), k->ID});
         }
@@ -456,8 +456,7 @@ void TfrmTills::FillLists()
     add(QStringLiteral("<Totals>"), 255);
     add(QStringLiteral("<Voided Items>"), 254);
     if (Tables().Categories)
-        for (quint32 cursor = 0; const char* r = FirstRecordPtr(cursor, Tables().Categories);
-             r = NextRecordPtr(cursor, Tables().Categories)) {
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, Tables().Categories);) {
             const auto* c = reinterpret_cast<const CategoryStruct*>(r);
             if (c->ID != 0)
                 add(ReadField(c->Name), c->ID);
@@ -471,7 +470,7 @@ TChoiceList TfrmTills::KeypadListFor(const TillStruct& till) const
     TChoiceList list;
     const int kind = TillTypeClass(till.Type);
     if (Tables().Keypads)
-        for (quint32 cursor = 0; const char* r = FirstRecordPtr(cursor, Tables().Keypads); r = NextRecordPtr(cursor, Tables().Keypads)) {
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, Tables().Keypads);) {
             const auto* k = reinterpret_cast<const KeypadStruct*>(r);
             if (k->Kind == kind)
                 list.push_back({ReadField(k->Name), k->ID});
@@ -619,17 +618,27 @@ void TfrmTills::RefreshTillGrid()
     ggTill->setRowCount(int(rows_.size()));
     for (int row = 0; row < int(rows_.size()); ++row) {
         TillStruct* t = rows_[size_t(row)];
+        // Items are changed in place: a refresh may run inside an item's own change.
         for (int c : {colActive, colID, colUpdate, colName}) {
-            auto* item = new QTableWidgetItem(GetTillCellValue(row, c).toString());
-            if (c != colName || viewOnly_)
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            ggTill->setItem(row, c, item);
+            QTableWidgetItem* item = ggTill->item(row, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                if (c != colName || viewOnly_)
+                    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                ggTill->setItem(row, c, item);
+            }
+            const QString text = GetTillCellValue(row, c).toString();
+            if (item->text() != text)
+                item->setText(text);
         }
         for (int c : {colMagstripe, colExclusive}) {
-            auto* item = new QTableWidgetItem;
-            item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+            QTableWidgetItem* item = ggTill->item(row, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+                ggTill->setItem(row, c, item);
+            }
             item->setCheckState(GetTillCellValue(row, c).toBool() ? Qt::Checked : Qt::Unchecked);
-            ggTill->setItem(row, c, item);
         }
         for (int c : {colLocation, colKeypad, colJournal, colReceipt}) {
             auto* box = qobject_cast<QComboBox*>(ggTill->cellWidget(row, c));
@@ -1276,7 +1285,7 @@ void TfrmTills::DeleteTill()
         }
     });
     if (areas_)
-        for (quint32 cursor = 0; char* r = FirstRecordPtr(cursor, areas_); r = NextRecordPtr(cursor, areas_)) {
+        for (quint32 cursor = 0; char* r = NextRecordPtr(cursor, areas_);) {
             auto* a = reinterpret_cast<AreaStruct*>(r);
             if (a->MasterTerminal == number) {
                 a->MasterTerminal = 0;
@@ -1355,11 +1364,9 @@ void TfrmTills::Snapshot1Click()
 void TfrmTills::showEvent(QShowEvent* event)
 {
     TfrmDialog::showEvent(event);
-    static bool checking = false;
-    if (!checking) {
-        checking = true;
+    if (!firmwareChecked_) {
+        firmwareChecked_ = true;
         QMetaObject::invokeMethod(this, [this] { FirmwareCheck(); }, Qt::QueuedConnection);
-        checking = false;
     }
 }
 
@@ -1370,7 +1377,7 @@ void TfrmTills::FirmwareCheck()
     };
     std::vector<Ref> refs(1001);
     if (areas_)
-        for (quint32 cursor = 0; char* r = FirstRecordPtr(cursor, areas_); r = NextRecordPtr(cursor, areas_)) {
+        for (quint32 cursor = 0; char* r = NextRecordPtr(cursor, areas_);) {
             const auto* a = reinterpret_cast<const AreaStruct*>(r);
             if (a->ID == 0 || a->ID > 1000)
                 continue;

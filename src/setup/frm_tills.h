@@ -146,6 +146,7 @@ private:
     bool categoriesChanged_ = false;
     bool selectToggle_ = true;
     bool viewOnly_ = false;
+    bool firmwareChecked_ = false;
     QPointer<TfrmFirmwareMismatch> mismatch_;
 };
 

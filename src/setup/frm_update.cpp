@@ -126,12 +126,6 @@ bool CheckCodeFile(const QString& path, int codeKind, quint16& low, quint16& hig
     return true;
 }
 
-QString StripBraceSuffix(const QString& text)
-{
-    const int at = text.indexOf(QStringLiteral(" {"));
-    return at < 0 ? text : text.left(at);
-}
-
 // ---- The form ----
 
 TfrmUpdate* TfrmUpdate::Instance()

@@ -55,8 +55,6 @@ int CodeKindOfType(int type);
 // A code file is a readable regular file of the kind's extension, not empty and within the
 // size limit. The files carry no version the server can read: the words stay 0.
 bool CheckCodeFile(const QString& path, int codeKind, quint16& low, quint16& high, quint16& romFlag);
-// The path of a file text "path {version}".
-QString StripBraceSuffix(const QString& text);
 
 class TfrmUpdate : public TfrmDialog {
     Q_OBJECT
