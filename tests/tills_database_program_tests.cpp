@@ -5,6 +5,8 @@
 #include "core/data_files.h"
 #include "core/program_entry.h"
 #include "core/settings_record.h"
+#include "framework/application_manager.h"
+#include "framework/message_manager.h"
 #include "platform/message_service.h"
 #include "program_engine.h"
 #include "setup/frm_update.h"
@@ -36,10 +38,10 @@ protected:
         Run("insert into tblOrganization (ID, Description) values (2, 'Other club')");
         Run("insert into tblDepartment (ID, Description, OrganizationID) values (1, 'Bars', 1)");
         Run("insert into tblDepartment (ID, Description, OrganizationID) values (2, 'Club bars', 2)");
-        Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (1, 1, 'North bar', 1)");
-        Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (2, 2, 'Club bar', 2)");
+        Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (101, 101, 'North bar', 1)");
+        Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (102, 102, 'Club bar', 2)");
         // Terminal 5 is one of the first ten, 24 belongs to the other organisation, 22 runs the wrong code.
-        for (const auto& [till, location] : {std::pair{5, 1}, {21, 1}, {22, 1}, {23, 1}, {24, 2}})
+        for (const auto& [till, location] : {std::pair{5, 101}, {21, 101}, {22, 101}, {23, 101}, {24, 102}})
             Run(QStringLiteral("insert into tblTill (ID, LogicalID, Description, LocationID, TerminalTypeID) values (%1, %1, 'Till %1', %2, 1)")
                     .arg(till)
                     .arg(location));
@@ -70,6 +72,9 @@ protected:
             TShellRunner runner(window, seams);
             runner.FormCreate();
             window.LogonClerk();
+            // The program's notices reach the test's scripted boxes.
+            if (AppMgr)
+                AppMgr->MessageManager().SetDisplay(std::make_shared<PlatformMessageDisplay>());
             work(window);
             runner.FormDestroy();
         }
@@ -125,6 +130,8 @@ TEST_P(TillsDatabaseProgram, ListsAndUpdateRowsByKind)
         EXPECT_EQ(Count("UpdateTypeID = 2"), 0) << "other kinds are ignored while Full update is set";
         EXPECT_EQ(Count("UpdateTypeID = 1 and TillID = 22"), 1);
         EXPECT_EQ(Count("UpdateTypeID = 14 and TillID = 23"), 1);
+        EXPECT_TRUE(f->CodeUpgradeRows[size_t(RowOf(f->CodeUpgradeRows, 23))].ResetMark.isEmpty())
+            << "a reset is asked for once";
 
         // Every row with "Clear pending": each listed terminal's rows go, the others' stay.
         f->SelectRows(f->ggTill, 0, true);

@@ -1169,7 +1169,9 @@ bool TfrmUpdate::ApplyCodeMarksDatabase(bool priority, bool)
     const int kind = SelectedCodeKind();
     for (UpdateData& r : CodeUpgradeRows) {
         if (!r.ResetMark.isEmpty()) {
+            // Once asked for, the reset is not asked for again at the next Apply.
             CallSetTillUpdate2(r.TerminalID, 14, QString(), priority);
+            r.ResetMark.clear();
             added = true;
         }
         if (!r.UpgradeMark.isEmpty()) {
