@@ -102,7 +102,7 @@ public:
         return Manager().DrawBlock(till, block, words);
     }
     // The terminal manager's first request.
-    bool RequestSnapshot(qint32 till) { return Manager().RequestSnapshot(till); }
+    bool RequestSnapshot(qint32 till) override { return Manager().RequestSnapshot(till); }
 
     TKDDispManager& Manager()
     {

@@ -247,6 +247,12 @@ public:
     virtual bool ShowHeader(qint32 till, int height, int width, int bitsPerPixel, int blocks) = 0;
     // False when the till has no window or the block runs past the picture.
     virtual bool DrawBlock(qint32 till, int block, const quint8* words) = 0;
+    // Asks a till for its screen (the terminal manager); false when it could not be asked.
+    virtual bool RequestSnapshot(qint32 till)
+    {
+        (void)till;
+        return false;
+    }
 };
 
 // The registered interfaces; a null pointer is one not registered.

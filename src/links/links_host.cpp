@@ -103,7 +103,15 @@ TLinksHost::TLinksHost(QObject* parent)
         TTerminalFields r;
         return terminals_->Load(n, r) && r.TillNum != 0;
     };
-    hooks.AddDefaultTerminalRecord = [this](quint16 n) { terminals_->Store(terminals_->Defaults(n)); };
+    hooks.AddDefaultTerminalRecord = [this](quint16 n) {
+        terminals_->Store(terminals_->Defaults(n));
+        QMetaObject::invokeMethod(
+            this, [this, n] {
+                if (TerminalAdded)
+                    TerminalAdded(n);
+            },
+            Qt::QueuedConnection);
+    };
     hooks.SendInfoRequest = [](quint16 n, const KDMStruct& entry) { SendInfoRequest(n, &entry, 1); };
     hooks.MatchSiteID = [this] { return sends_.EthernetMode.load() == 2; };
     hooks.ReportDataPacket = [](const QString& packet) {

@@ -86,6 +86,9 @@ public:
     void SetSnapshotWindows(ISnapshotWindows* service) { services_.SnapshotWindows = service; }
     const TLinkServices& Services() const { return services_; }
 
+    // A terminal first seen on line got a default record (main thread; the terminal dialogs).
+    std::function<void(quint16 till)> TerminalAdded;
+
     // The terminal records; null gives back the host's memory table. `table` outlives the host.
     void SetTerminalTable(ITerminalTable* table);
     ITerminalTable* Terminals() const { return terminals_; }

@@ -2,6 +2,8 @@
 
 #include "setup/frm_communications.h"
 #include "setup/frm_system.h"
+#include "setup/frm_tills.h"
+#include "setup/frm_update.h"
 #include "ui/forms_registry.h"
 
 namespace bv {
@@ -17,6 +19,9 @@ public:
                          [](QWidget* parent) -> QDialog* { return new TfrmCommunications(parent); });
         // Command 7.
         Forms().Register(QStringLiteral("TfrmSystem"), [](QWidget* parent) -> QDialog* { return new TfrmSystem(parent); });
+        // Command 2, and the terminal manager of Edit and the activity popup.
+        Forms().Register(QStringLiteral("TfrmTills"), [](QWidget* parent) -> QDialog* { return new TfrmTills(parent); });
+        Forms().Register(QStringLiteral("TfrmUpdate"), [](QWidget* parent) -> QDialog* { return new TfrmUpdate(parent); });
     }
 };
 

@@ -282,6 +282,7 @@ public:
     TEthernetLinks* EthernetLinks() override { return opening_.get(); }
     TSerialLinks* SerialLinks() override { return serial_.get(); }
     TEthernetModuleTable* EthernetModules() override { return modules_.get(); }
+    TLinksHost* LinksHost() override { return host_.get(); }
 
     void StartProcessThread() override
     {

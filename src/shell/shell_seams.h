@@ -20,6 +20,7 @@ class TfrmMain;
 class TEthernetLinks;
 class TEthernetModuleTable;
 class TSerialLinks;
+class TLinksHost;
 
 // The till links: the links host with its process-queue thread, the port slots and listeners.
 class IShellLinks {
@@ -43,6 +44,8 @@ public:
     virtual TEthernetLinks* EthernetLinks() { return nullptr; }
     virtual TSerialLinks* SerialLinks() { return nullptr; }
     virtual TEthernetModuleTable* EthernetModules() { return nullptr; }
+    // The links host while it runs (the terminal dialogs follow its events); null otherwise.
+    virtual TLinksHost* LinksHost() { return nullptr; }
 };
 
 // The kitchen-monitor and banquet libraries, started with the links' send callback.
