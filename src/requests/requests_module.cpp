@@ -21,6 +21,8 @@
 #include "intake/intake_services.h"
 #include "intake/sale_text.h"
 #include "requests/request_services.h"
+
+#include <algorithm>
 #include "requests/table_rows.h"
 
 namespace bv {
@@ -118,6 +120,8 @@ public:
         FindOnline(q.Terminal, t.Entry);
         TMemberRequest r = MemberRequestOf(t);
         r.Clerk = q.Clerk;
+        if (q.Code == 19792)
+            r.TopUp = quint32(std::max(0, q.Amount) / 100); // whole units of the line's value
         StartMemberRequest(std::move(r));
     }
 };
