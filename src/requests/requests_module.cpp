@@ -98,6 +98,7 @@ public:
             r.Till = till->Number;
             r.Location = till->LocationID;
             r.LocationName = AreaNameText(quint32(till->LocationID));
+            r.LocationFooter = TReportNames().Trailer(till->LocationID);
         }
         StartTimeAttendanceReport(r);
     }
