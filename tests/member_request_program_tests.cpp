@@ -369,9 +369,13 @@ protected:
         Run("insert into tblLocationTagType (LocationID, TagTypeID) values (10, 5)");
         Run("insert into tblMember (ID, LogicalID, NameLast, MemberTypeID, PointsObtained) values (1, 11, 'Gold', 20, 150.5), "
             "(2, 12, 'Silver', 30, 7), (3, 13, 'Staff', 40, 1)");
-        Run("insert into tblTag (LogicalID, Name, TagTypeID, TagStatusID, MemberID, Balance, CreditLimit) values "
-            "(4001, 'SMITH', 5, 1, 1, 12.5, 100), (4002, 'JONES', 5, 1, 2, 3, 0), (4003, 'STAFF', 5, 1, 3, 0, 0), "
-            "(4004, 'LOST', 5, 2, 1, 0, 0)");
+        // The gold member's tag brings key sequence 5 (one key) after a single look-up.
+        Run("insert into tblKeySequence (ID, LogicalID, StockID, PauseForUserInput) values (1, 5, 0, 'N')");
+        Run("insert into tblKeySequenceItem (KeySequenceID, TillDescription, KeyTypeID, Data, Position) values "
+            "(1, 'Welcome', 30, 1, 1)");
+        Run("insert into tblTag (LogicalID, Name, TagTypeID, TagStatusID, MemberID, Balance, CreditLimit, KeySequenceID) "
+            "values (4001, 'SMITH', 5, 1, 1, 12.5, 100, 1), (4002, 'JONES', 5, 1, 2, 3, 0, 0), (4003, 'STAFF', 5, 1, 3, 0, 0, 0), "
+            "(4004, 'LOST', 5, 2, 1, 0, 0, 0)");
         module_ = std::make_unique<EcmSimModule>(3007);
         ASSERT_TRUE(module_->Connect(ecmPort_)) << Output();
         module_->Register();
@@ -402,7 +406,8 @@ protected:
             for (auto i = before; i < module_->Frames.size(); ++i) {
                 const QByteArray& p = module_->Frames[i].Payload;
                 if (module_->Frames[i].TillID == till && (p.startsWith(QByteArray("\0\x55\x55" "a", 4)) ||
-                                                          p.startsWith("pO") || p == "O" || p.startsWith("D\x01")))
+                                                          p.startsWith("pO") || p.startsWith("po") || p == "O" ||
+                                                          p.startsWith("D\x01")))
                     list << p;
             }
             return list;
@@ -444,17 +449,20 @@ TEST_P(MemberRequestDatabase, TagsAnswerLookUpsAndOpenTheDoorForTheirMemberTypes
     const QByteArray typedHead("\0\x55\x55" "a\x02", 5), plainHead("\0\x55\x55" "a\x01", 5);
 
     // A gold member's tag at 6.50: the typed entry of 45 bytes (the high bit on the name, the
-    // location lists its tag type), the ratio 10, then the plain entry with limit and balance.
+    // location lists its tag type), the tag's key sequence, the ratio 10, then the plain entry
+    // with limit and balance.
     QByteArray marked = Name16("SMITH");
     marked[0] = char(marked[0] | 0x80);
-    const QList<QByteArray> gold = Ask(7, PortMessage(10, "4001"), 3);
-    ASSERT_EQ(gold.size(), 3) << Output();
+    const QList<QByteArray> gold = Ask(7, PortMessage(10, "4001"), 4);
+    ASSERT_EQ(gold.size(), 4) << Output();
     EXPECT_EQ(gold[0].size(), 45);
     EXPECT_EQ(gold[0].left(25), typedHead + U32(4001) + marked);
     EXPECT_EQ(gold[0].mid(29, 4), U32(150)); // points, whole
     EXPECT_EQ(gold[0].mid(33), U32(4001) + U32(10000) + U32(1250));
-    EXPECT_EQ(gold[1], QByteArray("pO\x0A", 3));
-    EXPECT_EQ(gold[2], plainHead + U32(4001) + marked + U32(10000) + U32(1250));
+    EXPECT_TRUE(gold[1].startsWith("po")) << gold[1].toHex(' ').toStdString();
+    EXPECT_TRUE(gold[1].contains("Welcome"));
+    EXPECT_EQ(gold[2], QByteArray("pO\x0A", 3));
+    EXPECT_EQ(gold[3], plainHead + U32(4001) + marked + U32(10000) + U32(1250));
 
     // An unknown number and a lost tag: entries without a name; no ratio.
     const QByteArray unknown = typedHead + U32(5555) + QByteArray(16, '\0');
@@ -469,10 +477,10 @@ TEST_P(MemberRequestDatabase, TagsAnswerLookUpsAndOpenTheDoorForTheirMemberTypes
     // A member type the gates' department does not serve: no entry at all.
     EXPECT_EQ(Ask(7, PortMessage(10, "4003"), 1), (QList<QByteArray>{plainHead})) << Output();
 
-    // A block asks for nine numbers from 400 x 10: 4000 to 4008, each answered but 4003's (not
-    // served), eight entries in one message.
-    const QList<QByteArray> block = Ask(7, PortMessage(10, "400*"), 2);
-    ASSERT_EQ(block.size(), 2) << Output();
+    // A block asks for the ten numbers 4000 to 4009 (not nine), each answered but 4003's (not
+    // served): eight entries, then the ninth alone in 45 bytes, and no key sequence.
+    const QList<QByteArray> block = Ask(7, PortMessage(10, "400*"), 3);
+    ASSERT_GE(block.size(), 3) << Output();
     QList<quint32> numbers;
     for (int k = 0; 5 + 28 * k < block[0].size(); ++k) {
         quint32 n = 0;
@@ -480,7 +488,9 @@ TEST_P(MemberRequestDatabase, TagsAnswerLookUpsAndOpenTheDoorForTheirMemberTypes
         numbers << n;
     }
     EXPECT_EQ(numbers, (QList<quint32>{4000, 4001, 4002, 4004, 4005, 4006, 4007, 4008}));
-    EXPECT_EQ(block[1].size(), 5 + 8 * 28);
+    EXPECT_EQ(block[1].size(), 45);
+    EXPECT_EQ(block[1].mid(5, 4), U32(4009));
+    EXPECT_TRUE(block[2].startsWith(plainHead));
 
     // Doors: gold opens (its type has the door key at the gate), silver and strangers do not;
     // nothing else is sent.

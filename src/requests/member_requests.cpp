@@ -489,6 +489,7 @@ void TMember2::SendTypedList(const CustomerStruct& door)
         out_.KeySequence = keySequence_;
     }
     Send(last, 2);
+    out_.KeySequenceAt = out_.Messages.size();
     if (ratio_ != 0) {
         QByteArray m("pO");
         AppendU16(m, quint32(ratio_));
@@ -723,7 +724,13 @@ void StartMemberRequest(TMemberRequest r)
 {
     StartDetached([r = std::move(r)] {
         const TMemberReplies out = RunMemberRequest(r);
+        const auto keys = [&] {
+            TLinkStockReplies replies(1);
+            SendKeySequence(out.KeySequence, r.Route, replies);
+        };
         for (qsizetype i = 0; i < out.Messages.size(); ++i) {
+            if (out.KeySequence != 0 && i == out.KeySequenceAt)
+                keys();
             const QByteArray& m = out.Messages[i];
             Push(r.Terminal.Number, r.Route, m, out.Priorities[i]);
             if (m == "O")
@@ -731,10 +738,8 @@ void StartMemberRequest(TMemberRequest r)
                     WriteAJLEntry(t, l, n, 0);
                 });
         }
-        if (out.KeySequence != 0) {
-            TLinkStockReplies keys(1);
-            SendKeySequence(out.KeySequence, r.Route, keys);
-        }
+        if (out.KeySequence != 0 && out.KeySequenceAt >= out.Messages.size())
+            keys();
         if (!out.TicketText.isEmpty())
             SendTextMessage(r.Terminal.Number, r.Route, 2, 1, 1, ToWin1252(out.TicketText.leftJustified(32, QLatin1Char(' '))));
         for (const QString& line : out.Log)

@@ -89,6 +89,7 @@ struct TMemberReplies {
     QString TicketText;         // a ticket line (text kind 1, at least 32 characters)
     bool NodeFailed = false;
     int KeySequence = 0;        // database mode: sent after a single member, 0 none
+    qsizetype KeySequenceAt = 0; // ... before Messages[KeySequenceAt] (or after the last)
 };
 // The thread's work without the sending: node step, then the customer table (file mode).
 TMemberReplies RunMemberRequest(const TMemberRequest& request, int nodeTimeoutMs = 60000);

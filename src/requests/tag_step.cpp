@@ -259,7 +259,8 @@ TTagStepResult RunTagStep(TDatabaseDirector& db, const TTagStepRequest& r, const
     TTagStepResult out;
     TTillSlot till;
     const bool block = r.Block == '*';
-    const int count = block ? 9 : 1;
+    // A block is the ten numbers from Member x 10, as in the other paths.
+    const int count = block ? 10 : 1;
     const quint32 first = block ? r.Member * 10 : r.Member;
     const bool ticket = IsTicketOperation(r.Operation) || r.Operation == kTopUp;
     const auto loadTill = [&] {

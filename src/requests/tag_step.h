@@ -21,7 +21,7 @@ class TDatabaseDirector;
 struct TTagStepRequest {
     int Kind = 0;          // 0, 1 look-ups, 2 door, 4 and 5 postings
     quint32 Member = 0;
-    char Block = ' ';      // '*': nine numbers from Member x 10
+    char Block = ' ';      // '*': the ten numbers from Member x 10
     QByteArray Code;       // operation 16
     int Source = 0;        // 3: the loyalty-access module
     int Operation = 0;
