@@ -13,6 +13,7 @@
 #include "framework/db_director.h"
 #include "framework/query.h"
 #include "program_engine.h"
+#include "sale_till.h"
 #include "platform/registry.h"
 #include "support/database_mode.h"
 #include "support/free_ports.h"
@@ -524,6 +525,56 @@ TEST_P(MemberRequestDatabase, TheLoyaltyModuleAnswersForItsOrganisation)
     QFile calls(home_.File(QStringLiteral("Tollivant.calls")));
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
     EXPECT_EQ(calls.readAll(), "RequestLoyaltyRecord 880\nRequestLoyaltyRecord 881\n");
+}
+
+// A sale's tag top-up line (19792) after the member number text: a number no tag holds becomes
+// a token ticket holding the line's value (option 257 "60000" is above it as a number); a second
+// sale tops it up, each change with its history row. The till gets no reply for it.
+TEST_P(MemberRequestDatabase, ASalesTopUpLineMakesAndFillsATokenTicket)
+{
+    StartSite();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    Run("delete from tblSystemOption where ID = 257");
+    Run("insert into tblSystemOption (ID, Value) values (257, '60000')");
+    Run("insert into tblClerk (ID, LogicalID, FullName, ClerkTypeID) values (4, 21, 'Ann', 1)");
+    // Dated tickets, valid for three days at the park.
+    Run("insert into tblTagStatus (ID, Description, IsActive) values (8, 'Dated', 'Y')");
+    Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 220, '3')");
+    sim::SimSaleTill till(*module_, 7);
+    const auto sale = [&](quint16 id, qint32 cents) {
+        QList<SaleEntry> e{sim::DateEntry(QDateTime::currentDateTime().addSecs(id * 60)), {SaleCode::ClerkMember, 21, 0},
+                           {SaleCode::TextStart, 19791, 16}};
+        const QByteArray text = QByteArray("5000").leftJustified(16, ' ');
+        for (int i = 0; i < 2; ++i) {
+            SaleEntry t;
+            std::memcpy(&t, text.constData() + 8 * i, 8);
+            e.append(t);
+        }
+        e.append({19792, 1, quint32(cents)});
+        e.append({SaleCode::Media, 1, quint32(cents)});
+        return till.Send(id, e);
+    };
+    const auto value = [&](const QString& sql) {
+        auto q = seed_->CreateQuery(QStringLiteral("check"));
+        q->Add(sql);
+        return seed_->ExecuteQuery(*q) && !q->IsEmpty() ? q->Field(0).AsString() : QString();
+    };
+    ASSERT_TRUE(sale(21, 2000));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return value(QStringLiteral("select Balance from tblTag where LogicalID = 5000")).toDouble() == 20; },
+        std::chrono::seconds(15)))
+        << Output();
+    EXPECT_EQ(value(QStringLiteral("select TagTypeID from tblTag where LogicalID = 5000")), QStringLiteral("65534"));
+    ASSERT_TRUE(test::WaitUntil([&] { return till.Acknowledged.contains(21); }));
+    till.Clear();
+    ASSERT_TRUE(sale(22, 550));
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return value(QStringLiteral("select Balance from tblTag where LogicalID = 5000")).toDouble() == 25; },
+        std::chrono::seconds(15)))
+        << Output();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from tblTagHistory where ClerkID = 4 and TillLogicalID = 7")),
+              QStringLiteral("2"));
 }
 
 } // namespace

@@ -145,9 +145,9 @@ TTagRow LoadTag(TDatabaseDirector& db, quint32 number, const QByteArray& code, b
 // number is above option 257 (compared as numbers), else a token ticket holding the amount.
 void CreateTag(TDatabaseDirector& db, const TTagStepRequest& r, quint32 n, int ticketDays, TTagStepResult& out)
 {
-    bool numeric = false;
-    const qulonglong threshold = SystemOptionValueByID(257).trimmed().toULongLong(&numeric);
-    const bool rides = numeric && threshold < n;
+    // The threshold is compared as a number ("10000" is above "5000"); none counts as 0.
+    const qulonglong threshold = SystemOptionValueByID(257).trimmed().toULongLong();
+    const bool rides = threshold < n;
     QDateTime start, end;
     double balance = 0;
     int type = kTokens;
