@@ -263,12 +263,9 @@ TTagStepResult RunTagStep(TDatabaseDirector& db, const TTagStepRequest& r, const
     const int count = block ? 10 : 1;
     const quint32 first = block ? r.Member * 10 : r.Member;
     const bool ticket = IsTicketOperation(r.Operation) || r.Operation == kTopUp;
-    const auto loadTill = [&] {
-        LoadTill(db, r.Till, till);
-        out.TillLoaded = till.Loaded;
-        out.TillVersion = till.Version;
-    };
-    loadTill();
+    LoadTill(db, r.Till, till);
+    out.TillLoaded = till.Loaded;
+    out.TillVersion = till.Version;
     // Organisation option 184 "L": the reader's look-ups go to the loyalty-access module.
     const int source = r.Source == 1 && till.LoyaltyModule ? 3 : r.Source;
 
