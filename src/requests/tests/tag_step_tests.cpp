@@ -3,6 +3,7 @@
 // changes, and look-ups by code.
 
 #include "global_database_test.h"
+#include "objects/venue/object_caches.h"
 #include "requests/tag_step.h"
 #include "requests/ticket_step.h"
 
@@ -28,6 +29,12 @@ protected:
         Run("INSERT INTO tblTagStatus (ID, Description, IsActive) VALUES (1, 'Active', 'Y'), (7, 'Event', 'Y'), "
             "(8, 'Dated', 'Y'), (9, 'Event type', 'Y')");
         Run("INSERT INTO tblSystemOption (ID, Value) VALUES (106, '060000a'), (257, '10000')");
+    }
+    // The till the step loads stays out of the caches the next tests read.
+    void TearDown() override
+    {
+        ClearObjectCaches();
+        GlobalDatabaseTest::TearDown();
     }
     void Tag(int number, int type, double balance, int status = 1, const QString& code = {}, int event = 0,
              int eventType = 0)
