@@ -1,7 +1,8 @@
 // Members for the tills as a file-mode site runs them: the real program, tills behind a
 // simulated Ethernet module over loopback asking for member list pages (type '1'), member
 // look-ups and door access (port messages), the outside member node answering through its
-// files; the replies compared byte for byte.
+// files; the replies compared byte for byte. In database mode, on each engine, the members come
+// from the tag table and from the loyalty-access module in the program folder.
 
 #include "core/list_struct.h"
 #include "core/master_tables.h"
@@ -9,6 +10,10 @@
 #include "core/settings_layout.h"
 #include "core/settings_record.h"
 #include "ecm_sim_module.h"
+#include "framework/db_director.h"
+#include "framework/query.h"
+#include "program_engine.h"
+#include "sale_till.h"
 #include "platform/registry.h"
 #include "support/database_mode.h"
 #include "support/free_ports.h"
@@ -297,6 +302,279 @@ TEST_F(MemberRequestProgram, TheMemberNodeAnswersAndSetsTheRatio)
             return settings.read(2) == QByteArray("\x0A\x00", 2);
         },
         std::chrono::seconds(5)));
+}
+
+// ---- Database mode
+
+class MemberRequestDatabase : public ::testing::TestWithParam<TDatabaseEngine> {
+protected:
+    void TearDown() override
+    {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.terminate();
+            program_.waitForFinished(20000);
+        }
+        seed_.reset();
+    }
+
+    // Tills 7 (type 3, 6.50) at the gate of organisation 1 and 8 (type 3, 7.20) at the club of
+    // organisation 2, whose look-ups go to the loyalty-access module (option 184 "L").
+    void StartSite()
+    {
+        QString reason;
+        if (!engine_.Prepare(GetParam(), home_, QStringLiteral("bvmembers_"), reason)) {
+            if (qEnvironmentVariable("CI") == "true")
+                FAIL() << "CI=true but " << reason.toStdString();
+            GTEST_SKIP() << reason.toStdString();
+        }
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
+        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
+        do
+            ecmPort_ = test::FreeTcpPort();
+        while (ecmPort_ == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
+        reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort_);
+        reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
+        WriteTable<TillStruct>(home_, &MasterTables::Terminals, ".trm", {Till(7, 3, 650), Till(8, 3, 720)});
+        const QString module = home_.File(QStringLiteral("Tollivant.so"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BV_TOLLIVANT_DOUBLE), module));
+        ASSERT_TRUE(QFile::setPermissions(module, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(test::SetDatabaseMode(home_));
+        {
+            // Updates off: the tills' own downloads would mix with the replies.
+            QFile settings(home_.File(QStringLiteral("Brenvault.sys")));
+            ASSERT_TRUE(settings.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(settings.seek(offsetof(SystemSettingsStruct, UpdateSwitch)));
+            ASSERT_EQ(settings.write(QByteArray(2, '\0')), 2);
+        }
+        ASSERT_TRUE(test::StartProgramUntil(program_, home_, [](const QString& o) { return o.contains(QLatin1String("running")); },
+                                            out_))
+            << out_.toStdString();
+        seed_ = std::make_unique<TDatabaseDirector>(QStringLiteral("member_seed"), engine_.Settings);
+        QString error;
+        ASSERT_TRUE(seed_->Open(&error)) << error.toStdString();
+        Run("insert into tblOrganization (ID, Description) values (1, 'Park'), (2, 'Club')");
+        Run("insert into tblDepartment (ID, Description, OrganizationID) values (1, 'Gates', 1), (2, 'Club', 2)");
+        Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (10, 3, 'Gate', 1), "
+            "(11, 4, 'Club', 2)");
+        Run("insert into tblTill (ID, LogicalID, Description, LocationID, Version) values (1, 7, 'Gate-1', 10, 650), "
+            "(2, 8, 'Club-1', 11, 720)");
+        Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (2, 184, 'L')");
+        Run("insert into tblTagStatus (ID, Description, IsActive) values (1, 'Active', 'Y'), (2, 'Lost', 'N')");
+        // Member types 2 (gold, redemption rate 10, opens the gate) and 3 (silver); 4 (staff) is not
+        // served by the gates' department.
+        Run("insert into tblMemberType (ID, LogicalID, Description, RedemptionRate) values (20, 2, 'Gold', 10), "
+            "(30, 3, 'Silver', 0), (40, 4, 'Staff', 0)");
+        Run("insert into tblDepartmentmemberType (DepartmentID, MemberTypeID) values (1, 20), (1, 30)");
+        Run("insert into tblLocationMemberTypePriceLevel (LocationID, MemberTypeID, PriceLevelType) values (10, 20, 'D')");
+        Run("insert into tblLocationTagType (LocationID, TagTypeID) values (10, 5)");
+        Run("insert into tblMember (ID, LogicalID, NameLast, MemberTypeID, PointsObtained) values (1, 11, 'Gold', 20, 150.5), "
+            "(2, 12, 'Silver', 30, 7), (3, 13, 'Staff', 40, 1)");
+        // The gold member's tag brings key sequence 5 (one key) after a single look-up.
+        Run("insert into tblKeySequence (ID, LogicalID, StockID, PauseForUserInput) values (1, 5, 0, 'N')");
+        Run("insert into tblKeySequenceItem (KeySequenceID, TillDescription, KeyTypeID, Data, Position) values "
+            "(1, 'Welcome', 30, 1, 1)");
+        Run("insert into tblTag (LogicalID, Name, TagTypeID, TagStatusID, MemberID, Balance, CreditLimit, KeySequenceID) "
+            "values (4001, 'SMITH', 5, 1, 1, 12.5, 100, 1), (4002, 'JONES', 5, 1, 2, 3, 0, 0), (4003, 'STAFF', 5, 1, 3, 0, 0, 0), "
+            "(4004, 'LOST', 5, 2, 1, 0, 0, 0)");
+        module_ = std::make_unique<EcmSimModule>(3007);
+        ASSERT_TRUE(module_->Connect(ecmPort_)) << Output();
+        module_->Register();
+        ASSERT_TRUE(test::WaitUntil([&] { return !module_->Frames.isEmpty(); }, std::chrono::seconds(5)));
+        for (quint32 till : {7, 8})
+            module_->DeviceUp(till);
+        test::WaitUntil([] { return false; }, std::chrono::milliseconds(400));
+    }
+    void Run(const QString& sql)
+    {
+        auto q = seed_->CreateQuery(QStringLiteral("seed"));
+        q->Add(sql);
+        ASSERT_TRUE(seed_->ExecuteQuery(*q)) << sql.toStdString() << ": " << q->ErrorText().toStdString();
+    }
+    void Script(const QString& name, const QByteArray& lines)
+    {
+        QFile f(home_.File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines);
+    }
+    // The member replies (lists, ratio, door, message lines) that came for `message` from `till`.
+    QList<QByteArray> Ask(qint32 till, const QByteArray& message, int replies, int quietMs = 500)
+    {
+        const auto before = module_->Frames.size();
+        module_->SendMessage(till, message);
+        auto got = [&] {
+            QList<QByteArray> list;
+            for (auto i = before; i < module_->Frames.size(); ++i) {
+                const QByteArray& p = module_->Frames[i].Payload;
+                if (module_->Frames[i].TillID == till && (p.startsWith(QByteArray("\0\x55\x55" "a", 4)) ||
+                                                          p.startsWith("pO") || p.startsWith("po") || p == "O" ||
+                                                          p.startsWith("D\x01")))
+                    list << p;
+            }
+            return list;
+        };
+        test::WaitUntil([&] { return got().size() >= replies; }, std::chrono::seconds(15));
+        test::WaitUntil([] { return false; }, std::chrono::milliseconds(quietMs));
+        return got();
+    }
+    std::string Output()
+    {
+        out_ += QString::fromLocal8Bit(program_.readAll());
+        return out_.toStdString();
+    }
+    static QByteArray PortMessage(int port, const QByteArray& data)
+    {
+        return QByteArray("D") + char(port) + data + QByteArray(4, '\0');
+    }
+
+    test::TempHome home_;
+    test::ProgramEngineDatabase engine_;
+    std::unique_ptr<TDatabaseDirector> seed_;
+    QProcess program_;
+    QString out_;
+    quint16 ecmPort_ = 0;
+    std::unique_ptr<EcmSimModule> module_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, MemberRequestDatabase,
+                         ::testing::Values(TDatabaseEngine::SQLite, TDatabaseEngine::PostgreSQL),
+                         [](const auto& info) { return info.param == TDatabaseEngine::PostgreSQL ? "PostgreSQL" : "SQLite"; });
+
+QByteArray Name16(const char* name) { return QByteArray(name).leftJustified(16, ' '); }
+
+TEST_P(MemberRequestDatabase, TagsAnswerLookUpsAndOpenTheDoorForTheirMemberTypes)
+{
+    StartSite();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QByteArray typedHead("\0\x55\x55" "a\x02", 5), plainHead("\0\x55\x55" "a\x01", 5);
+
+    // A gold member's tag at 6.50: the typed entry of 45 bytes (the high bit on the name, the
+    // location lists its tag type), the tag's key sequence, the ratio 10, then the plain entry
+    // with limit and balance.
+    QByteArray marked = Name16("SMITH");
+    marked[0] = char(marked[0] | 0x80);
+    const QList<QByteArray> gold = Ask(7, PortMessage(10, "4001"), 4);
+    ASSERT_EQ(gold.size(), 4) << Output();
+    EXPECT_EQ(gold[0].size(), 45);
+    EXPECT_EQ(gold[0].left(25), typedHead + U32(4001) + marked);
+    EXPECT_EQ(gold[0].mid(29, 4), U32(150)); // points, whole
+    EXPECT_EQ(gold[0].mid(33), U32(4001) + U32(10000) + U32(1250));
+    EXPECT_TRUE(gold[1].startsWith("po")) << gold[1].toHex(' ').toStdString();
+    EXPECT_TRUE(gold[1].contains("Welcome"));
+    EXPECT_EQ(gold[2], QByteArray("pO\x0A", 3));
+    EXPECT_EQ(gold[3], plainHead + U32(4001) + marked + U32(10000) + U32(1250));
+
+    // An unknown number and a lost tag: entries without a name; no ratio.
+    const QByteArray unknown = typedHead + U32(5555) + QByteArray(16, '\0');
+    const QList<QByteArray> missing = Ask(7, PortMessage(10, "5555"), 2);
+    ASSERT_EQ(missing.size(), 2) << Output();
+    EXPECT_EQ(missing[0].left(25), unknown);
+    EXPECT_EQ(missing[1], plainHead + U32(5555) + QByteArray(16, '\0') + U32(0) + U32(0));
+    const QList<QByteArray> lost = Ask(7, PortMessage(10, "4004"), 3);
+    ASSERT_GE(lost.size(), 2) << Output();
+    EXPECT_EQ(lost[0].left(25), typedHead + U32(4004) + QByteArray(16, '\0'));
+
+    // A member type the gates' department does not serve: no entry at all.
+    EXPECT_EQ(Ask(7, PortMessage(10, "4003"), 1), (QList<QByteArray>{plainHead})) << Output();
+
+    // A block asks for the ten numbers 4000 to 4009 (not nine), each answered but 4003's (not
+    // served): eight entries, then the ninth alone in 45 bytes, and no key sequence.
+    const QList<QByteArray> block = Ask(7, PortMessage(10, "400*"), 3);
+    ASSERT_GE(block.size(), 3) << Output();
+    QList<quint32> numbers;
+    for (int k = 0; 5 + 28 * k < block[0].size(); ++k) {
+        quint32 n = 0;
+        std::memcpy(&n, block[0].constData() + 5 + 28 * k, 4);
+        numbers << n;
+    }
+    EXPECT_EQ(numbers, (QList<quint32>{4000, 4001, 4002, 4004, 4005, 4006, 4007, 4008}));
+    EXPECT_EQ(block[1].size(), 45);
+    EXPECT_EQ(block[1].mid(5, 4), U32(4009));
+    EXPECT_TRUE(block[2].startsWith(plainHead));
+
+    // Doors: gold opens (its type has the door key at the gate), silver and strangers do not;
+    // nothing else is sent.
+    EXPECT_EQ(Ask(7, PortMessage(5, "4001"), 1), (QList<QByteArray>{"O"})) << Output();
+    EXPECT_TRUE(test::WaitUntil([&] { return Output().find("Sent door command to Till-7, Loyalty# 4001") != std::string::npos; },
+                                std::chrono::seconds(5)));
+    EXPECT_TRUE(Ask(7, PortMessage(5, "4002"), 0, 1500).isEmpty());
+    EXPECT_TRUE(Ask(7, PortMessage(5, "5555"), 0, 1000).isEmpty());
+    EXPECT_EQ(Output().find("No handler for database-mode member request"), std::string::npos) << Output();
+}
+
+TEST_P(MemberRequestDatabase, TheLoyaltyModuleAnswersForItsOrganisation)
+{
+    StartSite();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    Script(QStringLiteral("Tollivant.members"), "880|JONES\\x01|120|12.5|100|4\nnull\n");
+    // The module's member at 7.20: one typed entry (45 bytes) and the ratio 1000 / 4; no plain list.
+    const QList<QByteArray> found = Ask(8, PortMessage(10, "880"), 2);
+    ASSERT_EQ(found.size(), 2) << Output();
+    EXPECT_EQ(found[0].size(), 45);
+    EXPECT_EQ(found[0].left(25), QByteArray("\0\x55\x55" "a\x02", 5) + U32(880) + Name16("JONES"));
+    EXPECT_EQ(found[0].mid(33), U32(880) + U32(quint32(-10000)) + U32(1250));
+    EXPECT_EQ(found[1], QByteArray("pO\xFA", 3));
+    // A number the module does not know: no entry (the plain list's header alone), then the
+    // module's error text on the message line.
+    EXPECT_EQ(Ask(8, PortMessage(10, "881"), 2),
+              (QList<QByteArray>{QByteArray("\0\x55\x55" "a\x01", 5),
+                                 QByteArray("D\x01") + QByteArray("Member not found").leftJustified(32, ' ')}))
+        << Output();
+    QFile calls(home_.File(QStringLiteral("Tollivant.calls")));
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    EXPECT_EQ(calls.readAll(), "RequestLoyaltyRecord 880\nRequestLoyaltyRecord 881\n");
+}
+
+// A sale's tag top-up line (19792) after the member number text: a number no tag holds becomes
+// a token ticket holding the line's value (option 257 "60000" is above it as a number); a second
+// sale tops it up, each change with its history row. The till gets no reply for it.
+TEST_P(MemberRequestDatabase, ASalesTopUpLineMakesAndFillsATokenTicket)
+{
+    StartSite();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    Run("delete from tblSystemOption where ID = 257");
+    Run("insert into tblSystemOption (ID, Value) values (257, '60000')");
+    Run("insert into tblClerk (ID, LogicalID, FullName, ClerkTypeID) values (4, 21, 'Ann', 1)");
+    // Dated tickets, valid for three days at the park.
+    Run("insert into tblTagStatus (ID, Description, IsActive) values (8, 'Dated', 'Y')");
+    Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 220, '3')");
+    sim::SimSaleTill till(*module_, 7);
+    const auto sale = [&](quint16 id, qint32 cents) {
+        QList<SaleEntry> e{sim::DateEntry(QDateTime::currentDateTime().addSecs(id * 60)), {SaleCode::ClerkMember, 21, 0},
+                           {SaleCode::TextStart, 19791, 16}};
+        const QByteArray text = QByteArray("5000").leftJustified(16, ' ');
+        for (int i = 0; i < 2; ++i) {
+            SaleEntry t;
+            std::memcpy(&t, text.constData() + 8 * i, 8);
+            e.append(t);
+        }
+        e.append({19792, 1, quint32(cents)});
+        e.append({SaleCode::Media, 1, quint32(cents)});
+        return till.Send(id, e);
+    };
+    const auto value = [&](const QString& sql) {
+        auto q = seed_->CreateQuery(QStringLiteral("check"));
+        q->Add(sql);
+        return seed_->ExecuteQuery(*q) && !q->IsEmpty() ? q->Field(0).AsString() : QString();
+    };
+    ASSERT_TRUE(sale(21, 2000));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return value(QStringLiteral("select Balance from tblTag where LogicalID = 5000")).toDouble() == 20; },
+        std::chrono::seconds(15)))
+        << Output();
+    EXPECT_EQ(value(QStringLiteral("select TagTypeID from tblTag where LogicalID = 5000")), QStringLiteral("65534"));
+    ASSERT_TRUE(test::WaitUntil([&] { return till.Acknowledged.contains(21); }));
+    till.Clear();
+    ASSERT_TRUE(sale(22, 550));
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return value(QStringLiteral("select Balance from tblTag where LogicalID = 5000")).toDouble() == 25; },
+        std::chrono::seconds(15)))
+        << Output();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from tblTagHistory where ClerkID = 4 and TillLogicalID = 7")),
+              QStringLiteral("2"));
 }
 
 } // namespace

@@ -633,6 +633,7 @@ void ProductEntry(SaleImportState& s, const SaleEntry& e)
                 r.Value = number;
                 r.Counter = s.TagRequestCounter++;
                 r.Quantity = qint32(qty);
+                r.Amount = qint32(Cents(total)); // the top-up
                 Run(&IImportMemberRequests::MemberRequest, r, "tag number request");
             }
         }

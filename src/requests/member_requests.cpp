@@ -13,6 +13,11 @@
 #include "platform/threads.h"
 #include "requests/outside_node.h"
 #include "requests/ticket_step.h"
+#include "requests/tag_step.h"
+#include "requests/key_sequence_sender.h"
+#include "requests/stock_requests.h"
+#include "downloads/location_records.h"
+#include "payments/loyalty_module.h"
 #include "framework/bo_sql.h"
 #include "core/dates.h"
 #include "links/terminal_texts.h"
@@ -413,19 +418,23 @@ public:
 
     bool NodeStep(int timeoutMs);
     void FileModeLookups();
+    void DatabaseStep(TDatabaseDirector& db);
 
 private:
-    void AddTypedEntry(const CustomerStruct& c, bool memberType)
+    void AddTypedEntry(const CustomerStruct& c, bool memberType, bool highBit = false)
     {
         if (r_.Kind == 2)
             return;
         const int before = typed_.Count;
-        PackMemberEntryByType(typed_, c, false, r_.Terminal.Version, r_.Terminal.Type, r_.Levels, r_.Location,
-                              memberType, false);
+        PackMemberEntryByType(typed_, c, false, r_.Terminal.Version, r_.Terminal.Type, levels_, location_, memberType,
+                              highBit);
         if (typed_.Count > before)
             typedMembers_.push_back(c);
     }
-    void AddPlainEntry(const CustomerStruct& c) { PackMemberEntry(plain_, c, r_.Terminal.Version, false, r_.Database); }
+    void AddPlainEntry(const CustomerStruct& c, bool highBit = false)
+    {
+        PackMemberEntry(plain_, c, r_.Terminal.Version, highBit, r_.Database);
+    }
     void Send(const QByteArray& m, int priority)
     {
         out_.Messages << m;
@@ -441,6 +450,10 @@ private:
     std::vector<CustomerStruct> typedMembers_;
     bool skipPlain_ = false;
     int ratio_ = 0;
+    AreaStruct location_ = r_.Location;
+    PriceLevelList levels_ = r_.Levels;
+    quint32 version_ = r_.Terminal.Version; // database mode: the till's stored version
+    int keySequence_ = 0;
 };
 
 void TMember2::SendTypedList(const CustomerStruct& door)
@@ -471,10 +484,12 @@ void TMember2::SendTypedList(const CustomerStruct& door)
         AppendU32(last, c.MemberID);
         AppendU32(last, account ? quint32(c.Limit) : 0);
         AppendU32(last, account ? quint32(c.Balance) : 0);
-        if (r_.Terminal.Version >= 700)
+        if (version_ >= 700)
             skipPlain_ = true;
+        out_.KeySequence = keySequence_;
     }
     Send(last, 2);
+    out_.KeySequenceAt = out_.Messages.size();
     if (ratio_ != 0) {
         QByteArray m("pO");
         AppendU16(m, quint32(ratio_));
@@ -625,6 +640,61 @@ void TMember2::FileModeLookups()
     SendPlainList();
 }
 
+void TMember2::DatabaseStep(TDatabaseDirector& db)
+{
+    // The till's location record and version as the database holds them.
+    const TTerminalLocation till = LoadTillAndLocation(r_.Terminal.Number);
+    if (till.LocationLoaded) {
+        location_ = till.Location;
+        levels_ = LocationPriceLevels(&location_);
+    }
+    TTagStepRequest t;
+    t.Kind = r_.Kind;
+    t.Member = r_.Member;
+    t.Block = r_.Block;
+    t.Code = r_.Code;
+    t.Source = r_.Source;
+    t.Operation = r_.Operation;
+    t.Clerk = r_.Clerk;
+    t.TopUp = r_.TopUp;
+    t.Till = r_.Terminal.Number;
+    t.Now = CoreNow();
+    TLoyaltyAccess loyalty;
+    loyalty.Fetch = [](quint32 n) { return CallRequestLoyaltyRecord(qint32(n)); };
+    loyalty.ErrorText = [] { return CallLoyaltyGetErrorMessage().value_or(QString()); };
+    const TTagStepResult result = RunTagStep(db, t, location_, loyalty);
+    out_.Log << result.Log;
+    if (result.TillLoaded)
+        version_ = result.TillVersion;
+    ratio_ = result.Ratio;
+    keySequence_ = result.KeySequence;
+    typed_.Record.clear();
+    plain_.Record.clear();
+    typed_.Count = plain_.Count = 0;
+    for (const TTagEntry& e : result.Entries) {
+        AddTypedEntry(e.Record, true, e.HighBit);
+        AddPlainEntry(e.Record, e.HighBit);
+    }
+    if (r_.Kind == 2 && result.OpenDoor) {
+        CustomerStruct door{};
+        door.ID = 1;
+        door.MemberID = result.DoorMember;
+        SendTypedList(door);
+    }
+    const bool ticket = IsTicketOperation(r_.Operation) || r_.Operation == 19792;
+    if (!ticket) {
+        if (r_.Kind == 0) {
+            SendTypedList({});
+            SendPlainList();
+        } else if (r_.Kind == 1) {
+            SendPlainList();
+            SendTypedList({});
+        }
+    }
+    if (r_.Block != '*')
+        out_.TicketText = result.TicketText;
+}
+
 } // namespace
 
 TMemberReplies RunMemberRequest(const TMemberRequest& r, int nodeTimeoutMs)
@@ -634,20 +704,16 @@ TMemberReplies RunMemberRequest(const TMemberRequest& r, int nodeTimeoutMs)
     if (thread.NodeStep(nodeTimeoutMs))
         return out;
     if (r.Database) {
+        // Account postings reach only the member node; the till gets nothing.
+        if (r.Kind == 4 || r.Kind == 5)
+            return out;
         TDatabaseDirector* db = BoDirector();
-        if (db && IsTicketOperation(r.Operation)) {
-            TTicketRequest t;
-            t.Operation = r.Operation;
-            t.Number = r.Member;
-            t.Till = r.Terminal.Number;
-            t.Clerk = r.Clerk;
-            t.Now = CoreNow();
-            TTicketResult ticket = RunTicketStep(*db, t);
-            out.TicketText = ticket.Text;
-            out.Log << ticket.Log;
+        if (!db) {
+            out.Log << QStringLiteral("No handler for database-mode member request, Terminal %1").arg(r.Terminal.Number);
             return out;
         }
-        out.Log << QStringLiteral("No handler for database-mode member request, Terminal %1").arg(r.Terminal.Number);
+        TMember2 step(r, out);
+        step.DatabaseStep(*db);
         return out;
     }
     thread.FileModeLookups();
@@ -658,7 +724,13 @@ void StartMemberRequest(TMemberRequest r)
 {
     StartDetached([r = std::move(r)] {
         const TMemberReplies out = RunMemberRequest(r);
+        const auto keys = [&] {
+            TLinkStockReplies replies(1);
+            SendKeySequence(out.KeySequence, r.Route, replies);
+        };
         for (qsizetype i = 0; i < out.Messages.size(); ++i) {
+            if (out.KeySequence != 0 && i == out.KeySequenceAt)
+                keys();
             const QByteArray& m = out.Messages[i];
             Push(r.Terminal.Number, r.Route, m, out.Priorities[i]);
             if (m == "O")
@@ -666,6 +738,8 @@ void StartMemberRequest(TMemberRequest r)
                     WriteAJLEntry(t, l, n, 0);
                 });
         }
+        if (out.KeySequence != 0 && out.KeySequenceAt >= out.Messages.size())
+            keys();
         if (!out.TicketText.isEmpty())
             SendTextMessage(r.Terminal.Number, r.Route, 2, 1, 1, ToWin1252(out.TicketText.leftJustified(32, QLatin1Char(' '))));
         for (const QString& line : out.Log)

@@ -66,6 +66,7 @@ struct TMemberRequest {
     int Source = 0;
     int Operation = 0;
     qint32 Clerk = 0;        // the clerk of a redemption sale (logical id)
+    quint32 TopUp = 0;       // operation 19792: the amount, whole units
     // Copied on the main thread.
     TillStruct Terminal{};
     AreaStruct Location{};
@@ -87,6 +88,8 @@ struct TMemberReplies {
     int NewRatio = -1;          // the node's ratio to store in the settings record, -1 none
     QString TicketText;         // a ticket line (text kind 1, at least 32 characters)
     bool NodeFailed = false;
+    int KeySequence = 0;        // database mode: sent after a single member, 0 none
+    qsizetype KeySequenceAt = 0; // ... before Messages[KeySequenceAt] (or after the last)
 };
 // The thread's work without the sending: node step, then the customer table (file mode).
 TMemberReplies RunMemberRequest(const TMemberRequest& request, int nodeTimeoutMs = 60000);

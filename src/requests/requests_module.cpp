@@ -22,6 +22,8 @@
 #include "intake/intake_services.h"
 #include "intake/sale_text.h"
 #include "requests/request_services.h"
+
+#include <algorithm>
 #include "requests/table_rows.h"
 
 namespace bv {
@@ -97,6 +99,7 @@ public:
             r.Till = till->Number;
             r.Location = till->LocationID;
             r.LocationName = AreaNameText(quint32(till->LocationID));
+            r.LocationFooter = TReportNames().Trailer(till->LocationID);
         }
         StartTimeAttendanceReport(r);
     }
@@ -119,6 +122,8 @@ public:
         FindOnline(q.Terminal, t.Entry);
         TMemberRequest r = MemberRequestOf(t);
         r.Clerk = q.Clerk;
+        if (q.Code == 19792)
+            r.TopUp = quint32(std::max(0, q.Amount) / 100); // whole units of the line's value
         StartMemberRequest(std::move(r));
     }
 };

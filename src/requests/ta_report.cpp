@@ -358,6 +358,8 @@ TTAReport BuildTAReport(const TTAReportRequest& r, const QDateTime& now, const T
     }
     if (!(r.Kind == 4 && sections.Alert.isEmpty()))
         text += QStringLiteral("-------------- End Report --------------\r\n");
+    if (r.Till != 0)
+        text += r.LocationFooter;
     report.Text = text;
     return report;
 }

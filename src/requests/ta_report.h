@@ -19,6 +19,7 @@ struct TTAReportRequest {
     quint16 Till = 0;        // 0: none
     qint32 Location = 0;     // the till's location; 0 all
     QString LocationName;
+    QString LocationFooter;  // the location's receipt trailer, after a till's report
     quint8 Kind = 0;
     QDateTime Requested;     // the request's time and date
     QTime DayStart{0, 0};

@@ -2,6 +2,7 @@
 
 #include "framework/db_director.h"
 #include "framework/query.h"
+#include "requests/tag_step.h"
 
 #include <cmath>
 
@@ -55,7 +56,8 @@ TTicketResult RunTicketStep(TDatabaseDirector& db, const TTicketRequest& r)
 {
     TTicketResult out;
     auto tag = Select(db, "ticket",
-                      QStringLiteral("SELECT t.ID, t.TagTypeID, t.TagStatusID, t.Balance, t.StartDate, t.EndDate, s.IsActive "
+                      QStringLiteral("SELECT t.ID, t.TagTypeID, t.TagStatusID, t.Balance, t.StartDate, t.EndDate, s.IsActive, "
+                                     "t.EventID, t.EventTypeID "
                                      "FROM tblTag t LEFT JOIN tblTagStatus s ON s.ID = t.TagStatusID "
                                      "WHERE t.LogicalID = ? AND t.IsDeleted = 'N' ORDER BY t.ID"),
                       {r.Number});
@@ -76,8 +78,11 @@ TTicketResult RunTicketStep(TDatabaseDirector& db, const TTicketRequest& r)
         expired = (from.isValid() && r.Now < from) || (to.isValid() && r.Now > to);
     }
     if (!expired && (status == 7 || status == 9)) {
-        out.Log << QStringLiteral("No handler for event-bound tickets, Ticket# %1").arg(r.Number);
-        return out;
+        // Bound to the event in progress at the till (7) or to its event type (9).
+        if (!EventBoundTagValid(status, r.Till, tag->Field(7).AsInteger(), tag->Field(8).AsInteger())) {
+            out.Text = TicketHead(r.Number) + QStringLiteral("Expired         !");
+            return out;
+        }
     }
     if (expired) {
         out.Text = TicketHead(r.Number) + QStringLiteral("Expired         !");
@@ -161,6 +166,16 @@ TTicketResult RunTicketStep(TDatabaseDirector& db, const TTicketRequest& r)
                                  {saleID, stockID, kRedemptionPLU, clerkID});
             ok = item->IsSuccessful();
         }
+    }
+    if (ok && !unlimited) {
+        // The balance's history: before, the change, after, with the sale and its clerk.
+        auto history = RunQuery(db, QStringLiteral("ticket history"),
+                                {QStringLiteral("INSERT INTO tblTagHistory (TagID, SaleID, PointsBefore, Amount, PointsAfter, "
+                                                "ClerkID, SaleDate, TillLogicalID) SELECT ID, ?, Balance - ?, ?, Balance, "
+                                                "COALESCE((SELECT MIN(c.ID) FROM tblClerk c WHERE c.LogicalID = ?), 0), ?, ? "
+                                                "FROM tblTag WHERE ID = ?")},
+                                {saleID, change, change, r.Clerk, r.Now, r.Till, id});
+        ok = history->IsSuccessful();
     }
     if (!ok || !db.Commit()) {
         db.Rollback();

@@ -921,4 +921,22 @@ TEST(SaleImportKinds, TrailerCodes)
     }
 }
 
+// A tag top-up line (19792) after the member number text asks the member thread to top the tag
+// up by the line's value.
+TEST_F(ImportTest, ATagTopUpLineHandsOnTheTagAndTheAmount)
+{
+    struct Members : IImportMemberRequests {
+        QList<TImportRequest> handed;
+        void MemberRequest(const TImportRequest& r) override { handed << r; }
+    } members;
+    Services().Provide<IImportMemberRequests>(&members);
+    EXPECT_TRUE(Import(Dated().ClerkMember(2012, 0).Text(19791, " 5000").Product(19792, 1, 2000).Media(1, 2000), 60));
+    Services().Provide<IImportMemberRequests>(nullptr);
+    ASSERT_EQ(members.handed.size(), 1);
+    EXPECT_EQ(members.handed[0].Code, 19792);
+    EXPECT_EQ(members.handed[0].Value, 5000);
+    EXPECT_EQ(members.handed[0].Amount, 2000);
+    EXPECT_EQ(members.handed[0].Clerk, 2012);
+}
+
 } // namespace

@@ -148,6 +148,7 @@ TEST_F(TAReport, ClockInOutReportOfAFixtureDay)
     r.Till = 7;
     r.Location = 3;
     r.LocationName = QStringLiteral("Main Bar");
+    r.LocationFooter = QStringLiteral("Main Bar - Thank you\r\n");
     r.Kind = 0;
     r.DayStart = QTime(6, 0);
     const QDateTime now(today, QTime(15, 0));
@@ -170,7 +171,8 @@ TEST_F(TAReport, ClockInOutReportOfAFixtureDay)
         "  13:00 - 15:00*   Bar\r\n"
         "Total: 7.00 hrs, Cost $70.00\r\n"
         "\r\nTotal Cost: $205.00\r\n"
-        "-------------- End Report --------------\r\n");
+        "-------------- End Report --------------\r\n"
+        "Main Bar - Thank you\r\n");
     EXPECT_EQ(report.Text.toStdString(), expected.toStdString());
     EXPECT_TRUE(report.Alert.isEmpty());
 

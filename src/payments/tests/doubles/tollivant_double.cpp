@@ -1,12 +1,14 @@
 // A loyalty module for tests, loaded by the program as Tollivant.so. Card details from
 // "Tollivant.script": "null", or "<number>|<expiry>" where \r, \n and \xNN stand for those
-// characters; calls recorded in "Tollivant.calls".
+// characters; loyalty records from "Tollivant.members": "null" (or none), or
+// "<id>|<name>|<points>|<balance>|<limit>|<ratio>"; calls recorded in "Tollivant.calls".
 
 #include "payments/loyalty_records.h"
 #include "script_file.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,19 @@ std::u16string Unescape(const std::string& text)
 std::u16string number, expiry;
 const std::u16string empty;
 TollivantCCDetails details{};
+std::u16string memberName;
+TollivantLoyalty loyalty{};
+
+std::vector<std::string> Split(const std::string& text)
+{
+    std::vector<std::string> out(1);
+    for (char c : text)
+        if (c == '|')
+            out.emplace_back();
+        else
+            out.back() += c;
+    return out;
+}
 
 } // namespace
 
@@ -57,7 +72,13 @@ __attribute__((visibility("default"))) const TollivantCCDetails* RequestCCDetail
 __attribute__((visibility("default"))) const TollivantLoyalty* RequestLoyaltyRecord(int32_t member)
 {
     bvdouble::Record("Tollivant.calls", "RequestLoyaltyRecord " + std::to_string(member));
-    return nullptr;
+    const std::vector<std::string> f = Split(bvdouble::NextAnswer("Tollivant.members"));
+    if (f.size() != 6)
+        return nullptr;
+    memberName = Unescape(f[1]);
+    loyalty = TollivantLoyalty{uint32_t(std::stoul(f[0])), memberName.c_str(), uint32_t(std::stoul(f[2])),
+                               std::stod(f[3]),           std::stod(f[4]),    std::stod(f[5])};
+    return &loyalty;
 }
 
 __attribute__((visibility("default"))) void GetErrorMessage(char16_t* text, int32_t capacity)
