@@ -193,6 +193,15 @@ void TStockDB::LoadObject(const TBASEQuery& q)
     }
 }
 
+TBASEObject* TStockDB::NextObject(const TBASEQuery& q)
+{
+    TBASEObject* object = TDeclaredDB::NextObject(q);
+    if (LoaderThread)
+        if (auto* s = dynamic_cast<TStock*>(object))
+            s->Calc().SetManual();
+    return object;
+}
+
 bool StockKeyCondition(BoSql& sql, int plu, int organizationID, const QString& code)
 {
     if (plu != 0) {
