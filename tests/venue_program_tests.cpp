@@ -383,7 +383,6 @@ TEST(VenueProgram, AnEventsEndSendsStockBackAndSuitesAndExpensesTakeTheirLists)
         ASSERT_TRUE(db.Opened());
         AddSuiteSite(db);
         RegisterStockTransferQueryProcedures();
-        InstallEventTransfers();
         for (const char* sql :
              {"insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (12, 12, 'Store', 1)",
               "update tblLocation set TransferFromLocationID = 12 where ID = 11",
@@ -398,7 +397,7 @@ TEST(VenueProgram, AnEventsEndSendsStockBackAndSuitesAndExpensesTakeTheirLists)
         TEvent event;
         event.ID = 1;
         event.Load();
-        event.PerformEventStop_EndEventTransfers();
+        EXPECT_EQ(PerformEventStop_EndEventTransfers(event), 1);
         EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblStockTransfer where SourceLocationID = 11 and DestLocationID = 12"
                                            " and TransferState = 'C' and OrganizationID = 1")),
                   1);
@@ -437,7 +436,6 @@ TEST(VenueProgram, AnEventsEndSendsStockBackAndSuitesAndExpensesTakeTheirLists)
         freight.Expenses->Add()->ChildExpenseID = fuel.ID;
         ASSERT_TRUE(freight.Save());
         EXPECT_EQ(db.Scalar(QStringLiteral("select ChildExpenseID from tblExpenseExpense where ExpenseID = ?"), {freight.ID}), fuel.ID);
-        Services().Provide<IEventTransfers>(nullptr);
     }
     EXPECT_TRUE(StopsCleanly(program));
 }

@@ -47,9 +47,6 @@ public:
     void SetFieldStrings(QStringList& f) const override;
     void SetObjectStrings(QVariantList& v) const override;
     void LoadObject(const TBASEQuery& q) override;
-    // An item read on a loader thread computes its figures only by hand (no query from that
-    // thread); they stay 0 until its owner recalculates.
-    TBASEObject* NextObject(const TBASEQuery& q) override;
     // By PLU (system PLUs in any organisation, others in OrganizationID) or by code, among
     // items not deleted, under LoadByKey.
     void GetWhereSQL(BoSql& sql) const override;

@@ -4,11 +4,10 @@
 #include "objects/venue/department.h"
 #include "objects/venue/event.h"
 #include "objects/venue/stand_work_sheet.h"
-#include "platform/service_registry.h"
 
 namespace bv {
 
-int EndEventTransfers(TEvent& event)
+int PerformEventStop_EndEventTransfers(TEvent& event)
 {
     event.ActivateSubjects(true, false);
     if (!event.Locations)
@@ -57,21 +56,6 @@ int EndEventTransfers(TEvent& event)
         ++saved;
     }
     return saved;
-}
-
-namespace {
-
-class TEventTransfers final : public IEventTransfers {
-public:
-    int EndEventTransfers(TEvent& event) override { return bv::EndEventTransfers(event); }
-};
-
-} // namespace
-
-void InstallEventTransfers()
-{
-    static TEventTransfers transfers;
-    Services().Provide<IEventTransfers>(&transfers);
 }
 
 } // namespace bv

@@ -2,7 +2,6 @@
 #include "platform/service_registry.h"
 
 #include "core/settings_record.h"
-#include "objects/support/event_transfers.h"
 #include "objects/support/external_order.h"
 #include "objects/support/stock_query.h"
 #include "objects/support/stock_take_queries.h"
@@ -24,7 +23,6 @@ public:
         RegisterStockTakeQueryProcedures();     // the stock-take actions of the stock-take lists
         RegisterStockTransferQueryProcedures(); // transfers written through the transfer lists
         RegisterStockQueryProcedures();         // the production settings the stock list writes back
-        InstallEventTransfers();                // the transfers an event's end makes
     }
 };
 

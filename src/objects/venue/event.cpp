@@ -73,25 +73,6 @@ void TEvent::Clear()
     Code.clear();
     WantDisplay = true;
     ForEachList([](TBASEObjectManager& list) { list.Clear(); });
-    if (PreviousEvents)
-        PreviousEvents->Clear();
-}
-
-void TEvent::CreatePreviousEvents(const QDateTime& date)
-{
-    if (!PreviousEvents)
-        PreviousEvents = std::make_unique<TmgrEvent>();
-    PreviousEvents->Clear();
-    PreviousEvents->SetNew();
-    PreviousEvents->Flt()->ExceptEventID = ID;
-    PreviousEvents->Flt()->StartDateFrom = date;
-    PreviousEvents->Flt()->StartDateTo = TimeStart;
-    PreviousEvents->Load();
-}
-
-void TEvent::FreePreviousEvents()
-{
-    PreviousEvents.reset();
 }
 
 template <class F>

@@ -80,9 +80,6 @@ public:
     bool PerformEventStop_CloseSheets() { return PerformStandsheetsClose(); }
     int PerformEventStop_WriteTags();
     void PerformEventStop_TillOnline();
-    // Not part of the stop: takes each sheet's close-out quantities back to its location's
-    // transfer-from location as one completed internal transfer.
-    void PerformEventStop_EndEventTransfers();
     bool ValidateStandsheetsClose(int& locationID, QString& list);
     bool PerformStandsheetsClose();
     void PerformUncloseStandsheets();
@@ -110,10 +107,6 @@ public:
     bool LogicalIDExistsInIDList(const QString& list) const { return IDInIDList(LogicalID, list); }
     // Copies of the event's locations not removed and not deleted, once each.
     bool GetLocations(TmgrLocation* target);
-    // PreviousEvents (made when missing): the other events starting from `date` up to this
-    // event's start.
-    void CreatePreviousEvents(const QDateTime& date);
-    void FreePreviousEvents();
 
     void ActivateSubjects_SkipReconcile(bool recreate) { ActivateSubjects(true, recreate); }
 
@@ -136,7 +129,6 @@ public:
 
     std::unique_ptr<TmgrEventAttributeValue> AttributeValues;
     std::unique_ptr<TmgrEventLocation> Locations;
-    std::unique_ptr<TmgrEvent> PreviousEvents; // made on demand
     std::unique_ptr<TmgrEventHistory> History;
 
 private:
@@ -198,16 +190,6 @@ public:
     virtual void ResetTagBalancesForEventType(int eventTypeID) = 0;
     // Saves every open clerk clock again, so each tags its clerk at the event now open.
     virtual void WriteClockTags() = 0;
-};
-
-// The stock transfers the event's end makes, which sit above this folder; the support module
-// provides it in database mode.
-class IEventTransfers {
-public:
-    virtual ~IEventTransfers() = default;
-    // One completed internal transfer per sheet of the event whose location has a transfer-from
-    // location, of the final sheet's close-out quantities (none without any); how many were saved.
-    virtual int EndEventTransfers(TEvent& event) = 0;
 };
 
 // The database's event procedures (tills on line, price-level profiles, takings) and its

@@ -194,12 +194,6 @@ void TEvent::PerformEventStart_WriteTags()
         people->WriteClockTags();
 }
 
-void TEvent::PerformEventStop_EndEventTransfers()
-{
-    if (IEventTransfers* transfers = Services().Need<IEventTransfers>(QStringLiteral("Ending event transfers")))
-        transfers->EndEventTransfers(*this);
-}
-
 void TEvent::PerformEventStart_ADO()
 {
     // Only exactly "Y" closes the suite advance-day orders.

@@ -6,7 +6,6 @@
 #include "objects/support/event_transfers.h"
 #include "objects/support/stock_transfer_queries.h"
 #include "objects/venue/event.h"
-#include "platform/service_registry.h"
 #include "platform/exception.h"
 
 namespace bv::test {
@@ -183,11 +182,7 @@ TEST_P(StockTransferQueries, AnEventsEndTakesEachSheetsCloseOutBackToItsTransfer
         " (30, 5, ?, 24), (30, 5, ?, 0), (30, 6, ?, 5)",
         {lager, cider, lager});
 
-    event.PerformEventStop_EndEventTransfers(); // nobody provides the transfers: nothing made
-    EXPECT_EQ(Count("tblStockTransfer"), 0);
-
-    InstallEventTransfers();
-    event.PerformEventStop_EndEventTransfers();
+    EXPECT_EQ(PerformEventStop_EndEventTransfers(event), 1);
     ASSERT_EQ(Count("tblStockTransfer"), 1) << "one transfer, for the sheet whose location sends back";
     auto stored = Reload(Scalar("select ID from tblStockTransfer").toInt());
     EXPECT_EQ(stored->SourceLocation.ID, 5);
@@ -201,9 +196,8 @@ TEST_P(StockTransferQueries, AnEventsEndTakesEachSheetsCloseOutBackToItsTransfer
     EXPECT_DOUBLE_EQ(stored->Items.GetItem(0)->BaseUnitQty, 24);
 
     Run("update tblEventLocationStock set CloseOutQty = 0");
-    EXPECT_EQ(EndEventTransfers(event), 0) << "nothing closed out, no transfer saved";
+    EXPECT_EQ(PerformEventStop_EndEventTransfers(event), 0) << "nothing closed out, no transfer saved";
     EXPECT_EQ(Count("tblStockTransfer"), 1);
-    Services().Provide<IEventTransfers>(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockTransferQueries, BV_DATABASE_ENGINES, EngineName);

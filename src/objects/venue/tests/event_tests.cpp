@@ -324,29 +324,6 @@ TEST_P(EventTest, TheEventOfALocation)
     }
 }
 
-TEST_P(EventTest, PreviousEventsRunFromADateToTheEndOfItsStartDay)
-{
-    const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0)); };
-    Run("insert into tblEvent (ID, LogicalID, Description, ProgressStateID, TimeStart, TimeEnd) values"
-        " (1, 1, 'Early', 2, ?, ?), (2, 2, 'Before', 2, ?, ?), (3, 3, 'This', 0, ?, ?), (4, 4, 'Later that day', 0, ?, ?),"
-        " (5, 5, 'Next day', 0, ?, ?)",
-        {at(1, 9), at(1, 12), at(3, 9), at(3, 12), at(5, 14), at(5, 18), at(5, 20), at(5, 23), at(6, 9), at(6, 12)});
-    TEvent event;
-    event.ID = 3;
-    event.Load();
-    event.CreatePreviousEvents(at(2, 0));
-    ASSERT_TRUE(event.PreviousEvents);
-    QStringList names;
-    for (int i = 0; i < event.PreviousEvents->GetCount(); ++i)
-        names << event.PreviousEvents->GetItem(i)->Description;
-    names.sort();
-    EXPECT_EQ(names, (QStringList{"Before", "Later that day"})) << "itself, earlier and later days left out";
-    event.CreatePreviousEvents(at(1, 0));
-    EXPECT_EQ(event.PreviousEvents->GetCount(), 3) << "made again from the new date";
-    event.FreePreviousEvents();
-    EXPECT_FALSE(event.PreviousEvents);
-}
-
 INSTANTIATE_TEST_SUITE_P(Engines, EventTest, BV_DATABASE_ENGINES, EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, EventLifeCycle, BV_DATABASE_ENGINES, EngineName);
 
