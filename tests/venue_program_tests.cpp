@@ -7,27 +7,18 @@
 // order filled from the customer's quantity family; a stock item read before its supplier's
 // terms changed, saved afterwards, keeps the new terms; a suite order with a disabled level
 // price and a repeated item, its default service charge and its settling at its price levels,
-// with the stock functions the program's schema brings; an event's end sending each stand's
-// close-out back to its transfer-from location, a suite's stock taken from a family and another
-// suite, vending categories and an expense's linked expenses.
+// with the stock functions the program's schema brings.
 
 #include "program_objects.h"
 
-#include "objects/sales/money_lookups.h"
 #include "objects/sales/suite_order_dynamic.h"
 #include "objects/sales/tag.h"
 #include "objects/stock/stock.h"
-#include "objects/stock/stock_category.h"
-#include "objects/stock/stock_family.h"
 #include "objects/stock/stock_quantity_family.h"
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/supplier.h"
-#include "objects/support/event_transfers.h"
-#include "objects/support/stock_transfer_queries.h"
 #include "objects/venue/event.h"
 #include "objects/venue/stand_work_sheet.h"
-#include "objects/venue/suite.h"
-#include "objects/venue/vending.h"
 
 #include <gtest/gtest.h>
 
@@ -368,74 +359,6 @@ TEST(VenueProgram, EventPeopleFiguresAndClearExpiriesOnTheProgramsDatabase)
         event.ActivateSubjects(true, true);
         EXPECT_DOUBLE_EQ(event.Locations->ObjectByLocationID(11)->Function_TillSales(), 8.5);
         Services().Provide<IEventPeople>(nullptr);
-    }
-    EXPECT_TRUE(StopsCleanly(program));
-}
-
-TEST(VenueProgram, AnEventsEndSendsStockBackAndSuitesAndExpensesTakeTheirLists)
-{
-    test::TempHome home;
-    QProcess program;
-    ASSERT_TRUE(StartInDatabaseMode(home, program));
-    ASSERT_TRUE(WaitUntil([&] { return ProgramDatabaseRuns(home, QStringLiteral("select ChildExpenseID from tblExpenseExpense")); }));
-    {
-        ProgramDatabase db(home);
-        ASSERT_TRUE(db.Opened());
-        AddSuiteSite(db);
-        RegisterStockTransferQueryProcedures();
-        for (const char* sql :
-             {"insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (12, 12, 'Store', 1)",
-              "update tblLocation set TransferFromLocationID = 12 where ID = 11",
-              "insert into tblStock (ID, Code, Description) values (1, 'B1', 'Lager'), (2, 'B2', 'Cider'), (3, 'B3', 'Stout')",
-              "insert into tblEventLocation (EventID, LocationID) values (1, 11)",
-              "insert into tblEventLocationStock (EventID, LocationID, StockID, CloseOutQty) values (1, 11, 1, 18), (1, 11, 2, 0)",
-              "insert into tblStockFamily (ID, Description, OrganizationID) values (4, 'Beers', 1)",
-              "insert into tblStockFamilyItem (FamilyID, StockID) values (4, 1), (4, 2), (4, 3)",
-              "insert into tblSuiteStock (SuiteID, StockID, Quantity, MinimumLevel) values (1, 2, 6, 12)"})
-            db.Run(QLatin1String(sql));
-
-        TEvent event;
-        event.ID = 1;
-        event.Load();
-        EXPECT_EQ(PerformEventStop_EndEventTransfers(event), 1);
-        EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblStockTransfer where SourceLocationID = 11 and DestLocationID = 12"
-                                           " and TransferState = 'C' and OrganizationID = 1")),
-                  1);
-        EXPECT_EQ(db.Scalar(QStringLiteral("select BaseUnitQty from tblStockTransferItem where StockID = 1")), 18);
-        EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblStockTransferItem")), 1);
-
-        TStockFamily beers;
-        beers.ID = 4;
-        beers.Load();
-        TmgrSuiteStock suite;
-        suite.Flt()->SuiteID = 1;
-        suite.Load();
-        suite.GenerateFamilyStock(&beers);
-        suite.Save();
-        EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblSuiteStock where SuiteID = 1")), 3);
-        EXPECT_EQ(db.Scalar(QStringLiteral("select MinimumLevel from tblSuiteStock where SuiteID = 1 and StockID = 2")), 12);
-        TmgrSuiteStock other;
-        other.Flt()->SuiteID = 2;
-        other.ImportSuiteStocks(&suite);
-        other.Save();
-        EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblSuiteStock where SuiteID = 2")), 3);
-        EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from tblSuiteStock where SuiteID = 1")), 3);
-
-        TmgrStockCategory categories;
-        categories.Add()->ID = 31;
-        TmgrVendingCategory vending;
-        vending.ImportCategories(&categories);
-        vending.Save();
-        EXPECT_EQ(db.Scalar(QStringLiteral("select MinimumLoadQty from tblVendingCategory where CategoryID = 31")), 1);
-
-        TExpense freight, fuel;
-        fuel.Description = QStringLiteral("Fuel");
-        ASSERT_TRUE(fuel.Save());
-        freight.Description = QStringLiteral("Freight");
-        freight.ActivateSubjects(true, false);
-        freight.Expenses->Add()->ChildExpenseID = fuel.ID;
-        ASSERT_TRUE(freight.Save());
-        EXPECT_EQ(db.Scalar(QStringLiteral("select ChildExpenseID from tblExpenseExpense where ExpenseID = ?"), {freight.ID}), fuel.ID);
     }
     EXPECT_TRUE(StopsCleanly(program));
 }

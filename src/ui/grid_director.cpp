@@ -1,6 +1,4 @@
 #include "ui/grid_director.h"
-
-#include "ui/grid_cell_editors.h"
 #include "ui/stored_zip.h"
 
 #include "framework/common_convert.h"
@@ -383,7 +381,6 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    view->setItemDelegate(new TGridCellEditors(this, view));
     view->setSortingEnabled(false);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);

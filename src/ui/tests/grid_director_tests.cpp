@@ -1,23 +1,16 @@
 // The callback grid: only shown cells are asked, list indexes survive sorting and filtering,
-// the "%" rule, footers, the display table, layout round trip, export of the selection and the
-// cell editors of combo, date and memo columns.
+// the "%" rule, footers, the display table, layout round trip and export of the selection.
 
 #include "ui_fixture.h"
 
 #include "ui/grid_director.h"
 #include "modal_driver.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTest>
 #include <set>
 
 namespace bv::test {
@@ -65,63 +58,6 @@ protected:
     int count_ = 0;
     int asked_ = 0;
 };
-
-TEST_F(UiGrid, CombosDatesAndMemosAreEditedInTheirOwnEditors)
-{
-    std::vector<QVariant> stored{QStringLiteral("Keg"), QDateTime(QDate(2026, 3, 4), QTime(0, 0)), QStringLiteral("first line"),
-                                 QStringLiteral("plain")};
-    director_->AddFieldCombo("Unit", "Unit", 80, {}, {"Bottle", "Keg", "Case"}, false);
-    director_->AddFieldDateTime("Day", "Day", 100, {}, false);
-    director_->AddFieldMemo("Notes", "Notes", 140);
-    director_->AddField("Name", "Name", 80);
-    for (const char* name : {"Unit", "Day", "Notes", "Name"})
-        director_->SetFieldEditable(name, true, false);
-    director_->AssignDataSource([&](int, int column) { return stored[std::size_t(column)]; }, [] { return 1; });
-    director_->AssignDataUpdate([&](int, int column, const QVariant& value) { stored[std::size_t(column)] = value; });
-    Paint();
-    QTableView* view = grid_->View();
-    const auto open = [&](int column) {
-        const QModelIndex index = view->model()->index(0, column);
-        view->setCurrentIndex(index);
-        view->edit(index);
-        QApplication::processEvents();
-    };
-
-    open(0);
-    auto* combo = view->findChild<QComboBox*>();
-    ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(combo->count(), 3);
-    EXPECT_EQ(combo->currentText(), "Keg");
-    combo->setCurrentIndex(2);
-    QTest::keyClick(combo, Qt::Key_Return);
-    EXPECT_EQ(stored[0].toString(), "Case");
-
-    open(1);
-    auto* day = view->findChild<QDateTimeEdit*>();
-    ASSERT_NE(day, nullptr);
-    EXPECT_EQ(day->date(), QDate(2026, 3, 4));
-    EXPECT_TRUE(day->calendarPopup());
-    day->setDate(QDate(2026, 3, 9));
-    QTest::keyClick(day, Qt::Key_Return);
-    EXPECT_EQ(stored[1].toDateTime(), QDateTime(QDate(2026, 3, 9), QTime(0, 0))) << "a date column keeps no time";
-
-    open(2);
-    auto* memo = view->findChild<QPlainTextEdit*>();
-    ASSERT_NE(memo, nullptr);
-    EXPECT_GE(memo->height(), memo->fontMetrics().height() * 4) << "a memo opens several lines high";
-    EXPECT_EQ(memo->toPlainText(), "first line");
-    memo->setPlainText(QStringLiteral("first line\nsecond line"));
-    Grab(*grid_, QStringLiteral("grid_memo_editor"));
-    QTest::keyClick(memo, Qt::Key_Tab);
-    EXPECT_EQ(stored[2].toString(), "first line\nsecond line");
-
-    open(3);
-    auto* line = view->findChild<QLineEdit*>();
-    ASSERT_NE(line, nullptr) << "other kinds keep the plain editor";
-    line->setText(QStringLiteral("changed"));
-    QTest::keyClick(line, Qt::Key_Return);
-    EXPECT_EQ(stored[3].toString(), "changed");
-}
 
 TEST_F(UiGrid, OnePaintAsksOnlyTheVisibleCellsOfAHundredThousandRows)
 {

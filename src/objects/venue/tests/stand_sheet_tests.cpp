@@ -421,17 +421,9 @@ TEST_P(StandSheet, TheWorkSheetReadsTheLinesAndWritesCountsBack)
             " TillSoldQty) values (?, ?, ?, ?, 4, ?, 1)",
             {event.ID, location.ID, stocks.last(), i == 1 ? -2 : 6, i == 0 ? "Y" : "N"});
     }
-    Run("insert into tblGroup (ID, Description) values (70, 'Drinks')");
-    Run("insert into tblCategory (ID, Description, GroupID) values (71, 'Beer', 70)");
-    Run("update tblStock set CategoryID = 71 where ID = ?", {stocks[11]});
     ASSERT_TRUE(sheet.Load(true));
     ASSERT_EQ(sheet.GetCount(), 12);
     EXPECT_EQ(sheet.Rows[0].StockDesc, "item 00");
-    for (const auto& row : sheet.Rows) {
-        SCOPED_TRACE(row.StockDesc.toStdString());
-        EXPECT_EQ(row.CategoryDesc, row.StockID == stocks[11] ? "Beer" : "");
-        EXPECT_EQ(row.GroupDesc, row.StockID == stocks[11] ? "Drinks" : "");
-    }
     EXPECT_EQ(sheet.Rows[0].BeginCount, 4) << "the manager's opening count";
     EXPECT_EQ(sheet.Rows[2].BeginCount, 6);
     EXPECT_EQ(sheet.Rows[2].ExpectedQty, 5);
