@@ -280,26 +280,6 @@ const TFilterDeclaration<TfltCapturedSaleNew, TCapturedSaleNew>& TfltCapturedSal
                           return t.CardAuth.contains(f.CardAuth, Qt::CaseInsensitive);
                       }) != nullptr;
                   }});
-        // Numbers are stored masked: a full number is looked for as its masked form.
-        const auto cardText = [](const F& f) {
-            const QString text = f.CardNumber.trimmed();
-            return ValidateCreditCard(text) ? ReturnCreditCardMasked(text) : text;
-        };
-        d.Add({[](const F& f) { return !f.CardNumber.trimmed().isEmpty(); },
-               [cardText](const F& f, BoSql& s) {
-                   BoSql like;
-                   LikeCondition(like, QStringLiteral("CardNumber"), cardText(f));
-                   BoSql inner{QStringLiteral("  ( ID IN (select CapturedSaleNewID from tblCapturedSaleNewTransaction where ")
-                               + like.Text().trimmed() + QStringLiteral(" ) )")};
-                   for (const QVariant& v : like.Values())
-                       inner.Bind(v);
-                   s.Append(inner);
-               },
-               [cardText](const F& f, const T& c) {
-                   return const_cast<T&>(c).GetTransactions().Find([&](const TCapturedSaleNewTransaction& t) {
-                       return ReturnCreditCardMasked(t.CardNumber).contains(cardText(f), Qt::CaseInsensitive);
-                   }) != nullptr;
-               }});
         return d;
     }();
     return d;
@@ -311,7 +291,6 @@ void TfltCapturedSaleNew::Clear()
     ConvertFailed = bfUnfiltered;
     EventLogicalID = TillLogicalID = LocationLogicalID = DBQueryLimit = 0;
     CardAuth.clear();
-    CardNumber.clear();
 }
 
 void TmgrCapturedSaleNew::OrderSQL(BoSql& sql) const

@@ -101,8 +101,6 @@ public:
     int TillLogicalID = 0;
     int LocationLogicalID = 0;
     QString CardAuth;
-    // Part of a payment's card number; a full number is looked for as its masked form.
-    QString CardNumber;
     int DBQueryLimit = 0;
 };
 

@@ -58,7 +58,6 @@ TEST_P(CapturedSales, FilterKeepsRowsWithoutANumberInSqlAsInMemory)
         TCapturedSaleNewTransaction* t = c.GetTransactions().Add();
         t->MediaLogicalID = 2;
         t->CardAuth = till == 8 ? "Z9_1" : "";
-        t->CardNumber = till == 8 ? "4111111111111111" : till == 7 ? "5500000000000004" : "";
         c.Save();
         ids << c.ID;
     }
@@ -71,9 +70,6 @@ TEST_P(CapturedSales, FilterKeepsRowsWithoutANumberInSqlAsInMemory)
         {"event", [](M& m) { m.Flt()->EventLogicalID = 1; }, {ids[0], ids[1], ids[2]}},
         {"location", [](M& m) { m.Flt()->LocationLogicalID = 4; }, {}},
         {"card authorisation", [](M& m) { m.Flt()->CardAuth = "9_"; }, {ids[2]}},
-        {"whole card number, stored masked", [](M& m) { m.Flt()->CardNumber = "4111111111111111"; }, {ids[2]}},
-        {"card number's last four", [](M& m) { m.Flt()->CardNumber = " 0004 "; }, {ids[0]}},
-        {"card number with a wildcard", [](M& m) { m.Flt()->CardNumber = "%"; }, {}},
     };
     CheckFilter<M>(cases, [](const TCapturedSaleNew& c) { return c.ID; });
 
