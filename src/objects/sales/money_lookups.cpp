@@ -43,11 +43,29 @@ bool SameDescription(const T& self, const TBASEObject* other)
 
 // ---- Expenses
 
+const TDeclaration<TExpenseExpense>& TExpenseExpense::Declaration()
+{
+    static const auto d = [] {
+        TDeclaration<TExpenseExpense> d("tblExpenseExpense");
+        DeclareOwnerColumn(d);
+        d.Integer("ChildExpenseID", &TExpenseExpense::ChildExpenseID);
+        return d;
+    }();
+    return d;
+}
+
+TExpenseExpense* TmgrExpenseExpense::ObjectByExpense(const TExpense* expense) const
+{
+    return expense ? Find([&](const TExpenseExpense& e) { return e.ChildExpenseID >= 0 && e.ChildExpenseID == expense->ID; })
+                   : nullptr;
+}
+
 const TDeclaration<TExpense>& TExpense::Declaration()
 {
     static const auto d = [] {
         auto d = LookupDeclaration<TExpense>("tblExpense");
         d.Text("Description", &TExpense::Description).Boolean("IsDeleted", &TExpense::IsDeleted).Real("Rate", &TExpense::Rate);
+        d.List(&TExpense::Expenses, {.Assign = CopyItems<TExpense, TmgrExpenseExpense>});
         return d;
     }();
     return d;

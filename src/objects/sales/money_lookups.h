@@ -1,12 +1,40 @@
 #pragma once
-// Small back-office lookups: expenses (tblExpense), exchange rates (tblExchangeRate: foreign
+// Small back-office lookups: expenses (tblExpense) with their child expenses (tblExpenseExpense,
+// held by their keys), exchange rates (tblExchangeRate: foreign
 // money the tills take, media numbers 50000 to 50257), general-ledger codes (tblGLCode) and
 // franchise fees (tblFranchiseFee). Expenses, exchange rates and franchise fees are deleted
 // logically and their lists leave deleted rows out.
 
 #include "objects/declared.h"
+#include "objects/venue/child_list.h"
 
 namespace bv {
+
+class TExpense;
+
+// A child expense of an expense, held by its key.
+class TExpenseExpense : public TDeclaredObject<TExpenseExpense> {
+public:
+    static const TDeclaration<TExpenseExpense>& Declaration();
+    static QString OwnerColumn() { return QStringLiteral("ExpenseID"); }
+
+    TExpense* Owner = nullptr; // not owned
+    int OwnerID = 0;
+    int ChildExpenseID = 0;
+};
+
+// The linked expenses of one expense; an addition is a change to save.
+class TmgrExpenseExpense : public TChildManager<TExpenseExpense, TExpense> {
+public:
+    TExpenseExpense* Add()
+    {
+        TExpenseExpense* child = TChildManager::Add();
+        SetChanged();
+        return child;
+    }
+    // The row of the child expense; never for a negative key.
+    TExpenseExpense* ObjectByExpense(const TExpense* expense) const;
+};
 
 class TExpense : public TDeclaredObject<TExpense> {
 public:
@@ -15,6 +43,8 @@ public:
     QString Description;
     bool IsDeleted = false;
     double Rate = 0;
+    // Loaded with the subjects, saved after the row with the expense written into each.
+    std::unique_ptr<TmgrExpenseExpense> Expenses;
 };
 using TExpenseDB = TDeclaredDB<TExpense>;
 

@@ -3,6 +3,7 @@
 #include "core/activity_log.h"
 #include "framework/common_convert.h"
 #include "framework/application_manager.h"
+#include "framework/bo_manager.h"
 #include "framework/common_math.h"
 #include "framework/procedure_registry.h"
 #include "objects/stock/purchase_order.h"
@@ -190,6 +191,10 @@ void TStockDB::LoadObject(const TBASEQuery& q)
     if (TStock* s = Owner()) {
         s->LoadedCategoryID = s->CategoryID;
         s->LoadedPLU = s->PLU;
+        // An item its list reads on a loader thread computes its costs only by hand, so no query
+        // runs from that thread; they stay 0 until the item's owner recalculates.
+        if (const TBASEObjectManager* list = s->Manager(); list && list->DB() && list->DB()->LoaderThread)
+            s->Calc().SetManual();
     }
 }
 

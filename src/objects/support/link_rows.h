@@ -3,8 +3,9 @@
 // after its own row. A location's tag types (tblLocationTagType) and key sequences
 // (tblLocationKeySequence) are edited as a comma-separated list of the linked keys; a
 // department's job codes (tblDepartmentJobCode) and member types (tblDepartmentmemberType), a
-// country's cash media (tblCountryCashMedia); an expense's child expenses (tblExpenseExpense,
-// held by their keys). The linked thing is loaded with the row. Rows are deleted outright.
+// country's cash media (tblCountryCashMedia). The linked thing is loaded with the row. Rows are
+// deleted outright. An expense's child expenses (tblExpenseExpense) are its own subject
+// (objects/sales/money_lookups.h).
 
 #include "objects/sales/cashroom.h"
 #include "objects/sales/job_code.h"
@@ -202,25 +203,5 @@ using TmgrLocationKeySequence = TmgrLinkRow<TLocationKeySequenceKind>;
 using TmgrDepartmentJobCode = TmgrLinkRow<TDepartmentJobCodeKind>;
 using TmgrDepartmentMemberType = TmgrLinkRow<TDepartmentMemberTypeKind>;
 using TmgrCountryCashMedia = TmgrLinkRow<TCountryCashMediaKind>;
-
-// A child expense of an expense, held by its key.
-class TExpenseExpense : public TDeclaredObject<TExpenseExpense> {
-public:
-    static const TDeclaration<TExpenseExpense>& Declaration();
-    static QString OwnerColumn() { return QStringLiteral("ExpenseID"); }
-
-    TExpense* Owner = nullptr; // not owned
-    int OwnerID = 0;
-    int ChildExpenseID = 0;
-};
-
-class TmgrExpenseExpense : public TOwnedChildren<TExpenseExpense, TExpense> {
-public:
-    TExpenseExpense* ObjectByExpense(const TExpense* expense) const
-    {
-        return expense ? Find([&](const TExpenseExpense& e) { return e.ChildExpenseID >= 0 && e.ChildExpenseID == expense->ID; })
-                       : nullptr;
-    }
-};
 
 } // namespace bv

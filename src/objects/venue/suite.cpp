@@ -243,6 +243,49 @@ const TFilterDeclaration<TfltSuiteStock, TSuiteStock>& TfltSuiteStock::Criteria(
     return d;
 }
 
+void TmgrSuiteStock::AddEmptyStock(int stockID)
+{
+    if (ObjectByStockID(stockID))
+        return;
+    TSuiteStock* row = Add();
+    row->SuiteID = Flt()->SuiteID;
+    row->StockID = stockID;
+    row->Quantity = 0;
+    row->MinimumLevel = 0;
+    SetChanged();
+}
+
+void TmgrSuiteStock::ImportSuiteStocks(const TmgrSuiteStock* other)
+{
+    if (!other)
+        return;
+    for (int i = 0; i < other->GetCount(); ++i) {
+        const TSuiteStock* source = other->GetItem(i);
+        if (TSuiteStock* held = ObjectByStockID(source->StockID)) {
+            if (held->IsRemoved())
+                held->SetUnRemoved();
+        } else {
+            TSuiteStock* copy = Add();
+            copy->Assign(source);
+            // A new row of this list's suite: saving the copy must not rewrite the other's row.
+            copy->ID = 0;
+            if (Flt()->SuiteID != 0)
+                copy->SuiteID = Flt()->SuiteID;
+            copy->SetNew();
+            copy->DB()->SetNew();
+        }
+    }
+    SetChanged();
+}
+
+void TmgrSuiteStock::SetSuite(int suiteID)
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        GetItem(i)->SuiteID = suiteID;
+        GetItem(i)->SetChanged();
+    }
+}
+
 // ---- Discounts
 
 const TDeclaration<TSuiteDiscountCategoryEx>& TSuiteDiscountCategoryEx::Declaration()

@@ -103,7 +103,33 @@ public:
     int SuiteID = 0, StockID = 0;
     int FamilyID = 0; // SQL only: the stock family's items
 };
-using TmgrSuiteStock = TDeclaredManager<TSuiteStock, TfltSuiteStock>;
+class TmgrSuiteStock : public TDeclaredManager<TSuiteStock, TfltSuiteStock> {
+public:
+    // The first row (removed ones too) of the item; does not load.
+    TSuiteStock* ObjectByStockID(int stockID) const
+    {
+        return Find([&](const TSuiteStock& s) { return s.StockID == stockID; });
+    }
+    // A row of the filter's suite, holding nothing, for each member of the family that has none
+    // yet. Any family whose members count from 1 (`StockItem(n)`, each with its StockID) will do:
+    // the stock families sit above this folder.
+    template <class Family>
+    void GenerateFamilyStock(Family* family)
+    {
+        if (!family || Flt()->SuiteID == 0)
+            return;
+        family->ActivateSubjects(true, false);
+        for (int n = 1; auto* item = family->StockItem(n); ++n)
+            AddEmptyStock(item->StockID);
+    }
+    // Takes each of the other's items by stock: a copy when absent, a removed row back.
+    void ImportSuiteStocks(const TmgrSuiteStock* other);
+    // Every row to the suite.
+    void SetSuite(int suiteID);
+
+private:
+    void AddEmptyStock(int stockID);
+};
 
 // ---- Discounts
 

@@ -73,6 +73,21 @@ TVendingCategory* TmgrVendingCategory::ObjectByCategoryID(int id) const
     return id < 0 ? nullptr : Find([&](const TVendingCategory& c) { return c.CategoryID == id; });
 }
 
+void TmgrVendingCategory::ImportCategories(const TBASEObjectManager* categories)
+{
+    if (!categories)
+        return;
+    for (int i = 0; i < categories->GetCount(); ++i) {
+        const int id = categories->GetItem(i)->ID;
+        if (TVendingCategory* row = ObjectByCategoryID(id)) {
+            if (row->IsRemoved())
+                row->SetUnRemoved();
+        } else {
+            Add()->CategoryID = id;
+        }
+    }
+}
+
 TmgrVendingCategory& VendingCategoryRef()
 {
     static auto* list = [] {

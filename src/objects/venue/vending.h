@@ -52,6 +52,9 @@ public:
 class TmgrVendingCategory : public TDeclaredManager<TVendingCategory> {
 public:
     TVendingCategory* ObjectByCategoryID(int id) const;
+    // A row (least load 1) for each of the stock categories it lacks, a removed one taken back;
+    // rows held are left as they are. Categories are held here by their IDs, so any list of them.
+    void ImportCategories(const TBASEObjectManager* categories);
 };
 TmgrVendingCategory& VendingCategoryRef();
 

@@ -4,8 +4,10 @@
 #include "stock_fixture.h"
 
 #include "core/activity_log.h"
+#include "framework/bo_manager.h"
 #include "framework/common_math.h"
 #include "objects/stock/stock_calc.h"
+#include "objects/stock/stock_list.h"
 #include "objects/stock/stock_tax_levels.h"
 
 namespace bv::test {
@@ -277,6 +279,41 @@ TEST_P(StockDatabaseCalculation, ARecipeThreeLevelsDeepCostsItsIngredients)
     pairLoaded.ActivateSubjects(true, false);
     EXPECT_NEAR(pairLoaded.Ingredients->CalculatedCost(), 2.008, 1e-9);
     EXPECT_DOUBLE_EQ(pairLoaded.Ingredients->CalculatedCostRounded(), 2.00);
+}
+
+TEST_P(StockDatabaseCalculation, ItemsReadOnALoaderThreadAreCostedOnlyByHand)
+{
+    auto syrup = Item("Syrup", stSupplied, 6, 12); // 0.50 a base unit
+    auto mix = Item("Mix", stRecipe);
+    AddLine(*mix, *syrup, 3); // 1.50
+
+    TmgrStock list;
+    list.Flt()->IDs = QString::number(mix->ID);
+    int handed = 0;
+    double costOnHanding = -1;
+    TBaseBatchCalc::Mode mode = TBaseBatchCalc::Always;
+    auto* loader = new TManagerThread(&list, [&](TBASEObject* o) {
+        auto* s = static_cast<TStock*>(o);
+        ++handed;
+        mode = s->Calc().GetMode();
+        costOnHanding = s->Calc().GetBaseUnitCost();
+    });
+    loader->Start();
+    loader->WaitFor();
+    delete loader;
+    ASSERT_EQ(handed, 1);
+    EXPECT_EQ(mode, TBaseBatchCalc::Manual);
+    EXPECT_DOUBLE_EQ(costOnHanding, 0) << "nothing is computed until the owner asks";
+    list.GetItem(0)->Calc().Recalculate();
+    EXPECT_DOUBLE_EQ(TCommonMath::RoundDecimal(list.GetItem(0)->Calc().GetBaseUnitCost(), 2), 1.50);
+
+    // Read on the caller's own thread the figures follow every read.
+    TmgrStock plain;
+    plain.Flt()->IDs = QString::number(mix->ID);
+    plain.Load();
+    ASSERT_EQ(plain.GetCount(), 1);
+    EXPECT_EQ(plain.GetItem(0)->Calc().GetMode(), TBaseBatchCalc::Always);
+    EXPECT_DOUBLE_EQ(TCommonMath::RoundDecimal(plain.GetItem(0)->Calc().GetBaseUnitCost(), 2), 1.50);
 }
 
 TEST_P(StockDatabaseCalculation, ACycleIsRefusedAndEnds)

@@ -7,6 +7,8 @@
 #include "objects/stock/stock_family.h"
 #include "objects/stock/stock_stub.h"
 #include "objects/tests/declared_checks.h"
+#include "objects/venue/suite.h"
+#include "objects/venue/vending.h"
 
 namespace bv::test {
 namespace {
@@ -236,6 +238,56 @@ TEST_P(StockFamilies, ExportsItsMembersCategoriesAndItems)
     ASSERT_TRUE(f->ExportStock(&stock));
     ASSERT_EQ(stock.GetCount(), 4) << "each item once";
     EXPECT_EQ(stock.ObjectByID(3)->DisplayString(), "Tonic");
+}
+
+TEST_P(StockFamilies, SuiteStockAndVendingListsTakeAFamilysItemsAndCategories)
+{
+    auto mixed = Family("Mixed", "", "", "2,3,4");
+    Run("insert into tblSuiteStock (SuiteID, StockID, Quantity, MinimumLevel) values (5, 3, 7, 9), (6, 4, 1, 1)");
+
+    TmgrSuiteStock five;
+    five.GenerateFamilyStock(mixed.get());
+    EXPECT_EQ(five.GetCount(), 0) << "no suite in the filter, nothing added";
+    five.Flt()->SuiteID = 5;
+    five.Load();
+    five.GenerateFamilyStock(mixed.get());
+    five.GenerateFamilyStock(mixed.get());
+    five.GenerateFamilyStock<TStockFamily>(nullptr);
+    ASSERT_EQ(five.GetCount(), 3) << "each missing item once";
+    five.Save();
+    EXPECT_EQ(Count("tblSuiteStock", "SuiteID = 5"), 3);
+    EXPECT_EQ(Count("tblSuiteStock", "SuiteID = 5 and StockID = 3 and Quantity = 7 and MinimumLevel = 9"), 1) << "a held row kept";
+    EXPECT_EQ(Count("tblSuiteStock", "SuiteID = 5 and StockID in (2, 4) and Quantity = 0 and MinimumLevel = 0"), 2);
+
+    TmgrSuiteStock six;
+    six.Flt()->SuiteID = 6;
+    six.Load();
+    ASSERT_EQ(six.GetCount(), 1);
+    six.GetItem(0)->SetRemoved();
+    six.ImportSuiteStocks(&five);
+    six.ImportSuiteStocks(nullptr);
+    ASSERT_EQ(six.GetCount(), 3);
+    EXPECT_TRUE(six.ObjectByStockID(4)->IsNotRemoved()) << "a removed row taken back";
+    six.Save();
+    EXPECT_EQ(Count("tblSuiteStock", "SuiteID = 6"), 3);
+    EXPECT_EQ(Count("tblSuiteStock", "SuiteID = 6 and StockID = 3 and Quantity = 7"), 1) << "copied with its figures";
+    EXPECT_EQ(Count("tblSuiteStock", "SuiteID = 5"), 3) << "the other suite's rows untouched";
+
+    TmgrStockCategory categories;
+    ASSERT_TRUE(mixed->ExportCategories(&categories)); // Spirits (10) and Mixers (20)
+    TmgrVendingCategory vending;
+    TVendingCategory* spirits = vending.Add();
+    spirits->CategoryID = 10;
+    spirits->MinimumLoadQty = 6;
+    spirits->SetRemoved();
+    vending.ImportCategories(&categories);
+    vending.ImportCategories(&categories);
+    vending.ImportCategories(nullptr);
+    ASSERT_EQ(vending.GetCount(), 2);
+    EXPECT_TRUE(spirits->IsNotRemoved());
+    EXPECT_DOUBLE_EQ(spirits->MinimumLoadQty, 6);
+    EXPECT_EQ(vending.GetItem(1)->CategoryID, 20);
+    EXPECT_DOUBLE_EQ(vending.GetItem(1)->MinimumLoadQty, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockFamilies, BV_DATABASE_ENGINES, EngineName);

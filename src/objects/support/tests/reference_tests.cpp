@@ -497,6 +497,36 @@ TEST_P(SupportReference, LinkRowLookUpsAndOwners)
     EXPECT_NE(expenses.ObjectByExpense(&nine), nullptr);
 }
 
+TEST_P(SupportReference, AnExpenseKeepsItsLinkedExpenses)
+{
+    TExpense fuel, tolls, freight;
+    fuel.Description = "Fuel";
+    fuel.Save();
+    tolls.Description = "Tolls";
+    tolls.Save();
+    freight.Description = "Freight";
+    freight.ActivateSubjects(true, false);
+    freight.Expenses->Add()->ChildExpenseID = fuel.ID;
+    freight.Expenses->Add()->ChildExpenseID = tolls.ID;
+    ASSERT_TRUE(freight.Save()) << "a new expense writes its row, then its links under its key";
+    EXPECT_EQ(Count("tblExpenseExpense", "ExpenseID = ?", {freight.ID}), 2);
+
+    TExpense loaded;
+    loaded.ID = freight.ID;
+    loaded.Load();
+    loaded.ActivateSubjects(true, false);
+    ASSERT_EQ(loaded.Expenses->GetCount(), 2);
+    EXPECT_EQ(loaded.Expenses->GetItem(0)->Owner, &loaded);
+    EXPECT_NE(loaded.Expenses->ObjectByExpense(&tolls), nullptr);
+    EXPECT_EQ(loaded.Expenses->ObjectByExpense(&freight), nullptr);
+
+    loaded.Expenses->ObjectByExpense(&fuel)->SetRemoved();
+    loaded.SetChanged();
+    ASSERT_TRUE(loaded.Save());
+    EXPECT_EQ(Count("tblExpenseExpense", "ExpenseID = ? and ChildExpenseID = ?", {freight.ID, tolls.ID}), 1);
+    EXPECT_EQ(Count("tblExpenseExpense"), 1);
+}
+
 TEST_P(SupportReference, VolunteerGroupCategoriesByNumber)
 {
     QMap<int, int> category;

@@ -3,7 +3,9 @@
 
 #include "support_fixture.h"
 
+#include "objects/support/event_transfers.h"
 #include "objects/support/stock_transfer_queries.h"
+#include "objects/venue/event.h"
 #include "platform/exception.h"
 
 namespace bv::test {
@@ -161,6 +163,41 @@ TEST_P(StockTransferQueries, ListsByCriteria)
             EXPECT_EQ(b->TransferState, tsPending); // lower-case letter
         }
     }
+}
+
+TEST_P(StockTransferQueries, AnEventsEndTakesEachSheetsCloseOutBackToItsTransferFromLocation)
+{
+    // North Bar (department 10 of organisation 2) sends back to the warehouse; South Bar to nowhere.
+    Exec({"update tblLocation set TransferFromLocationID = 3 where ID = 5",
+          "insert into tblLocation (ID, LogicalID, Description, DepartmentID) values (6, 6, 'SB', 10)"});
+    TEvent event;
+    event.ID = 30;
+    event.Load();
+    event.ActivateSubjects(true, false);
+    for (int location : {5, 6})
+        event.Locations->Add()->Location->ID = location;
+    event.Locations->SetChanged();
+    event.Locations->SaveOwned();
+    Run("insert into tblEventLocationStock (EventID, LocationID, StockID, CloseOutQty) values"
+        " (30, 5, ?, 24), (30, 5, ?, 0), (30, 6, ?, 5)",
+        {lager, cider, lager});
+
+    EXPECT_EQ(PerformEventStop_EndEventTransfers(event), 1);
+    ASSERT_EQ(Count("tblStockTransfer"), 1) << "one transfer, for the sheet whose location sends back";
+    auto stored = Reload(Scalar("select ID from tblStockTransfer").toInt());
+    EXPECT_EQ(stored->SourceLocation.ID, 5);
+    EXPECT_EQ(stored->DestLocation.ID, 3);
+    EXPECT_EQ(stored->Organization.ID, 2) << "the location's department's organisation";
+    EXPECT_EQ(stored->TransferType, ttInternal);
+    EXPECT_EQ(stored->TransferState, tsComplete);
+    EXPECT_FALSE(stored->Ref.isEmpty());
+    ASSERT_EQ(stored->Items.GetCount(), 1) << "a close-out of 0 moves nothing";
+    EXPECT_EQ(stored->Items.GetItem(0)->StockID, lager);
+    EXPECT_DOUBLE_EQ(stored->Items.GetItem(0)->BaseUnitQty, 24);
+
+    Run("update tblEventLocationStock set CloseOutQty = 0");
+    EXPECT_EQ(PerformEventStop_EndEventTransfers(event), 0) << "nothing closed out, no transfer saved";
+    EXPECT_EQ(Count("tblStockTransfer"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockTransferQueries, BV_DATABASE_ENGINES, EngineName);
