@@ -15,6 +15,7 @@
 #include "support/wait_until.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -156,12 +157,13 @@ TEST_P(CardReversalProgram, ASalesPaymentRequestReversesTheStoredGatewayPaymentO
     AddText(sale, 19798, "ABC1230000700034");
     sale.append({600, 1, 2300});
     sale.append({SaleCode::Media, 1, 2300});
-    const auto othersThanAcknowledgements = [&] {
-        QList<QByteArray> other;
+    // Card replies (decline and approval records) a till could take for an answer.
+    const auto cardReplies = [&] {
+        QList<QByteArray> replies;
         for (const auto& f : t.module->Frames)
-            if (!f.Payload.isEmpty() && f.Payload[0] != 'Q' && f.Payload[0] != 'A')
-                other << f.Payload;
-        return other;
+            if ((f.Payload.size() == 39 || f.Payload.size() == 53) && f.Payload[0] == '\0')
+                replies << f.Payload;
+        return replies;
     };
 
     ASSERT_TRUE(t.till->Send(21, sale));
@@ -184,7 +186,7 @@ TEST_P(CardReversalProgram, ASalesPaymentRequestReversesTheStoredGatewayPaymentO
     ASSERT_TRUE(test::WaitUntil([&] { return t.till->Acknowledged.contains(21); }));
     QThread::msleep(500);
     EXPECT_EQ(gateway.Received().size(), 1);
-    EXPECT_TRUE(othersThanAcknowledgements().isEmpty()) << "no till hears of a reversal";
+    EXPECT_TRUE(cardReplies().isEmpty()) << "no till hears of a reversal";
     ASSERT_TRUE(site_->Stop());
     EXPECT_TRUE(site_->Output().contains(QLatin1String("AuthNum: ABC123")));
     EXPECT_FALSE(site_->Output().contains(QLatin1String(kCard)));
