@@ -12,6 +12,7 @@
 #include "support/free_ports.h"
 #include "support/temp_home.h"
 #include "support/wait_until.h"
+#include "program_engine.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -608,24 +609,9 @@ class CardPathsProgram : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        if (GetParam()) {
-            const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
-            if (text.isEmpty()) {
-                if (qEnvironmentVariable("CI") == "true")
-                    FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
-                GTEST_SKIP() << "BV_TEST_PGSQL not set";
-            }
-            for (const QString& part : text.split(';', Qt::SkipEmptyParts)) {
-                const auto eq = part.indexOf('=');
-                pg_[part.left(eq).trimmed().toLower()] = part.mid(eq + 1).trimmed();
-            }
-            database_ = QStringLiteral("bvcards_%1").arg(QCoreApplication::applicationPid());
-            ASSERT_TRUE(Admin("CREATE DATABASE " + database_));
-            site_.databaseSettings = {{QStringLiteral("Engine"), QStringLiteral("PostgreSQL")},
-                                      {QStringLiteral("Host"), pg_.value("host")},
-                                      {QStringLiteral("Port"), pg_.value("port", "5432").toInt()},
-                                      {QStringLiteral("User"), pg_.value("user")},
-                                      {QStringLiteral("Database"), database_}};
+        test::PrepareSiteDatabaseOrSkip(seed_, GetParam(), QStringLiteral("bvcards_"));
+        if (!IsSkipped() && !HasFatalFailure()) {
+            ASSERT_TRUE(seed_.WriteProgramSettings());
         }
     }
     void TearDown() override
@@ -634,44 +620,8 @@ protected:
             site_.program.kill();
             site_.program.waitForFinished();
         }
-        QSqlDatabase::database(QStringLiteral("cards_seed"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("cards_seed"));
-        if (!database_.isEmpty())
-            Admin("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
     }
-    bool Admin(const QString& sql)
-    {
-        bool ok = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("cards_admin"));
-            db.setHostName(pg_.value("host"));
-            db.setPort(pg_.value("port", "5432").toInt());
-            db.setUserName(pg_.value("user"));
-            db.setDatabaseName(pg_.value("dbname", "postgres"));
-            ok = db.open() && QSqlQuery(db).exec(sql);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("cards_admin"));
-        return ok;
-    }
-    QSqlDatabase Seed()
-    {
-        if (QSqlDatabase::contains(QStringLiteral("cards_seed")))
-            return QSqlDatabase::database(QStringLiteral("cards_seed"));
-        QSqlDatabase db;
-        if (GetParam()) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("cards_seed"));
-            db.setHostName(pg_.value("host"));
-            db.setPort(pg_.value("port", "5432").toInt());
-            db.setUserName(pg_.value("user"));
-            db.setDatabaseName(database_);
-        } else {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cards_seed"));
-            db.setDatabaseName(site_.home.File(QStringLiteral("Brenvault.db")));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        }
-        EXPECT_TRUE(db.open());
-        return db;
-    }
+    QSqlDatabase Seed() { return seed_.Seed(site_.home); }
     void Run(const QString& sql)
     {
         QSqlQuery q(Seed());
@@ -698,8 +648,7 @@ protected:
     }
 
     TSite site_;
-    QHash<QString, QString> pg_;
-    QString database_;
+    test::ProgramSiteDatabase seed_{QStringLiteral("cards_seed")};
 };
 
 TEST_P(CardPathsProgram, StoredValueTagsAndMemberCardsFromATill)

@@ -11,6 +11,7 @@
 #include "support/temp_home.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -85,6 +86,97 @@ public:
 private:
     QString database_;
 };
+
+// The site database of a test that runs the program itself, on either engine, with a plain
+// QtSql connection `name` for the test's own statements: PostgreSQL as a throw-away database on
+// the server BV_TEST_PGSQL names (made by Prepare, dropped with this object), SQLite as the
+// program's own file in the test's home.
+class ProgramSiteDatabase {
+public:
+    explicit ProgramSiteDatabase(QString name) : name_(std::move(name)) {}
+    ~ProgramSiteDatabase()
+    {
+        {
+            QSqlDatabase::database(name_, false).close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+        if (!database_.isEmpty())
+            PgsqlAdmin(settings_, QStringLiteral("DROP DATABASE IF EXISTS ") + database_ + QStringLiteral(" WITH (FORCE)"));
+    }
+    // PostgreSQL: the database made; false with the reason when it cannot be had here.
+    bool Prepare(bool postgres, const QString& prefix, QString& reason)
+    {
+        postgres_ = postgres;
+        if (!postgres)
+            return true;
+        const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
+        if (text.isEmpty()) {
+            reason = QStringLiteral("no PostgreSQL server (BV_TEST_PGSQL is not set)");
+            return false;
+        }
+        settings_ = TDatabaseSettings::FromConnectionText(text);
+        const QString database = prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        if (!PgsqlAdmin(settings_, QStringLiteral("CREATE DATABASE ") + database)) {
+            reason = QStringLiteral("the database could not be made");
+            return false;
+        }
+        database_ = database;
+        return true;
+    }
+    // Points the program at it (PostgreSQL; SQLite is the program's default).
+    bool WriteProgramSettings() const
+    {
+        if (!postgres_)
+            return true;
+        Registry db(RegistryHive::Machine);
+        if (!db.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true))
+            return false;
+        db.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
+        db.WriteString(QStringLiteral("Host"), settings_.Host);
+        db.WriteInteger(QStringLiteral("Port"), settings_.Port);
+        db.WriteString(QStringLiteral("User"), settings_.User);
+        db.WriteString(QStringLiteral("Database"), database_);
+        return true;
+    }
+    // The test's connection to the program's database, opened on first use.
+    QSqlDatabase Seed(const TempHome& home)
+    {
+        if (QSqlDatabase::contains(name_))
+            return QSqlDatabase::database(name_);
+        QSqlDatabase db;
+        if (postgres_) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+            db.setHostName(settings_.Host);
+            db.setPort(settings_.Port);
+            db.setUserName(settings_.User);
+            db.setDatabaseName(database_);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+            db.setDatabaseName(home.File(QStringLiteral("Brenvault.db")));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        }
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        return db;
+    }
+    bool Postgres() const { return postgres_; }
+
+private:
+    QString name_;
+    bool postgres_ = false;
+    TDatabaseSettings settings_;
+    QString database_;
+};
+
+// In a fixture's SetUp: the site database prepared, or the test skipped (failed under CI).
+inline void PrepareSiteDatabaseOrSkip(ProgramSiteDatabase& db, bool postgres, const QString& prefix)
+{
+    QString reason;
+    if (db.Prepare(postgres, prefix, reason))
+        return;
+    if (qEnvironmentVariable("CI") == "true")
+        FAIL() << "CI=true but " << reason.toStdString();
+    GTEST_SKIP() << reason.toStdString();
+}
 
 // A program test on each engine: its database made, the program's ports free, a director
 // ("seed") for the test's own statements, message boxes scripted.

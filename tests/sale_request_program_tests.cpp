@@ -1,6 +1,6 @@
 // Requests a till makes inside a sale, in database mode through the real program and its
-// link: a tag-band command changes the band's row, a payment request is never answered as
-// done while nothing serves it, and a suite order request is answered by its request thread.
+// link: a tag-band command changes the band's row, a payment request starts the reversal of
+// the payment it names, and a suite order request is answered by its request thread.
 
 #include "sale_site.h"
 #include "sale_till.h"
@@ -89,15 +89,15 @@ TEST(SaleRequestProgram, RequestsInsideSalesGetTheirRowsAndReplies)
     }
     EXPECT_EQ(test::ProgramDatabaseValue(site.home, QStringLiteral("select count(*) from tblTagBandHistory")).toInt(), 1);
 
-    // A payment request with nothing to serve it: logged, the sale stored, nothing sent that
-    // could read as an approval.
+    // A payment request: the reversal of the payment it names starts (till 12 is not set up
+    // here, so it ends there); the sale is stored and no till hears of it.
     QList<SaleEntry> payment{sim::DateEntry(kSaleTime)};
     AddText(payment, 19798, "AB12340001200345");
     payment.append({600, 1, 500});
     payment.append({SaleCode::Media, 1, 500});
     EXPECT_TRUE(others(send(13, payment)).isEmpty());
     EXPECT_TRUE(test::WaitUntil([&] {
-        return site.Output().contains(QLatin1String("Sale import: payment request not handled, terminal 7, sale id 13"));
+        return site.Output().contains(QLatin1String("Error Message: Undefined Till"));
     })) << site.Output().toStdString();
 
     // Suite order requests (event-day order, order summary) start their request: suite 7 and

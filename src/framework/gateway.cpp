@@ -345,7 +345,22 @@ int TdsdDozurIdoager::Query_tblDrinkLog_Add(const QDateTime& saleDate, const QDa
 
 // ---- Events, event locations, event stock
 
-int TdsdDozurIdoager::Query_tblEvent_LocationAndOpen(int) { Absent("Query_tblEvent_LocationAndOpen"); }
+BoSql EventLocationAndOpenSql(int locationID)
+{
+    BoSql sql{QStringLiteral("select E.ID as EventID from tblEvent E join tblEventLocation EL on (E.ID = EL.EventID)"),
+              QStringLiteral("where EL.LocationID = ? and E.ProgressStateID = 1 order by E.ID")};
+    sql.Bind(locationID);
+    return sql;
+}
+
+int TdsdDozurIdoager::Query_tblEvent_LocationAndOpen(int locationID)
+{
+    BoQueryPtr q = BoExecuteOn(Global(), QStringLiteral("Query_tblEvent_LocationAndOpen"), EventLocationAndOpenSql(locationID));
+    if (!q || q->Eof())
+        return 0;
+    return q->FieldByName(QStringLiteral("EventID")).AsInteger();
+}
+
 int TdsdDozurIdoager::Query_tblEvent_OpenEvents(int) { Absent("Query_tblEvent_OpenEvents"); }
 
 int TdsdDozurIdoager::Function_func_EventByDateLocation(int locationID, const QDateTime& date)

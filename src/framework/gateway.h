@@ -5,6 +5,8 @@
 // until then: calling it raises bv::Exception naming it (or, for procedures, the registry's
 // "unknown procedure").
 
+#include "framework/bo_sql.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,9 @@ struct TTillUpdateRow {
     QString IDList;
     int Priority = 0;
 };
+
+// The open events of a location, the first first (column "EventID").
+BoSql EventLocationAndOpenSql(int locationID);
 
 class TdsdDozurIdoager {
 public:
@@ -106,6 +111,7 @@ public:
                               int tillLogicalID, int clerkLogicalID, const QString& licence, const QString& issuer);
 
     // ---- Events, event locations, event stock
+    // The first open event (progress state 1) at the location; 0 when there is none.
     int Query_tblEvent_LocationAndOpen(int locationID);
     int Query_tblEvent_OpenEvents(int eventID);
     int Function_func_EventByDateLocation(int locationID, const QDateTime& date);

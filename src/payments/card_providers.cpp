@@ -7,6 +7,7 @@
 #include "payments/freedompay.h"
 #include "payments/provider_exchange.h"
 #include "payments/request_paths.h"
+#include "payments/tip_reversal.h"
 
 #include <cstring>
 
@@ -24,21 +25,6 @@ qint32 NumberAt11(const QByteArray& text)
         if (c >= '0' && c <= '9')
             digits += c;
     return digits.toInt();
-}
-
-// The card number's digits: a keyed number without its blanks, or a track's account number
-// (what comes before its '=' or '^'; the expiry and the rest of the track stay behind).
-QByteArray CardNumberDigits(const QByteArray& text)
-{
-    qsizetype end = text.size();
-    for (const char separator : {'=', '^'})
-        if (const qsizetype at = text.indexOf(separator); at >= 0 && at < end)
-            end = at;
-    QByteArray digits;
-    for (const char c : text.left(end))
-        if (c >= '0' && c <= '9')
-            digits += c;
-    return digits;
 }
 
 // What every provider's caller prepares: no local approval, the references, the card field.
@@ -68,11 +54,18 @@ const quint8* TCardProviders::ApprovalProgramStep(fTrans_Thread_Call& t)
 const quint8* TCardProviders::ProviderDispatch(fTrans_Thread_Call& t)
 {
     const quint16 mode = t.Mode;
+    if (IsTipReversalMode(mode))
+        return RunTipReversal(t, *this);
     if (IsRequestPathMode(mode))
         return RunRequestPath(t, *this);
     const QByteArray cardText = t.Request.Text(kCardText, 100);
     if (mode >= 9550 && mode <= 9560) {
-        Prepare(t, CardNumberDigits(cardText));
+        // Only 9550 and 9552 take the card data whole; the others its 16-character field.
+        if (mode != 9550 && mode != 9552)
+            t.Request.Bytes[36] = 0;
+        Prepare(t, AccountDigits(t.Request.Text(kCardText, 100)));
+        if (mode == 9554)
+            t.TransactionReference = EarlierApprovalNumber(t.Request);
         LogRequest(t);
         const bool balanceKind = mode == 9552 || mode == 9553 || mode == 9560;
         return RunFeedTransaction(t, balanceKind ? 3 : 0);
@@ -83,7 +76,7 @@ const quint8* TCardProviders::ProviderDispatch(fTrans_Thread_Call& t)
         Prepare(t, LeadingDigits(t.Request.Text(kCardText, 100)));
         if (mode == 9960) {
             t.Mode = 0xF009;
-            t.TransactionReference = NumberAt11(t.Request.Text(52, 100));
+            t.TransactionReference = EarlierApprovalNumber(t.Request);
         }
         LogRequest(t);
         return RunFreedomPay(t);

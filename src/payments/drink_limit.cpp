@@ -86,41 +86,37 @@ std::optional<TLimits> DatabaseLimits(quint16 till)
                    q->FieldByName(QStringLiteral("d")).AsInteger() & 0xFF};
 }
 
-// A connection of the calling thread to the local store, removed with it.
-class TLocalConnection {
-public:
-    TLocalConnection()
-        : name_(QStringLiteral("TADatabase%1").arg(quintptr(QThread::currentThreadId())))
-    {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(PaymentsLocalStore(), name_);
-        if (!db.open())
-            throw Exception(QStringLiteral("Local store not open: ") + db.lastError().text());
-    }
-    ~TLocalConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    QSqlQuery Run(const QString& sql, const QVariantList& values)
-    {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        if (!q.prepare(sql))
-            throw Exception(q.lastError().text());
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw Exception(q.lastError().text());
-        return q;
-    }
-
-private:
-    QString name_;
-};
 
 } // namespace
+
+TLocalConnection::TLocalConnection(const QString& prefix)
+    : name_(prefix + QString::number(quintptr(QThread::currentThreadId())))
+{
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(PaymentsLocalStore(), name_);
+    if (!db.open())
+        throw Exception(QStringLiteral("Local store not open: ") + db.lastError().text());
+}
+
+TLocalConnection::~TLocalConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlQuery TLocalConnection::Run(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    if (!q.prepare(sql))
+        throw Exception(q.lastError().text());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw Exception(q.lastError().text());
+    return q;
+}
 
 QString PaymentsLocalStore()
 {
@@ -132,6 +128,11 @@ void SetPaymentsLocalStore(const QString& connection)
 {
     std::lock_guard<std::mutex> lock(configMutex);
     localStore = connection;
+}
+
+QDateTime PaymentNow()
+{
+    return CheckTime();
 }
 
 void SetPaymentClockForTests(const QDateTime& now)

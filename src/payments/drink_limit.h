@@ -2,6 +2,8 @@
 // The licence track of an age check, as the drink limit reads it.
 
 #include <QByteArray>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <QDate>
 #include <QString>
 
@@ -22,5 +24,21 @@ TLicenceTrack ReadLicenceTrack(const QByteArray& cardData);
 // The local store connection the file-mode drink log and tips use ("Kestrum32DB").
 QString PaymentsLocalStore();
 void SetPaymentsLocalStore(const QString& connection);
+
+// A connection of the calling thread to the local store (named `prefix` and the thread's id),
+// removed with it; throws when the store cannot be opened.
+class TLocalConnection {
+public:
+    explicit TLocalConnection(const QString& prefix = QStringLiteral("TADatabase"));
+    ~TLocalConnection();
+    TLocalConnection(const TLocalConnection&) = delete;
+    TLocalConnection& operator=(const TLocalConnection&) = delete;
+    // Runs a statement with its values bound; throws on failure.
+    QSqlQuery Run(const QString& sql, const QVariantList& values);
+    QString Name() const { return name_; }
+
+private:
+    QString name_;
+};
 
 } // namespace bv

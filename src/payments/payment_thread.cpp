@@ -416,13 +416,13 @@ const quint8* fTrans_Thread_Call::RunStage(bool approvalProgram)
 const quint8* fTrans_Thread_Call::Decline(const QByteArray& text, int room)
 {
     Decline_.Fill(quint16(ReplyReference), text, room);
-    const bool followUp = Mode >= 0xF020 && Mode <= 0xF024;
-    if (!followUp || RepliesWanted) {
-        if (UseDeclineStruct)
-            SendDeclineReply();
-        else
-            SendNotApproved();
-    }
+    // The server's own follow-ups reach no till; their declines are traced all the same.
+    if (Mode >= 0xF020 && Mode <= 0xF024 && !RepliesWanted)
+        SendCallback = nullptr;
+    if (UseDeclineStruct)
+        SendDeclineReply();
+    else
+        SendNotApproved();
     replyLength_ = UseDeclineStruct ? int(sizeof Decline_.Bytes) : kNotApprovedSize;
     replySent_ = true;
     return Decline_.Bytes;
@@ -549,7 +549,8 @@ void fTrans_Thread_Call::HandOverToApprovalStage()
     RequestPointer = &Request;
     TransactionReference = Request.Word(2);
     RequestReference = Request.Word(2);
-    Amount = Request.Long(12);
+    // The charge: the tendered amount and the prior amount the till already holds.
+    Amount = Request.Long(12) + Request.Long(68);
 }
 
 void fTrans_Thread_Call::SendReplyText(const QString& text)

@@ -163,5 +163,7 @@ private:
 
 // Test hook: the time the drink-limit check takes as now (invalid: the clock).
 void SetPaymentClockForTests(const QDateTime& now);
+// Now, as the payment paths take it (the test clock when one is set).
+QDateTime PaymentNow();
 
 } // namespace bv

@@ -1,5 +1,6 @@
 // The folder's module, listed in shell/program_services.cpp.
 #include "payments/card_providers.h"
+#include "payments/import_payments.h"
 #include "payments/payments.h"
 #include "payments/provider_link.h"
 #include "platform/service_registry.h"
@@ -21,6 +22,7 @@ public:
         payments_ = std::make_unique<TPayments>();
         r.Provide<IPayments>(payments_.get());
         r.Provide<ICardRequests>(payments_.get());
+        ProvideImportPayments(r);
         r.Provide<IPaymentStages>(&providers_);
     }
     void Start(TServiceRegistry&) override { LogUnencryptedProviders(); }

@@ -105,6 +105,19 @@ QByteArray LeadingDigits(const QByteArray& text, int max)
     return text.left(n);
 }
 
+QByteArray AccountDigits(const QByteArray& text)
+{
+    qsizetype end = text.size();
+    for (const char separator : {'=', '^'})
+        if (const qsizetype at = text.indexOf(separator); at >= 0 && at < end)
+            end = at;
+    QByteArray digits;
+    for (const char c : text.left(end))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits;
+}
+
 const quint8* FinishApproved(fTrans_Thread_Call& t, quint8 code)
 {
     t.Approval.Bytes[0] = 0;

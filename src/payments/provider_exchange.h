@@ -39,6 +39,10 @@ QByteArray RightField(const QByteArray& text, int width);
 // The leading decimal digits of `text`, at most `max`.
 QByteArray LeadingDigits(const QByteArray& text, int max = 100);
 
+// The card number's digits: a keyed number without its blanks, or a track's account number
+// (what comes before its '=' or '^'; the expiry and the rest of the track stay behind).
+QByteArray AccountDigits(const QByteArray& text);
+
 // Sets the provider's approval code and the reference, replies to the till, puts the card
 // number left-aligned into the card field for the store and stores the approval.
 const quint8* FinishApproved(fTrans_Thread_Call& thread, quint8 code);

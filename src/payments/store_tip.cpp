@@ -11,6 +11,7 @@
 #include "objects/sales/tip.h"
 #include "payments/drink_limit.h"
 #include "payments/payments.h"
+#include "payments/provider_exchange.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -158,6 +159,8 @@ void NewDatabaseApproval(const TillRequestStruct& r, const quint8* reply, quint1
         number = r.Text(20, kCardFieldSize);
     else if (mode >= 9956 && mode <= 9959)
         number = r.Text(20, 25);
+    else if (mode >= 9550 && mode <= 9560)
+        number = AccountDigits(r.Text(20, kCardFieldSize)); // all its digits: a 19-digit card stays whole
     e.CardNumber = QString::fromLatin1(number);
     e.ExpiryString = QString::fromLatin1(Field(reply, 21, 16));
     e.StringAuth = QString::fromLatin1(Chars(approvalRef, 1, 6));

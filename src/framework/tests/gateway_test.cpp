@@ -228,6 +228,16 @@ TEST_P(Gateway, TableStatesAndEncryption)
     EXPECT_DOUBLE_EQ(TdsdDozurIdoager::SaleCurrencyShift(1234), 12.34);
 }
 
+TEST_P(Gateway, TheFirstOpenEventOfALocation)
+{
+    Exec("insert into tblEvent (ID, Description, ProgressStateID) values (5, 'Closed', 2), (6, 'Gate', 1), "
+         "(7, 'Bar', 1), (8, 'Bar later', 1)");
+    Exec("insert into tblEventLocation (EventID, LocationID) values (5, 10), (8, 10), (7, 10), (6, 20)");
+    EXPECT_EQ(gateway.Query_tblEvent_LocationAndOpen(10), 7);
+    EXPECT_EQ(gateway.Query_tblEvent_LocationAndOpen(20), 6);
+    EXPECT_EQ(gateway.Query_tblEvent_LocationAndOpen(30), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Gateway, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "objects/venue/event.h"
 
 #include "framework/common_convert.h"
+#include "framework/gateway.h"
 #include "objects/venue/system_option.h"
 #include "objects/venue/till.h"
 
@@ -97,10 +98,9 @@ TEventType* TEvent::GetEventType()
 
 int EventIDOpenAtLocation(int locationID)
 {
-    BoSql sql{QStringLiteral("select E.ID as EventID from tblEvent E join tblEventLocation EL on (E.ID = EL.EventID)"),
-              QStringLiteral("where EL.LocationID = ? and E.ProgressStateID = 1 order by E.ID")};
-    sql.Bind(locationID);
-    return BoScalar(QStringLiteral("Query_tblEvent_LocationAndOpen"), sql, QStringLiteral("EventID")).toInt();
+    return BoScalar(QStringLiteral("Query_tblEvent_LocationAndOpen"), EventLocationAndOpenSql(locationID),
+                    QStringLiteral("EventID"))
+        .toInt();
 }
 
 int OpenEventsOtherThan(int eventID)
