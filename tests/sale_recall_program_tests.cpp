@@ -679,7 +679,7 @@ TEST_P(SaleRecallDatabase, PullBackOfACapturedSaleAndReceiptReprint)
     EXPECT_EQ(e[1].Value, -300);
     EXPECT_EQ(e[2].Value, 250);
     // The payment's authorisation goes to the card path as a void (0xF020) after the sale is gone.
-    EXPECT_TRUE(test::WaitUntil([&] { return site_->Output().find("card request mode 61472") != std::string::npos; },
+    EXPECT_TRUE(test::WaitUntil([&] { return site_->Output().find("Mode ID: 61472") != std::string::npos; },
                                 std::chrono::seconds(10)))
         << site_->Output();
     for (const char* table : {"tblCapturedSaleNew", "tblCapturedSaleNewItem", "tblCapturedSaleNewTransaction"}) {

@@ -231,6 +231,8 @@ public:
         program_.terminate();
         const bool ended = program_.waitForFinished(10000) && program_.exitCode() == 0;
         Output();
+        if (!ended)
+            std::cerr << "program ended: status " << int(program_.exitStatus()) << " code " << program_.exitCode() << "\n";
         return ended;
     }
 

@@ -9,6 +9,7 @@
 #include "platform/exception.h"
 #include "platform/message_service.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +37,10 @@ struct ThreadConnections {
 
     ~ThreadConnections()
     {
+        // A thread that ends after the application object is gone ends with the process: Qt's
+        // connection list may be destroyed already, so its connections are left to the exit.
+        if (!QCoreApplication::instance())
+            return;
         for (auto& [name, conn] : byName)
             Remove(name, conn);
     }

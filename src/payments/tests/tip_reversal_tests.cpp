@@ -134,8 +134,11 @@ protected:
         ClearObjectCaches();
         Services().Provide<IPaymentStages>(&stages_);
         SystemSettings().ApprovalDelay = 1;
-        Set("CC_FEED_HOST", QStringLiteral("127.0.0.1"));
-        Set("CC_FEED_SSL", 0);
+        // The gateway always speaks TLS: a test authority vouches for the peer's certificate.
+        ASSERT_TRUE(authority_.Make(authorityDir_.path(), QStringLiteral("gateway"), {QStringLiteral("localhost")}));
+        Set("CC_FEED_HOST", QStringLiteral("localhost"));
+        Set("CC_FEED_CAFILE", authority_.CaFile);
+        Set("CC_FEED_SSL", 1);
         Set("CC_FreedomPay_HOST", QStringLiteral("127.0.0.1"));
         sent.clear();
         ActivityLines();
@@ -147,6 +150,8 @@ protected:
         ClearObjectCaches();
         PaymentsDatabase::TearDown();
     }
+    QTemporaryDir authorityDir_;
+    TestAuthority authority_;
     // A stored payment of till 7; its ID.
     int Tip(int ref, int mode, int tendered, int tip = 0, const QString& card = kCard, int state = tsNotTipped,
             TEnumTipHandledState handled = thsUnhandled, int daysOld = 0)
@@ -176,6 +181,7 @@ TEST_P(TipReversal, EachStoredModeIsReversedByItsProvider)
     ScriptedPeer gateway(FeedFraming, [&](const QByteArray& m, int, int) {
         return PeerAnswer::Reply(FeedAnswer(m, "00"));
     });
+    gateway.UseTls(authority_);
     ASSERT_TRUE(gateway.Listen());
     Set("CC_FEED_PORT", gateway.Port());
     ScriptedPeer freedomPay(FreedomPayFraming, [](const QByteArray& m, int, int) {
@@ -333,6 +339,7 @@ TEST_P(TipReversal, BrokenGatewayAnswersLeaveTheRowFailed)
         ScriptedPeer gateway(FeedFraming, [&c](const QByteArray& m, int connection, int n) {
             return m.contains(FeedElement("MessageType", "400")) ? PeerAnswer::Nothing() : c.Script(m, connection, n);
         });
+        gateway.UseTls(authority_);
         ASSERT_TRUE(gateway.Listen());
         Set("CC_FEED_PORT", gateway.Port());
         const int id = Tip(ref, 9551, 1000);
@@ -352,6 +359,7 @@ TEST_P(TipReversal, TwoRequestsNeverReverseOneRow)
     ScriptedPeer gateway(FeedFraming, [](const QByteArray& m, int, int) {
         return PeerAnswer{{{FeedAnswer(m, "00"), 300}}, false};
     });
+    gateway.UseTls(authority_);
     ASSERT_TRUE(gateway.Listen());
     Set("CC_FEED_PORT", gateway.Port());
     SystemSettings().ApprovalDelay = 3;

@@ -56,7 +56,7 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_TRUE(first.Failed.isEmpty());
     EXPECT_EQ(Tables(), kTables);
     QSqlDatabase d = Db();
-    EXPECT_EQ(LocalStoreVersion(d), 8);
+    EXPECT_EQ(LocalStoreVersion(d), 16);
 
     // The keys: numbered by the store, or kept by number.
     EXPECT_TRUE(Rows("SELECT sql FROM sqlite_master WHERE name = 'tblTips'").first().contains("AUTOINCREMENT"));
@@ -88,7 +88,7 @@ TEST_F(LocalStore, AFreshStoreGetsEveryTableWithItsIndexesAndSeedsAndASecondStar
     EXPECT_EQ(Rows("SELECT count(*) FROM tblSeatConfigItems"), QStringList{"3"});
     EXPECT_EQ(Rows("SELECT Version, Script FROM tblLocalStoreVersion"), (QStringList{"1|0001_local_store.sql", "2|0002_sale_copy.sql", "3|0003_master_mirror.sql",
                                                                                 "4|0004_clerk_logon.sql", "5|0005_table_packets.sql",
-                                                                                "8|0008_card_cipher.sql"}));
+                                                                                "8|0008_card_cipher.sql", "16|0016_tip_reversal.sql"}));
 }
 
 TEST_F(LocalStore, AStoreOfAnOlderShapeIsUpgradedWithItsValuesKept)
@@ -167,7 +167,7 @@ TEST_F(LocalStore, ATableThatCannotBeBroughtUpIsLoggedAndTheRestGoOn)
 
     Exec({"DELETE FROM tblQOH WHERE QOH = 6"});
     EXPECT_TRUE(Upgrade().Failed.isEmpty());
-    EXPECT_EQ(LocalStoreVersion(d), 8);
+    EXPECT_EQ(LocalStoreVersion(d), 16);
     EXPECT_EQ(IndexedColumns("tblQOH"), QStringList{"LocationID,IngredientID"});
 }
 
@@ -184,7 +184,7 @@ TEST_F(LocalStore, TheSaleCopysCustomerPostingsSurviveTheMirrorsColumns)
 TEST_F(LocalStore, AStoreOfANewerProgramIsLeftAsItIs)
 {
     Exec({"CREATE TABLE tblLocalStoreVersion (Version INTEGER PRIMARY KEY, Script TEXT NOT NULL, Applied TEXT)",
-          "INSERT INTO tblLocalStoreVersion VALUES (9, '0009_later.sql', '')",
+          "INSERT INTO tblLocalStoreVersion VALUES (99, '0099_later.sql', '')",
           "CREATE TABLE tblTips (ID INTEGER PRIMARY KEY, TableID TEXT)"});
     EXPECT_TRUE(Upgrade().NewerStore);
     EXPECT_EQ(Tables(), QStringList{"tblTips"});
