@@ -179,18 +179,23 @@ void TTillReportGenerator::LoadReceiptHeader(const QString& title, bool clerkMod
         lines_ << clerkLine(T("Clerk") + QStringLiteral(": "), *reportedClerk_, reportedFound_);
 }
 
-void TTillReportGenerator::Close(const QString& separator)
+QString TTillReportGenerator::OrganizationOption(int number) const
 {
-    lines_ << separator;
-    for (int i = 0; i < 8; ++i)
-        lines_ << QString();
     TDepartment department;
     department.ID = location_->DepartmentID;
     if (department.ID != 0)
         department.Load();
     TOrganization organization;
     organization.ID = department.OrganizationID;
-    const QString trailer = organization.ID != 0 ? organization.GetSystemOptionByID_Query(504) : QString();
+    return organization.ID != 0 ? organization.GetSystemOptionByID_Query(number) : QString();
+}
+
+void TTillReportGenerator::Close(const QString& separator)
+{
+    lines_ << separator;
+    for (int i = 0; i < 8; ++i)
+        lines_ << QString();
+    const QString trailer = OrganizationOption(504);
     if (!trailer.isEmpty())
         lines_ << GetPrinterExcapeCharacterText(trailer, till_->LogicalID);
 }
@@ -519,13 +524,7 @@ QString TTillReportGenerator::Process_ConsolidatedClerkReport(int requestingCler
     lines_ << Total10(T("Total") + QStringLiteral("             :"), netMedia - taxTotal + taxPart);
     if (tips != 0)
         lines_ << ItemLine(tipCount, tips, T("Tips"));
-    TDepartment department;
-    department.ID = location_->DepartmentID;
-    if (department.ID != 0)
-        department.Load();
-    TOrganization organization;
-    organization.ID = department.OrganizationID;
-    const auto option = [&](int number) { return organization.ID != 0 ? organization.GetSystemOptionByID_Query(number) : QString(); };
+    const auto option = [this](int number) { return OrganizationOption(number); };
     const QString covers = option(218);
     bool coversPrinted = false;
     if (covers == QLatin1String("Y")) {
@@ -585,13 +584,7 @@ QString TTillReportGenerator::Process_ConsoldiatedSuiteReport(int requestingCler
     lines_ << total(QStringLiteral(" ADO Total"), orders.CalculatedOrders_IncludingTax(soADO))
            << total(QStringLiteral(" EDO Total"), orders.CalculatedOrders_IncludingTax(soEDO))
            << total(QStringLiteral(" Total"), orders.CalculatedOrders_IncludingTax(soBoth)) << separator;
-    TDepartment department;
-    department.ID = location_->DepartmentID;
-    if (department.ID != 0)
-        department.Load();
-    TOrganization organization;
-    organization.ID = department.OrganizationID;
-    const QString taxInc = organization.ID != 0 ? organization.GetSystemOptionByID_Query(200).trimmed() : QString();
+    const QString taxInc = OrganizationOption(200).trimmed();
     if (!taxInc.isEmpty() && QStringLiteral("1TtYy").contains(taxInc.front()))
         lines_ << total(QStringLiteral(" Tax Inc"), orders.CalculatedOrders_TaxInc(soBoth));
     lines_ << total(QStringLiteral(" Tax Exc"), orders.CalculatedOrders_TaxExc(soBoth))

@@ -45,6 +45,8 @@ private:
     bool LoadObjects(int requestingClerk, int reportedClerk, int till, const QDateTime& date);
     void LoadReceiptHeader(const QString& title, bool clerkMode, const QString& tillCaption);
     void Close(const QString& separator);
+    // An option of the organisation of the till's location's department; empty without one.
+    QString OrganizationOption(int number) const;
     void UnprocessedLocationWarning(bool unprocessed);
     QString Text() const;
 
