@@ -606,7 +606,7 @@ void TfrmSystem::FormDestroy()
     store(txtImFileName, "LastSExportFile");
     store(txtExFileName, "LastExportFile");
     for (const auto& list : lists_)
-        if (!list->Spec().Key.isEmpty())
+        if (!list->Layout().Key.isEmpty())
             list->SaveLayout();
     if (seatDirector_) {
         seatDirector_->SaveToRegistry(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmSystem\\ggSeatList\\"));

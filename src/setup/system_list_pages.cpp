@@ -76,32 +76,32 @@ quint16 InitPromo(char* buffer, const ListStruct* table)
 }
 
 // The list grids of each page, in the order they stand on it.
-std::vector<TListSpec> SpecsOf(int page, const std::vector<std::pair<QString, qint32>>& levels,
+std::vector<TListLayout> LayoutsOf(int page, const std::vector<std::pair<QString, qint32>>& levels,
                                const std::vector<std::pair<QString, qint32>>& categories)
 {
     using K = TListColumn;
-    std::vector<TListSpec> specs;
-    const auto spec = [&](const char* grid, const char* key, ListStruct* MasterTables::*table, const char* add,
-                          const char* del) -> TListSpec& {
-        TListSpec s;
+    std::vector<TListLayout> layouts;
+    const auto layout = [&](const char* grid, const char* key, ListStruct* MasterTables::*table, const char* add,
+                          const char* del) -> TListLayout& {
+        TListLayout s;
         s.Grid = QLatin1String(grid);
         s.Key = QLatin1String(key);
         s.Table = table;
         s.AddName = QLatin1String(add);
         s.DeleteName = QLatin1String(del);
-        specs.push_back(std::move(s));
-        return specs.back();
+        layouts.push_back(std::move(s));
+        return layouts.back();
     };
     switch (page) {
     case TfrmSystem::tabPP: {
-        TListSpec& s = spec("ggPPList", "ggPPList", &MasterTables::PLUPromos, "JvXPButton3", "JvXPButton1");
+        TListLayout& s = layout("ggPPList", "ggPPList", &MasterTables::PLUPromos, "JvXPButton3", "JvXPButton1");
         s.Columns = {Col("ggPPList_ID", "ID", K::Id, 0, 0, 40), Col("ggPPList_Description", "Description", K::Text, 4)};
         s.IdLimit = 100;
         s.InitNew = InitPromo;
         break;
     }
     case TfrmSystem::tabExtraMessages: {
-        TListSpec& s = spec("ggATMList", "ggATMList", &MasterTables::DataNames, "JvXPButton2", "JvXPButton4");
+        TListLayout& s = layout("ggATMList", "ggATMList", &MasterTables::DataNames, "JvXPButton2", "JvXPButton4");
         s.Columns = {Col("ggATMList_Description", "Description", K::Text, 2), Col("ggATMList_Type", "Type", K::Byte, 21),
                      Col("ggATMList_Data", "Data", K::Word, 22)};
         s.FlagOffset = -1; // these records keep no changed word
@@ -109,20 +109,20 @@ std::vector<TListSpec> SpecsOf(int page, const std::vector<std::pair<QString, qi
         break;
     }
     case TfrmSystem::tabMT: {
-        TListSpec& s = spec("ggMT", "ggMTList", &MasterTables::MemberTypes, "JvXPButton16", "JvXPButton19");
+        TListLayout& s = layout("ggMT", "ggMTList", &MasterTables::MemberTypes, "JvXPButton16", "JvXPButton19");
         s.Columns = {Col("ggMT_ID", "ID", K::Id, 0, 0, 40), Col("ggMT_Description", "Description", K::Text, 4)};
         s.InitNew = InitNew<MemberTypeStruct, InitNewMemberTypeRecord>;
         break;
     }
     case TfrmSystem::tabExRate: {
-        TListSpec& s = spec("ggERate", "", &MasterTables::ExchangeRates, "JvXPButton26", "JvXPButton29");
+        TListLayout& s = layout("ggERate", "", &MasterTables::ExchangeRates, "JvXPButton26", "JvXPButton29");
         s.Columns = {Col("ggERate_ID", "ID", K::Id, 0, 0, 40), Col("ggERate_Description", "Description", K::Text, 4),
                      Col("ggERate_Rate", "Rate", K::Double, 24)};
         s.InitNew = InitNew<ExchangeRateStruct, InitNewExchangeRateRecord>;
         break;
     }
     case TfrmSystem::tabAJL: {
-        TListSpec& s = spec("ggAJL", "ggAJLList", &MasterTables::AJLs, "JvXPButton24", "JvXPButton27");
+        TListLayout& s = layout("ggAJL", "ggAJLList", &MasterTables::AJLs, "JvXPButton24", "JvXPButton27");
         TListColumn ext = Col("ggAJL_Extention", "Extension", K::Text, offsetof(AJLStruct, Extension), 4, 60);
         TListColumn path = Col("ggAJL_Path", "Path", K::Text, offsetof(AJLStruct, Folder), 259, 220);
         ext.Full = path.Full = true;
@@ -131,7 +131,7 @@ std::vector<TListSpec> SpecsOf(int page, const std::vector<std::pair<QString, qi
         break;
     }
     case TfrmSystem::tabUpSize: {
-        TListSpec& s = spec("ggUS", "ggUSList", &MasterTables::Upsizes, "JvXPButton30", "JvXPButton33");
+        TListLayout& s = layout("ggUS", "ggUSList", &MasterTables::Upsizes, "JvXPButton30", "JvXPButton33");
         TListColumn category = Col("ggUS_Category", "Category", K::Combo, 36);
         category.Items = categories;
         s.Columns = {Col("ggUS_Description", "Description", K::Text, 4), category, Col("ggUS_Offset", "Offset", K::Word, 38)};
@@ -139,10 +139,10 @@ std::vector<TListSpec> SpecsOf(int page, const std::vector<std::pair<QString, qi
         break;
     }
     case TfrmSystem::tabPLV: {
-        TListSpec& names = spec("ggPLVList", "ggPLVList", &MasterTables::PriceLevelNames, "", "");
+        TListLayout& names = layout("ggPLVList", "ggPLVList", &MasterTables::PriceLevelNames, "", "");
         names.Columns = {Col("ggPLVList_ID", "ID", K::IdShown, 0, 0, 40), Col("ggPLVList_PLV", "Price levels", K::LevelName),
                          Col("ggPLVList_Labels", "Labels", K::Text, 4, 31, 180)};
-        TListSpec& types = spec("ggDTList", "ggDTList", &MasterTables::DiscountTypes, "JvXPButton5", "JvXPButton6");
+        TListLayout& types = layout("ggDTList", "ggDTList", &MasterTables::DiscountTypes, "JvXPButton5", "JvXPButton6");
         TListColumn level = Col("ggDTList_Level", "Price level", K::Combo, 33);
         level.Items = levels;
         TListColumn discount = Col("ggDTList_Discount", "", K::Percent, 25);
@@ -154,7 +154,7 @@ std::vector<TListSpec> SpecsOf(int page, const std::vector<std::pair<QString, qi
         break;
     }
     case TfrmSystem::tabGraphics: {
-        TListSpec& s = spec("ggVG", "ggVGList", &MasterTables::Graphics, "JvXPButton28", "JvXPButton31");
+        TListLayout& s = layout("ggVG", "ggVGList", &MasterTables::Graphics, "JvXPButton28", "JvXPButton31");
         TListColumn size = Col("ggVG_Size", "Size", K::Combo, offsetof(GraphicStruct, SizeFlag), 1);
         size.Items = {{Tr("Original size"), 0}, {Tr("Button size"), 1}};
         s.Columns = {Col("ggVG_ID", "ID", K::Id, 0, 0, 40), Col("ggVG_Description", "Description", K::Text, 4), size};
@@ -162,7 +162,7 @@ std::vector<TListSpec> SpecsOf(int page, const std::vector<std::pair<QString, qi
         break;
     }
     case TfrmSystem::tabMedia: {
-        TListSpec& s = spec("ggMediaList", "ggMediaList", &MasterTables::Media, "JvXPButton7", "");
+        TListLayout& s = layout("ggMediaList", "ggMediaList", &MasterTables::Media, "JvXPButton7", "");
         TListColumn one = Col("ggMediaList_Option1", "Option1", K::Combo, 20, 0, 150);
         one.Items = {{Tr(" <None>"), 0}, {Tr("Disable cash drawer"), 1}, {Tr("Reverse media display"), 2},
                      {Tr("Disable kitchen print"), 3}};
@@ -178,12 +178,12 @@ std::vector<TListSpec> SpecsOf(int page, const std::vector<std::pair<QString, qi
     default:
         break;
     }
-    return specs;
+    return layouts;
 }
 
 bool IsListPage(int page)
 {
-    return !SpecsOf(page, {}, {}).empty();
+    return !LayoutsOf(page, {}, {}).empty();
 }
 
 } // namespace
@@ -199,7 +199,7 @@ TcxGrid* TfrmSystem::ListGrid(const QString& grid) const
 TSystemList* TfrmSystem::List(const QString& grid) const
 {
     for (const auto& list : lists_)
-        if (list->Spec().Grid == grid)
+        if (list->Layout().Grid == grid)
             return list.get();
     return nullptr;
 }
@@ -210,7 +210,7 @@ QWidget* TfrmSystem::BuildListPage(int page)
         return BuildSmallPage(page);
     auto* sheet = new QWidget;
     auto* layout = new QVBoxLayout(sheet);
-    for (const TListSpec& s : SpecsOf(page, {}, {})) {
+    for (const TListLayout& s : LayoutsOf(page, {}, {})) {
         auto* grid = new TcxGrid(sheet);
         grid->setObjectName(s.Grid);
         listGrids_.emplace_back(s.Grid, grid);
@@ -259,7 +259,7 @@ void TfrmSystem::LoadListPages(int page)
             for (quint32 cursor = 0; const char* r = table->GetNextPtr(cursor);)
                 if (const auto* c = reinterpret_cast<const CategoryStruct*>(r); c->ID != 0)
                     categories.emplace_back(ReadField(c->Name), c->ID);
-    for (TListSpec& s : SpecsOf(page, levels, categories)) {
+    for (TListLayout& s : LayoutsOf(page, levels, categories)) {
         if (List(s.Grid))
             continue;
         ListStruct* work = Work(s.Table);

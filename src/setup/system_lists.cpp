@@ -61,8 +61,8 @@ bool MediaNumberEditable(quint32 n)
     return !(n == 0 || n == 99 || n == 100 || (n >= 9988 && n <= 9999) || n >= 65024);
 }
 
-TSystemList::TSystemList(TListSpec spec, TcxGrid* grid, ListStruct* work, bool viewOnly)
-    : spec_(std::move(spec)), work_(work)
+TSystemList::TSystemList(TListLayout layout, TcxGrid* grid, ListStruct* work, bool viewOnly)
+    : layout_(std::move(layout)), work_(work)
 {
     if (work_)
         for (quint32 cursor = 0; char* r = work_->GetNextPtr(cursor);)
@@ -70,7 +70,7 @@ TSystemList::TSystemList(TListSpec spec, TcxGrid* grid, ListStruct* work, bool v
                 rows_.push_back(r);
     director_ = std::make_unique<TDevExQuantumGridDirector>(grid, true);
     TDevExQuantumGridDirector& d = *director_;
-    for (const TListColumn& c : spec_.Columns) {
+    for (const TListColumn& c : layout_.Columns) {
         switch (c.What) {
         case TListColumn::Id:
         case TListColumn::IdShown:
@@ -108,9 +108,9 @@ TSystemList::TSystemList(TListSpec spec, TcxGrid* grid, ListStruct* work, bool v
     d.SetOptionFooter(false);
     d.SetOptionMultiSelect(false);
     d.RefreshGrid();
-    if (!spec_.Key.isEmpty()) {
-        d.LoadFromRegistry(QLatin1String(kGrids) + spec_.Key + QLatin1Char('\\'));
-        LoadGridListSelection(d, Count(), QLatin1String(kForms) + spec_.Key + QLatin1Char('\\'), RegistryHive::User);
+    if (!layout_.Key.isEmpty()) {
+        d.LoadFromRegistry(QLatin1String(kGrids) + layout_.Key + QLatin1Char('\\'));
+        LoadGridListSelection(d, Count(), QLatin1String(kForms) + layout_.Key + QLatin1Char('\\'), RegistryHive::User);
     }
     if (FocusedRow() < 0 && Count() > 0)
         FocusGridCell(d, 0, true);
@@ -120,8 +120,8 @@ TSystemList::~TSystemList() = default;
 
 void TSystemList::SaveLayout()
 {
-    director_->SaveToRegistry(QLatin1String(kGrids) + spec_.Key + QLatin1Char('\\'));
-    SaveGridListSelection(*director_, QLatin1String(kForms) + spec_.Key + QLatin1Char('\\'), RegistryHive::User);
+    director_->SaveToRegistry(QLatin1String(kGrids) + layout_.Key + QLatin1Char('\\'));
+    SaveGridListSelection(*director_, QLatin1String(kForms) + layout_.Key + QLatin1Char('\\'), RegistryHive::User);
 }
 
 quint16 TSystemList::IdOf(const char* record)
@@ -140,7 +140,7 @@ int TSystemList::FocusedRow() const
 
 const TListColumn* TSystemList::Column(const QString& field) const
 {
-    for (const TListColumn& c : spec_.Columns)
+    for (const TListColumn& c : layout_.Columns)
         if (c.Field == field)
             return &c;
     return nullptr;
@@ -148,10 +148,10 @@ const TListColumn* TSystemList::Column(const QString& field) const
 
 void TSystemList::SetChanged(char* record) const
 {
-    if (spec_.FlagOffset < 0)
+    if (layout_.FlagOffset < 0)
         return;
-    const quint16 flags = Get<quint16>(record, spec_.FlagOffset);
-    Put<quint16>(record, spec_.FlagOffset, quint16(flags | 1));
+    const quint16 flags = Get<quint16>(record, layout_.FlagOffset);
+    Put<quint16>(record, layout_.FlagOffset, quint16(flags | 1));
 }
 
 QVariant TSystemList::Value(int row, const QString& field) const
@@ -234,7 +234,7 @@ bool TSystemList::Update(int row, const QString& field, const QVariant& value)
                 break;
             }
         // The media options raise the media update without marking the record.
-        marks = !spec_.Media;
+        marks = !layout_.Media;
         break;
     }
     default:
@@ -252,9 +252,9 @@ bool TSystemList::Update(int row, const QString& field, const QVariant& value)
 bool TSystemList::Renumber(char* r, quint16 id)
 {
     const quint16 old = IdOf(r);
-    if (id == old || id == 0 || (spec_.IdLimit && id >= spec_.IdLimit) || !work_)
+    if (id == old || id == 0 || (layout_.IdLimit && id >= layout_.IdLimit) || !work_)
         return false;
-    if (spec_.Media) {
+    if (layout_.Media) {
         // Found by number: the record takes the new one in place.
         if (id > 65024 || !MediaNumberEditable(old) || work_->FindRecord(id))
             return false;
@@ -270,7 +270,7 @@ bool TSystemList::Renumber(char* r, quint16 id)
             return false;
         }
     }
-    if (!spec_.Media) {
+    if (!layout_.Media) {
         if (!work_->SwapRecords(old, id))
             return false;
         // OK drops the old id from the file through this empty record.
@@ -287,11 +287,11 @@ bool TSystemList::Renumber(char* r, quint16 id)
 
 char* TSystemList::Add()
 {
-    if (!work_ || !spec_.InitNew)
+    if (!work_ || !layout_.InitNew)
         return nullptr;
     std::vector<char> fresh(work_->RecordSize(), 0);
-    const quint16 id = spec_.InitNew(fresh.data(), work_);
-    if (id == 0 || (spec_.IdLimit && id >= spec_.IdLimit) || !work_->AddRecord(fresh.data()))
+    const quint16 id = layout_.InitNew(fresh.data(), work_);
+    if (id == 0 || (layout_.IdLimit && id >= layout_.IdLimit) || !work_->AddRecord(fresh.data()))
         return nullptr;
     char* stored = work_->FindRecord(id);
     if (!stored)
@@ -310,8 +310,8 @@ char* TSystemList::Delete()
         return nullptr;
     rows_.erase(rows_.begin() + row);
     std::memset(r, 0, 2);
-    if (spec_.FlagOffset >= 0)
-        Put<quint16>(r, spec_.FlagOffset, 1);
+    if (layout_.FlagOffset >= 0)
+        Put<quint16>(r, layout_.FlagOffset, 1);
     director_->RefreshGrid();
     return r;
 }

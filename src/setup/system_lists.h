@@ -40,7 +40,7 @@ struct TListColumn {
     std::vector<std::pair<QString, qint32>> Items;
 };
 
-struct TListSpec {
+struct TListLayout {
     QString Grid;  // the grid's name, ggPPList ...
     QString Key;   // the registry key of its layout and selection
     ListStruct* MasterTables::*Table = nullptr;
@@ -55,10 +55,10 @@ struct TListSpec {
 
 class TSystemList {
 public:
-    TSystemList(TListSpec spec, TcxGrid* grid, ListStruct* work, bool viewOnly);
+    TSystemList(TListLayout layout, TcxGrid* grid, ListStruct* work, bool viewOnly);
     ~TSystemList();
 
-    const TListSpec& Spec() const { return spec_; }
+    const TListLayout& Layout() const { return layout_; }
     TDevExQuantumGridDirector& Director() const { return *director_; }
     ListStruct* Work() const { return work_; }
     int Count() const { return int(rows_.size()); }
@@ -86,7 +86,7 @@ private:
     void SetChanged(char* record) const;
     const TListColumn* Column(const QString& field) const;
 
-    TListSpec spec_;
+    TListLayout layout_;
     ListStruct* work_;
     std::vector<char*> rows_;
     std::unique_ptr<TDevExQuantumGridDirector> director_;

@@ -327,7 +327,7 @@ void TfrmSystem::LoadSeatConfigs(Seat* seat)
     ggRange->setEnabled(seat != nullptr);
     if (seat && !configsRead_.count(seat)) {
         ReadSeatConfigs(*seat);
-        // Parts the seat has no row for are made here and written only at OK.
+        // A seat part with no row yet is made here and written only at OK.
         QSqlQuery q(QSqlDatabase::database(QLatin1String(kStore), false));
         if (q.exec(QStringLiteral("SELECT ID, Description FROM tblSeatConfigItems ORDER BY ID")))
             while (q.next()) {
