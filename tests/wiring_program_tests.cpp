@@ -449,6 +449,10 @@ TEST_P(WiringDatabase, ATillTakesAProductOutOfItsLocationsStockFamily)
     EXPECT_TRUE(test::WaitUntil([&] { return rows() == QStringList({"3|91", "4|90"}); })) << rows().join(' ').toStdString();
     // The tills of the location are told to drop it (kind 35).
     EXPECT_TRUE(test::WaitUntil([&] { return site->Rows(QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 35")) != QStringList{"0"}; }));
+    // Let the update pump finish with till 7's row before the program is stopped.
+    test::WaitUntil([&] {
+        return site->Rows(QStringLiteral("select count(*) from tblTillUpdate where TillID = 1 or Updating = 'Y'")) == QStringList{"0"};
+    }, std::chrono::seconds(5));
     EXPECT_TRUE(site->Stop());
     EXPECT_EQ(site->Output().find("No handler for stock family removal"), std::string::npos);
 }
