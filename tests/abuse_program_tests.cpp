@@ -7,6 +7,8 @@
 #include "core/record_layouts.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
+#include "framework/db_settings.h"
+#include "support/database_mode.h"
 #include "support/program_ports.h"
 #include "support/temp_home.h"
 
@@ -625,6 +627,43 @@ TEST(AbuseProgram, DamagedFramesAndHiveLinesNeverLogTheirContents)
     QFile hive(Registry::HiveFile(RegistryHive::Machine));
     ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
     EXPECT_TRUE(hive.readAll().contains("\"KeyPassword\"=\"s3cret 4111111111111111\n")) << "kept as it was";
+}
+
+// A new site database's key is made with a random password that only the machine hive keeps;
+// a workstation whose password does not open that key says so.
+TEST(AbuseProgram, ANewSiteDatabaseKeyGetsAPasswordOfItsOwnThatNoLogShows)
+{
+    TempHome home;
+    Configure();
+    ASSERT_TRUE(SetDatabaseMode(home));
+    QString password;
+    {
+        Program program(home);
+        ASSERT_TRUE(program.Says(QStringLiteral("Database key: made with a new key password"))) << program.Output().toStdString();
+        ASSERT_TRUE(program.Running()) << program.Output().toStdString();
+        EXPECT_FALSE(program.Output().contains(QLatin1String("built-in key password")));
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKeyReadOnly(QString::fromLatin1(DatabaseSettingsKey)));
+        password = reg.ReadString(QStringLiteral("KeyPassword"));
+        ASSERT_GE(password.size(), 32);
+        program.process.terminate();
+        ASSERT_TRUE(program.process.waitForFinished(10000));
+        ExpectNoSecrets(home, program);
+        EXPECT_FALSE(program.Output().contains(password));
+        for (const QString& name : QDir(home.Path()).entryList({QStringLiteral("*.zad"), QStringLiteral("*.db*")}, QDir::Files)) {
+            QFile f(home.File(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(f.readAll().contains(password.toLatin1())) << name.toStdString();
+        }
+    }
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(DatabaseSettingsKey), false));
+        reg.WriteString(QStringLiteral("KeyPassword"), QStringLiteral("another workstation's password"));
+    }
+    Program program(home);
+    EXPECT_TRUE(program.Says(QStringLiteral("does not open the database's key; no card data is stored")))
+        << program.Output().toStdString();
 }
 
 } // namespace

@@ -82,6 +82,7 @@ protected:
             reg.WriteInteger(QStringLiteral("Port"), admin.Port);
             reg.WriteString(QStringLiteral("Database"), database_);
             reg.WriteString(QStringLiteral("User"), admin.User);
+            reg.WriteString(QStringLiteral("KeyPassword"), settings_.KeyPassword);
         } else {
             settings_.Engine = TDatabaseEngine::SQLite;
             settings_.File = site_->home.File(QStringLiteral("Brenvault.db"));

@@ -290,6 +290,59 @@ TEST_P(LocationManagerProgram, ALocationsOrganisationCellOpensTheOrganisationDia
     ShutdownCore();
 }
 
+// A corporate site (its site type says so) takes the corporate paths: the location manager
+// shows sites and report groups, and template locations are marked in the location types.
+TEST_P(LocationManagerProgram, ACorporateSiteTakesTheCorporatePaths)
+{
+    Run("insert into tblLocationType (ID, LogicalID, Description) values (5, 5, 'Bars')");
+    Run("insert into tblLocationLocationType (LocationID, LocationTypeID) values (10, 5)");
+    OpenSettingsFiles();
+    SystemSettings().DataMode = 1;
+    SystemSettings().SiteType = 1;
+    OpenMasterTables();
+    {
+        std::vector<std::unique_ptr<TModule>> joining;
+        joining.push_back(UserInterfaceModule());
+        joining.push_back(DialogsModule());
+        TProgram program(std::move(joining));
+        program.Start();
+        TShellSeams seams = program.Seams();
+        TfrmMain window(seams);
+        TShellRunner runner(window, seams);
+        runner.FormCreate();
+        window.LogonClerk();
+
+        window.MenuItem(QStringLiteral("mnuToolbar5"))->trigger();
+        QWidget* manager = nullptr;
+        ASSERT_TRUE(test::WaitUntil([&] { return (manager = TopLevel(QStringLiteral("frmMorlaithRvw"))) != nullptr; }))
+            << "the location manager did not open";
+        EXPECT_TRUE(manager->windowTitle().startsWith(QStringLiteral("Location Manager ("))) << manager->windowTitle().toStdString();
+        auto* pages = manager->findChild<QTabWidget*>(QStringLiteral("pgcPseudoForms"));
+        ASSERT_NE(pages, nullptr);
+        QStringList captions;
+        for (int i = 0; i < pages->count(); ++i)
+            captions << pages->tabText(i);
+        EXPECT_TRUE(captions.contains(QStringLiteral("&Sites"))) << captions.join(',').toStdString();
+        const int groups = int(captions.indexOf(QStringLiteral("&Report Groups")));
+        ASSERT_GE(groups, 0) << captions.join(',').toStdString();
+
+        // A location type saved on a corporate site names its template locations as such.
+        pages->setCurrentIndex(groups);
+        SelectRow(pages->widget(groups), 0);
+        WhenModal(QStringLiteral("frmLocationTypeMod"), [](QWidget* f) {
+            QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        QTest::mouseClick(pages->widget(groups)->findChild<QPushButton*>(QStringLiteral("btnModify")), Qt::LeftButton);
+        EXPECT_EQ(Value(QStringLiteral("select ItemDescriptions from tblLocationType where ID = 5")).toString(),
+                  QStringLiteral("Bar1 (template)"));
+        manager->close();
+        QApplication::processEvents();
+        runner.FormDestroy();
+    }
+    SystemSettings().SiteType = 0;
+    ShutdownCore();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LocationManagerProgram,
                          ::testing::Values(TDatabaseEngine::SQLite, TDatabaseEngine::PostgreSQL),
                          [](const auto& info) { return std::string(info.param == TDatabaseEngine::SQLite ? "SQLite" : "PostgreSQL"); });

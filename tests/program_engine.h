@@ -78,6 +78,7 @@ public:
         reg.WriteString(QStringLiteral("Database"), Settings.Database);
         reg.WriteString(QStringLiteral("User"), Settings.User);
         reg.WriteString(QStringLiteral("Options"), Settings.Options);
+        reg.WriteString(QStringLiteral("KeyPassword"), Settings.KeyPassword); // the test's own connections use it
         return true;
     }
 
@@ -126,11 +127,12 @@ public:
     // Points the program at it (PostgreSQL; SQLite is the program's default).
     bool WriteProgramSettings() const
     {
-        if (!postgres_)
-            return true;
         Registry db(RegistryHive::Machine);
         if (!db.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true))
             return false;
+        db.WriteString(QStringLiteral("KeyPassword"), QString::fromLatin1(DefaultKeyPassword));
+        if (!postgres_)
+            return true;
         db.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
         db.WriteString(QStringLiteral("Host"), settings_.Host);
         db.WriteInteger(QStringLiteral("Port"), settings_.Port);

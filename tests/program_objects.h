@@ -9,6 +9,7 @@
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
 #include "framework/db_settings.h"
+#include "platform/registry.h"
 #include "framework/gateway.h"
 #include "framework/procedure_registry.h"
 #include "objects/sales/suite_order_dynamic.h"
@@ -33,6 +34,9 @@ public:
         s.File = home.File(QStringLiteral("Brenvault.db"));
         s.BusyTimeoutMs = 5000;
         s.KeyPassword = QString::fromLatin1(DefaultKeyPassword);
+        Registry reg(RegistryHive::Machine); // the program uses the same key password
+        if (reg.OpenKey(QString::fromLatin1(DatabaseSettingsKey), true))
+            reg.WriteString(QStringLiteral("KeyPassword"), s.KeyPassword);
         director_ = std::make_unique<TDatabaseDirector>(QStringLiteral("GLOBAL"), s);
         RegisterStockProcedures(); // its functions join the connection as it opens
         QString error;

@@ -78,6 +78,7 @@ protected:
         reg.WriteString(QStringLiteral("Database"), settings_.Database);
         reg.WriteString(QStringLiteral("User"), settings_.User);
         reg.WriteString(QStringLiteral("Options"), settings_.Options);
+        reg.WriteString(QStringLiteral("KeyPassword"), settings_.KeyPassword);
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true));
         reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
         reg.WriteInteger(QStringLiteral("SystemSupportECMs"), 0);

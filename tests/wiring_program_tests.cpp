@@ -345,6 +345,32 @@ TEST_P(WiringDatabase, ClockInFromATillRecordsTheClerksClock)
     EXPECT_EQ(site->Output().find("No handler for database-mode clock-in"), std::string::npos);
 }
 
+// Tips and takings entered at a till: 'H' sub-codes 0 and 1 with the amount text and the clerk.
+QByteArray TipsTakings(quint8 sub, qint32 clerk, const QByteArray& amount)
+{
+    QByteArray m = ClockIn(clerk, amount);
+    m[1] = char(sub);
+    return m;
+}
+
+TEST_P(WiringDatabase, CashTipsAndTakingsFromATillAreStoredInTheSiteDatabase)
+{
+    StartSite();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(site->SendAndAwait(TipsTakings(0, 21, "4.50"), "Enter Takings?", true)) << site->Output();
+    EXPECT_TRUE(site->SendAndAwait(TipsTakings(1, 21, "120.25"), Pager("Successful"))) << site->Output();
+    EXPECT_TRUE(site->SendAndAwait(TipsTakings(1, 21, "-3"), Pager("Invalid Takings Entered. Action aborted!"))) << site->Output();
+    EXPECT_TRUE(site->SendAndAwait(TipsTakings(0, 21, "abc"), Pager("Invalid Cash Tip Entered. Action aborted!"))) << site->Output();
+    EXPECT_EQ(site->Rows(QStringLiteral("select TillID, LocationID, ClerkID, TipAmount, TipType from tblTips")),
+              QStringList{"1|10|1|450|1"});
+    EXPECT_EQ(site->Rows(QStringLiteral("select TillID, LocationID, ClerkID, Takings from tblTakings")),
+              QStringList{"1|10|1|12025"});
+    EXPECT_TRUE(site->Stop());
+    EXPECT_EQ(site->Output().find("No handler for cash tip"), std::string::npos);
+    EXPECT_EQ(site->Output().find("No handler for takings"), std::string::npos);
+}
+
 TEST_P(WiringDatabase, TableBackupsRotateThroughTheTillMessageQueue)
 {
     StartSite(99); // the next backup wraps to profile 1

@@ -50,6 +50,16 @@ struct TerminalRecordHooks {
 };
 TerminalRecordHooks& TerminalHooks();
 
+// Database mode: what the site database holds of a terminal (the downloads provide it).
+class ITerminalDatabase {
+public:
+    virtual ~ITerminalDatabase() = default;
+    // The terminal's record as the database builds it; false when the database has no such till.
+    virtual bool LoadTerminalRecord(quint16 number, TillStruct& record) = 0;
+    // The firmware version and terminal-type id its till object holds; false when there is none.
+    virtual bool TillFacts(quint16 number, quint32& version, int& terminalType) = 0;
+};
+
 // ---- Look-up ----
 // The record of `number` in `table` (changes through it change the table), or null.
 // In database mode an unknown number is first added to the live terminal table as a

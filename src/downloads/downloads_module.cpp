@@ -1,5 +1,6 @@
 // The folder's module, listed in shell/program_services.cpp.
 #include "downloads/downloads.h"
+#include "downloads/terminal_database.h"
 #include "core/module_libraries.h"
 #include "platform/service_registry.h"
 
@@ -22,6 +23,7 @@ public:
         downloads_ = std::make_unique<TDownloads>();
         r.Provide<IDownloads>(downloads_.get());
         r.Provide<IUpdateRequests>(&requests_);
+        r.Provide<ITerminalDatabase>(&terminals_);
     }
     void Start(TServiceRegistry&) override { downloads_->Start(); }
     void Stop() override
@@ -33,6 +35,7 @@ public:
 private:
     std::unique_ptr<TDownloads> downloads_;
     TRequestUpdates requests_;
+    TTerminalDatabase terminals_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "framework/crypto_key.h"
 
 #include "framework/db_director.h"
+#include "platform/registry.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -161,6 +162,44 @@ std::optional<QString> TSymmetricKey::DecryptText(const QByteArray& value, const
     if (!plain)
         return std::nullopt;
     return QString::fromUtf8(*plain);
+}
+
+TKeyPasswordSource PrepareKeyPassword()
+{
+    const QString settingsKey = QString::fromLatin1(DatabaseSettingsKey);
+    const QString valueName = QStringLiteral("KeyPassword");
+    {
+        Registry reg(RegistryHive::Machine);
+        if (reg.OpenKeyReadOnly(settingsKey) && reg.ValueExists(valueName))
+            return TKeyPasswordSource::Configured;
+    }
+    {
+        TDatabaseDirector director(QStringLiteral("KEYCHECK"), TDatabaseSettings::FromRegistry());
+        if (!director.Open())
+            return TKeyPasswordSource::Unknown;
+        bool exists = true;
+        {
+            auto q = RunQuery(director, QStringLiteral("SymmetricKeyExists"),
+                              {QStringLiteral("select KeyName from tblSymmetricKey where KeyName = ?")},
+                              {QString::fromLatin1(ClerkKeyName)});
+            if (!q->IsSuccessful())
+                return TKeyPasswordSource::Unknown;
+            exists = !q->IsEmpty();
+        }
+        director.CloseThreadConnection();
+        if (exists)
+            return TKeyPasswordSource::BuiltIn;
+    }
+    QByteArray raw(24, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(raw.size())) != 1)
+        return TKeyPasswordSource::Unknown;
+    const QString password =
+        QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    OPENSSL_cleanse(raw.data(), static_cast<size_t>(raw.size()));
+    Registry reg(RegistryHive::Machine);
+    if (!reg.OpenKey(settingsKey, true) || !reg.WriteString(valueName, password))
+        return TKeyPasswordSource::Unknown;
+    return TKeyPasswordSource::MadeNow;
 }
 
 } // namespace bv

@@ -45,4 +45,16 @@ private:
     QByteArray key_;
 };
 
+enum class TKeyPasswordSource {
+    Configured, // "KeyPassword" is set in the machine hive
+    BuiltIn,    // not set, and the database's key already exists: it keeps the built-in password
+    MadeNow,    // not set and no key yet: a random password is now kept in the machine hive
+    Unknown,    // the database could not be asked, or the hive not written
+};
+
+// Database mode, before the key is first opened. A key made with the built-in password guards
+// nothing, so a new one gets a random password, kept only in the machine hive (readable by its
+// owner alone), never in the database or a log.
+TKeyPasswordSource PrepareKeyPassword();
+
 } // namespace bv

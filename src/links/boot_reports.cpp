@@ -114,11 +114,14 @@ void TTillDispatcher::ColdBootNotify(Process_Struct& r)
     quint16 locationID = 0;
     TTerminalFields rec;
     const bool found = table.Load(terminal, rec) && rec.TillNum != 0;
+    const bool db = IsDatabaseMode();
     if (found) {
+        if (db)
+            table.ReloadFromDatabase(terminal, rec);
         rec.Counters[14] = 0;
         rec.LastSale = 0;
         CallService(host_.Services().BootLog, "boot log", r, [&](IBootLog& b) { b.InsertBootLog(terminal, 1); });
-    } else {
+    } else if (!db || !table.ReloadFromDatabase(terminal, rec)) {
         rec = TTerminalFields{}; // nothing known but the reported words
         rec.TillNum = terminal;
         rec.Name.clear();

@@ -137,6 +137,34 @@ bool TCoreTerminalTable::NeedsCodeUpgrade(const TTerminalFields& record)
     return TillNeedsCodeUpgrade(copy);
 }
 
+bool TCoreTerminalTable::ReloadFromDatabase(quint16 tillNum, TTerminalFields& record)
+{
+    if (!database_ || tillNum == 0)
+        return false;
+    ListStruct* table = Terminals();
+    TillStruct* stored = nullptr;
+    if (table && FindTerminalRecord(stored, tillNum, table)) {
+        TillStruct fresh;
+        std::memcpy(&fresh, stored, sizeof fresh);
+        if (!database_->LoadTerminalRecord(tillNum, fresh))
+            return false;
+        std::memcpy(stored, &fresh, sizeof fresh);
+        table->AddRecord(stored, true);
+        ToFields(*stored, record);
+        return true;
+    }
+    auto scratch = NewRecord(tillNum);
+    if (!database_->LoadTerminalRecord(tillNum, *scratch))
+        return false;
+    ToFields(*scratch, record);
+    return true;
+}
+
+bool TCoreTerminalTable::TillFacts(quint16 tillNum, quint32& version, int& terminalType)
+{
+    return database_ && database_->TillFacts(tillNum, version, terminalType);
+}
+
 void UseCoreRecords(TLinksHost& host, TCoreTerminalTable& table)
 {
     host.SetTerminalTable(&table);

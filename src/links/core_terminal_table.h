@@ -6,6 +6,7 @@
 
 namespace bv {
 
+class ITerminalDatabase;
 class ListStruct;
 class TLinksHost;
 
@@ -21,11 +22,17 @@ public:
     QString LocationName(quint16 locationID) override;
     QString FirmwareText(quint16 low, quint16 high) override;
     bool NeedsCodeUpgrade(const TTerminalFields& record) override;
+    bool ReloadFromDatabase(quint16 tillNum, TTerminalFields& record) override;
+    bool TillFacts(quint16 tillNum, quint32& version, int& terminalType) override;
+
+    // Database mode: where the records and till facts come from (null: not available).
+    void SetDatabase(ITerminalDatabase* database) { database_ = database; }
 
 private:
     ListStruct* Terminals() const;
     ListStruct* terminals_;
     ListStruct* areas_;
+    ITerminalDatabase* database_ = nullptr;
 };
 
 // Start-up: the host keeps its terminal records in the core's table from now on, and a

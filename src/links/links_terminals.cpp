@@ -49,10 +49,17 @@ std::optional<TTerminalFields> TLinksHost::CheckTerminal(quint16 tillNum, quint8
             type = 6; // counts as 6; the record keeps its type
         else if (msg[8] != rec.Type)
             table->SetTillType(rec, msg[8]);
-        if (db)
-            CallTillInformationSet(tillNum, {QString::number(static_cast<quint32>(high) * 65536u + low),
-                                                  QString::number(type), QString::number(rec.TotalMemory),
-                                                  QString::number(rec.AvailMemory), {}, {}, {}, {}});
+        if (db) {
+            // Only what differs from the till's object is written.
+            const quint32 version = static_cast<quint32>(high) * 65536u + low;
+            quint32 heldVersion = 0;
+            int heldType = 0;
+            table->TillFacts(tillNum, heldVersion, heldType);
+            CallTillInformationSet(tillNum, {version != heldVersion ? QString::number(version) : QString(),
+                                             int(type) != heldType ? QString::number(type) : QString(),
+                                             QString::number(rec.TotalMemory), QString::number(rec.AvailMemory), {},
+                                             {}, {}, {}});
+        }
         if (options.ClearCounter23)
             rec.Counters[23] = 0;
         if (options.ResetFlags) {

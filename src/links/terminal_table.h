@@ -49,6 +49,22 @@ public:
     virtual QString LocationName(quint16 locationID) = 0;
     virtual QString FirmwareText(quint16 low, quint16 high) = 0;
     virtual bool NeedsCodeUpgrade(const TTerminalFields& record) = 0;
+    // Database mode: the record read again from the database, replacing a stored one; false
+    // when the database cannot give it.
+    virtual bool ReloadFromDatabase(quint16 tillNum, TTerminalFields& record)
+    {
+        (void)tillNum;
+        (void)record;
+        return false;
+    }
+    // Database mode: the firmware version and terminal-type id the till's object holds.
+    virtual bool TillFacts(quint16 tillNum, quint32& version, int& terminalType)
+    {
+        (void)tillNum;
+        (void)version;
+        (void)terminalType;
+        return false;
+    }
 };
 
 // A terminal table held in memory: what the links use until the core's table is wired

@@ -1,11 +1,14 @@
 #include "shell/database_till_requests.h"
 
 #include "core/activity_log.h"
+#include "core/dates.h"
+#include "core/numbers.h"
 #include "core/module_libraries.h"
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
 #include "core/till_update_kinds.h"
 #include "framework/bo_sql.h"
+#include "links/local_tables.h"
 #include "links/message_kinds.h"
 #include "links/terminal_requests.h"
 #include "links/terminal_texts.h"
@@ -456,6 +459,52 @@ void TDatabaseTillRequests::SetUpRequest(quint16 code, const QByteArray& text, c
                         .arg(message.Record.TillID)
                         .arg(QString::fromUtf8(e.what())));
     }
+}
+
+namespace {
+
+// Inserts one row whose columns are the time, the till, location and clerk by their logical
+// numbers, the amount and `more` values; false (logged) when the amount is not one or the
+// database refuses it.
+bool InsertTillEntry(const char* what, const QString& insert, const QString& more, quint16 location, quint16 till,
+                     qint32 clerk, const QByteArray& text)
+{
+    double amount = 0;
+    if (!ParseTillAmount(text, amount))
+        return false;
+    try {
+        BoExecute(QString::fromLatin1(what),
+                  BoSql{insert,
+                        QStringLiteral(" values (?, coalesce((select ID from tblTill where LogicalID = ?), 0),"),
+                        QStringLiteral("  coalesce((select ID from tblLocation where LogicalID = ?), 0),"),
+                        QStringLiteral("  coalesce((select ID from tblClerk where LogicalID = ?), 0), ?") + more +
+                            QLatin1Char(')')}
+                      .Bind(CoreNow())
+                      .Bind(int(till))
+                      .Bind(int(location))
+                      .Bind(clerk)
+                      .Bind(RoundHalfUp(amount * 100)));
+        return true;
+    } catch (const std::exception& e) {
+        LogActivity(QStringLiteral("%1 of terminal %2 not stored: %3").arg(QLatin1String(what)).arg(till).arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+} // namespace
+
+bool TDatabaseTipsTakings::SaveTipsFromTill(quint16 locationID, quint16 till, qint32 clerk, const QByteArray& amount)
+{
+    // A till's cash tip is a declared tip (type 1), as the cash-up reads it.
+    return InsertTillEntry("Cash tip",
+                           QStringLiteral("insert into tblTips (DateTime, TillID, LocationID, ClerkID, TipAmount, TipType)"),
+                           QStringLiteral(", 1"), locationID, till, clerk, amount);
+}
+
+bool TDatabaseTipsTakings::SaveTakingsFromTill(quint16 locationID, quint16 till, qint32 clerk, const QByteArray& amount)
+{
+    return InsertTillEntry("Takings", QStringLiteral("insert into tblTakings (DateTime, TillID, LocationID, ClerkID, Takings)"),
+                           QString(), locationID, till, clerk, amount);
 }
 
 } // namespace bv

@@ -24,4 +24,12 @@ public:
     std::function<void(quint16 till, const KDMStruct& entry)> PrintTillStatus;
 };
 
+// Database mode: cash tips and takings entered at a till, in the site database's tblTips and
+// tblTakings (whole hundredths; till, location and clerk by their row IDs).
+class TDatabaseTipsTakings final : public ITipsTakings {
+public:
+    bool SaveTipsFromTill(quint16 locationID, quint16 till, qint32 clerk, const QByteArray& amount) override;
+    bool SaveTakingsFromTill(quint16 locationID, quint16 till, qint32 clerk, const QByteArray& amount) override;
+};
+
 } // namespace bv

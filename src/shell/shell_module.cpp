@@ -15,6 +15,9 @@
 #include "downloads/sql_update.h"
 #include "framework/app_run.h"
 #include "framework/application_manager.h"
+#include "framework/bo_sql.h"
+#include "framework/crypto_key.h"
+#include "framework/db_director.h"
 #include "framework/db_settings.h"
 #include "intake/clerk_clock_store.h"
 #include "intake/clock_records.h"
@@ -80,9 +83,15 @@ namespace {
 void StartNewerLayer()
 {
     // The key that guards card numbers and clerk secrets is only as private as its password.
-    if (TDatabaseSettings::FromRegistry().KeyPassword == QLatin1String(DefaultKeyPassword))
+    const QString settingsKey = QLatin1String(DatabaseSettingsKey);
+    if (PrepareKeyPassword() == TKeyPasswordSource::MadeNow)
+        LogActivity(QStringLiteral("Database key: made with a new key password, kept as \"KeyPassword\" under \"%1\" "
+                                   "of this machine; another workstation of this database needs the same setting")
+                        .arg(settingsKey),
+                    TLogFlags{.Show = true});
+    else if (TDatabaseSettings::FromRegistry().KeyPassword == QLatin1String(DefaultKeyPassword))
         LogActivity(QStringLiteral("Database key: the built-in key password is in use; set \"KeyPassword\" under "
-                                   "\"%1\" before the key is first made").arg(QLatin1String(DatabaseSettingsKey)),
+                                   "\"%1\" before the key is first made").arg(settingsKey),
                     TLogFlags{.Show = true});
     TApplicationManager& app = CreateAppMgr();
     // The edition follows the site type (1 + site type): a corporate site takes the corporate paths.
@@ -90,6 +99,14 @@ void StartNewerLayer()
     if (!app.Run()) {
         LogActivity(QStringLiteral("Unable to start the database layer"), {.ReplaceLast = true, .Show = true});
         return;
+    }
+    if (TDatabaseDirector* director = BoDirector()) {
+        TSymmetricKey key;
+        if (!key.Open(*director, QString::fromLatin1(ClerkKeyName), director->Settings().KeyPassword))
+            LogActivity(QStringLiteral("Database key: the key password of this workstation does not open the database's key; "
+                                       "no card data is stored until \"KeyPassword\" under \"%1\" is set as on the "
+                                       "workstation that made the key").arg(settingsKey),
+                        TLogFlags{.Show = true});
     }
     EncipherClearCardExpiries(); // rows older versions wrote in clear
     if (const int count = EncipherClearLoyaltyPasswords())
@@ -401,6 +418,7 @@ private:
         host_->SetRequestServices(r.Get<IRequestServices>());
         host_->SetStockTillRequests(r.Get<IStockTillRequests>());
         host_->SetDownloads(r.Get<IDownloads>());
+        terminals_.SetDatabase(r.Get<ITerminalDatabase>());
         host_->SetKitchenMonitor(r.Get<IKitchenMonitor>());
         host_->SetTerminalTests(r.Get<ITerminalTests>());
         host_->SetBootLog(r.Get<IBootLog>());
@@ -452,10 +470,12 @@ private:
         tipsTakings_ = std::make_unique<TLocalTipsTakings>(requests_->LocalStore);
         updateStep_ = std::make_unique<TUpdateStep>(*host_);
         host_->SetTerminalTraffic(requests_.get());
-        if (!IsDatabaseMode())
+        if (!IsDatabaseMode()) {
             host_->SetTipsTakings(tipsTakings_.get());
-        else
+        } else {
+            host_->SetTipsTakings(&databaseTipsTakings_);
             host_->SetDatabaseTillRequests(&databaseRequests_);
+        }
         databaseRequests_.PrintTillStatus = [this](quint16 till, const KDMStruct& entry) {
             requests_->PrintTillStatus(till, entry);
         };
@@ -469,6 +489,7 @@ private:
     std::unique_ptr<TTerminalRequests> requests_;
     std::unique_ptr<TLocalTipsTakings> tipsTakings_;
     TDatabaseTillRequests databaseRequests_; // outlives the host that calls it
+    TDatabaseTipsTakings databaseTipsTakings_; // likewise
     std::unique_ptr<TUpdateStep> updateStep_;
     std::unique_ptr<TLinksHost> host_;
     std::unique_ptr<TEthernetModuleTable> modules_;

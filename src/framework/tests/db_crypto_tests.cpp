@@ -1,6 +1,9 @@
 #include "framework/tests/db_test_engine.h"
 
 #include "framework/crypto_key.h"
+#include "platform/registry.h"
+
+#include <QFile>
 
 using namespace bv;
 using bv::test::DatabaseTest;
@@ -43,6 +46,46 @@ TEST_P(CryptoTest, ValuesRoundTripThroughTheDatabaseBoundToTheirAuthenticator)
     EXPECT_EQ(theirs.DecryptText(stored, "7"), number);
     theirs.Close();
     EXPECT_FALSE(theirs.DecryptText(stored, "7"));
+}
+
+// A new database's key gets a random password kept only in the machine hive, which its owner
+// alone reads; a key that exists already keeps the password it was made with.
+TEST_P(CryptoTest, ANewKeyGetsARandomPasswordThatOnlyTheMachineHiveKeeps)
+{
+    const QString settingsKey = QString::fromLatin1(DatabaseSettingsKey);
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(settingsKey, true));
+        reg.WriteString("Engine", IsPg() ? "PostgreSQL" : "SQLite");
+        reg.WriteString("File", settings_.File);
+        reg.WriteString("Host", settings_.Host);
+        reg.WriteInteger("Port", settings_.Port);
+        reg.WriteString("Database", settings_.Database);
+        reg.WriteString("User", settings_.User);
+        reg.WriteString("Options", settings_.Options);
+    }
+    ASSERT_EQ(PrepareKeyPassword(), TKeyPasswordSource::MadeNow);
+    const QString password = TDatabaseSettings::FromRegistry().KeyPassword;
+    EXPECT_GE(password.size(), 32);
+    EXPECT_NE(password, QString::fromLatin1(DefaultKeyPassword));
+    EXPECT_FALSE(QFile::permissions(Registry::HiveFile(RegistryHive::Machine)) &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(PrepareKeyPassword(), TKeyPasswordSource::Configured);
+
+    TSymmetricKey key;
+    ASSERT_TRUE(key.Open(Db(), ClerkKeyName, password));
+    EXPECT_FALSE(TSymmetricKey().Open(Db(), ClerkKeyName, QString::fromLatin1(DefaultKeyPassword)));
+
+    // The setting gone (another workstation): the database's key exists, nothing is made.
+    {
+        Registry reg(RegistryHive::Machine);
+        ASSERT_TRUE(reg.OpenKey(settingsKey, false));
+        ASSERT_TRUE(reg.DeleteValue("KeyPassword"));
+    }
+    EXPECT_EQ(PrepareKeyPassword(), TKeyPasswordSource::BuiltIn);
+    Registry reg(RegistryHive::Machine);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(settingsKey));
+    EXPECT_FALSE(reg.ValueExists("KeyPassword"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CryptoTest, BV_DATABASE_ENGINES, bv::test::EngineName);

@@ -2,7 +2,9 @@
 // over loopback, and messages handed straight to the hand-off.
 
 #include "core/ajl_journal.h"
+#include "core/library_binding.h"
 #include "core/list_struct.h"
+#include "core/module_libraries.h"
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "links/links_host.h"
@@ -659,6 +661,80 @@ TEST_F(HandOffTest, BootReports)
     table->Load(7, u);
     EXPECT_EQ(u.Counters[0], 1);
     EXPECT_EQ(u.Counters[21], 1);
+}
+
+// Database mode: a report writes only what differs from the till's object, and a cold boot
+// with library notices reads the terminal's record from the database first.
+TEST_F(HandOffTest, DatabaseModeReportsCompareWithTheTillObjectAndBootsReloadTheRecord)
+{
+    struct DatabaseTable : TMemoryTerminalTable {
+        bool ReloadFromDatabase(quint16 tillNum, TTerminalFields& record) override
+        {
+            const bool stored = Load(tillNum, record);
+            if (!stored)
+                record = Defaults(tillNum);
+            record.Name = QStringLiteral("From database");
+            if (stored)
+                Store(record);
+            return true;
+        }
+        bool TillFacts(quint16 tillNum, quint32& version, int& terminalType) override
+        {
+            if (tillNum != 7)
+                return false;
+            version = 0x7012C;
+            terminalType = 1;
+            return true;
+        }
+    } table;
+    table.Store(table.Defaults(7));
+    host.SetTerminalTable(&table);
+    services.RegisterWith(host);
+    TempHome home;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_CORE_MODULE), home.File(QStringLiteral("Sarnveld.so"))));
+    qputenv("BV_MODULE_LOG", home.File(QStringLiteral("module.log")).toLocal8Bit());
+    SystemSettings().DataMode = 1;
+    const auto restore = qScopeGuard([] {
+        SystemSettings().DataMode = 0;
+        ResetModuleBindings();
+        UnloadAllLibraries();
+        qunsetenv("BV_MODULE_LOG");
+    });
+    auto report = [&](quint8 kind, qint32 till, quint8 type, quint8 high) {
+        Process_Struct r;
+        r.Length = 12;
+        r.TillID = till;
+        r.Msg[0] = kind;
+        r.Msg[1] = 0x2C;
+        r.Msg[2] = 0x01;
+        r.Msg[8] = type;
+        r.Msg[9] = high;
+        host.ProcessTillMessage(&r);
+    };
+    auto events = [&] {
+        QFile f(home.File(QStringLiteral("module.log")));
+        QStringList out;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.contains("TillInformationSet"))
+                    out << QString::fromUtf8(line.left(line.lastIndexOf(' ')));
+        f.remove();
+        return out;
+    };
+
+    report('R', 7, 1, 0x07); // the object's own version and type
+    EXPECT_EQ(events(), QStringList{QStringLiteral("Sarnveld.so TillInformationSet 7 [,,0,0,,,,]")});
+    report('R', 7, 3, 0x08); // both differ
+    EXPECT_EQ(events(), QStringList{QStringLiteral("Sarnveld.so TillInformationSet 7 [524588,3,0,0,,,,]")});
+
+    // 192 of a known terminal: the record is read again; of one the table lacks: a scratch record from the database.
+    report(192, 7, 3, 0x08);
+    TTerminalFields seven;
+    ASSERT_TRUE(table.Load(7, seven));
+    EXPECT_EQ(seven.Name, QStringLiteral("From database"));
+    EXPECT_EQ(services.Called(QStringLiteral("KMTillNotify")), QStringList{QStringLiteral("KMTillNotify 7")});
+    report(192, 9, 3, 0x08);
+    EXPECT_EQ(services.Called(QStringLiteral("KMTillNotify")).size(), 2);
 }
 
 TEST_F(HandOffTest, DeliveryReportEdges)
