@@ -112,38 +112,39 @@ QString QuantityText(double q) { return QString::number(q, 'g', 15); }
 
 } // namespace
 
-TClerk& TSarnveldInterface::ValidatedCurrentClerk()
+TClerk& TSarnveldInterface::ValidatedCurrentClerk(TCashCountState& c)
 {
-    if (currentClerk_->ID == 0)
-        LoadByLogicalID(*currentClerk_, QStringLiteral("tblClerk"), 0);
-    return *currentClerk_;
+    if (c.Clerk->ID == 0)
+        LoadByLogicalID(*c.Clerk, QStringLiteral("tblClerk"), 0);
+    return *c.Clerk;
 }
 
 void TSarnveldInterface::CashCountOpen(int till, double dropEnd, bool temporary)
 {
+    TCashCountState& c = CashCount();
     SetResult(QStringLiteral("CashCountOpen OK."), 0);
-    currentCashCount_ = std::make_unique<TCashroom>();
-    cashCountIsOpen_ = false;
-    cashCountHasMedia_ = false;
-    TCashroom& count = *currentCashCount_;
+    c.Count = std::make_unique<TCashroom>();
+    c.IsOpen = false;
+    c.HasMedia = false;
+    TCashroom& count = *c.Count;
     count.Temporary = temporary;
-    currentTill_ = std::make_unique<TTill>();
-    currentTill_->LogicalID = till;
-    currentTill_->LoadByKey = true;
-    currentTill_->Load();
-    if (!currentTill_->DB()->IsLoaded()) {
+    c.Till = std::make_unique<TTill>();
+    c.Till->LogicalID = till;
+    c.Till->LoadByKey = true;
+    c.Till->Load();
+    if (!c.Till->DB()->IsLoaded()) {
         SetResult(QStringLiteral("CashCountOpen Failed - Invalid Till ID") + RepInt(till), kInvalidTill);
         return;
     }
-    currentLocation_ = std::make_unique<TLocation>();
-    currentLocation_->ID = currentTill_->LocationID;
-    if (currentLocation_->ID != 0)
-        currentLocation_->Load();
-    count.TillID = currentTill_->ID;
-    count.LocationID = currentTill_->LocationID;
+    c.Location = std::make_unique<TLocation>();
+    c.Location->ID = c.Till->LocationID;
+    if (c.Location->ID != 0)
+        c.Location->Load();
+    count.TillID = c.Till->ID;
+    count.LocationID = c.Till->LocationID;
     count.Created = QDateTime::currentDateTime();
     count.DropEnd = DoubleToDateTime(dropEnd);
-    countDropEnd_ = count.DropEnd;
+    c.DropEnd = count.DropEnd;
 
     TEvent event;
     bool found = event.LoadFirstActiveEventAtLocation(count.LocationID) ||
@@ -164,13 +165,14 @@ void TSarnveldInterface::CashCountOpen(int till, double dropEnd, bool temporary)
     count.DropStart = LastDropEndForTill(count.LocationID, count.TillID);
     count.ActivateSubjects(true, false);
     count.GetTillMedia().Clear();
-    cashCountIsOpen_ = true;
+    c.IsOpen = true;
 }
 
 void TSarnveldInterface::CashCountAddMedia(int media, double quantity)
 {
+    TCashCountState& c = CashCount();
     SetResult(QStringLiteral("CashCountAddMedia OK."), 0);
-    if (!cashCountIsOpen_) {
+    if (!c.IsOpen) {
         SetResult(QStringLiteral("CashCountAddMedia Failed - No cash count open."), kMediaNotOpen);
         return;
     }
@@ -179,7 +181,7 @@ void TSarnveldInterface::CashCountAddMedia(int media, double quantity)
         SetResult(QStringLiteral("MovementAddMedia Failed - Invalid Media ID") + RepInt(media), kInvalidMedia);
         return;
     }
-    TCashroom& count = *currentCashCount_;
+    TCashroom& count = *c.Count;
     if (cashMedia.Denomination) {
         TCashroomMedia* line = count.GetMedia().ObjectByCashMedia(cashMedia.ID);
         if (!line)
@@ -194,18 +196,19 @@ void TSarnveldInterface::CashCountAddMedia(int media, double quantity)
         line->CashMedia->Assign(&cashMedia);
         line->Quantity += quantity;
     }
-    cashCountHasMedia_ = true;
+    c.HasMedia = true;
 }
 
 void TSarnveldInterface::CashCountAddClerk(int clerk)
 {
+    TCashCountState& c = CashCount();
     SetResult(QStringLiteral("MovementAddClerk OK."), 0);
-    if (!cashCountIsOpen_) {
+    if (!c.IsOpen) {
         SetResult(QStringLiteral("CashCountAddClerk Failed - no cash count open."), kClerkNotOpen);
         return;
     }
-    currentClerk_ = std::make_unique<TClerk>();
-    LoadByLogicalID(*currentClerk_, QStringLiteral("tblClerk"), clerk);
+    c.Clerk = std::make_unique<TClerk>();
+    LoadByLogicalID(*c.Clerk, QStringLiteral("tblClerk"), clerk);
 }
 
 namespace {
@@ -290,21 +293,22 @@ void QueueCashCountReceipt(TDatabaseDirector& d, TTill& till, const QStringList&
 
 int TSarnveldInterface::CashCountClose()
 {
+    TCashCountState& c = CashCount();
     SetResult(QStringLiteral("CashCountClose OK."), 0);
-    if (!cashCountIsOpen_) {
+    if (!c.IsOpen) {
         SetResult(QStringLiteral("CashCountClose Failed - no cashcount open."), kCloseNotOpen);
         return ResultID();
     }
-    if (!cashCountHasMedia_) {
+    if (!c.HasMedia) {
         SetResult(QStringLiteral("CashCountClose Failed - no cashcount added."), kNoMedia);
         return ResultID();
     }
     TCashroom count;
-    TClerk& clerk = ValidatedCurrentClerk();
-    CopyOpenCount(*currentCashCount_, clerk, count);
+    TClerk& clerk = ValidatedCurrentClerk(c);
+    CopyOpenCount(*c.Count, clerk, count);
 
     TDepartment department;
-    department.ID = currentLocation_ ? currentLocation_->DepartmentID : 0;
+    department.ID = c.Location ? c.Location->DepartmentID : 0;
     if (department.ID != 0)
         department.Load();
     const bool print = department.DB()->IsLoaded() && department.PrintMovements;
@@ -316,7 +320,7 @@ int TSarnveldInterface::CashCountClose()
             throw Exception(QStringLiteral("no transaction"));
         if (CountStoredBefore(d, count)) {
             d.Rollback();
-            cashCountIsOpen_ = false;
+            c.IsOpen = false;
             SetResult(QStringLiteral("CashCountClose OK - stored before."), 0);
             return 0;
         }
@@ -325,8 +329,8 @@ int TSarnveldInterface::CashCountClose()
             throw Exception(QStringLiteral("the count was not saved"));
         if (print) {
             failure = kReceiptFailed;
-            QueueCashCountReceipt(d, *currentTill_,
-                                  CashCountReceipt(count, clerk, *currentLocation_, department, currentTill_->LogicalID));
+            QueueCashCountReceipt(d, *c.Till,
+                                  CashCountReceipt(count, clerk, *c.Location, department, c.Till->LogicalID));
         }
         if (!d.Commit())
             throw Exception(QStringLiteral("the count was not committed"));
@@ -340,13 +344,13 @@ int TSarnveldInterface::CashCountClose()
         Output({ResultMessageText() + QStringLiteral(" ") + QString::fromUtf8(e.what())});
         return ResultID();
     }
-    cashCountIsOpen_ = false;
+    c.IsOpen = false;
     if (print) {
         Handler().RequestPriorityMessages2();
         Output({QStringLiteral("[ ") + GetLanguageStringDLL(QStringLiteral("CASH COUNT")) + QStringLiteral("] ") +
                 count.InformationString()});
     }
-    currentCashCount_ = std::make_unique<TCashroom>();
+    c.Count = std::make_unique<TCashroom>();
     return ResultID();
 }
 

@@ -5,6 +5,7 @@
 #include "framework/bo_object_db.h"
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
+#include "framework/sql_dialect.h"
 #include "objects/sales/loyalty_condition.h"
 #include "objects/sales/member.h"
 #include "objects/sales/tag.h"
@@ -110,6 +111,12 @@ void ApplyMemberPoints(TSaleToSubmit& sale, const TSalePlace& place, const QDate
         return;
     if (sale.OlderLoyalty() && tag.TagType->ID != kOlderMemberTagType)
         return;
+    // Sales of two tags of one member may run side by side: on PostgreSQL the member's row is
+    // held from here to the commit, so the points are read and added by one of them at a time
+    // (SQLite has one writer at a time already).
+    if (GlobalDirector().Dialect().IsPostgreSQL())
+        BoExecuteOn(GlobalDirector(), QStringLiteral("tblMember"),
+                    BoSql{}.Add(QStringLiteral("select ID from tblMember where ID = ? for update"), tag.MemberID));
     TMember member;
     member.ID = tag.MemberID;
     member.Load();

@@ -14,6 +14,7 @@
 #include "framework/bo_sql.h"
 #include "framework/common_math.h"
 #include "framework/db_director.h"
+#include "framework/sql_dialect.h"
 #include "framework/gateway.h"
 #include "framework/procedure_registry.h"
 #include "objects/declared.h"
@@ -27,6 +28,12 @@
 #include "platform/exception.h"
 
 #include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace bv {
@@ -72,21 +79,35 @@ double Money(double value) { return TCommonMath::RoundDecimal(value, 2); }
 
 QString YesNo(bool value) { return value ? QStringLiteral("Y") : QStringLiteral("N"); }
 
+const QStringList kHeaderColumns{
+    QStringLiteral("SaleNumber"),        QStringLiteral("SaleDate"),        QStringLiteral("EventLogicalID"),
+    QStringLiteral("LocationLogicalID"), QStringLiteral("TillLogicalID"),   QStringLiteral("ClerkLogicalID"),
+    QStringLiteral("TableNumber"),       QStringLiteral("CreditCard"),      QStringLiteral("ConvertState"),
+    QStringLiteral("LoyaltyID"),         QStringLiteral("LoyaltyTenderTotal"), QStringLiteral("MemberLogicalID"),
+    QStringLiteral("TagValue"),          QStringLiteral("PreviousPoints"),  QStringLiteral("Points"),
+    QStringLiteral("LCSSaleSent"),       QStringLiteral("ValidateReason")};
+const QStringList kItemColumns{QStringLiteral("CapturedSaleNewID"), QStringLiteral("ItemMisc"), QStringLiteral("StockPLU"),
+                               QStringLiteral("PriceLevelID"),      QStringLiteral("Quantity"), QStringLiteral("Price"),
+                               QStringLiteral("Discount"),          QStringLiteral("TaxInc"),   QStringLiteral("TaxExc"),
+                               QStringLiteral("StringData"),        QStringLiteral("Points")};
+const QStringList kTransactionColumns{
+    QStringLiteral("CapturedSaleNewID"), QStringLiteral("MediaLogicalID"), QStringLiteral("Amount"),
+    QStringLiteral("TagLogicalID"),      QStringLiteral("MemberLogicalID"), QStringLiteral("Points"),
+    QStringLiteral("CardNumber"),        QStringLiteral("CardExpiry"),     QStringLiteral("CardAuth"),
+    QStringLiteral("TipAmount"),         QStringLiteral("DrawerIndex"),    QStringLiteral("IsTax")};
+
 // Header: sale number, time, event, location, till, clerk, table, card, convert state,
 // loyalty tag, loyalty tender total, member tag, tag value, previous points, points, sent.
+QVariantList HeaderValues(const QVariantList& a)
+{
+    return {a[0], a[1], a[2], a[3], a[4], a[5], a[6], MaskedCardNumber(a[7].toString()), a[8], a[9], a[10], a[11],
+            a[12], a[13], a[14], a[15], QString(QLatin1String(""))};
+}
+
 QVariant InsertHeader(TDatabaseDirector& d, const QVariantList& a)
 {
     const QString card = a[7].toString();
-    const qint64 id = Insert(d, kHeaderTable,
-                             {QStringLiteral("SaleNumber"), QStringLiteral("SaleDate"), QStringLiteral("EventLogicalID"),
-                              QStringLiteral("LocationLogicalID"), QStringLiteral("TillLogicalID"),
-                              QStringLiteral("ClerkLogicalID"), QStringLiteral("TableNumber"), QStringLiteral("CreditCard"),
-                              QStringLiteral("ConvertState"), QStringLiteral("LoyaltyID"),
-                              QStringLiteral("LoyaltyTenderTotal"), QStringLiteral("MemberLogicalID"),
-                              QStringLiteral("TagValue"), QStringLiteral("PreviousPoints"), QStringLiteral("Points"),
-                              QStringLiteral("LCSSaleSent"), QStringLiteral("ValidateReason")},
-                             {a[0], a[1], a[2], a[3], a[4], a[5], a[6], MaskedCardNumber(card), a[8], a[9], a[10], a[11],
-                              a[12], a[13], a[14], a[15], QString(QLatin1String(""))});
+    const qint64 id = Insert(d, kHeaderTable, kHeaderColumns, HeaderValues(a));
     if (NeedsCipher(card)) {
         const QString column = QStringLiteral("CreditCardEncrypted");
         BoExecuteOn(d, kHeaderTable,
@@ -99,16 +120,15 @@ QVariant InsertHeader(TDatabaseDirector& d, const QVariantList& a)
 
 // Item: sale, item misc, PLU, price level, quantity, line total, discount, tax inc, tax exc,
 // text, points.
+QVariantList ItemValues(const QVariantList& a)
+{
+    return {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
+            a[2].toInt() == 19500 ? QVariant(ReturnCreditCardMasked(a[9].toString())) : a[9], a[10]};
+}
+
 QVariant InsertItem(TDatabaseDirector& d, const QVariantList& a)
 {
-    return Insert(d, kItemTable,
-                  {QStringLiteral("CapturedSaleNewID"), QStringLiteral("ItemMisc"), QStringLiteral("StockPLU"),
-                   QStringLiteral("PriceLevelID"), QStringLiteral("Quantity"), QStringLiteral("Price"),
-                   QStringLiteral("Discount"), QStringLiteral("TaxInc"), QStringLiteral("TaxExc"),
-                   QStringLiteral("StringData"), QStringLiteral("Points")},
-                  {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
-                   a[2].toInt() == 19500 ? QVariant(ReturnCreditCardMasked(a[9].toString())) : a[9], a[10]},
-                  false);
+    return Insert(d, kItemTable, kItemColumns, ItemValues(a), false);
 }
 
 // A card expiry as stored: enciphered; empty when there is none, or when the database's key does
@@ -126,24 +146,92 @@ QString EncipheredExpiry(const QString& expiry)
 
 // Tender or tax line: sale, media (tax code), amount, tag, member, points, card number,
 // expiry (stored enciphered), authorisation, tip, drawer, is tax, sale number (binds the card's cipher text).
+QVariantList TransactionValues(const QVariantList& a)
+{
+    return {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(a[6].toString()), EncipheredExpiry(a[7].toString()),
+            a[8], a[9], a[10], a[11]};
+}
+
 QVariant InsertTransaction(TDatabaseDirector& d, const QVariantList& a)
 {
     const QString card = a[6].toString();
-    const qint64 id = Insert(d, kTransactionTable,
-                             {QStringLiteral("CapturedSaleNewID"), QStringLiteral("MediaLogicalID"), QStringLiteral("Amount"),
-                              QStringLiteral("TagLogicalID"), QStringLiteral("MemberLogicalID"), QStringLiteral("Points"),
-                              QStringLiteral("CardNumber"), QStringLiteral("CardExpiry"), QStringLiteral("CardAuth"),
-                              QStringLiteral("TipAmount"), QStringLiteral("DrawerIndex"), QStringLiteral("IsTax")},
-                             {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(card),
-                              EncipheredExpiry(a[7].toString()), a[8], a[9],
-                              a[10], a[11]},
-                             NeedsCipher(card));
+    const qint64 id = Insert(d, kTransactionTable, kTransactionColumns, TransactionValues(a), NeedsCipher(card));
     if (NeedsCipher(card)) {
         TClerkSecurityHandler security;
         if (!security.SaveCreditCard(kTransactionTable, kCardColumn, card, int(id), a[12].toInt()))
             throw Exception(QStringLiteral("the card number of a tender could not be stored"));
     }
     return id;
+}
+
+// The calling thread's statements on its own connection, prepared once and run again for
+// every sale (on PostgreSQL one round trip each, no parse). Forgotten at the first failure:
+// a connection opened again has none of them.
+class TThreadStatements {
+public:
+    QSqlQuery& Prepared(TDatabaseDirector& d, const QString& sql)
+    {
+        QSqlDatabase db = d.Connection();
+        if (db.connectionName() != connection_ || db.driver() != driver_) {
+            statements_.clear();
+            connection_ = db.connectionName();
+            driver_ = db.driver();
+        }
+        std::unique_ptr<QSqlQuery>& q = statements_[sql];
+        if (!q) {
+            auto made = std::make_unique<QSqlQuery>(db);
+            made->setForwardOnly(true);
+            if (!made->prepare(d.Dialect().Render(sql)))
+                throw Exception(made->lastError().text());
+            q = std::move(made);
+        }
+        return *q;
+    }
+    void Forget() { statements_.clear(); }
+
+private:
+    QString connection_;
+    const QSqlDriver* driver_ = nullptr;
+    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
+};
+
+TThreadStatements& ThreadStatements()
+{
+    thread_local TThreadStatements statements;
+    return statements;
+}
+
+// Runs the thread's prepared `sql` with `values`; the query stays positioned on its rows.
+QSqlQuery& RunPrepared(TDatabaseDirector& d, const QString& label, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery& q = ThreadStatements().Prepared(d, sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        const QString why = q.lastError().text();
+        ThreadStatements().Forget();
+        throw Exception(label + QStringLiteral(" : ") + why);
+    }
+    return q;
+}
+
+// Rows of one table in as few statements as the database takes: one insert of many rows.
+constexpr int kRowsPerStatement = 100;
+void InsertRows(TDatabaseDirector& d, const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    const QString row = QLatin1Char('(') + BoMarks(int(columns.size())) + QLatin1Char(')');
+    for (qsizetype from = 0; from < rows.size(); from += kRowsPerStatement) {
+        const qsizetype n = std::min<qsizetype>(kRowsPerStatement, rows.size() - from);
+        QVariantList values;
+        for (qsizetype i = from; i < from + n; ++i)
+            values += rows[i];
+        QSqlQuery& q = RunPrepared(d, table,
+                                   QStringLiteral("insert into ") + table + QStringLiteral(" (") +
+                                       columns.join(QStringLiteral(", ")) + QStringLiteral(") values ") +
+                                       QStringList(n, row).join(QStringLiteral(", ")),
+                                   values);
+        q.finish();
+    }
 }
 
 void Register()
@@ -247,13 +335,13 @@ struct TSaleKey {
 
 int StoredSale(TDatabaseDirector& d, const TSaleKey& key)
 {
-    return Scalar(d, QStringLiteral("tblSubmittedSale"),
-                  BoSql{QStringLiteral("select CapturedSaleNewID from tblSubmittedSale")}
-                      .Add(QStringLiteral("where TillLogicalID = ? and SaleNumber = ? and SaleTime = ?"))
-                      .Bind(key.Till)
-                      .Bind(key.Number)
-                      .Bind(key.Time))
-        .toInt();
+    QSqlQuery& q = RunPrepared(d, QStringLiteral("tblSubmittedSale"),
+                               QStringLiteral("select CapturedSaleNewID from tblSubmittedSale where TillLogicalID = ? and "
+                                              "SaleNumber = ? and SaleTime = ?"),
+                               {key.Till, key.Number, key.Time});
+    const int id = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return id;
 }
 
 // The history rows of the sale: new ones inserted, stored ones pointed at the sale.
@@ -302,13 +390,12 @@ void WriteBackHistory(TagBandHistoryList* history, int capturedSaleID, const QLi
 
 } // namespace
 
-bool SubmitsBesideOthers(const TSaleToSubmit& sale, const TagBandHistoryList* history)
+bool SubmitsBesideOthers(const TSaleToSubmit& sale, const TagBandHistoryList*)
 {
-    if (sale.MemberID != 0 || sale.LoyaltySale.LoyaltyID != 0 || (history && history->Count > 0) ||
-        NeedsCipher(sale.CreditCard))
+    if (NeedsCipher(sale.CreditCard))
         return false;
     for (const VLSTender2& t : sale.LoyaltySale.Tenders)
-        if (t.Misc1 != 0 || IsLoyaltyMedia(t.ID) || NeedsCipher(t.CardNumber))
+        if (NeedsCipher(t.CardNumber) || !t.CardExpiry.isEmpty())
             return false;
     return true;
 }
@@ -387,35 +474,54 @@ int TSarnveldInterface::SubmitSale(const TSaleToSubmit& submitted, TagBandHistor
         }
         loyalty.TagValue = ApplyTagPayment(sale, place, int(header.LoyaltyID), loyaltyTenderTotal, loyalty.TopUp);
 
+        // The header, then each table's rows in one statement, all prepared once per thread;
+        // a card number to encipher takes its own row's id, so its sale goes row by row.
         TProcedureRegistry& procedures = Procedures();
-        capturedID = procedures
-                         .Call(*director, QStringLiteral("sp_tblCapturedSaleNew_Insert"),
-                               {int(header.ID), saleTime, 0, int(header.RevenueCenterID), int(header.TerminalID),
-                                sale.ClerkID, sale.TableNumber, sale.CreditCard, QStringLiteral("N"), int(header.LoyaltyID),
-                                Money(loyaltyTenderTotal), sale.MemberID, Money(loyalty.TagValue),
-                                Money(loyalty.PreviousPoints), Money(loyalty.Points), YesNo(sale.LCSSaleSent)})
-                         .toInt();
+        const QVariantList headerArgs{int(header.ID), saleTime, 0, int(header.RevenueCenterID), int(header.TerminalID),
+                                      sale.ClerkID, sale.TableNumber, sale.CreditCard, QStringLiteral("N"),
+                                      int(header.LoyaltyID), Money(loyaltyTenderTotal), sale.MemberID,
+                                      Money(loyalty.TagValue), Money(loyalty.PreviousPoints), Money(loyalty.Points),
+                                      YesNo(sale.LCSSaleSent)};
+        if (cardNumbers) {
+            capturedID = procedures.Call(*director, QStringLiteral("sp_tblCapturedSaleNew_Insert"), headerArgs).toInt();
+        } else {
+            QSqlQuery& q = RunPrepared(*director, kHeaderTable,
+                                       QStringLiteral("insert into ") + kHeaderTable + QStringLiteral(" (") +
+                                           kHeaderColumns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                                           BoMarks(int(kHeaderColumns.size())) + QStringLiteral(") returning ID"),
+                                       HeaderValues(headerArgs));
+            capturedID = q.next() ? q.value(0).toInt() : 0;
+            q.finish();
+            if (capturedID == 0)
+                throw Exception(kHeaderTable + QStringLiteral(" : no id returned"));
+        }
+        QList<QVariantList> items;
         for (const VLSSaleItemFractional& item : header.SaleItems)
-            procedures.Call(*director, QStringLiteral("sp_tblCapturedSaleNewItem_Insert"),
-                            {capturedID, int(item.Misc1), int(item.ID), int(item.Misc2), Money(item.Qty), Money(item.LineTotal),
-                             0.0, 0.0, 0.0, item.StringData, Money(item.Misc3)});
+            items.append(ItemValues({capturedID, int(item.Misc1), int(item.ID), int(item.Misc2), Money(item.Qty),
+                                     Money(item.LineTotal), 0.0, 0.0, 0.0, item.StringData, Money(item.Misc3)}));
+        InsertRows(*director, kItemTable, kItemColumns, items);
+        QList<QVariantList> lines;
         for (const VLSTender2& t : header.Tenders)
-            procedures.Call(*director, QStringLiteral("sp_tblCapturedSaleNewTransaction_Insert"),
-                            {capturedID, int(t.ID), Money(t.Amount), int(t.Misc1), 0, t.Misc2, t.CardNumber, t.CardExpiry,
-                             t.CardAuth, t.TipAmount, int(t.DrawerIndex), QStringLiteral("N"), int(header.ID)});
+            lines.append({capturedID, int(t.ID), Money(t.Amount), int(t.Misc1), 0, t.Misc2, t.CardNumber, t.CardExpiry,
+                          t.CardAuth, t.TipAmount, int(t.DrawerIndex), QStringLiteral("N"), int(header.ID)});
         for (const VLSTaxLine& tax : header.TaxItems)
-            procedures.Call(*director, QStringLiteral("sp_tblCapturedSaleNewTransaction_Insert"),
-                            {capturedID, int(tax.ID), Money(tax.Amount), 0, 0, 0.0, QString(), QString(), QString(), 0.0, 0,
-                             QStringLiteral("Y"), int(header.ID)});
+            lines.append({capturedID, int(tax.ID), Money(tax.Amount), 0, 0, 0.0, QString(), QString(), QString(), 0.0, 0,
+                          QStringLiteral("Y"), int(header.ID)});
+        if (cardNumbers) {
+            for (const QVariantList& line : std::as_const(lines))
+                procedures.Call(*director, QStringLiteral("sp_tblCapturedSaleNewTransaction_Insert"), line);
+        } else {
+            QList<QVariantList> rows;
+            for (const QVariantList& line : std::as_const(lines))
+                rows.append(TransactionValues(line));
+            InsertRows(*director, kTransactionTable, kTransactionColumns, rows);
+        }
         SaveHistory(history, capturedID, historyIDs);
-        BoExecuteOn(*director, QStringLiteral("tblSubmittedSale"),
-                    BoSql{QStringLiteral("insert into tblSubmittedSale (TillLogicalID, SaleNumber, SaleTime, CapturedSaleNewID, "
-                                         "Submitted)"),
-                          QStringLiteral("values (?, ?, ?, ?, getdate())")}
-                        .Bind(key.Till)
-                        .Bind(key.Number)
-                        .Bind(key.Time)
-                        .Bind(capturedID));
+        RunPrepared(*director, QStringLiteral("tblSubmittedSale"),
+                    QStringLiteral("insert into tblSubmittedSale (TillLogicalID, SaleNumber, SaleTime, CapturedSaleNewID, "
+                                   "Submitted) values (?, ?, ?, ?, getdate())"),
+                    {key.Till, key.Number, key.Time, capturedID})
+            .finish();
         BoMarkTableChanged(kHeaderTable);
         // The card is charged last, when only the commit is left to fail.
         if (!ChargeTopUp(loyalty.TopUp))

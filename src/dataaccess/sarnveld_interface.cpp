@@ -35,12 +35,27 @@ QString ModuleFile()
 
 } // namespace
 
+TSarnveldInterface::TCashCountState::TCashCountState()
+    : Count(std::make_unique<TCashroom>()),
+      Clerk(std::make_unique<TClerk>()),
+      Till(std::make_unique<TTill>()),
+      Location(std::make_unique<TLocation>())
+{
+}
+
+TSarnveldInterface::TCashCountState::~TCashCountState() = default;
+
+TSarnveldInterface::TCashCountState& TSarnveldInterface::CashCount()
+{
+    std::lock_guard lock(cashCountsMutex_);
+    std::unique_ptr<TCashCountState>& c = cashCounts_[std::this_thread::get_id()];
+    if (!c)
+        c = std::make_unique<TCashCountState>();
+    return *c;
+}
+
 TSarnveldInterface::TSarnveldInterface()
-    : currentCashCount_(std::make_unique<TCashroom>()),
-      currentClerk_(std::make_unique<TClerk>()),
-      currentTill_(std::make_unique<TTill>()),
-      currentLocation_(std::make_unique<TLocation>()),
-      handler_(std::make_unique<TTillUpdateHandler>()),
+    : handler_(std::make_unique<TTillUpdateHandler>()),
       reports_(std::make_unique<TTillReportThread>())
 {
     handler_->OutputProcedure = [this](const QString& line) { Output({line}); };

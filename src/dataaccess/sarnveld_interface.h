@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 #include <condition_variable>
+#include <map>
 #include <thread>
 #include <memory>
 #include <mutex>
@@ -94,16 +95,24 @@ public:
     bool ReceiptDetailed = false;                        // kept; nothing reads it
 
 private:
-    TClerk& ValidatedCurrentClerk();
+    // The count being built between CashCountOpen and CashCountClose, one per calling
+    // thread: the counts of tills stored on different store threads never mix.
+    struct TCashCountState {
+        TCashCountState();
+        ~TCashCountState();
+        std::unique_ptr<TCashroom> Count;
+        bool IsOpen = false;
+        bool HasMedia = false;
+        std::unique_ptr<TClerk> Clerk;
+        std::unique_ptr<TTill> Till;
+        std::unique_ptr<TLocation> Location;
+        QDateTime DropEnd;
+    };
+    TCashCountState& CashCount();
+    TClerk& ValidatedCurrentClerk(TCashCountState& c);
 
-    // The count being built between CashCountOpen and CashCountClose.
-    std::unique_ptr<TCashroom> currentCashCount_;
-    bool cashCountIsOpen_ = false;
-    bool cashCountHasMedia_ = false;
-    std::unique_ptr<TClerk> currentClerk_;
-    std::unique_ptr<TTill> currentTill_;
-    std::unique_ptr<TLocation> currentLocation_;
-    QDateTime countDropEnd_;
+    std::mutex cashCountsMutex_;
+    std::map<std::thread::id, std::unique_ptr<TCashCountState>> cashCounts_;
 
     std::unique_ptr<TTillUpdateHandler> handler_;
     std::unique_ptr<TTillReportThread> reports_;
@@ -151,8 +160,8 @@ public:
     TExclusiveCall& operator=(const TExclusiveCall&) = delete;
 };
 
-// A sale that touches no shared row (no loyalty tag, member, tag-band history, tag tender
-// nor card number to encipher): its submission may run beside other tills' ones.
+// A sale with no card number to encipher: its submission may run beside other tills' ones,
+// holding the shared rows it writes (tags, tag bands) for itself.
 bool SubmitsBesideOthers(const TSaleToSubmit& sale, const TagBandHistoryList* history);
 
 // Forgets the tills and locations sales met, so their places and options are read again.

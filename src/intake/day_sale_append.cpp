@@ -3,9 +3,11 @@
 #include "core/activity_log.h"
 #include "core/file_helpers.h"
 #include "intake/group_sync.h"
+#include "intake/sale_entries.h"
 #include "intake/sale_file_io.h"
 #include "platform/program_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -87,8 +89,9 @@ bool ReadStoreMark(quint16 terminal, TStoreMark& mark)
         return false;
     const qint64 size = FileSize(handle);
     MarkHeader h{};
+    // A mark is written over the one before: what a longer one left behind it is no part of it.
     if (size < qint64(sizeof h + 8) || !ReadExact(handle, &h, sizeof h) || std::memcmp(h.Magic, kMagic, 4) != 0 ||
-        size != qint64(sizeof h) + h.Length + 8) {
+        size < qint64(sizeof h) + h.Length + 8) {
         CloseFile(handle);
         return false;
     }
@@ -117,24 +120,45 @@ bool WriteStoreMark(quint16 terminal, const TStoreMark& mark)
     QByteArray bytes = QByteArray(reinterpret_cast<const char*>(&h), sizeof h) + mark.Entries;
     const quint64 check = SaleImageHash(bytes);
     bytes.append(reinterpret_cast<const char*>(&check), sizeof check);
-    int handle = OpenDataFile(StoreMarkFileName(terminal), O_WRONLY | O_TRUNC);
+    // Written in place: within the file's length the flush has only data to put down.
+    int handle = OpenDataFile(StoreMarkFileName(terminal), O_WRONLY);
     bool created = false;
     if (handle < 0 && errno == ENOENT) {
         handle = OpenDataFile(StoreMarkFileName(terminal), O_WRONLY | O_CREAT | O_TRUNC);
         created = true;
     }
-    const bool ok = SaleWrite(handle, bytes.constData(), size_t(bytes.size())) && SaleSync(handle) &&
+    const bool ok = SaleWriteKept(handle, 0, bytes.constData(), size_t(bytes.size())) && SaleSync(handle) &&
                     (!created || SaleSyncFolder());
     CloseFile(handle);
     return ok;
 }
+
+namespace {
+
+// Where the mark's entries begin in the day sale file (an entry boundary at or after the
+// mark's offset); -1 when they are not there. The rest of the file is read once.
+qint64 FindMarkedEntries(int handle, const TStoreMark& mark, QByteArray* rest = nullptr)
+{
+    const qint64 size = FileSize(handle);
+    if (size < 0 || mark.Offset < 0 || size < mark.Offset)
+        return -1;
+    const QByteArray bytes = ReadAt(handle, mark.Offset, size - mark.Offset);
+    if (rest)
+        *rest = bytes;
+    for (qsizetype at = bytes.indexOf(mark.Entries); at >= 0; at = bytes.indexOf(mark.Entries, at + 1))
+        if ((mark.Offset + at) % qint64(sizeof(SaleEntry)) == 0)
+            return mark.Offset + at;
+    return -1;
+}
+
+} // namespace
 
 bool MarkedSaleInDayFile(const TStoreMark& mark)
 {
     int handle = OpenDataFile(mark.DayFile, O_RDONLY);
     if (handle < 0)
         return false;
-    const bool there = ReadAt(handle, mark.Offset, mark.Entries.size()) == mark.Entries;
+    const bool there = !mark.Entries.isEmpty() && FindMarkedEntries(handle, mark) >= 0;
     CloseFile(handle);
     return there;
 }
@@ -147,13 +171,24 @@ bool SaleAlreadyStored(quint16 terminal, quint64 saleHash)
 
 bool AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, const QByteArray& entries)
 {
-    TStoreMark previous;
-    const bool hadMark = ReadStoreMark(terminal, previous);
+    // The mark file as it was, byte for byte: a failed store leaves it so.
+    QByteArray previous;
+    bool hadMark = false;
+    if (int h = OpenDataFile(StoreMarkFileName(terminal), O_RDONLY); h >= 0) {
+        const qint64 size = FileSize(h);
+        previous = size >= 0 ? ReadAt(h, 0, size) : QByteArray();
+        hadMark = size >= 0 && previous.size() == size;
+        CloseFile(h);
+    }
     const auto putMarkBack = [&] {
-        if (hadMark)
-            WriteStoreMark(terminal, previous);
-        else
+        if (!hadMark) {
             RemoveDataFile(StoreMarkFileName(terminal));
+            return;
+        }
+        int h = OpenDataFile(StoreMarkFileName(terminal), O_WRONLY | O_TRUNC);
+        if (!SaleWrite(h, previous.constData(), size_t(previous.size())) || !SaleSync(h))
+            LogActivity(QStringLiteral("FW_Sale, Unable to put the store mark back, Terminal %1").arg(terminal));
+        CloseFile(h);
     };
 
     // Others may read the file while it is written; no one else may write it.
@@ -180,8 +215,15 @@ bool AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, 
         putMarkBack();
         return false;
     }
-    // Under the file's append lock the mark names the offset the entries really go to;
-    // the flush is shared with the other stores' appends once the lock is let go.
+    // The mark is flushed before the entries are written, beside the other stores' marks
+    // (not under the append lock). It names the file's flushed length, below which no store
+    // cuts the file back: the entries go there or after. The append itself shares its
+    // flush with the other stores' appends once the lock is let go.
+    if (!created && !WriteStoreMark(terminal, {saleHash, dayFile, synced->FlushedLength(), entries})) {
+        CloseFile(handle);
+        putMarkBack();
+        return false;
+    }
     std::unique_lock appending(synced->AppendLock());
     if (Unlinked(handle)) {
         // The store that made it failed and took it away again: tried again, it is made anew.
@@ -192,7 +234,7 @@ bool AppendSaleOnce(quint16 terminal, quint64 saleHash, const QString& dayFile, 
     const qint64 oldLength = FileSize(handle);
     if (oldLength >= 0)
         synced->Settle(oldLength);
-    bool written = oldLength >= 0 && WriteStoreMark(terminal, {saleHash, dayFile, oldLength, entries});
+    bool written = oldLength >= 0;
     if (written) {
         int writer = ::dup(handle); // SaleWrite closes its handle on a short write; the cut-back needs one
         written = SaleWrite(writer, entries.constData(), size_t(entries.size()));
@@ -233,15 +275,25 @@ void CutBackInterruptedStore(quint16 terminal)
     int handle = OpenDataFile(mark.DayFile, O_RDWR, ShareMode::DenyWrite);
     if (handle < 0)
         return;
+    // The torn entries are the file's last bytes, from an entry boundary at or after the
+    // mark's offset, and begin as the marked entries do.
     const qint64 size = FileSize(handle);
-    const qint64 end = mark.Offset + mark.Entries.size();
-    if (size > mark.Offset && size < end &&
-        ReadAt(handle, mark.Offset, size - mark.Offset) == mark.Entries.left(int(size - mark.Offset))) {
-        if (CutBack(handle, mark.Offset))
-            LogActivity(QStringLiteral("FW_Sale, Cut back interrupted sale, Terminal %1, %2 to %3")
-                            .arg(terminal)
-                            .arg(mark.DayFile)
-                            .arg(mark.Offset));
+    QByteArray rest;
+    if (size > mark.Offset && !mark.Entries.isEmpty() && FindMarkedEntries(handle, mark, &rest) < 0) {
+        const qint64 entry = qint64(sizeof(SaleEntry));
+        qint64 from = std::max(mark.Offset, size - mark.Entries.size() + 1);
+        from += (entry - from % entry) % entry;
+        for (qint64 at = from; at < size; at += entry) {
+            const QByteArray tail = rest.mid(at - mark.Offset);
+            if (tail != mark.Entries.left(tail.size()))
+                continue;
+            if (CutBack(handle, at))
+                LogActivity(QStringLiteral("FW_Sale, Cut back interrupted sale, Terminal %1, %2 to %3")
+                                .arg(terminal)
+                                .arg(mark.DayFile)
+                                .arg(at));
+            break;
+        }
     }
     CloseFile(handle);
 }

@@ -31,14 +31,16 @@ namespace {
 bool CopyIntoStore(TSaleStoreCopy& copy, const TSaleDecode& decode, quint16 terminal)
 {
     switch (copy.Write(decode, terminal, decode.LocationID, decode.SaleClerk)) {
-    case TSaleStoreCopy::Result::AlreadyCopied: return true;
+    case TSaleStoreCopy::Result::AlreadyCopied: return copy.Durable(); // its commit's flush may have failed
     case TSaleStoreCopy::Result::Failed: return false;
     case TSaleStoreCopy::Result::Copied: break;
     }
     if (!copy.Commit())
         return false;
     copy.ApplyPostings();
-    return true;
+    // The writer is free again: the next store commits while this one waits for the
+    // flush that covers both. Unflushed, the sale stays buffered and is found copied then.
+    return copy.Durable();
 }
 
 std::mutex& JournalTurn()

@@ -5,6 +5,7 @@
 #include "core/list_struct.h"
 #include "core/master_tables.h"
 #include "core/terminal_records.h"
+#include "intake/group_sync.h"
 #include "platform/exception.h"
 #include "platform/threads.h"
 #include "updatefiles/store_rows.h"
@@ -152,9 +153,11 @@ QString ThreadStoreConnection(const QString& connection)
     const QString mine = CloneName(connection);
     if (!QSqlDatabase::contains(mine)) {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, mine);
-        if (db.open())
+        if (db.open()) {
             QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout=5000"));
-        else
+            // A commit only writes the log; the stores' commits share its flush (Durable).
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        } else
             LogActivity(QStringLiteral("The local store cannot be opened for the sale store: ") +
                         db.lastError().text());
     }
@@ -277,6 +280,17 @@ bool TSaleStoreCopy::Commit()
     }
     LogActivity(QStringLiteral("FW_Sale, Database copy not committed: ") + db_.lastError().text());
     Rollback();
+    return false;
+}
+
+bool TSaleStoreCopy::Durable()
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (connection_ == mainConnection_ || db.driverName() != QLatin1String("QSQLITE"))
+        return true; // the main thread's connection flushes at each commit
+    if (FlushSQLiteLog(db.databaseName()))
+        return true;
+    LogActivity(QStringLiteral("FW_Sale, Local store log flush failed: ") + db.databaseName());
     return false;
 }
 

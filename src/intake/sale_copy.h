@@ -36,7 +36,8 @@ class TSaleStoreCopy {
 public:
     enum class Result { Copied, AlreadyCopied, Failed };
 
-    explicit TSaleStoreCopy(const QString& connection) : connection_(ThreadStoreConnection(connection)) {}
+    explicit TSaleStoreCopy(const QString& connection)
+        : connection_(ThreadStoreConnection(connection)), mainConnection_(connection) {}
     ~TSaleStoreCopy();
 
     // The store is open on this thread's connection.
@@ -45,8 +46,11 @@ public:
     // stays open for Commit or Rollback. AlreadyCopied: nothing written, nothing open.
     // Failed: everything rolled back and the error logged.
     Result Write(const TSaleDecode& decode, quint16 terminal, quint16 location, quint16 clerk);
-    // False when the store refused the commit (rolled back, logged).
+    // False when the store refused the commit (rolled back, logged). Durable next.
     bool Commit();
+    // What this thread committed is on stable storage: a store thread's commits only write
+    // the log, and one flush of it covers the commits of every store made before it.
+    bool Durable();
     void Rollback();
     // After the commit: the postings go into the customer records, written through; a
     // record that cannot be written logs "Fail write to disk - Account" or "- Member".
@@ -76,7 +80,7 @@ private:
     };
     static void ApplyPostingsTo(std::map<quint16, TPosted>& posted);
 
-    QString connection_;
+    QString connection_, mainConnection_;
     QSqlDatabase db_;
     bool open_ = false;
     // The stores' turn at the local store's one writer, held from the begin to the commit or

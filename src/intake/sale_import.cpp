@@ -8,8 +8,10 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "core/till_update_kinds.h"
+#include "framework/db_settings.h"
 #include "intake/clock_records.h"
 #include "intake/day_sale_append.h"
+#include "intake/group_sync.h"
 #include "intake/sale_file_io.h"
 #include "intake/sale_import_bindings.h"
 #include "intake/sale_import_elements.h"
@@ -221,6 +223,15 @@ std::optional<bool> RunImport(SaleImportState& s, QByteArray& blocks, quint32 bl
     }
 }
 
+// SQLite commits the module's transactions to its log without a flush (synchronous=NORMAL);
+// the stores of all lanes share one flush of it here. PostgreSQL flushes at each commit and
+// shares its flushes itself.
+bool SiteDatabaseDurable()
+{
+    const TDatabaseSettings settings = TDatabaseSettings::FromRegistry();
+    return settings.Engine != TDatabaseEngine::SQLite || FlushSQLiteLog(settings.SQLiteFilePath());
+}
+
 } // namespace
 
 TTrailerKind TrailerKind(quint16 trailer)
@@ -356,6 +367,14 @@ bool ImportTillSale(quint32 blockCount, int buffer)
     const std::optional<bool> ended = RunImport(s, blocks, blockCount);
     if (ended && !*ended)
         return false;
+    // Durable before it is noted or acknowledged; a sale found stored before is flushed
+    // too, as the flush after its commit may have failed.
+    if (!SiteDatabaseDurable()) {
+        LogActivity(QStringLiteral("Sale import: the database's log cannot be flushed, terminal %1, sale id %2")
+                        .arg(s.TerminalId)
+                        .arg(s.SaleId));
+        return false;
+    }
     // With the journal locations the flat-file writer runs next and keeps the day sale file;
     // one record of each sale there. The record goes in before the sale is noted as imported,
     // and once only (the store mark), so a crash between the two loses nothing and a resend

@@ -77,14 +77,21 @@ bool SameBlock(const SaleBufferBlock& a, const SaleBufferBlock& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The buffer starts over with `block` in slot 1. The old header is cleared and flushed
-// first: slot 1 is about to change, and a header still naming the old sale must never
-// cover the new block.
+// The buffer starts over with `block` in slot 1; the caller flushes it. A header still naming
+// the old sale must never cover the new block: the header and slot 1 lie together at the
+// start of the file, in its first sector, and go down in one write, both or neither. A write
+// that fails leaves the header cleared (the old sale is stored or set aside already; the
+// till sends the block again).
 bool RestartBuffer(int handle, const SaleBufferBlock& block, const SaleBufferHeader& header)
 {
-    const SaleBufferHeader empty;
-    return WriteHeader(handle, empty) && SaleSync(handle) && WriteSlot(handle, 1, block) &&
-           WriteHeader(handle, header) && SaleSync(handle);
+    static_assert(SaleSlotOffset(1) == kSaleBufferHeaderSize && kSaleBufferHeaderSize + kSaleBlockSize <= 512);
+    char bytes[kSaleBufferHeaderSize + kSaleBlockSize];
+    std::memcpy(bytes, &header, kSaleBufferHeaderSize);
+    std::memcpy(bytes + kSaleBufferHeaderSize, &block, kSaleBlockSize);
+    if (SaleWriteKept(handle, 0, bytes, sizeof bytes))
+        return true;
+    WriteHeader(handle, SaleBufferHeader{});
+    return false;
 }
 
 // Opens the terminal's buffer for one operation, exclusively.

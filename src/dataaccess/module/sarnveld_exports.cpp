@@ -1,5 +1,6 @@
 // The exports of the data-access module library. Each takes the module's guard, so calls
-// never overlap (plain sales' submissions apart, which run side by side, one per till), and catches whatever its work raises: a failure becomes the call's result
+// never overlap (sales' submissions apart, which run side by side, each holding the rows it
+// writes), and catches whatever its work raises: a failure becomes the call's result
 // code and text (read with ResultID and ResultMessage) and a safe return value.
 
 #include "core/data_access_abi.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <cstring>
@@ -62,34 +65,61 @@ R NotHandled(const char* name, R value)
     });
 }
 
-// A till's submissions one at a time, whichever thread makes them.
-std::mutex& TillSubmissionLock(uint32_t till)
+// One lock per shared row a submission writes: a till (its sales one at a time, whichever
+// thread makes them), a tag (payment, member points, tag tenders, top-up) and a tag band.
+enum class TRow { Till, Tag, TagBand };
+std::mutex& RowLock(TRow kind, int64_t id)
 {
     static std::mutex locks;
-    static std::map<uint32_t, std::unique_ptr<std::mutex>> tills;
+    static std::map<std::pair<TRow, int64_t>, std::unique_ptr<std::mutex>> rows;
     std::lock_guard lock(locks);
-    std::unique_ptr<std::mutex>& m = tills[till];
+    std::unique_ptr<std::mutex>& m = rows[{kind, id}];
     if (!m)
         m = std::make_unique<std::mutex>();
     return *m;
 }
 
+// The rows of `sale`, locked in one order (so two sales never wait on each other crosswise)
+// until the submission has committed. Two tags of one member meet again at the member's
+// row in the database, which the transaction holds from its update to its commit.
+class TSaleRowLocks {
+public:
+    TSaleRowLocks(const TSaleToSubmit& sale, const TagBandHistoryList* history)
+    {
+        std::set<std::pair<TRow, int64_t>> rows{{TRow::Till, sale.LoyaltySale.TerminalID}};
+        if (sale.LoyaltySale.LoyaltyID > 0)
+            rows.insert({TRow::Tag, sale.LoyaltySale.LoyaltyID});
+        if (sale.MemberID > 0)
+            rows.insert({TRow::Tag, sale.MemberID});
+        for (const bv::VLSTender2& t : sale.LoyaltySale.Tenders)
+            if (t.Misc1 != 0)
+                rows.insert({TRow::Tag, int64_t(t.Misc1)});
+        for (uint32_t i = 0; history && history->Items && i < history->Count; ++i)
+            rows.insert({TRow::TagBand, history->Items[i].TagBandListID});
+        for (const auto& [kind, id] : rows)
+            held_.emplace_back(RowLock(kind, id));
+    }
+
+private:
+    std::vector<std::unique_lock<std::mutex>> held_;
+};
+
 template <typename Record>
 int32_t Submit(const char* name, const Record* record, TagBandHistoryList* history)
 {
-    // A plain sale (no tag, member, tag band or card to encipher) goes in beside the other
-    // tills' sales, on this thread's own connection in its own transaction; one that
-    // touches shared rows goes alone, as every other call does.
-    TSaleToSubmit plain;
+    // A sale goes in beside the other tills' sales, on this thread's own connection in its own
+    // transaction, holding only the rows it writes; one with a card number to encipher (the
+    // database's key is the module's one state) goes alone, as every other call does.
+    TSaleToSubmit sale;
     QString why;
-    if (record && SaleFromRecord(record, plain, why) && SubmitsBesideOthers(plain, history)) {
+    if (record && SaleFromRecord(record, sale, why) && SubmitsBesideOthers(sale, history)) {
         struct Shared {
             Shared() { SubmissionGate().LockShared(); }
             ~Shared() { SubmissionGate().UnlockShared(); }
         } shared;
-        std::lock_guard till(TillSubmissionLock(plain.LoyaltySale.TerminalID));
+        const TSaleRowLocks rows(sale, history);
         try {
-            return Sarnveld().SubmitSale(plain, history);
+            return Sarnveld().SubmitSale(sale, history);
         } catch (const std::exception& e) {
             Sarnveld().SetResult(QLatin1String(name) + QStringLiteral(" Failed - ") + QString::fromUtf8(e.what()), kExceptionCode);
         } catch (...) {
@@ -99,9 +129,7 @@ int32_t Submit(const char* name, const Record* record, TagBandHistoryList* histo
         return 1;
     }
     return Guarded<int32_t>(name, 1, [&](TSarnveldInterface& s) {
-        TSaleToSubmit sale;
-        QString why;
-        if (!SaleFromRecord(record, sale, why)) {
+        if (!record || !SaleFromRecord(record, sale, why)) {
             s.SetResult(QStringLiteral("SubmitVLSSale Failed - ") + why + QLatin1Char('.'), 1020);
             s.Output({s.Message()});
             return 1;

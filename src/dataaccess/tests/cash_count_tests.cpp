@@ -5,6 +5,9 @@
 
 #include "core/dates.h"
 
+#include <barrier>
+#include <thread>
+
 namespace bv::test {
 namespace {
 
@@ -130,6 +133,47 @@ TEST_P(CashCounts, ACountIsStoredWithItsReceiptInOneStep)
 
     // Closed: a second close is refused.
     EXPECT_EQ(s.CashCountClose(), 1013);
+}
+
+// Two tills' counts stored at once on two store threads, their calls interleaved: each
+// count keeps its own till and media.
+TEST_P(CashCounts, CountsOfTwoTillsOnTwoThreadsNeverMix)
+{
+    AddEvent();
+    TSarnveldInterface& s = Sarnveld();
+    std::barrier step(2);
+    const auto count = [&](int till, int media, double quantity, bool closesFirst, int& result) {
+        s.CashCountOpen(till, 0, false);
+        step.arrive_and_wait(); // both open
+        s.CashCountAddMedia(media, quantity);
+        step.arrive_and_wait(); // both counted
+        if (!closesFirst)
+            step.arrive_and_wait();
+        result = s.CashCountClose();
+        if (closesFirst)
+            step.arrive_and_wait();
+    };
+    int three = -1, four = -1;
+    std::thread a([&] { count(3, 50, 2, true, three); });
+    std::thread b([&] { count(4, 60, 5, false, four); });
+    a.join();
+    b.join();
+    EXPECT_EQ(three, 0);
+    EXPECT_EQ(four, 0);
+    const int till4 = Scalar("select ID from tblTill where LogicalID = 4").toInt();
+    EXPECT_EQ(Count("tblCashroom"), 2);
+    EXPECT_DOUBLE_EQ(Scalar("select m.LooseQuantity from tblCashroomMedia m join tblCashroom c on c.ID = m.CashroomID "
+                            "where c.TillID = ?",
+                            {till3_})
+                         .toDouble(),
+                     2);
+    EXPECT_DOUBLE_EQ(Scalar("select m.Quantity from tblCashroomTillMedia m join tblCashroom c on c.ID = m.CashroomID "
+                            "where c.TillID = ?",
+                            {till4})
+                         .toDouble(),
+                     5);
+    EXPECT_EQ(Count("tblCashroomMedia"), 1);
+    EXPECT_EQ(Count("tblCashroomTillMedia"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashCounts, BV_DATABASE_ENGINES, EngineName);

@@ -181,6 +181,36 @@ TEST_P(ModuleLibrary, CallsFromSeveralThreadsAreTakenOneAtATime)
     EXPECT_DOUBLE_EQ(TagBalance(), 37.5) << "the shared sale paid from the tag once";
 }
 
+// Sales of four tills, each paying from one tag and earning points for one member, go in
+// side by side: every sale takes its amount from the tag and adds its points once.
+TEST_P(ModuleLibrary, SalesOfSeveralTillsOnOneTagAndMemberEachCountOnce)
+{
+    ASSERT_EQ(Export<LocalInitFn>("LocalInit")(nullptr), 1);
+    Run("insert into tblTill (LogicalID, LocationID, Description) values (5, 10, 'Till 5')");
+    Run("insert into tblTill (LogicalID, LocationID, Description) values (6, 10, 'Till 6')");
+    auto submit = Export<SubmitSale_3Fn>("SubmitSale_3");
+    constexpr int kTills = 4, kSales = 6;
+    std::vector<std::thread> threads;
+    std::atomic<int> refused{0};
+    for (int t = 0; t < kTills; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kSales; ++i) {
+                Sale sale = TypicalSale(uint32_t(6000 + i));
+                sale.header.TerminalID = uint32_t(3 + t);
+                sale.tenders[1].CardNumber = ""; // nothing to encipher: beside the others
+                sale.tenders[1].CardExpiry = "";
+                refused += submit(sale.Record(), nullptr);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(Count("tblCapturedSaleNew"), kTills * kSales);
+    EXPECT_EQ(Count("tblCapturedSaleNewItem"), 3 * kTills * kSales);
+    EXPECT_DOUBLE_EQ(TagBalance(), 50 - 12.5 * kTills * kSales);
+    EXPECT_DOUBLE_EQ(MemberPoints(), 100 + 14 * kTills * kSales);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ModuleLibrary, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace

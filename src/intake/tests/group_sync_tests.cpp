@@ -6,6 +6,9 @@
 #include "intake/sale_file_io.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -124,6 +128,62 @@ TEST(GroupSync, AFailedFlushTakesBackEveryAppendItCoveredAndTheFileGoesOn)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "kept\nC\n");
     ::close(fd);
+}
+
+// Commits of several threads to one SQLite database in WAL mode with synchronous=NORMAL:
+// each commit is followed by FlushSQLiteLog, whose flushes go to the log file the database
+// writes now (also after it was removed and made anew) and are shared by the threads.
+TEST(GroupSync, CommitsOfManyThreadsShareFlushesOfTheLogTheDatabaseWritesNow)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("store.sqlite"));
+    SyncFaultReset reset;
+    std::mutex seenMutex;
+    QStringList seen; // the files flushed, as the handles name them
+    std::atomic<int> flushes{0};
+    SetSaleSyncFault([&](const QString& p) {
+        ++flushes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the other threads commit meanwhile
+        std::lock_guard lock(seenMutex);
+        seen << p;
+        return false;
+    });
+    const auto commitFrom = [&](const QString& name, int rows, std::atomic<int>& failed) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            q.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+            q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t (v INTEGER)"));
+            for (int i = 0; i < rows; ++i) {
+                if (!q.exec(QStringLiteral("INSERT INTO t VALUES (%1)").arg(i)) || !FlushSQLiteLog(file))
+                    ++failed;
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    for (int round = 0; round < 2; ++round) {
+        // Between the rounds every connection closes: the log is checkpointed and removed,
+        // and the next round's is a new file.
+        SCOPED_TRACE(round);
+        flushes = 0;
+        std::atomic<int> failed{0};
+        constexpr int kThreads = 6, kRows = 20;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] { commitFrom(QStringLiteral("c%1_%2").arg(round).arg(t), kRows, failed); });
+        for (auto& t : threads)
+            t.join();
+        EXPECT_EQ(failed, 0);
+        EXPECT_GT(flushes, 0);
+        EXPECT_LT(flushes, kThreads * kRows);
+    }
+    std::lock_guard lock(seenMutex);
+    for (const QString& p : std::as_const(seen))
+        EXPECT_EQ(p, QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/store.sqlite-wal"));
 }
 
 } // namespace
