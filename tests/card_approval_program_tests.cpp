@@ -10,7 +10,9 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace bv;
 using namespace bv::test;

@@ -7,6 +7,7 @@
 #include "downloads/terminal_from_db.h"
 #include "links/link_log.h"
 #include "objects/sales/card_limit.h"
+#include "objects/sales/tip.h"
 #include "objects/venue/object_caches.h"
 #include "objects/venue/till.h"
 #include "payments/debit_receipt.h"
@@ -22,7 +23,9 @@
 #include <QRandomGenerator>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
+#include <type_traits>
 
 namespace bv {
 
@@ -99,11 +102,19 @@ void LookUpCardTypeLimit(fTrans_Thread_Call& t)
         t.NoSignatureLimit = qint32(row->Limit * 100);
 }
 
-// Removes a file, when there is one.
-void RemoveFile(const QString& path)
+// Removes an exchange file, when there is one.
+void RemoveExchangeFile(const QString& path)
 {
     if (!path.isEmpty())
         QFile::remove(path);
+}
+
+// Every file of this request's name, whatever a program left beside it.
+void RemoveStemFiles(const QString& folder, const QString& stemName)
+{
+    QDir dir(folder);
+    for (const QString& name : dir.entryList({stemName + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
 }
 
 QByteArray Token()
@@ -304,7 +315,7 @@ void ReadAnswerLine(fTrans_Thread_Call& t, const QByteArray& raw)
         if (value.isEmpty())
             return;
         if (const auto v = WholeNumber(value))
-            target = decltype(target)(*v);
+            target = std::remove_reference_t<decltype(target)>(*v);
         else
             a.Garbled = true;
     };
@@ -354,7 +365,7 @@ void ReadAnswerLine(fTrans_Thread_Call& t, const QByteArray& raw)
         break;
     case 1003:
         if (!value.isEmpty()) {
-            if (const auto v = WholeNumber(value); v && *v >= INT32_MIN && *v <= INT32_MAX) {
+            if (const auto v = WholeNumber(value); v && *v >= std::numeric_limits<qint32>::min() && *v <= std::numeric_limits<qint32>::max()) {
                 t.ResultCode = qint32(*v);
                 a.SawResult = true;
             } else {
@@ -389,8 +400,14 @@ const quint8* RunApprovalProgram(fTrans_Thread_Call& t)
         t.AddLog(QStringLiteral("Offline CC enabled: approved offline only when the approval program fails"));
 
     const QString folder = ApprovalExchangeFolder();
-    const QString stem = folder + QLatin1Char('/') + Num(t.TillNumber) + QLatin1Char('_') +
-                         Num(quint16(t.ReplyReference)) + QLatin1Char('_') + QString::fromLatin1(Token());
+    const QString stemName = Num(t.TillNumber) + QLatin1Char('_') + Num(quint16(t.ReplyReference)) +
+                             QLatin1Char('_') + QString::fromLatin1(Token());
+    const QString stem = folder + QLatin1Char('/') + stemName;
+    // Nothing of this request stays behind, however it ends.
+    struct TCleanUp {
+        QString Folder, Name;
+        ~TCleanUp() { RemoveStemFiles(Folder, Name); }
+    } cleanUp{folder, stemName};
     const QString requestPath = stem + QStringLiteral(".in");
     const QString answerPath = stem + QStringLiteral(".out");
     const quint16 fileRef = t.UseDeclineStruct ? t.Request.Word(2) : t.Request.Word(4);
@@ -408,18 +425,18 @@ const quint8* RunApprovalProgram(fTrans_Thread_Call& t)
         written = WriteApprovalRequest(t, request, &ended);
     } catch (...) {
         request.close();
-        RemoveFile(requestPath);
+        RemoveExchangeFile(requestPath);
         throw;
     }
     request.close();
     if (!written) {
-        RemoveFile(requestPath);
+        RemoveExchangeFile(requestPath);
         return ended;
     }
     t.AddLog(QStringLiteral("In file creation - completed"));
     t.AddLog(QStringLiteral("Creating in & out file paths"));
     t.AddLog(QStringLiteral("Remove any previous Out file"));
-    RemoveFile(answerPath);
+    RemoveExchangeFile(answerPath);
     t.AddLog(QStringLiteral("Create pb command line"));
 
     t.AddLog(TickLine(t, " start pb EXE"));
@@ -431,7 +448,7 @@ const quint8* RunApprovalProgram(fTrans_Thread_Call& t)
     program.start();
     if (t.VerificationProgramPath.isEmpty() || !program.waitForStarted(10000)) {
         t.AddLog(QStringLiteral("Couldn't spawn Protobase"));
-        RemoveFile(requestPath);
+        RemoveExchangeFile(requestPath);
         return Refuse(t, "Couldn't spawn Protobase", quint16(t.ReplyReference), true);
     }
     t.AddLog(QStringLiteral("wait for pb to return"));
@@ -445,8 +462,8 @@ const quint8* RunApprovalProgram(fTrans_Thread_Call& t)
         // Stopped, so no answer it writes later reaches a later request.
         program.kill();
         program.waitForFinished(5000);
-        RemoveFile(requestPath);
-        RemoveFile(answerPath);
+        RemoveExchangeFile(requestPath);
+        RemoveExchangeFile(answerPath);
         if (!ApprovalWaitsStopped()) {
             if (t.Mode == 9984 && RunFollowUp(t, 1, 9986, {}))
                 return nullptr;
@@ -458,7 +475,7 @@ const quint8* RunApprovalProgram(fTrans_Thread_Call& t)
 
     const QByteArray requestCard = t.CardData;
     t.CardData.clear();
-    RemoveFile(requestPath);
+    RemoveExchangeFile(requestPath);
     t.AddLog(TickLine(t, " Open Out file"));
     const QFileInfo info(answerPath);
     QFile answer(answerPath);
@@ -478,7 +495,7 @@ const quint8* RunApprovalProgram(fTrans_Thread_Call& t)
             t.ResultCode = -1;
         }
     }
-    RemoveFile(answerPath);
+    RemoveExchangeFile(answerPath);
     // Without an answer the request's own card stays, for an offline approval to check.
     if (t.ResultCode == -1 && t.CardData.isEmpty())
         t.CardData = requestCard;

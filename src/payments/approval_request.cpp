@@ -16,7 +16,7 @@ namespace {
 
 // Long layout offsets.
 constexpr int kRef = 2, kTable = 6, kSaleTotal = 8, kTendered = 12, kTax = 16, kCard = 20, kExpiry = 36,
-              kOriginal = 40, kAuthNumber = 52, kPrior = 68;
+              kAuthNumber = 52, kPrior = 68;
 
 QByteArray AmountText(qint64 cents)
 {
@@ -90,7 +90,6 @@ public:
     }
     void Trailer(quint32 till, quint32 ref)
     {
-        file_.flush();
         WriteApprovalFileTrailer(t_, &file_, till, quint32(t_.SaleNumber),
                                  quint32(t_.Request.Long(t_.UseDeclineStruct ? kTax : 10)), ref);
     }

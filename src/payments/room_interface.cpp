@@ -42,7 +42,7 @@ quint8 RoomMessageCheckByte(const quint8* m, int length)
 std::optional<zOutMessage> zOutMessage::Build(const TillStruct& terminal, const KDMStruct& entry, quint32 sequence,
                                               quint32 account, bool belowThreshold, quint32 amount)
 {
-    if (account > 999999 || terminal.Number > 9999 || sequence > 999 || amount > 9999999999ull)
+    if (account > 999999 || terminal.Number > 9999 || sequence > 999)
         return std::nullopt;
     zOutMessage m;
     std::memcpy(static_cast<void*>(&m.Terminal), &terminal, sizeof terminal);
@@ -81,7 +81,7 @@ RoomInterfaceSender::RoomInterfaceSender(const QString& portName, qint32 baud, i
     port_->setStopBits(QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite))
-        Log(QStringLiteral("port %1 not opened: %2").arg(portName, port_->errorString()));
+        Log(QStringLiteral("port %1 not opened: %2").arg(portName).arg(port_->errorString()));
     connect(port_.get(), &QSerialPort::readyRead, this, [this] { Received(); });
 }
 
@@ -228,7 +228,9 @@ void RoomInterfaceSender::Resend(const char* why)
         return;
     }
     ++retries_;
-    Log(QStringLiteral("Msg %1 %2, sent again").arg(QString::fromLatin1(reinterpret_cast<const char*>(current_->Buffer + 1), 3), QLatin1String(why)));
+    Log(QStringLiteral("Msg %1 %2, sent again")
+            .arg(QString::fromLatin1(reinterpret_cast<const char*>(current_->Buffer + 1), 3))
+            .arg(QLatin1String(why)));
     SendCurrent();
 }
 

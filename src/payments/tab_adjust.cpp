@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace bv {
 
@@ -179,7 +180,7 @@ TTabResult AdjustTab(fTrans_Thread_Call& t, QIODevice&, const quint8** reply)
         try {
             local.emplace(QStringLiteral("SRDatabase"));
             tabs = LocalTabs(*local, till, ref);
-        } catch (const std::exception&) {
+        } catch (...) {
             t.AddLog(QStringLiteral("Bailed out when trying to find tabbed record for Till: %1, Ref#: %2")
                          .arg(t.TillNumber)
                          .arg(ref));
@@ -195,7 +196,7 @@ TTabResult AdjustTab(fTrans_Thread_Call& t, QIODevice&, const quint8** reply)
     if (t.Mode == 0xF008 && total >= charge) {
         try {
             *reply = ApproveAgainstTabs(t, tabs, ref, charge, local ? &*local : nullptr);
-        } catch (const std::exception&) {
+        } catch (...) {
             if (!local)
                 throw;
             t.AddLog(QStringLiteral("Bailed out when trying to find tabbed record for Till: %1, Ref#: %2")

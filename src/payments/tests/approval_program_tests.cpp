@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,6 +101,7 @@ TEST(CardReplies, LongDeclineApprovesOfflineOnlyAfterAFailureWithinTheLimitForAC
         t->TenderedAmount = c.Amount;
         t->Amount = c.Amount;
         t->RequestReference = 12;
+        t->ApprovalTerminalId = 7;
         t->CardData = c.Card;
         t->ResultCode = c.Result;
         t->ProgramFailure = c.Failure;
@@ -163,7 +165,8 @@ TEST(CardReplies, PrinterDataInPiecesAndTheDisplayLine)
         QList<int> lengths;
         for (const QByteArray& s : sent)
             lengths << int(s.size());
-        EXPECT_EQ(lengths, n == 254 ? QList<int>{256} : n == 255 ? QList<int>{256, 3} : QList<int>{}) << n;
+        const QList<int> expected = n == 254 ? QList<int>{256} : n == 255 ? QList<int>({256, 3}) : QList<int>();
+        EXPECT_EQ(lengths, expected) << n;
         if (!sent.isEmpty())
             EXPECT_EQ(sent.first().left(2), QByteArray("D\x01", 2));
     }

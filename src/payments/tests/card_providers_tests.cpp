@@ -120,9 +120,9 @@ TEST(ApprovalFileTrailer, LinesAndTransactionReference)
         quint32 Word;
         const char* Lines;
     } cases[] = {
-        {0, "7,12456\n109,12\n8002,12\n152,12\n110,77\n"},
-        {0x03000000u, "7,12456\n109,M3\n8002,3\n152,3\n110,12\n"},
-        {0xFF0000C8u, "7,12456\n109,12\n8002,12\n152,12\n110,77\n"},
+        {0, "7,12456\r\n109,12\r\n8002,12\r\n152,12\r\n110,77\r\n"},
+        {0x03000000u, "7,12456\r\n109,M3\r\n8002,3\r\n152,3\r\n110,12\r\n"},
+        {0xFF0000C8u, "7,12456\r\n109,12\r\n8002,12\r\n152,12\r\n110,77\r\n"},
     };
     for (const auto& c : cases) {
         QBuffer file;
