@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -440,6 +441,9 @@ const quint8* RunApprovalProgram(fTrans_Thread_Call& t)
     t.AddLog(QStringLiteral("Create pb command line"));
 
     t.AddLog(TickLine(t, " start pb EXE"));
+    // A payment thread is no QThread: an event loop object gives it the dispatcher QProcess
+    // watches the program with.
+    QEventLoop dispatcher;
     QProcess program;
     program.setProgram(t.VerificationProgramPath);
     program.setArguments({QStringLiteral("-i") + requestPath, QStringLiteral("-o") + answerPath});

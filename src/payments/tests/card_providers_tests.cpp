@@ -519,8 +519,8 @@ TEST_F(ProviderExchange, NoPeerToReachIsAFailedConnection)
     EXPECT_EQ(Run(5, Request(9550, 1, 100, "4761739001010010")), QList<QByteArray>{Declined(1, "Failed: Check SSL FD")});
     Set("CC_FEED_SSL", 1);
     EXPECT_EQ(Run(5, Request(9550, 1, 100, "4761739001010010")), QList<QByteArray>{Declined(1, "Failed: Check SSL FD")});
-    // Modes no provider serves are still refused.
-    EXPECT_EQ(Run(5, Request(9000, 1, 100, "")), QList<QByteArray>{Declined(1, "Unknown transaction type")});
+    // Modes no provider serves are refused with their number, reference 0.
+    EXPECT_EQ(Run(5, Request(9000, 1, 100, "")), QList<QByteArray>{Declined(0, "Invalid MsgType9000")});
 }
 
 TEST_F(ProviderExchange, PlainConnectionsAreJournaledOnlyWhenTheSiteChoseThem)
