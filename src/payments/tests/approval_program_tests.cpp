@@ -437,6 +437,30 @@ TEST_F(ApprovalExchange, AShortSwipedRequestIsApprovedThroughTheProgram)
     EXPECT_EQ(QFileInfo(ApprovalExchangeFolder()).permissions() & 0x0077, 0);
 }
 
+TEST_F(ApprovalExchange, AStartedPaymentThreadRunsTheProgramAsTheTillsRequestsDo)
+{
+    Script("1003,0\n6,555555\n");
+    TCardProviders stages;
+    TProvided<IPaymentStages> provided(&stages);
+    sent.clear();
+    for (quint16 ref = 1; ref <= 3; ++ref) {
+        Thread_Struct p;
+        p.Terminal.TillNum = 7;
+        p.TillNumber = 7;
+        p.VerificationProgramPath = QStringLiteral(BV_APPROVAL_SIM);
+        p.Request = Request(0xF005, ref, 1500, kTrack);
+        (new fTrans_Thread_Call(p, &Record, nullptr, nullptr, QString(), 0, 3000, 0, 0))->Start();
+    }
+    test::WaitForPaymentThreads();
+    ASSERT_EQ(sent.size(), 3);
+    for (const QByteArray& reply : sent) {
+        EXPECT_EQ(reply.size(), 69);
+        EXPECT_EQ(reply.mid(37, 6), "555555");
+    }
+    EXPECT_EQ(Requests().size(), 3);
+    EXPECT_TRUE(ExchangeFiles().isEmpty());
+}
+
 TEST_F(ApprovalExchange, BrokenAnswersAreRefusedOrApprovedOfflineNeverByTheProgram)
 {
     const struct {
