@@ -7,6 +7,7 @@
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "card_peers.h"
+#include "card_site.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
 #include "support/free_ports.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 using namespace bv;
+using namespace bv::test;
 using bv::sim::EcmSimModule;
 using namespace bv::sim;
 
@@ -40,189 +42,6 @@ const QByteArray kTrack = ";4761739001010010=25121011234567890?";
 const QByteArray kNumber = "4761739001010010";
 const QByteArray kLicenceTrack = ";6001231234567=251219900101?";
 
-ListStruct Table(const test::TempHome& home, ListStruct* MasterTables::*which, const char* file)
-{
-    int count = 0;
-    const MasterTableInfo* catalog = MasterTableCatalog(count);
-    const MasterTableInfo* info =
-        std::find_if(catalog, catalog + count, [&](const MasterTableInfo& i) { return i.Table == which; });
-    return ListStruct(QString(), info->Capacity, info->RecordSize, info->TableID, home.File(QLatin1String(file)),
-                      info->Keyed, info->Key, info->TailSize);
-}
-
-// 'F', the mode, then the layout-C header and the card field.
-QByteArray CardRequest(quint16 mode, quint16 ref, quint16 table, qint32 tendered, const QByteArray& card)
-{
-    QByteArray body(20, '\0');
-    qToLittleEndian<quint16>(mode, body.data());
-    qToLittleEndian<quint16>(ref, body.data() + 2);
-    qToLittleEndian<quint16>(3, body.data() + 4);
-    qToLittleEndian<quint16>(table, body.data() + 6);
-    qToLittleEndian<qint32>(tendered, body.data() + 8);
-    qToLittleEndian<qint32>(tendered, body.data() + 12);
-    return QByteArray(1, 'F') + body + card + QByteArray(1, '\0');
-}
-
-QByteArray Declined(quint16 ref, const QByteArray& text)
-{
-    QByteArray d(6, '\0');
-    qToLittleEndian<quint16>(ref, d.data() + 1);
-    d[3] = 0x46;
-    return d + text.leftJustified(32, ' ') + QByteArray(1, '\0');
-}
-
-// The rows of a statement, cells joined by '|'; {"error"} when it fails.
-QStringList QueryRows(const QSqlDatabase& db, const QString& sql)
-{
-    QStringList rows;
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        return {QStringLiteral("error")};
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << q.value(i).toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-struct TStore {
-    explicit TStore(const QString& file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("payments-check"));
-        db.setDatabaseName(file);
-        db.open();
-    }
-    ~TStore() { QSqlDatabase::removeDatabase(QStringLiteral("payments-check")); }
-    QStringList Rows(const QString& sql) { return QueryRows(QSqlDatabase::database(QStringLiteral("payments-check")), sql); }
-    bool Exec(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("payments-check")));
-        return q.exec(sql);
-    }
-};
-
-// The program in file mode with till 7 at location 5 (drink limits 6 and 10) behind one module.
-struct TSite {
-    test::TempHome home;
-    QProcess program;
-    QString out;
-    quint16 ecmPort = 0;
-    quint16 pinpadPort = 0;
-    // Set before Start: "System Settings" values, the tills' chip and pin address, the
-    // approval delay and the program's locale.
-    QList<QPair<QString, QVariant>> settingsToWrite;
-    QByteArray chipPinAddress;
-    qint32 approvalDelay = 30;
-    QString locale;
-    bool databaseMode = false;
-    // Values of the "Database" key (the engine and where it is), written before Start.
-    QList<QPair<QString, QVariant>> databaseSettings;
-
-    QString Output() { return out += QString::fromLocal8Bit(program.readAll()); }
-
-    void Start()
-    {
-        Registry reg(RegistryHive::Machine);
-        reg.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), true);
-        reg.WriteInteger(QStringLiteral("SiteLinkPort"), test::FreeTcpPort());
-        do
-            ecmPort = test::FreeTcpPort();
-        while (ecmPort == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
-        do
-            pinpadPort = test::FreeTcpPort();
-        while (pinpadPort == ecmPort || pinpadPort == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
-        reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort);
-        reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
-        reg.WriteInteger(QStringLiteral("CC_GLOBAL_PORT"), pinpadPort);
-        auto write = [](Registry& key, const QList<QPair<QString, QVariant>>& values) {
-            for (const auto& [name, value] : values) {
-                if (value.typeId() == QMetaType::Int)
-                    key.WriteInteger(name, value.toInt());
-                else
-                    key.WriteString(name, value.toString());
-            }
-        };
-        write(reg, settingsToWrite);
-        if (!databaseSettings.isEmpty()) {
-            Registry db(RegistryHive::Machine);
-            db.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true);
-            write(db, databaseSettings);
-        }
-        ListStruct areas = Table(home, &MasterTables::Areas, "Brenvault.are");
-        AreaStruct area{};
-        area.ID = 5;
-        std::strcpy(area.Name, "Main Bar");
-        area.DrinkHourlyLimit = 6;
-        area.DrinkDailyLimit = 10;
-        areas.AddRecord(&area);
-        areas.SaveToFile();
-        ListStruct terminals = Table(home, &MasterTables::Terminals, "Brenvault.trm");
-        for (const quint16 number : {quint16(1), quint16(5), quint16(7)}) {
-            TillStruct till{};
-            till.Number = number;
-            std::strcpy(till.Name, "Bar");
-            till.LocationID = 5;
-            std::strncpy(till.ChipPinAddress, chipPinAddress.constData(), sizeof till.ChipPinAddress - 1);
-            terminals.AddRecord(&till);
-        }
-        terminals.SaveToFile();
-        SystemSettingsStruct settings;
-        ResetSystemSettings(settings);
-        settings.UpdateSwitch = 0;
-        settings.ApprovalDelay = approvalDelay;
-        settings.DataMode = databaseMode ? 1 : 0;
-        QFile file(home.File(QStringLiteral("Brenvault.sys")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(&settings), sizeof settings);
-        file.close();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BRENVAULT_HOME"), home.Path());
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        if (!locale.isEmpty())
-            env.insert(QStringLiteral("LC_ALL"), locale);
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(BV_PROGRAM), {});
-        ASSERT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("running")); }));
-    }
-
-    // The module connected and registered, the tills up.
-    void Attach(EcmSimModule& module, std::initializer_list<quint16> tills)
-    {
-        ASSERT_TRUE(module.Connect(ecmPort)) << Output().toStdString();
-        module.Register();
-        ASSERT_TRUE(test::WaitUntil([&] { return !module.Frames.isEmpty(); }, std::chrono::seconds(5)));
-        for (const quint16 till : tills)
-            module.DeviceUp(till);
-    }
-
-    void Stop()
-    {
-        program.terminate();
-        ASSERT_TRUE(program.waitForFinished(10000));
-        EXPECT_EQ(program.exitCode(), 0);
-        Output();
-    }
-
-    // Every journal and debug file of the program folder, and the local store.
-    QByteArray Written()
-    {
-        QByteArray all;
-        for (const QString& name : QDir(home.Path()).entryList({QStringLiteral("*.zad")}, QDir::Files)) {
-            QFile f(home.File(name));
-            if (f.open(QIODevice::ReadOnly))
-                all += f.readAll();
-        }
-        QFile store(home.File(QStringLiteral("Kestrum32DB/KestrumDB.sqlite")));
-        if (store.open(QIODevice::ReadOnly))
-            all += store.readAll();
-        return all;
-    }
-};
 
 TEST(PaymentsProgram, CardRequestsReachThePaymentThreadOverTheRealLink)
 {
@@ -246,15 +65,16 @@ TEST(PaymentsProgram, CardRequestsReachThePaymentThreadOverTheRealLink)
         return got;
     };
 
-    // A card payment runs its thread; with no provider stage it is refused, never approved.
+    // A card payment runs its thread; with no approval program set it is refused, never approved.
     EXPECT_EQ(ask(CardRequest(0xF005, 12, 4, 1500, kTrack), 1),
-              QList<QByteArray>{Declined(12, "Unknown transaction type")})
+              QList<QByteArray>{Declined(12, "Couldn't spawn Protobase")})
         << output().toStdString();
     ASSERT_TRUE(test::WaitUntil([&] { return output().contains(QLatin1String("End of CC thread")); }));
     EXPECT_TRUE(output().contains(QLatin1String(", Terminal#7, Ref#12 About to run CC thread")));
-    EXPECT_EQ(ask(CardRequest(9000, 13, 4, 100, "1234"), 1), QList<QByteArray>{Declined(13, "Unknown transaction type")});
+    // Modes no stage serves are refused with their number.
+    EXPECT_EQ(ask(CardRequest(9000, 13, 4, 100, "1234"), 1), QList<QByteArray>{Declined(0, "Invalid MsgType9000")});
     EXPECT_EQ(ask(CardRequest(0xF100 - 1, 14, 4, 100, "1234"), 1),
-              QList<QByteArray>{Declined(14, "Unknown transaction type")});
+              QList<QByteArray>{Declined(0, "Invalid MsgType61695")});
 
     // Outside the card ranges the request is queued and answered as an unknown function.
     for (const quint16 code : {quint16(8999), quint16(10001), quint16(0xF101)})

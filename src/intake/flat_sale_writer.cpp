@@ -6,11 +6,13 @@
 #include "core/ajl_journal.h"
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
+#include "core/numbers.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
 #include "intake/intake_services.h"
 #include "intake/journal_make.h"
+#include "intake/room_charge.h"
 #include "intake/sale_copy.h"
 #include "intake/sale_file_io.h"
 #include "intake/whole_append.h"
@@ -23,6 +25,12 @@
 #include <unistd.h>
 
 namespace bv {
+
+std::function<void(quint16, qint32, quint32)>& RoomChargeHook()
+{
+    static std::function<void(quint16, qint32, quint32)> hook;
+    return hook;
+}
 
 namespace {
 
@@ -392,6 +400,9 @@ void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecod
         LogActivity(QStringLiteral("FW_Sale, Account posting not handled, Account %1").arg(decode.AccountNumber));
     if (!copied && decode.MemberNumber != 0)
         LogActivity(QStringLiteral("FW_Sale, Member posting not handled, Member %1").arg(decode.MemberNumber));
+    // The room interface, when the site has one, takes the account's charge.
+    if (decode.AccountNumber != 0 && decode.SaleBalance + decode.TenderTotal != 0 && RoomChargeHook())
+        RoomChargeHook()(terminalId, RoundHalfUp(-double(decode.SaleBalance + decode.TenderTotal)), decode.AccountNumber);
 
     const double amount = decode.SaleBalance == 0 ? 0.0 : -double(decode.SaleBalance);
     if (!detail) {

@@ -7,13 +7,20 @@
 #include "links/links_host.h"
 #include "links/pinpad_link.h"
 #include "links/send_queue.h"
+#include "core/tills_online.h"
+#include "platform/service_registry.h"
 #include "platform/registry.h"
 
 #include <QTcpSocket>
 
 namespace bv {
 
-TEftposLink::TEftposLink(TLinksHost& host, QObject* parent) : QObject(parent), host_(host)
+TEftposLink::TEftposLink(TLinksHost& host, QObject* parent) : QObject(parent), host_(&host)
+{
+    Forward = [this](quint16 till, const QByteArray& payload) { return ToTill(till, payload); };
+}
+
+TEftposLink::TEftposLink(QObject* parent) : QObject(parent)
 {
     Forward = [this](quint16 till, const QByteArray& payload) { return ToTill(till, payload); };
 }
@@ -37,8 +44,14 @@ void TEftposLink::Attach(QTcpSocket* socket)
 bool TEftposLink::ToTill(quint16 till, const QByteArray& payload)
 {
     KDMStruct entry;
-    if (!host_.TillsOnline().Find(till, entry))
-        return false;
+    if (host_) {
+        if (!host_->TillsOnline().Find(till, entry))
+            return false;
+    } else {
+        ITillsOnline* online = Services().Get<ITillsOnline>();
+        if (!online || !online->FindOnline(till, entry))
+            return false;
+    }
     return PushMsgToQueue(0, 0, 0, till, int(payload.size()), reinterpret_cast<const quint8*>(payload.constData()),
                           &entry, 1, 1);
 }

@@ -75,7 +75,7 @@ void WriteApprovalFileTrailer(fTrans_Thread_Call& thread, QIODevice* file, quint
     if (!file)
         return;
     auto line = [&](int field, const QString& value) {
-        file->write(QStringLiteral("%1,%2\n").arg(field).arg(value).toLatin1());
+        file->write(QStringLiteral("%1,%2\r\n").arg(field).arg(value).toLatin1());
     };
     const QString tillText = QString::number(till);
     line(7, QString::number(reference));

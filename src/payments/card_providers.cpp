@@ -2,6 +2,7 @@
 
 #include "core/activity_log.h"
 #include "links/link_log.h"
+#include "payments/approval_program.h"
 #include "payments/chip_pin.h"
 #include "payments/feed_gateway.h"
 #include "payments/freedompay.h"
@@ -47,8 +48,7 @@ void LogRequest(fTrans_Thread_Call& t)
 
 const quint8* TCardProviders::ApprovalProgramStep(fTrans_Thread_Call& t)
 {
-    t.AddLog(QStringLiteral("No handler for card request stage ApprovalProgramStep, mode %1").arg(t.Mode));
-    return nullptr;
+    return RunApprovalProgram(t);
 }
 
 const quint8* TCardProviders::ProviderDispatch(fTrans_Thread_Call& t)
@@ -91,8 +91,7 @@ const quint8* TCardProviders::ProviderDispatch(fTrans_Thread_Call& t)
         LogRequest(t);
         return RunChipPin(t);
     }
-    t.AddLog(QStringLiteral("No handler for card request mode %1").arg(mode));
-    return nullptr;
+    return t.RefuseUnknownMode();
 }
 
 void LogUnencryptedProviders()

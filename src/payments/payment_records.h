@@ -65,6 +65,20 @@ struct DeclineStruct {
     void Fill(quint16 reference, const QByteArray& text, int room = 32);
     QByteArray Text() const { return QByteArray(reinterpret_cast<const char*>(Bytes + 6), 32); }
 };
-constexpr int kNotApprovedSize = 38; // the older failure record: the decline's first 38 bytes
+constexpr int kShortTextSize = 38; // the short text record: 0, reference, 70, 33 characters
+
+// The approval program's answer as the card thread keeps it (fields by number).
+struct TApprovalAnswer {
+    quint16 TransactionCode = 0; // 1
+    qint64 AmountCents = 0;      // 2, exact ("1.15" is 115)
+    qint32 AccountType = 0;      // 23
+    QByteArray Date, Time, Field35, Reference, Sequence; // 32, 33, 35, 42, 43 (6 characters)
+    qint64 BalanceCents = 0;     // 632, exact
+    QByteArray ResponseText;     // 1004
+    QByteArray Field1009;
+    QByteArray ErrorText;        // 1010
+    bool SawResult = false;      // a 1003 line with a whole number
+    bool Garbled = false;        // a number field that is no number
+};
 
 } // namespace bv

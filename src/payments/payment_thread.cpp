@@ -6,9 +6,16 @@
 #include "links/link_log.h"
 #include "payments/payment_helpers.h"
 #include "platform/service_registry.h"
+#include "core/terminal_records.h"
+#include "core/tills_online.h"
+#include "objects/sales/tip.h"
+#include "objects/venue/till.h"
+#include "payments/card_checks.h"
 #include "platform/text8.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
 
 namespace bv {
 
@@ -21,6 +28,12 @@ QString Num(qint64 v)
 
 // The card field of layout C: bytes 20 to 119.
 constexpr int kCardField = 20;
+
+// Five digits of a number in a 16-character approval line: a longer number keeps its last five.
+QByteArray FiveDigits(quint32 value)
+{
+    return QByteArray::number(value % 100000).rightJustified(5, '0');
+}
 
 } // namespace
 
@@ -415,49 +428,209 @@ const quint8* fTrans_Thread_Call::RunStage(bool approvalProgram)
 
 const quint8* fTrans_Thread_Call::Decline(const QByteArray& text, int room)
 {
-    Decline_.Fill(quint16(ReplyReference), text, room);
     // The server's own follow-ups reach no till; their declines are traced all the same.
     if (Mode >= 0xF020 && Mode <= 0xF024 && !RepliesWanted)
         SendCallback = nullptr;
-    if (UseDeclineStruct)
-        SendDeclineReply();
-    else
-        SendNotApproved();
-    replyLength_ = UseDeclineStruct ? int(sizeof Decline_.Bytes) : kNotApprovedSize;
     replySent_ = true;
-    return Decline_.Bytes;
+    if (!UseDeclineStruct) {
+        std::memset(ShortReplyText, 0, sizeof ShortReplyText);
+        qToLittleEndian<quint16>(quint16(ReplyReference), ShortReplyText + 1);
+        ShortReplyText[3] = 0x46;
+        const QByteArray shown = text.left(room > 32 ? 33 : 32).leftJustified(33, ' ');
+        std::memcpy(ShortReplyText + 5, shown.constData(), 33);
+        replyLength_ = kShortTextSize;
+        SendShortDecline();
+        return ShortReplyText;
+    }
+    Decline_.Fill(quint16(ReplyReference), text, room);
+    OutcomeRecord = Decline_.Bytes;
+    replyLength_ = int(sizeof Decline_.Bytes);
+    SendLongDecline();
+    return OutcomeRecord;
+}
+
+const quint8* fTrans_Thread_Call::RefuseUnknownMode()
+{
+    LocalApproval = 0;
+    UseDeclineStruct = true;
+    AddLog(QStringLiteral("Data In: Unknown MessageID ") + QString::number(Mode, 16).toUpper());
+    const quint8* reply = Decline("Invalid MsgType" + QByteArray::number(Mode));
+    EndTrace();
+    return reply;
 }
 
 QString fTrans_Thread_Call::SendingLine() const
 {
-    return QStringLiteral("Sending Data, Port = ID %1, %2, %3, %4")
-        .arg(TillNumber)
+    return QStringLiteral("Sending Data, Port = ID %1, ThreadParams.inPortNum %2, Check_Sale %3, IP %4")
+        .arg(Terminal.TillNum)
         .arg(Terminal.PortNum)
         .arg(Terminal.Check_Sale)
         .arg(Terminal.Ethernet.Host);
 }
 
-void fTrans_Thread_Call::SendApprovalReply()
+namespace {
+
+QString Field16(const quint8* at, int width = 16)
+{
+    const auto* start = reinterpret_cast<const char*>(at);
+    const auto* nul = static_cast<const char*>(std::memchr(start, 0, width));
+    return QString::fromLatin1(start, nul ? int(nul - start) : width);
+}
+
+} // namespace
+
+void fTrans_Thread_Call::SendShortApproval()
 {
     RunInMainThread([this] {
         if (CanSend())
-            SendCallback(19, 0, 0, TillNumber, 69 - ApprovalLengthAdjustment, Approval.Bytes, &Terminal, 2, SendFlag,
-                         0);
+            SendCallback(19, 0, 0, TillNumber, int(sizeof ShortApprovalRecord), ShortApprovalRecord, &Terminal, 2,
+                         SendFlag, 0);
     });
     replySent_ = true;
-    replyLength_ = 69 - ApprovalLengthAdjustment;
+    replyLength_ = int(sizeof ShortApprovalRecord);
+    AddLog(QStringLiteral("Approved:"));
+    AddLog(SendingLine());
+    AddLog(QStringLiteral("Type: ") + Num(ShortApprovalRecord[0]));
+    AddLog(QStringLiteral("Sale ID: ") + Num(qFromLittleEndian<quint16>(ShortApprovalRecord + 1)));
+    AddLog(QStringLiteral("Result: ") + Num(qFromLittleEndian<quint16>(ShortApprovalRecord + 3)));
+    AddLog(QStringLiteral("Auth#: ") + Field16(ShortApprovalRecord + 37));
+}
+
+void fTrans_Thread_Call::SendLongApproval()
+{
+    const int length = std::clamp(69 - ApprovalLengthAdjustment, 0, int(sizeof Approval.Bytes));
+    RunInMainThread([this, length] {
+        if (CanSend())
+            SendCallback(19, 0, 0, TillNumber, length, Approval.Bytes, &Terminal, 2, SendFlag, 0);
+    });
+    replySent_ = true;
+    replyLength_ = length;
     AddLog(QStringLiteral("Approved:"));
     AddLog(SendingLine());
     AddLog(QStringLiteral("Type: ") + Num(Approval.Bytes[0]));
     AddLog(Num(TickCount()) + QStringLiteral(", Till#") + Num(TillNumber) + QStringLiteral(" CC Ref ID# ") +
            Num(qFromLittleEndian<quint16>(Approval.Bytes + 1)));
     AddLog(QStringLiteral("Result: ") + Num(qFromLittleEndian<quint16>(Approval.Bytes + 3)));
-    AddLog(QStringLiteral("Auth#: ") +
-           QString::fromLatin1(reinterpret_cast<const char*>(Approval.Bytes + 37), 16).trimmed());
+    AddLog(QStringLiteral("Auth#: ") + Field16(Approval.Bytes + 37));
 }
 
-void fTrans_Thread_Call::SendDeclineReply()
+void fTrans_Thread_Call::SendShortDecline()
 {
+    RunInMainThread([this] {
+        if (CanSend())
+            SendCallback(19, 0, 0, TillNumber, kShortTextSize, ShortReplyText, &Terminal, 2, SendFlag, 0);
+    });
+    AddLog(QStringLiteral("Not Approved:"));
+    AddLog(SendingLine());
+    AddLog(QStringLiteral("Type: ") + Num(ShortReplyText[0]));
+    AddLog(QStringLiteral("Sale ID: ") + Num(qFromLittleEndian<quint16>(ShortReplyText + 1)));
+    AddLog(QStringLiteral("Result: ") + Num(qFromLittleEndian<quint16>(ShortReplyText + 3)));
+    AddLog(QStringLiteral("Error Message: ") + Field16(ShortReplyText + 5, 33));
+}
+
+namespace {
+
+// Refusals that a site's "on failure" offline mode never turns into an approval.
+bool IsFirmRefusal(qint32 code)
+{
+    for (const qint32 c : {69, 68, 53, 49, 48, 46, 43, 42, 41, 35, 60})
+        if (code == c)
+            return true;
+    return false;
+}
+
+QByteArray Padded(const QByteArray& text, int width)
+{
+    return text.left(width).leftJustified(width, ' ');
+}
+
+} // namespace
+
+// Offline approval after a failure of the program or its link; false: the refusal goes out
+// (possibly refilled with a card check's text).
+bool fTrans_Thread_Call::OfflineApproval()
+{
+    if (LocalApproval <= 0)
+        return false;
+    AddLog(QStringLiteral("Offline CC - Error Code ") + Num(ResultCode) + QStringLiteral(", Error: ") +
+           QString::fromLatin1(Decline_.Text()).trimmed());
+    // Only a failure of the program or link: a refusal, a missing till or tab, a balance is
+    // an answer, never a reason to approve.
+    if (!ProgramFailure)
+        return false;
+    if (LocalApproval == 2 && IsFirmRefusal(ResultCode))
+        LocalApproval = 0;
+    if (LocalApproval == 0)
+        return false;
+    const qint64 amount = std::abs(qint64(TenderedAmount != 0 ? TenderedAmount : Amount));
+    // A limit of 0 allows none.
+    if (LocalApprovalLimit <= 0 || amount > LocalApprovalLimit) {
+        AddLog(QStringLiteral("Offline CC - amount %1 over the limit %2").arg(amount).arg(LocalApprovalLimit));
+        return false;
+    }
+    if (CardData.startsWith(';')) {
+        const qsizetype eq = CardData.indexOf('=');
+        const QByteArray number = CardData.mid(1, eq < 0 ? -1 : eq - 1).left(16);
+        const QByteArray yymm = CardData.mid(1 + number.size() + 1, 4);
+        CardData = number;
+        CardExpiry = yymm.mid(2, 2) + yymm.left(2);
+    }
+    const bool expiryOk = IsExpiryDateCurrent(QString::fromLatin1(CardExpiry), PaymentNow());
+    if (!IsValidCardNumber(QString::fromLatin1(CardData)) || !expiryOk) {
+        LocalApproval = 0;
+        const QByteArray text = expiryOk ? "Invalid card number" : "Invalid expiry number";
+        AddLog(QString::fromLatin1(text));
+        Decline_.Fill(ReplyNumber, text);
+        return false;
+    }
+    ApprovalState = 4;
+    AuthCode = "     Q";
+    std::memset(Approval.Bytes, 0, sizeof Approval.Bytes);
+    qToLittleEndian<quint16>(ReplyNumber, Approval.Bytes + 1);
+    std::memcpy(Approval.Bytes + 5, Padded(CardData, 16).constData(), 16);
+    QByteArray second = Padded(CardExpiry, 16);
+    if (Mode >= 9976 && Mode <= 9983) {
+        second = second.left(4) + ' ' + FiveDigits(ApprovalTerminalId) + ' ' + FiveDigits(RequestReference);
+    } else {
+        const QByteArray type = CardTypeText.left(11);
+        second.replace(16 - type.size(), type.size(), type);
+    }
+    std::memcpy(Approval.Bytes + 21, Padded(second, 16).constData(), 16);
+    const QByteArray auth = AuthCode + FiveDigits(ApprovalTerminalId) + FiveDigits(RequestReference);
+    std::memcpy(Approval.Bytes + 37, Padded(auth, 16).constData(), 16);
+    if (Mode >= 9984 && Mode <= 9988) {
+        ApprovalLengthAdjustment = 16;
+        qToLittleEndian<quint16>(0xF746, Approval.Bytes + 3);
+    } else if (Amount > 0 && quint32(Amount) < quint32(NoSignatureLimit)) {
+        ApprovalLengthAdjustment = 16;
+        qToLittleEndian<quint16>(0xF346, Approval.Bytes + 3);
+    } else {
+        ApprovalLengthAdjustment = 0;
+        qToLittleEndian<quint16>(0xFF46, Approval.Bytes + 3);
+        std::memcpy(Approval.Bytes + 53, "Signature Req'd", 16);
+    }
+    // Journaled with its amount: the site sees what it approved without the program.
+    AddLog(QStringLiteral("Offline approval, Till#%1, Ref#%2, Amount %3").arg(TillNumber).arg(ReplyNumber).arg(amount));
+    AddLog(QStringLiteral("Sending approval"));
+    SendLongApproval();
+    std::memset(Approval.Bytes + 5, 0, 16);
+    std::memcpy(Approval.Bytes + 5, CardData.constData(), std::min<qsizetype>(16, CardData.size()));
+    AddLog(QStringLiteral("Adding Offline approval to internal list"));
+    if (TabbedRefNumber != 0)
+        qToLittleEndian<quint16>(TabbedRefNumber, Approval.Bytes + 1);
+    AddApprovalToList();
+    OutcomeRecord = Approval.Bytes;
+    return true;
+}
+
+void fTrans_Thread_Call::SendLongDecline()
+{
+    if (Mode >= 0xF020 && Mode <= 0xF024) {
+        if (VoidTipID != 0)
+            MarkVoidTip(thsDeleteFail);
+    } else if (OfflineApproval()) {
+        return;
+    }
     RunInMainThread([this] {
         if (CanSend())
             SendCallback(19, 0, 0, TillNumber, int(sizeof Decline_.Bytes), Decline_.Bytes, &Terminal, 2, SendFlag, 0);
@@ -466,20 +639,28 @@ void fTrans_Thread_Call::SendDeclineReply()
     AddLog(SendingLine());
     AddLog(QStringLiteral("Type: ") + Num(Decline_.Bytes[0]));
     AddLog(Num(TickCount()) + QStringLiteral(", Till#") + Num(TillNumber) + QStringLiteral(" CC Ref ID# ") +
-           Num(ReplyReference));
+           Num(qFromLittleEndian<quint16>(Decline_.Bytes + 1)));
     AddLog(QStringLiteral("Result: ") + Num(qFromLittleEndian<quint16>(Decline_.Bytes + 3)));
-    AddLog(QStringLiteral("Error Message: ") + QString::fromLatin1(Decline_.Text()));
+    AddLog(QStringLiteral("Error Message: ") + Field16(Decline_.Bytes + 6, 33));
 }
 
-void fTrans_Thread_Call::SendNotApproved()
+void fTrans_Thread_Call::MarkVoidTip(int handledState)
 {
-    RunInMainThread([this] {
-        if (CanSend())
-            SendCallback(19, 0, 0, TillNumber, kNotApprovedSize, Decline_.Bytes, &Terminal, 2, SendFlag, 0);
-    });
-    AddLog(QStringLiteral("Not Approved:"));
-    AddLog(SendingLine());
-    AddLog(QStringLiteral("Error Message: ") + QString::fromLatin1(Decline_.Text()));
+    if (VoidTipID == 0 || Mode < 0xF020 || Mode > 0xF024)
+        return;
+    TTip tip;
+    tip.ID = VoidTipID;
+    tip.ReferenceFlag = false;
+    tip.Load();
+    if (!tip.DB()->IsLoaded()) {
+        AddLog((handledState == thsDeleted ? QStringLiteral("Unable to set tblTip record to Deleted: ")
+                                           : QStringLiteral("Unable to set tblTip record to Delete Failed: ")) +
+               Num(VoidTipID));
+        return;
+    }
+    tip.Handled = TEnumTipHandledState(handledState);
+    tip.SetChanged();
+    tip.Save();
 }
 
 void fTrans_Thread_Call::SendDrinkMaximum()
@@ -494,7 +675,61 @@ void fTrans_Thread_Call::SendDrinkMaximum()
     AddLog(QStringLiteral("MaxDrinks: ") + Num(DrinkReply[2]));
 }
 
-void fTrans_Thread_Call::StoreApproval()
+void fTrans_Thread_Call::SendPrinterData()
+{
+    if (!CanSend() || !TerminalRecord || ReceiptText.isEmpty())
+        return;
+    QList<QByteArray> pieces;
+    for (qsizetype at = 0; at < ReceiptText.size(); at += 254)
+        pieces << ReceiptText.mid(at, 254);
+    const quint32 own = quint32(PrinterKindOfTillType(TerminalRecord->Type));
+    ITillsOnline* online = Services().Get<ITillsOnline>();
+    for (const TillPortEntry& e : TerminalRecord->Ports) {
+        KDMStruct route = Terminal;
+        quint16 till = Terminal.TillNum;
+        quint8 printer = 0;
+        if (quint32(e.PortNumber) > own) {
+            const quint32 word = quint32(e.Kind);
+            till = quint16(word & 0xFFFF);
+            printer = quint8(word >> 24);
+            if (((word >> 16) & 0xFF) != 1 || !online || !online->FindOnline(till, route))
+                continue;
+        } else {
+            if (e.Kind != 1)
+                continue;
+            printer = quint8(e.PortNumber & 0xFF);
+        }
+        for (const QByteArray& piece : pieces) {
+            const QByteArray message = QByteArray(1, 'D') + char(printer + 1) + piece;
+            RunInMainThread([&] {
+                SendCallback(19, 0, 0, till, int(message.size()), reinterpret_cast<const quint8*>(message.constData()),
+                             &route, 2, SendFlag, 0);
+            });
+        }
+    }
+}
+
+void fTrans_Thread_Call::SendDisplayText()
+{
+    if (!CanSend() || ReceiptText.isEmpty())
+        return;
+    QByteArray line = Padded(ReceiptText, 16);
+    const qsizetype free = 16 - ReceiptText.size();
+    if (free > 0) {
+        const qsizetype m = std::min<qsizetype>(free, TxnLabel.size());
+        line.replace(16 - m, m, TxnLabel.left(m));
+    }
+    quint8 message[30] = {};
+    message[0] = 's';
+    qToLittleEndian<quint16>(3, message + 3);
+    qToLittleEndian<quint16>(19783, message + 6);
+    qToLittleEndian<quint16>(0xFFF4, message + 8);
+    qToLittleEndian<quint32>(16, message + 10);
+    std::memcpy(message + 14, line.constData(), 16);
+    RunInMainThread([&] { SendCallback(19, 0, 0, TillNumber, 30, message, &Terminal, 2, SendFlag, 0); });
+}
+
+void fTrans_Thread_Call::AddApprovalToList()
 {
     if (!StoreCallback)
         return;
@@ -505,7 +740,7 @@ void fTrans_Thread_Call::StoreApproval()
     });
 }
 
-void fTrans_Thread_Call::FlushThreadLog()
+void fTrans_Thread_Call::HandOverLog()
 {
     if (!Log)
         return;
@@ -537,7 +772,7 @@ void fTrans_Thread_Call::EndTrace()
         return;
     AddLog(QStringLiteral("End of CC thread"));
     try {
-        FlushThreadLog();
+        HandOverLog();
     } catch (...) {
         // the trace is lost, the request is not
     }
@@ -575,6 +810,21 @@ void fTrans_Thread_Call::WorkerEnd()
     } catch (...) {
     }
     EndTrace();
+    TillObject.reset();
+}
+
+namespace {
+std::atomic<bool> waitsStopped{false};
+}
+
+void StopApprovalWaits()
+{
+    waitsStopped = true;
+}
+
+bool ApprovalWaitsStopped()
+{
+    return waitsStopped;
 }
 
 } // namespace bv

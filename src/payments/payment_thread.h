@@ -5,6 +5,7 @@
 // to the activity log once, ending with "End of CC thread". Started on a thread of its own
 // (freeing itself), or run directly by a creator that needs the reply at once.
 
+#include "core/record_layouts.h"
 #include "payments/payment_records.h"
 #include "platform/threads.h"
 
@@ -16,6 +17,7 @@
 namespace bv {
 
 class fTrans_Thread_Call;
+class TTill;
 
 // The send callback's form: PushMsgToQueueStd. Null: nothing reaches the till.
 using TSendCallback = bool (*)(qint32 type, qint32 count, qint32 tag, quint16 till, int length, const quint8* data,
@@ -61,14 +63,27 @@ public:
     int ReplyLength() const { return replyLength_; }
 
     // ---- Reply routines (run on the main thread; the worker waits) ----
-    // Fills the decline record with `text` and sends it (or the older record for 0xF000-0xF004).
+    // Fills the text record of the request's form with `text` and sends it (the long form
+    // through SendLongDecline, which may approve offline after a failure).
     const quint8* Decline(const QByteArray& text, int room = 32);
-    void SendApprovalReply();
-    void SendDeclineReply();
-    void SendNotApproved();
+    void SendShortApproval();
+    void SendLongApproval();
+    void SendShortDecline();
+    // Approves offline (only after a failure of the program or link, within the limit, the
+    // card checked) or sends the long text record.
+    void SendLongDecline();
     void SendDrinkMaximum();
-    void StoreApproval();
+    // ReceiptText to every printer of TerminalRecord, in pieces of 254 bytes.
+    void SendPrinterData();
+    // The first 16 characters of ReceiptText with TxnLabel at its right end, as an 's' line.
+    void SendDisplayText();
+    void AddApprovalToList();
+    void HandOverLog();
     void AddLog(const QString& line);
+    // The tip row of a void marked (database mode; VoidTipID not 0).
+    void MarkVoidTip(int handledState);
+    // Mode no stage serves: "Invalid MsgType<mode>", reference 0, and the trace ended.
+    const quint8* RefuseUnknownMode();
 
     // ---- The request paths' shared frame ----
     // The trace block: "Data In:", mode, clerk, table, tick and reference, the sale label and
@@ -82,6 +97,8 @@ public:
     // the till number is 0).
     void SendReplyText(const QString& text);
     bool ReplySent() const { return replySent_; }
+    // A follow-up request answers in this one's place.
+    void MarkAnswered() { replySent_ = true; }
     // Payment threads alive now, started or run directly.
     static int LiveCount() { return live; }
 
@@ -127,6 +144,30 @@ public:
     ApprovalStruct Approval;
     DeclineStruct Decline_;
     std::unique_ptr<QStringList> Log;
+    // ---- The approval program's stage (what the answer and the replies use) ----
+    quint8 ShortApprovalRecord[53] = {};
+    quint8 ShortReplyText[38] = {};
+    QByteArray ReceiptText; // printer data and the display line
+    QByteArray TxnLabel;    // "SALE", "VOID" or empty
+    QByteArray AuthText, AuthCode, CardExpiry;
+    QString CardDetailsText; // the stored card's third text (member card on file)
+    qint32 ResultCode = 0;
+    qint32 NoSignatureLimit = 0;
+    qint32 VoidTipID = 0;
+    quint16 TabbedRefNumber = 0;
+    qint32 ChargeAmount = 0;
+    QList<qint64> PendingTabs; // closed once the program approves the rest
+    const quint8* OutcomeRecord = nullptr;
+    // Offline approval is given only after the program or its link failed.
+    bool ProgramFailure = false;
+    TApprovalAnswer Answer;
+    TillStruct TerminalCopy{};
+    const TillStruct* TerminalRecord = nullptr;
+    std::unique_ptr<TTill> TillObject;
+    // Nested requests run inside this one (gift nesting stops after one level).
+    int NestingDepth = 0;
+    qint32 ProgramWaitMs = 60000;
+    qint32 RetryWaitMs = 60000;
     // Chip & Pin: -1 not yet connected, 0 connected, 2 the one reconnection used.
     qint32 ReconnectState = -1;
     bool Ready = false;
@@ -152,14 +193,19 @@ private:
     void DrinkLimitCheck();
     const quint8* RunStage(bool approvalProgram);
     void WorkerEnd();
-    void FlushThreadLog();
-    bool CanSend() const { return SendCallback && Terminal.PortNum < 12; }
+    bool CanSend() const { return SendCallback && Terminal.PortNum >= 0 && Terminal.PortNum < 12; }
+    bool OfflineApproval();
     QString SendingLine() const;
 
     static std::atomic<int> live;
     int replyLength_ = 0;
     bool replySent_ = false;
 };
+
+// Ends the waits of running requests (the program's stop): the approval program is stopped
+// and the request refused; a retry's pause ends at once.
+void StopApprovalWaits();
+bool ApprovalWaitsStopped();
 
 // Test hook: the time the drink-limit check takes as now (invalid: the clock).
 void SetPaymentClockForTests(const QDateTime& now);

@@ -7,6 +7,7 @@
 #include "core/terminal_records.h"
 #include "links/link_log.h"
 #include "links/send_queue.h"
+#include "payments/eftpos_host.h"
 
 #include <memory>
 
@@ -97,6 +98,18 @@ void TPayments::BalanceEnquiry(TDispatchContext& ctx)
     } catch (...) {
         LogActivity(QStringLiteral("Balance enquiry of Terminal#%1 not started").arg(m.TillID));
     }
+}
+
+void TPayments::EftposFrame(TDispatchContext& ctx)
+{
+    const Process_Struct& m = ctx.Record;
+    TEftposHost* link = EftposHost();
+    if (!link) {
+        LogActivity(QStringLiteral("VLink request of Till %1 not handled: no EFTPOS host link").arg(m.TillID));
+        return;
+    }
+    const int length = std::clamp(m.Length - 1, 0, int(sizeof m.Msg) - 1);
+    link->Request(m.Terminal(), QByteArray(reinterpret_cast<const char*>(m.Msg + 1), length));
 }
 
 namespace {

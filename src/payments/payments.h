@@ -14,6 +14,8 @@ public:
     // Card ranges: 9000-10000 and 0xF000-0xF100 (0xF00D, the balance enquiry, is queued).
     void StartCardThread(const Process_Struct& message, const KDMStruct& entry) override;
     void BalanceEnquiry(TDispatchContext& message) override;
+    // Type 0 '4': the request goes to the EFTPOS host.
+    void EftposFrame(TDispatchContext& message) override;
 
     QByteArray RunAndWait(const TCardRequestCall& call) override;
     bool StartRequest(const TCardRequestCall& call) override;

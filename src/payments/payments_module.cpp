@@ -1,5 +1,7 @@
 // The folder's module, listed in shell/program_services.cpp.
 #include "payments/card_providers.h"
+#include "payments/eftpos_host.h"
+#include "payments/room_interface.h"
 #include "payments/import_payments.h"
 #include "payments/payments.h"
 #include "payments/provider_link.h"
@@ -25,17 +27,27 @@ public:
         ProvideImportPayments(r);
         r.Provide<IPaymentStages>(&providers_);
     }
-    void Start(TServiceRegistry&) override { LogUnencryptedProviders(); }
+    void Start(TServiceRegistry&) override
+    {
+        LogUnencryptedProviders();
+        RunInMainThread([] {
+            StartEftposHost();
+            StartRoomInterface();
+        });
+    }
     // Running payment threads end before the links go: they may still answer through the
     // main thread, so its calls are served while waiting.
     void Stop() override
     {
         StopProviderLinks();
+        StopApprovalWaits();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (fTrans_Thread_Call::LiveCount() > 0 && std::chrono::steady_clock::now() < deadline) {
             ServeMainThreadCalls();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        StopEftposHost();
+        StopRoomInterface();
     }
 
 private:

@@ -125,12 +125,12 @@ const quint8* FinishApproved(fTrans_Thread_Call& t, quint8 code)
     t.Approval.Bytes[3] = 0x46;
     t.Approval.Bytes[4] = code;
     t.AddLog(QStringLiteral("Sending approval"));
-    t.SendApprovalReply();
+    t.SendLongApproval();
     // The till has its right-justified card field; the store keeps the number left-aligned.
     std::memset(t.Approval.Bytes + 5, 0, 16);
     std::memcpy(t.Approval.Bytes + 5, t.CardData.constData(), std::min<qsizetype>(16, t.CardData.size()));
     t.AddLog(QStringLiteral("Adding approval to internal list"));
-    t.StoreApproval();
+    t.AddApprovalToList();
     return t.Approval.Bytes;
 }
 

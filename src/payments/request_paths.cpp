@@ -185,7 +185,7 @@ const quint8* RunStoredValuePurchase(fTrans_Thread_Call& t, IPaymentStages& stag
     std::memset(t.Approval.Bytes + 21, ' ', 32);
     t.ApprovalLengthAdjustment = 16;
     t.AddLog(QStringLiteral("Sending approval"));
-    t.SendApprovalReply();
+    t.SendLongApproval();
     t.EndTrace();
     return t.Approval.Bytes;
 }

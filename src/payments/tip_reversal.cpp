@@ -245,6 +245,8 @@ const quint8* DatabaseBranch(fTrans_Thread_Call& t, IPaymentStages& stages)
         } else {
             RewriteForApprovalStage(t, tip.State, tip.Tendered + tip.TipAmount, card, tip.ExpiryString.toLatin1(),
                                     tip.Tendered + tip.TipAmount);
+            // The stage marks the row itself: deleted once approved, delete-failed when refused.
+            t.VoidTipID = tip.ID;
             reply = stages.ApprovalProgramStep(t);
             done = IsApproval(reply, t);
         }
@@ -349,6 +351,7 @@ const quint8* RunTipReversal(fTrans_Thread_Call& t, IPaymentStages& stages)
 {
     t.UseDeclineStruct = true;
     t.ReplyReference = t.Request.Word(2);
+    t.ReplyNumber = t.Request.Word(2);
     // Made by the server: no reply reaches a till.
     if (t.RepliesWanted == 0)
         t.SendCallback = nullptr;

@@ -311,7 +311,7 @@ public:
         lock.unlock();
         t.ReplyReference = t.Request.Word(2);
         std::memcpy(t.Approval.Bytes + 37, t.Request.Bytes + 52, 16);
-        t.StoreApproval();
+        t.AddApprovalToList();
         lock.lock();
         --running;
         return t.Approval.Bytes;

@@ -120,9 +120,9 @@ TEST(ApprovalFileTrailer, LinesAndTransactionReference)
         quint32 Word;
         const char* Lines;
     } cases[] = {
-        {0, "7,12456\n109,12\n8002,12\n152,12\n110,77\n"},
-        {0x03000000u, "7,12456\n109,M3\n8002,3\n152,3\n110,12\n"},
-        {0xFF0000C8u, "7,12456\n109,12\n8002,12\n152,12\n110,77\n"},
+        {0, "7,12456\r\n109,12\r\n8002,12\r\n152,12\r\n110,77\r\n"},
+        {0x03000000u, "7,12456\r\n109,M3\r\n8002,3\r\n152,3\r\n110,12\r\n"},
+        {0xFF0000C8u, "7,12456\r\n109,12\r\n8002,12\r\n152,12\r\n110,77\r\n"},
     };
     for (const auto& c : cases) {
         QBuffer file;
@@ -519,8 +519,8 @@ TEST_F(ProviderExchange, NoPeerToReachIsAFailedConnection)
     EXPECT_EQ(Run(5, Request(9550, 1, 100, "4761739001010010")), QList<QByteArray>{Declined(1, "Failed: Check SSL FD")});
     Set("CC_FEED_SSL", 1);
     EXPECT_EQ(Run(5, Request(9550, 1, 100, "4761739001010010")), QList<QByteArray>{Declined(1, "Failed: Check SSL FD")});
-    // Modes no provider serves are still refused.
-    EXPECT_EQ(Run(5, Request(9000, 1, 100, "")), QList<QByteArray>{Declined(1, "Unknown transaction type")});
+    // Modes no provider serves are refused with their number, reference 0.
+    EXPECT_EQ(Run(5, Request(9000, 1, 100, "")), QList<QByteArray>{Declined(0, "Invalid MsgType9000")});
 }
 
 TEST_F(ProviderExchange, PlainConnectionsAreJournaledOnlyWhenTheSiteChoseThem)

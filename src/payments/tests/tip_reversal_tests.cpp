@@ -90,7 +90,7 @@ public:
             return t.Decline("Declined");
         t.Approval.Bytes[3] = 0x46;
         t.Approval.Bytes[4] = 0xF3;
-        t.SendApprovalReply();
+        t.SendLongApproval();
         return t.Approval.Bytes;
     }
     TCardProviders providers;
