@@ -2,7 +2,7 @@
 // gets: the pump's batches, rows it keeps or drops, two pumps on one database, refused
 // messages, bookings, merges and what a saved occasion type queues.
 
-#include "data_access_fixture.h"
+#include "../data_access_fixture.h"
 
 #include "dataaccess/banquet_manager.h"
 #include "dataaccess/banquet_procedures.h"

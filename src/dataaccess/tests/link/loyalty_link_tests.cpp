@@ -3,7 +3,7 @@
 // made for this workstation's organisations, what each update type submits and in which order,
 // a call that raises, and a program folder without the library.
 
-#include "data_access_fixture.h"
+#include "../data_access_fixture.h"
 
 #include "framework/common_system.h"
 

@@ -1,7 +1,7 @@
 // The corporate sales import on both engines: deliveries as folders of SQLite databases under
 // a root folder, imported whole or not at all, on the importer's own thread.
 
-#include "data_access_fixture.h"
+#include "../data_access_fixture.h"
 
 #include "dataaccess/corporate_sales_import.h"
 
