@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <cstring>
+#include <deque>
 #include <exception>
 
 namespace bv {
@@ -32,7 +33,7 @@ constexpr int kTextBuffer = 1024;
 
 QString Tollivant() { return QString::fromLatin1(TLCSInterface::Library); }
 
-// Texts the records point at, kept alive until the call has returned.
+// Texts the records point at, kept alive (and in place) until the call has returned.
 class TWideTexts {
 public:
     const char16_t* Add(const QString& text)
@@ -42,7 +43,7 @@ public:
     }
 
 private:
-    std::vector<std::u16string> texts_{};
+    std::deque<std::u16string> texts_{};
 };
 
 // A library call; a failure it raises is shown as the method's error and goes no further.
