@@ -245,6 +245,14 @@ typedef int32_t (*XMLTillOnlineFn)(const char* xml);
 /* Copies the comma list of tills on line, cut to size - 1 characters, and a NUL. */
 typedef int32_t (*GetTillsOnlineFn)(char* buffer, int32_t size);
 
+/* Banquet terminals. The reply callback sends one message to one terminal (the last two
+   arguments are 0). BanquetMsgRcvEx takes the message's length in its first spare argument. */
+typedef void (*BanquetReplyFn)(int32_t terminal, const uint8_t* data, int32_t length, int32_t, int32_t);
+typedef void (*InitBanquetExFn)(BanquetReplyFn callback, int32_t value);
+typedef void (*BanquetMsgRcvExFn)(int32_t terminal, const uint8_t* message, int32_t length, int32_t, int32_t);
+typedef void (*BanquetTillNotifyExFn)(int32_t terminal, bool online);
+typedef void (*SetTerminalUpdateFn)(int32_t terminal, int32_t updateType, int32_t id, int32_t extra);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

@@ -4,9 +4,11 @@
 #include "core/data_access_abi.h"
 #include "core/library_binding.h"
 #include "core/program_context.h"
+#include "core/settings_record.h"
 #include "platform/program_folder.h"
 #include "platform/text8.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace bv {
@@ -43,7 +45,21 @@ struct Banquet {
     void (*init)(ModuleSendCallback, int32_t, const char*) = nullptr;
     void (*message)(int32_t, const uint8_t*, int32_t, int32_t, int32_t) = nullptr;
     void (*notify)(int32_t, bool) = nullptr;
+    // Without the banquet library, in database mode: the data-access module's manager.
+    InitBanquetExFn moduleInit = nullptr;
+    BanquetMsgRcvExFn moduleMessage = nullptr;
+    BanquetTillNotifyExFn moduleNotify = nullptr;
 } g_banquet;
+
+// The module's replies go out through the links' send callback given at start.
+std::atomic<ModuleSendCallback> g_banquetSend{nullptr};
+
+void BanquetReply(int32_t terminal, const uint8_t* data, int32_t length, int32_t, int32_t)
+{
+    const ModuleSendCallback send = g_banquetSend.load();
+    if (send && data && length > 0 && length <= 0xFFFF)
+        send(terminal, data, uint16_t(length), 0, 0);
+}
 
 template <typename F>
 F DataAccess(const char* name)
@@ -368,8 +384,27 @@ void InitBanquetModule(ModuleSendCallback callback, int32_t value)
         }
         init = g_banquet.init;
     }
-    if (init)
+    if (init) {
         init(callback, value, ToWin1252(ProgramVersionText()).constData());
+        return;
+    }
+    // No banquet library: in database mode, with the banquet switch (bit 10) on, the
+    // data-access module answers the banquet terminals.
+    if (!IsDatabaseMode() || !(static_cast<quint32>(SystemSettings().SiteSwitches) & (1u << 10)))
+        return;
+    InitBanquetExFn moduleInit = nullptr;
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_banquet.moduleInit) {
+            g_banquet.moduleInit = DataAccess<InitBanquetExFn>("InitBanquetEx");
+            g_banquet.moduleMessage = DataAccess<BanquetMsgRcvExFn>("BanquetMsgRcvEx");
+            g_banquet.moduleNotify = DataAccess<BanquetTillNotifyExFn>("BanquetTillNotifyEx");
+        }
+        moduleInit = g_banquet.moduleInit;
+    }
+    g_banquetSend = callback;
+    if (moduleInit)
+        moduleInit(&BanquetReply, value);
 }
 
 void BanquetMessageReceived(int32_t terminal, const uint8_t* bytes, int32_t length)
@@ -379,8 +414,17 @@ void BanquetMessageReceived(int32_t terminal, const uint8_t* bytes, int32_t leng
         std::lock_guard lock(g_mutex);
         message = g_banquet.message;
     }
-    if (message)
+    if (message) {
         message(terminal, bytes, length, 0, 0);
+        return;
+    }
+    BanquetMsgRcvExFn moduleMessage;
+    {
+        std::lock_guard lock(g_mutex);
+        moduleMessage = g_banquet.moduleInit ? g_banquet.moduleMessage : nullptr;
+    }
+    if (moduleMessage)
+        moduleMessage(terminal, bytes, length, 0, 0);
 }
 
 void BanquetTillNotify(int32_t terminal, bool online)
@@ -390,8 +434,17 @@ void BanquetTillNotify(int32_t terminal, bool online)
         std::lock_guard lock(g_mutex);
         notify = g_banquet.notify;
     }
-    if (notify)
+    if (notify) {
         notify(terminal, online);
+        return;
+    }
+    BanquetTillNotifyExFn moduleNotify;
+    {
+        std::lock_guard lock(g_mutex);
+        moduleNotify = g_banquet.moduleInit ? g_banquet.moduleNotify : nullptr;
+    }
+    if (moduleNotify)
+        moduleNotify(terminal, online);
 }
 
 void ResetModuleBindings()

@@ -109,6 +109,9 @@ void KMInitPrintFunc(ModulePrintCallback callback);
 bool KitchenMonitorIsOlder();
 
 // Banquet library: "InitBanquet" bound quietly once and called (callback, value, version text).
+// Without it, in database mode with bit 10 of SiteSwitches set, the data-access module's
+// "InitBanquetEx", "BanquetMsgRcvEx" (the length in its first spare argument) and
+// "BanquetTillNotifyEx" serve the banquet terminals, replying through the callback.
 void InitBanquetModule(ModuleSendCallback callback, int32_t value);
 void BanquetMessageReceived(int32_t terminal, const uint8_t* bytes, int32_t length);
 void BanquetTillNotify(int32_t terminal, bool online);

@@ -1,6 +1,8 @@
 // The folder's module, listed in shell/program_services.cpp: in database mode the program's one
-// report library gateway, which also prints the stock takes' reports.
+// report library gateway, which also prints the stock takes' reports, and the banquet
+// procedures, so that a saved layout, session or occasion type queues its push.
 #include "core/settings_record.h"
+#include "dataaccess/banquet_procedures.h"
 #include "dataaccess/report_generator_manager.h"
 #include "platform/service_registry.h"
 
@@ -17,6 +19,7 @@ public:
     {
         if (!IsDatabaseMode())
             return;
+        RegisterBanquetProcedures();
         manager_ = std::make_unique<TReportGeneratorManager>();
         SetReportGeneratorManager(manager_.get());
         SetStockTakeReports(manager_.get());

@@ -4,6 +4,8 @@
 // code and text (read with ResultID and ResultMessage) and a safe return value.
 
 #include "core/data_access_abi.h"
+#include "dataaccess/banquet_manager.h"
+#include "dataaccess/loyalty_link.h"
 #include "dataaccess/sale_to_submit.h"
 #include "dataaccess/sarnveld_interface.h"
 #include "dataaccess/till_update_handler.h"
@@ -156,7 +158,12 @@ void RefuseUnknown(TSarnveldInterface& s, const char* name, int till, bool known
 
 BV_EXPORT int32_t LocalInit(BvOutputProcedure callback)
 {
-    return Guarded<int32_t>("LocalInit", 0, [&](TSarnveldInterface& s) { return s.Initialize(callback) ? 1 : 0; });
+    return Guarded<int32_t>("LocalInit", 0, [&](TSarnveldInterface& s) {
+        if (!s.Initialize(callback))
+            return 0;
+        StartLoyaltyLinks();
+        return 1;
+    });
 }
 BV_CHECK(LocalInit);
 
@@ -165,7 +172,11 @@ BV_EXPORT void PerformBeforeDLLDestroy()
 {
     // The report worker may be waiting for the guard: it is stopped before the guard is taken.
     Sarnveld().StopTillReports();
-    GuardedVoid("PerformBeforeDLLDestroy", [](TSarnveldInterface& s) { s.Handler().EnableTimer(false); });
+    GuardedVoid("PerformBeforeDLLDestroy", [](TSarnveldInterface& s) {
+        s.Handler().EnableTimer(false);
+        FreeBanquetManager();
+        FreeLoyaltyLinks();
+    });
 }
 BV_CHECK(PerformBeforeDLLDestroy);
 
@@ -233,9 +244,12 @@ BV_EXPORT int32_t ConsolidatedTillReport(int32_t clerk, double dateTime, int32_t
 }
 BV_CHECK(ConsolidatedTillReport);
 
-BV_EXPORT int32_t RequestLoyaltyCentralServerTillUpdate(int32_t, int32_t, const char*)
+BV_EXPORT int32_t RequestLoyaltyCentralServerTillUpdate(int32_t till, int32_t kind, const char* ids)
 {
-    return NotHandled<int32_t>("RequestLoyaltyCentralServerTillUpdate", 0);
+    return Guarded<int32_t>("RequestLoyaltyCentralServerTillUpdate", 0, [&](TSarnveldInterface&) {
+        TmgrLCSInterface* links = LoyaltyLinks();
+        return links && links->RequestVemraSQLEchangeTillUpdate(till, kind, Text8(ids)) ? 1 : 0;
+    });
 }
 BV_CHECK(RequestLoyaltyCentralServerTillUpdate);
 
@@ -526,3 +540,39 @@ BV_EXPORT int32_t GetTillsOnline(char* buffer, int32_t size)
     });
 }
 BV_CHECK(GetTillsOnline);
+
+// ---- Banquet terminals: every entry on the host's one thread for them (the manager's timer
+// runs there); before InitBanquetEx the others do nothing.
+
+BV_EXPORT void InitBanquetEx(BanquetReplyFn callback, int32_t value)
+{
+    GuardedVoid("InitBanquetEx", [&](TSarnveldInterface&) { InitBanquet(callback, value); });
+}
+BV_CHECK(InitBanquetEx);
+
+// The message's length comes in the first spare argument: nothing is read beyond it.
+BV_EXPORT void BanquetMsgRcvEx(int32_t terminal, const uint8_t* message, int32_t length, int32_t, int32_t)
+{
+    GuardedVoid("BanquetMsgRcvEx", [&](TSarnveldInterface&) {
+        if (TBQMsgManager* m = BanquetManager())
+            m->MessageReceived(terminal, message, length);
+    });
+}
+BV_CHECK(BanquetMsgRcvEx);
+
+BV_EXPORT void BanquetTillNotifyEx(int32_t terminal, bool online)
+{
+    GuardedVoid("BanquetTillNotifyEx", [&](TSarnveldInterface&) {
+        if (TBQMsgManager* m = BanquetManager())
+            m->TillNotify(terminal, online);
+    });
+}
+BV_CHECK(BanquetTillNotifyEx);
+
+BV_EXPORT void SetTerminalUpdate(int32_t terminal, int32_t updateType, int32_t id, int32_t extra)
+{
+    GuardedVoid("SetTerminalUpdate", [&](TSarnveldInterface&) {
+        QueueBanquetUpdate(terminal, updateType, id, extra);
+    });
+}
+BV_CHECK(SetTerminalUpdate);
