@@ -32,6 +32,7 @@
 #include "ui/grid_director.h"
 #include "ui/grid_selection.h"
 #include "ui/record_grid.h"
+#include "ui/translate.h"
 #include "updatefiles/store_rows.h"
 
 #include <QAbstractSpinBox>
