@@ -560,20 +560,24 @@ TEST_F(ClerkFormProgram, AssignmentsOfferFreeJobsDefaultsAreTheAssignedOnesAndNo
             EXPECT_EQ(f.cbxDefault->count(), 4);
             f.cbxDefault->setCurrentIndex(f.cbxDefault->findText(QStringLiteral("Door")));
 
-            // A schedule left at " <None>" is not written; one with a job is. Its choices are
-            // the clerk's jobs.
+            // A schedule's choices are the clerk's jobs (a new one takes the first); without jobs
+            // it stays at " <None>" and is not written.
             f.pgeDetails->setCurrentWidget(f.tabSchedule);
             TOvcCustomTable1& s = *f.grdJobSchedule;
             QTest::mouseClick(s.Button(QStringLiteral("Add")), Qt::LeftButton);
-            QTest::mouseClick(s.Button(QStringLiteral("Add")), Qt::LeftButton);
-            ASSERT_EQ(s.RowCount(), 2);
-            EXPECT_EQ(s.model()->index(0, 1).data().toString(), QStringLiteral(" <None>"));
+            ASSERT_EQ(s.RowCount(), 1);
             EXPECT_EQ(ComboIndex(s, 1, QStringLiteral(" <None>")), -1) << "not offered while the clerk has jobs";
-            EXPECT_TRUE(s.SetCellValue(1, 1, ComboIndex(s, 1, QStringLiteral("Cook"))));
+            EXPECT_TRUE(s.SetCellValue(0, 1, ComboIndex(s, 1, QStringLiteral("Door"))));
+            f.FocusClerkRow(RowOf(f, 6));
+            QTest::mouseClick(s.Button(QStringLiteral("Add")), Qt::LeftButton);
+            ASSERT_EQ(s.RowCount(), 1);
+            EXPECT_EQ(s.model()->index(0, 1).data().toString(), QStringLiteral(" <None>"));
+            f.FocusClerkRow(RowOf(f, 5));
             QTest::mouseClick(f.cmbOK, Qt::LeftButton);
         },
         [&] {
             AddClerk(5, QStringLiteral("Ann"));
+            AddClerk(6, QStringLiteral("Bob"));
             int id = 1;
             for (const char* name : {"Cook", "Host", "Bar", "Door"})
                 Sql(QStringLiteral("INSERT INTO JobCode (ID, Name) VALUES (?, ?)"), {id++, QString::fromLatin1(name)});
@@ -584,7 +588,7 @@ TEST_F(ClerkFormProgram, AssignmentsOfferFreeJobsDefaultsAreTheAssignedOnesAndNo
                       (QList<int>{1, 2, 3, 4}));
             EXPECT_EQ(Value(QStringLiteral("SELECT Rate FROM JobCodeData WHERE JobCodeID = 4")).toDouble(), 11.25);
             EXPECT_EQ(Value(QStringLiteral("SELECT DefaultJobType FROM Clerks WHERE ID = 5")).toInt(), 4);
-            EXPECT_EQ(Ids(QStringLiteral("SELECT JobCodeID FROM JobScheduleData")), QList<int>{1});
+            EXPECT_EQ(Ids(QStringLiteral("SELECT JobCodeID FROM JobScheduleData")), QList<int>{4});
         });
 }
 
@@ -900,7 +904,7 @@ TEST_F(OutsideProgramForms, DozuridoSwitchPathAndCancel)
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Dozurido Data"));
         EXPECT_EQ(f.txtPath->text(), QStringLiteral("None"));
         Grab(f, QStringLiteral("dozurido_data"));
-        QTest::mouseClick(f.chkSwitch, Qt::LeftButton);
+        f.chkSwitch->click();
         QTest::mouseClick(f.cmbOK, Qt::LeftButton);
     });
     EXPECT_EQ(SettingsBytes(4674, 1), QByteArray(1, '\1'));
@@ -914,7 +918,7 @@ TEST_F(OutsideProgramForms, DozuridoSwitchPathAndCancel)
         EXPECT_TRUE(boxes_->Boxes().back().text.contains(QStringLiteral("too long")));
         f.ChooseProgram = [](const QString&) { return QStringLiteral("/opt/stock/node.exe"); };
         QTest::mouseClick(f.btnLoyaltyBSW, Qt::LeftButton);
-        QTest::mouseClick(f.chkSwitch, Qt::LeftButton);
+        f.chkSwitch->click();
         QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
     });
     EXPECT_EQ(FileBytes(DataFilePath(QStringLiteral(".sys"))), before);
