@@ -2,7 +2,9 @@
 
 #include "forms/frm_area.h"
 #include "forms/frm_cash_up.h"
+#include "forms/frm_clerk.h"
 #include "forms/frm_minor_error.h"
+#include "forms/frm_outside_programs.h"
 #include "requests/ta_report.h"
 #include "ui/forms_registry.h"
 #include "ui/frm_logon.h"
@@ -24,6 +26,9 @@ public:
             const bool system = clerk.Granted && clerk.Rights[std::size_t(MapAccessArea(9))] == aaFull;
             return new TfrmCashUp(parent, system, clerk.ClerkID);
         });
+        Forms().Register(QStringLiteral("TfrmClerk"), [](QWidget* parent) -> QDialog* { return new TfrmClerk(parent); });
+        Forms().Register(QStringLiteral("TfrmOLoyalty"), [](QWidget* parent) -> QDialog* { return new TfrmOLoyalty(parent); });
+        Forms().Register(QStringLiteral("TfrmODozurido"), [](QWidget* parent) -> QDialog* { return new TfrmODozurido(parent); });
         MinorAlertWindow() = [](const QString& text) { ShowMinorError(text); };
     }
     // The hook stays: a report thread may still be calling it; the window takes no more.
