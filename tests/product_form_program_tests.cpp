@@ -29,6 +29,7 @@
 #include "support/modal_form.h"
 #include "support/temp_home.h"
 #include "ui/grid_director.h"
+#include "ui/translate.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

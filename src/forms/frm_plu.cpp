@@ -8,13 +8,18 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "forms/frm_plu_common.h"
+#include "platform/text8.h"
 #include "ui/grid_director.h"
 #include "ui/grid_selection.h"
 #include "ui/translate.h"
 #include "updatefiles/master_mirror.h"
 #include "updatefiles/stock_mirror.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -317,8 +322,8 @@ void TfrmPLU::MarkFocusedProductChanged(bool full)
         till.Flags[kFlagProducts] = 1;
         AddPendingPLU(till, id);
         if (full) {
-            for (int f : {kFlagButton, kFlagLevy, kFlagKeypad, kFlagProducts, kFlagCategories, kFlagMembers,
-                          kFlagClerks, int(kWordAllProducts)})
+            for (int f : {int(kFlagButton), int(kFlagLevy), int(kFlagKeypad), int(kFlagProducts),
+                          int(kFlagCategories), int(kFlagMembers), int(kFlagClerks), int(kWordAllProducts)})
                 till.Flags[f] = 1;
             SetPendingAll(till.PendingPLUs);
             SetPendingAll(till.PendingMembers);
@@ -343,8 +348,8 @@ void TfrmPLU::FlagTerminalsForCategories(int mode)
             till.Flags[kFlagProducts] = 1;
             SetPendingAll(till.PendingPLUs);
         } else if (mode >= 1) {
-            for (int f : {kFlagButton, kFlagLevy, kFlagKeypad, kFlagProducts, kFlagCategories, kFlagMembers,
-                          kFlagClerks, int(kWordAllProducts)})
+            for (int f : {int(kFlagButton), int(kFlagLevy), int(kFlagKeypad), int(kFlagProducts),
+                          int(kFlagCategories), int(kFlagMembers), int(kFlagClerks), int(kWordAllProducts)})
                 till.Flags[f] = 1;
             SetPendingAll(till.PendingPLUs);
             SetPendingAll(till.PendingMembers);

@@ -3,6 +3,7 @@
 
 #include "forms/frm_plu.h"
 
+#include "core/master_tables.h"
 #include "core/message_box.h"
 #include "core/record_defaults.h"
 #include "forms/frm_plu_common.h"

@@ -5,7 +5,7 @@
 #include "core/settings_record.h"
 #include "forms/frm_plu_common.h"
 #include "platform/text8.h"
-#include "shell/frm_main.h"
+#include "shell/module_launcher.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,10 +123,14 @@ void TfrmPLUNotes::btnPLUNotesBSWClick()
 
 void TfrmPLUNotes::Button1Click()
 {
-    if (auto* window = qobject_cast<TfrmMain*>(parentWidget()))
-        window->OpenModuleDialog(QStringLiteral("DialogInvokeHandlePath"), QStringLiteral("Ardlent.dll"));
-    else
-        LogActivity(QStringLiteral("No handler for the notes module's dialog: not handled"));
+    // The notes module from the program folder only, given the product table's path.
+    const QString library = ProgramFolderPath(QStringLiteral("Ardlent.dll"), true);
+    if (library.isEmpty())
+        return;
+    TModuleLauncher launcher;
+    launcher.Context.Owner = quintptr((parentWidget() ? parentWidget() : this)->winId());
+    if (!launcher.LaunchDialogModule(QStringLiteral("DialogInvokeHandlePath"), library))
+        LogActivity(QStringLiteral("No handler for the notes module's dialog (Ardlent.dll): not handled"));
 }
 
 bool TfrmPLUNotes::cmbOKClick()
