@@ -25,7 +25,7 @@ struct ToolbarRecord {
 const MasterTableInfo kCatalog[] = {
     BV_TABLE(Terminals, ".trm", "", 2000, TillStruct, 0, false, kId16, 0, false),
     BV_TABLE(Products, ".prd", "KS_plu.tmp", 20000, ProdStruct, 6, true, kId16, 0, false),
-    BV_TABLE(Categories, ".cat", "KS_cat.tmp", 254, CategoryStruct, 7, true, kId16, kModifierTail, false),
+    BV_TABLE(Categories, ".cat", "KS_cat.tmp", 255, CategoryStruct, 7, true, kId16, kModifierTail, false),
     BV_TABLE(Groups, nullptr, "KS_group.tmp", 16, GroupStruct, 19, false, kId16, 0, false),
     BV_TABLE(Areas, ".are", "KS_area.tmp", 1000, AreaStruct, 0, true, kId16, 0, false),
     BV_TABLE(Customers, ".cus", "KS_cust.tmp", 20000, CustomerStruct, 0, true, kId16, 0, false),

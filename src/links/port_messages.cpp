@@ -251,7 +251,8 @@ void TTerminalRequests::PortFileRequest(TPortMsg& p)
 // 99: the till's printer reports an error.
 void TTerminalRequests::PrinterError(TPortMsg& p)
 {
-    StartRequest({.What = TTillRequest::PrinterError, .Till = p.Till, .Text = p.Data, .Entry = p.Entry});
+    // The whole piece: a print job holds NUL bytes.
+    StartRequest({.What = TTillRequest::PrinterError, .Till = p.Till, .Text = p.Raw, .Entry = p.Entry});
 }
 
 // 12: the pinpad relay.

@@ -1,5 +1,7 @@
 #include "requests/request_services.h"
 
+#include "links/request_hooks.h"
+
 #include "core/settings_record.h"
 #include "core/tills_online.h"
 #include "platform/service_registry.h"
@@ -95,6 +97,9 @@ void TRequestServices::OutsideStock(const Process_Struct& r, const KDMStruct& en
 
 void TRequestServices::StartRequest(const TTillRequest& r)
 {
+    // Printer errors and product notes go to the program's windows when it serves them.
+    if (RunTillRequestHook(r))
+        return;
     if (r.What == TTillRequest::EventDayOrder) {
         StartEventDayOrder(r);
         return;
