@@ -356,7 +356,7 @@ TEST_P(SqlUpdateProgram, CodeUpgradeSendsTheCodeFileInBlocks)
 }
 
 // A full update with its printed notice: the follow-up rows run in turn, each closed once the
-// till has it; kinds this program cannot build yet are marked failed, not left pending.
+// till has it.
 TEST_P(SqlUpdateProgram, FullUpdateWithNoticeRunsItsFollowUpRows)
 {
     const auto before = module_.Frames.size();
@@ -386,13 +386,11 @@ TEST_P(SqlUpdateProgram, FullUpdateWithNoticeRunsItsFollowUpRows)
     EXPECT_TRUE(got.contains(":" + QByteArray(120, '\0')));
     EXPECT_TRUE(got.contains(B({'p', 91, 3}))) << "the location download";
     EXPECT_TRUE(got.contains(B({'p', 15, 0}))) << "the keypad: the class's layout";
-    QList<int> failed;
-    for (int type : {6, 8, 10, 24})
-        if (db_->Count(QStringLiteral("select count(*) from tblTillUpdate where Updating = 'F' and UpdateTypeID = %1").arg(type)) == 1)
-            failed << type;
-    EXPECT_EQ(failed, (QList<int>{8, 10, 24})) << out_.toStdString();
-    EXPECT_EQ(db_->Count(QStringLiteral("select count(*) from tblTillUpdate")), 3);
-    EXPECT_TRUE(test::WaitUntil([&] { return Output().contains(QLatin1String("No handler for database-mode update type 24")); }));
+    // Every row of the full update closed once the till has it: none failed, none left.
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    EXPECT_TRUE(got.contains(B({'p', 34}) + QByteArray("Bar-7").leftJustified(16, ' '))) << "the terminal download";
+    EXPECT_TRUE(got.contains(B({'d', 0}))) << "the category download";
+    EXPECT_FALSE(out_.contains(QLatin1String("No handler for database-mode update type")));
 }
 
 // A till that is not on line keeps its rows pending.
@@ -614,4 +612,111 @@ TEST_P(SqlUpdateProgram, KeypadChangeRowSendsTheDefaultLayoutAndClosesItsRow)
                     return p.startsWith('D') && p.contains(QByteArray("Keypad change: Keypad").leftJustified(32, ' '));
                 }).isEmpty();
     }));
+}
+
+namespace {
+
+// The frames from the first one `starts` accepts up to and with the next 'R'.
+QList<QByteArray> Download(const QList<QByteArray>& frames, const std::function<bool(const QByteArray&)>& starts)
+{
+    QList<QByteArray> run;
+    for (const QByteArray& f : frames) {
+        if (run.isEmpty() && !starts(f))
+            continue;
+        run << f;
+        if (f == "R")
+            break;
+    }
+    return run;
+}
+
+QByteArray Code(int subtype, int plu, const QByteArray& code)
+{
+    return B({'_', subtype, plu & 0xFF, plu >> 8}) + code.leftJustified(14, ' ');
+}
+
+} // namespace
+
+// The products, categories and the till's own settings from the database: every product of
+// the location with its price per level slot and its codes (a product on count-down marked
+// '^'), the group names, each category's members and group, the terminal's name; each row
+// closed once its 'R' is delivered. A changed-products row sends only the products listed.
+TEST_P(SqlUpdateProgram, ProductCategoryAndTerminalRowsSendTheirRecords)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblOrganization (ID, LogicalID, Description) values (1, 1, 'One')")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblDepartment (ID, LogicalID, OrganizationID) values (30, 3, 1)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("update tblLocation set DepartmentID = 30 where ID = 40")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values "
+                                        "(10, 1, 'Drinks', 1), (11, 2, 'Food', 1)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblCategory (ID, LogicalID, Description, GroupID) values "
+                                        "(30, 3, 'Beer', 10), (31, 4, 'Snacks', 11)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblStock (ID, PLU, ShortDescription, CategoryID, Saleable, Barcode) "
+                                        "values (1, 12, 'Lager', 30, 'Y', NULL), (2, 13, 'Stout', 30, 'Y', '123;AB-7'), "
+                                        "(3, 20, 'Crisps', 31, 'Y', NULL)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values "
+                                        "(1, 1, 1, 2.5), (2, 2, 1, 3), (3, 3, 1, 1.25), (4, 1, 2, 2.75)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblStockCountDown (PLU, LocationID, Quantity) values (13, 40, 5)")));
+    const auto before = module_.Frames.size();
+    auto row = [&](int type, const char* ids) {
+        return db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                       "(70, %1, '%2', 100)")
+                            .arg(type)
+                            .arg(QLatin1String(ids)));
+    };
+    ASSERT_TRUE(row(24, "") && row(10, "") && row(8, ""));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    const QList<QByteArray> got = Received(before, [](const QByteArray&) { return true; });
+
+    // Products: the codes as each product is packed, then names and prices, then 'R'.
+    auto price = [](int plu, quint32 cents) { return B({plu & 0xFF, plu >> 8}) + U32(cents); };
+    const QList<QByteArray> products{
+        Code(0, 12, "0"), Code(0, 13, "123"), Code(1, 13, "AB7"), Code(0, 20, "0"),
+        QByteArray("N") + B({12, 0}) + QByteArray("Lager").leftJustified(16, ' ') + B({13, 0}) +
+            QByteArray("Stout").leftJustified(15, ' ') + "^" + B({20, 0}) + QByteArray("Crisps").leftJustified(16, ' '),
+        B({'P', 1}) + price(12, 250) + price(13, 300) + price(20, 125),
+        B({'P', 2}) + price(12, 275) + price(13, 0) + price(20, 0),
+        B({'P', 3}) + price(12, 0) + price(13, 0) + price(20, 0),
+        B({'P', 4}) + price(12, 0) + price(13, 0) + price(20, 0), "R"};
+    EXPECT_EQ(Download(got, [](const QByteArray& p) { return p.startsWith('_'); }), products) << out_.toStdString();
+
+    // Categories at version 600: group names, the empty block 0, each category's members.
+    const QList<QByteArray> categories = Download(got, [](const QByteArray& p) { return p.startsWith('{'); });
+    ASSERT_FALSE(categories.isEmpty()) << out_.toStdString();
+    EXPECT_EQ(categories.value(0), QByteArray("{") + QByteArray("Drinks").leftJustified(16, ' ') +
+                                       QByteArray("Food").leftJustified(16, ' ') + QByteArray(13 * 16, char(0xFF)));
+    EXPECT_EQ(categories.value(1), B({'d', 0}));
+    EXPECT_EQ(categories.value(2), B({'d', 3, 12, 0, 13, 0}));
+    EXPECT_EQ(categories.value(3), B({'d', 4, 20, 0}));
+    QByteArray ordinals = QByteArray("|") + QByteArray(254, '\0');
+    ordinals[4] = 1; // category 3 in the first group
+    ordinals[5] = 2;
+    EXPECT_TRUE(categories.contains(ordinals));
+    EXPECT_EQ(categories.last(), "R");
+
+    // The terminal's own settings end with its name and 'R'.
+    const QList<QByteArray> terminal = Download(got, [](const QByteArray& p) { return p == B({'p', 22, 0}); });
+    ASSERT_GE(terminal.size(), 3) << out_.toStdString();
+    EXPECT_TRUE(terminal.contains(B({'p', 34}) + QByteArray("Bar-7").leftJustified(16, ' ')));
+    EXPECT_EQ(terminal.last(), "R");
+    EXPECT_FALSE(out_.contains(QLatin1String("No handler for database-mode update type")));
+
+    // A price saved since, and a changed-products row naming one product: that product only.
+    ASSERT_TRUE(db_->Run(QStringLiteral("update tblStockPriceLevel set Price = 3.2 where ID = 2")));
+    // Stamped changed as the objects stamp a table they save.
+    ASSERT_TRUE(db_->Run(QStringLiteral("delete from tblTableStates where TableName = 'tblStockPriceLevel'")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTableStates (TableName, LastUpdate) values ('tblStockPriceLevel', %1)")
+                             .arg(GetParam() ? QStringLiteral("LOCALTIMESTAMP")
+                                             : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')"))));
+    const auto later = module_.Frames.size();
+    ASSERT_TRUE(row(9, "13"));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    const QList<QByteArray> changed = Download(Received(later, [](const QByteArray&) { return true; }),
+                                               [](const QByteArray& p) { return p.startsWith('_'); });
+    EXPECT_EQ(changed, (QList<QByteArray>{Code(0, 13, "123"), Code(1, 13, "AB7"),
+                                          QByteArray("N") + B({13, 0}) + QByteArray("Stout").leftJustified(15, ' ') + "^",
+                                          B({'P', 1}) + price(13, 320), B({'P', 2}) + price(13, 0),
+                                          B({'P', 3}) + price(13, 0), B({'P', 4}) + price(13, 0), "R"}))
+        << out_.toStdString();
 }

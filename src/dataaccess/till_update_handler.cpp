@@ -156,10 +156,32 @@ void TTillUpdateHandler::ReturnStaleRows()
 {
     if (UpdatingTimeoutSeconds <= 0)
         return;
-    BoExecuteOn(GlobalDirector(), QStringLiteral("TillUpdateReturnStale"),
-                BoSql{QStringLiteral("update tblTillUpdate set Updating = 'N', UpdatingSince = NULL")}.Add(
-                    QStringLiteral("where Updating = 'Y' and UpdatingSince < ?"),
-                    QDateTime::currentDateTime().addSecs(-UpdatingTimeoutSeconds)));
+    // Each row its till neither confirmed nor refused: one line, then pending again.
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-UpdatingTimeoutSeconds);
+    auto q = BoExecuteOn(GlobalDirector(), QStringLiteral("TillUpdateStale"),
+                         BoSql{QStringLiteral("select U.ID, T.LogicalID, U.UpdateTypeID from tblTillUpdate U"),
+                               QStringLiteral("left join tblTill T on T.ID = U.TillID"),
+                               QStringLiteral("where U.Updating = 'Y' and U.UpdatingSince < ? order by U.ID")}
+                             .Bind(before));
+    struct Stale {
+        int ID, Till, Type;
+    };
+    std::vector<Stale> stale;
+    for (; !q->Eof(); q->Next())
+        stale.push_back({q->Field(0).AsInteger(), q->Field(1).AsInteger(), q->Field(2).AsInteger()});
+    for (const Stale& s : stale) {
+        auto done = BoExecuteOn(GlobalDirector(), QStringLiteral("TillUpdateReturnStale"),
+                                BoSql{QStringLiteral("update tblTillUpdate set Updating = 'N', UpdatingSince = NULL"),
+                                      QStringLiteral("where ID = ? and Updating = 'Y' and UpdatingSince < ?")}
+                                    .Bind(s.ID)
+                                    .Bind(before));
+        if (done && done->GetRowsAffected() > 0)
+            DoOutputProcedure(QStringLiteral("Till update %1 not confirmed by terminal %2 within %3 s (type %4): pending again")
+                                  .arg(s.ID)
+                                  .arg(s.Till)
+                                  .arg(UpdatingTimeoutSeconds)
+                                  .arg(s.Type));
+    }
 }
 
 void TTillUpdateHandler::ReloadUpdates(bool priorityOnly)

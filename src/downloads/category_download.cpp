@@ -113,7 +113,8 @@ bool BuildCategoryMembers(TRecordSender& out, const TCategoryInput& in, TMemberB
         if (!p || p->ID == 0 || p->Category > 255)
             continue;
         const int c = p->Category;
-        if (allRule && !TestFlagBit(c, sold))
+        // Database mode: the location's set holds its rule numbers, not the categories it sells.
+        if (allRule && !in.Database && !TestFlagBit(c, sold))
             continue;
         AppendU16(blocks.Blocks[size_t(c)], p->ID);
         if (++blocks.Counts[size_t(c)] >= limit) {
@@ -216,7 +217,8 @@ bool SendCategoryUpdate(TRecordSender& out, const TCategoryInput& in)
         const int n = c.ID;
         if (n == 0)
             continue;
-        if (stockFamily == 0 && (n > 255 || !TestFlagBit(n, reinterpret_cast<const uint8_t*>(in.Location.Categories))))
+        if (stockFamily == 0 &&
+            (n > 255 || (!in.Database && !TestFlagBit(n, reinterpret_cast<const uint8_t*>(in.Location.Categories)))))
             continue;
         if (c.RuleNumber != 0 && n + 1 < 256)
             categoryRules[n + 1] = char(c.RuleNumber & 0xFF);

@@ -49,6 +49,8 @@ TDownloads::TDownloads(ISendPath& path, QObject* parent)
         r.CreditItemText = TranslateText(QStringLiteral("Credit item")).left(16);
         r.NoSaleText = TranslateText(QStringLiteral("No sale")).left(16);
         r.KeypadText = TranslateText(QStringLiteral("Keypad"));
+        r.FineDining = s.FineDining != 0;
+        r.DrinkingAge = s.DrinkingAge != 0;
         if (const ListStruct* table = Tables().PLUPromos)
             for (quint32 id = 1; id <= 100; ++id)
                 if (const char* p = GetListRecord(id, table)) {
@@ -56,6 +58,16 @@ TDownloads::TDownloads(ISendPath& path, QObject* parent)
                     std::memcpy(&record, p, sizeof record);
                     r.Promotions.push_back(record);
                 }
+    };
+    // The kitchen monitor's calls are those of the file-mode driver (none while unbound).
+    sql_->KMSendTills = [this](quint16 till) -> std::optional<bool> {
+        return driver_->KMSendTills ? std::optional<bool>(driver_->KMSendTills(till)) : std::nullopt;
+    };
+    sql_->KMSendGroups = [this](quint16 till) -> std::optional<bool> {
+        return driver_->KMSendGroups ? std::optional<bool>(driver_->KMSendGroups(till)) : std::nullopt;
+    };
+    sql_->KMSendPLUs = [this](const TillStruct& till, const AreaStruct& location) -> std::optional<bool> {
+        return driver_->KMSendPLUs ? std::optional<bool>(driver_->KMSendPLUs(till, location)) : std::nullopt;
     };
     connect(worker_.get(), &TDownloadsWorker::JobFinished, this, &TDownloads::Finished, Qt::QueuedConnection);
     // The links may open after the worker starts: the mark is taken from the first queue seen.

@@ -104,6 +104,8 @@ public:
     TKeypadRun(TRecordSender& out, const TKeypadInput& in, QStringList& log) : out_(out), in_(in), log_(log) {}
 
     TKeypadResult Run();
+    // The group-slot table the keys filled.
+    const TStockFamilySlots& Families() const { return slots_; }
 
 private:
     bool AddKey(KeypadKeyStruct key, int position, bool real, const PriceLevelList& levels, bool prebuilt = false);
@@ -119,6 +121,7 @@ private:
     void PutF(int position, const KeypadKeyStruct& key, const QByteArray& description);
     void Group(int position, quint8 group);
     bool SharedKeys();
+    bool SharedPairs(const KeypadStruct& other, QByteArray& pairs, int& n);
     void Note(const QString& line) { log_ << line; }
 
     TRecordSender& out_;
@@ -535,8 +538,15 @@ bool TKeypadRun::Convert(KeypadKeyStruct& key, int& position, const PriceLevelLi
         SetCaption(key, "KM backup mode");
         break;
     case 263:
-        // Database mode fills it from the organisation's family; not here.
-        key.Type = 0;
+        // A multi product key of the default products of the family's categories.
+        if (in_.CategoryDefaults) {
+            const std::array<quint16, 9>& plus = *in_.CategoryDefaults;
+            key.Type = 82;
+            key.Data2 = plus[0];
+            SetValues(key, {plus[1], plus[2], plus[3], plus[4], plus[5], plus[6], plus[7], plus[8]});
+        } else {
+            key.Type = 0;
+        }
         break;
     case 264: break; // multi media, spread over reserved positions after the conversion
     case 265: key.Type = 38; break;
@@ -590,56 +600,70 @@ bool TKeypadRun::Menu(KeypadKeyStruct& key, int& position, int c, const PriceLev
     return true;
 }
 
-// Keys of the tills sharing this till's master: the same key there and here, or the key
+// The pairs of one other till's keypad, while `n` is below 20: the same key here, or the key
 // added here on a reserved position.
+bool TKeypadRun::SharedPairs(const KeypadStruct& other, QByteArray& pairs, int& n)
+{
+    auto add = [&](int there, int here) {
+        pairs += char(there & 0xFF);
+        pairs += char(here & 0xFF);
+        ++n;
+    };
+    for (int i = 299; i >= 0 && n < 20; --i) {
+        KeypadKeyStruct key = other.Keys[i];
+        const int type = key.Type;
+        if (!(type == 4 || type == 18 || type == 25 || type == 36 || type == 37) ||
+            (key.Data2 >= 0xFE00 && key.Data2 <= 0xFEFF))
+            continue;
+        key.PasswordFlag = 0;
+        bool here = false;
+        for (int j = 299; j >= 0 && n < 20; --j)
+            if (pad_.Keys[j].Type == key.Type && pad_.Keys[j].Data2 == key.Data2) {
+                add(i, j);
+                here = true;
+            }
+        if (here)
+            continue;
+        const int p = TakeVirtual();
+        if (p < 0)
+            continue;
+        if (!AddKey(key, p, false, in_.Levels))
+            return false;
+        add(i, p);
+    }
+    return true;
+}
+
+// Keys of the tills sharing this till's master. File mode: a '$' message per till, no pass
+// after one that sent. Database mode: the pairs of every till of every pass, at most 20, in
+// one '$' message, sent also when there are none.
 bool TKeypadRun::SharedKeys()
 {
+    QByteArray pairs = "$";
+    int n = 0;
     int lastPass = -1;
     bool sentInPass = false;
     for (const TSharedTerminal& other : in_.Shared) {
-        if (other.Pass != lastPass) {
+        if (!in_.Database && other.Pass != lastPass) {
             if (sentInPass)
                 break;
             lastPass = other.Pass;
         }
         if (!other.Keypad)
             continue;
-        QByteArray pairs = "$";
-        int n = 0;
-        auto add = [&](int there, int here) {
-            pairs += char(there & 0xFF);
-            pairs += char(here & 0xFF);
-            ++n;
-        };
-        for (int i = 299; i >= 0 && n < 20; --i) {
-            KeypadKeyStruct key = other.Keypad->Keys[i];
-            const int type = key.Type;
-            if (!(type == 4 || type == 18 || type == 25 || type == 36 || type == 37) ||
-                (key.Data2 >= 0xFE00 && key.Data2 <= 0xFEFF))
-                continue;
-            key.PasswordFlag = 0;
-            bool here = false;
-            for (int j = 299; j >= 0 && n < 20; --j)
-                if (pad_.Keys[j].Type == key.Type && pad_.Keys[j].Data2 == key.Data2) {
-                    add(i, j);
-                    here = true;
-                }
-            if (here)
-                continue;
-            const int p = TakeVirtual();
-            if (p < 0)
-                continue;
-            if (!AddKey(key, p, false, in_.Levels))
-                return false;
-            add(i, p);
+        if (!in_.Database) {
+            pairs = "$";
+            n = 0;
         }
-        if (n > 0) {
+        if (!SharedPairs(*other.Keypad, pairs, n))
+            return false;
+        if (!in_.Database && n > 0) {
             if (!Send(pairs))
                 return false;
             sentInPass = true;
         }
     }
-    return true;
+    return !in_.Database || Send(pairs);
 }
 
 TKeypadResult TKeypadRun::Run()
@@ -961,10 +985,14 @@ std::vector<TSharedTerminal> FileSharedTerminals(const TillStruct& till, const A
     return shared;
 }
 
-TKeypadResult SendKeypadUpdate(TRecordSender& out, const TKeypadInput& in, QStringList& log)
+TKeypadResult SendKeypadUpdate(TRecordSender& out, const TKeypadInput& in, QStringList& log,
+                               std::array<qint32, 16>* families)
 {
     TKeypadRun run(out, in, log);
-    return run.Run();
+    const TKeypadResult result = run.Run();
+    if (families)
+        *families = run.Families();
+    return result;
 }
 
 } // namespace bv

@@ -16,6 +16,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bv {
@@ -52,7 +53,10 @@ struct TKeypadInput {
     TPortLimit Port;
     std::shared_ptr<const TProductTables> Tables;
     std::shared_ptr<const TKeypadLookups> Lookups;
-    std::vector<TSharedTerminal> Shared; // file mode
+    std::vector<TSharedTerminal> Shared; // the tills of the same master, in pass order
+    // Database mode, not suite catering: the products of key type 263 (the value, then the
+    // eight values); none: the key is sent empty.
+    std::optional<std::array<quint16, 9>> CategoryDefaults;
     QString CreditItemText = QStringLiteral("Credit item");
     QString NoSaleText = QStringLiteral("No sale");
     QString DefaultName = QStringLiteral("Keypad");
@@ -62,7 +66,9 @@ enum class TKeypadResult { Sent, Failed, Cleared };
 
 // `SendKeypadUpdate`: Cleared when the till gets nothing and its kind is to be cleared
 // (a keypad of another class, type 25 without a keypad).
-TKeypadResult SendKeypadUpdate(TRecordSender& out, const TKeypadInput& in, QStringList& log);
+// `families`, when given, gets the stock families the keys named (the group-slot table).
+TKeypadResult SendKeypadUpdate(TRecordSender& out, const TKeypadInput& in, QStringList& log,
+                               std::array<qint32, 16>* families = nullptr);
 
 // The reserved positions of a keypad class, in the order they are handed out.
 const std::vector<qint32>& ReservedPositions(int keypadClass);

@@ -186,6 +186,7 @@ TTerminalLocation LoadTillAndLocation(quint16 number)
     if (till.LocationID == 0 || !location.DB()->IsLoaded())
         return t;
     t.LocationLoaded = true;
+    t.LocationDBID = location.ID;
     FillLocationRecord(location, t.Location, till.LocationOverrideID);
     if (location.DepartmentID != 0 && department.DB()->IsLoaded() && department.OrganizationID != 0) {
         const auto organisation = FindOrLoadOrganization(department.OrganizationID);

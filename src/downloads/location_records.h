@@ -38,6 +38,7 @@ struct TTerminalLocation {
     quint32 Version = 0;
     qint32 DoorDelay = 500;
     AreaStruct Location{};
+    int LocationDBID = 0; // the location's database id (its stock and prices)
     std::optional<QHash<int, QString>> OrganisationOptions;
     qint32 OrganisationID = 0;
 };

@@ -451,7 +451,8 @@ bool SendProductUpdate(TRecordSender& out, const TProductInput& in)
                     continue;
                 const ProdStruct p = *found;
                 const bool pending = allProducts || IsPLUPending(p.ID, copy);
-                const bool sold = !allRule || p.Category == 0 ||
+                // Database mode: the location's set holds its rule numbers, not the categories it sells.
+                const bool sold = !allRule || in.Database || p.Category == 0 ||
                                   TestFlagBit(p.Category, reinterpret_cast<const uint8_t*>(in.Location.Categories));
                 if (pending && sold && !pack(p, special && !entry.UseTableRecord, !special && noCodes))
                     return false;

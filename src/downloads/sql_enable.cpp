@@ -25,21 +25,16 @@ namespace bv {
 
 namespace {
 
-// The location's products as a product table (its own prices over the stock's).
-TProductTables LocationProducts(quint16 till)
+// The location's product table as the product download has it (count-down marks, cash media);
+// null, with the row pending again, when the stock cannot be read.
+std::shared_ptr<const TProductTables> LocationProducts(TSQLUpdate& u, const TTerminalLocation& t)
 {
-    TLocation location;
-    LoadTerminalLocation(till, location);
-    auto products = std::make_shared<std::vector<ProdStruct>>();
-    for (const TStockRow& row : StockLoad(location.ID, 0))
-        products->push_back(StockRowRecord(row, false));
-    return TProductTables(std::move(products), std::make_shared<const std::vector<CategoryStruct>>());
-}
-
-// The row's levels, count 0 naming levels 1 to 4.
-PriceLevelList Levels(const TSQLUpdate& u)
-{
-    return u.Levels[0] == 0 ? PriceLevelList{4, 1, 2, 3, 4} : u.Levels;
+    TStockCountDown stock;
+    if (u.WorkTables && LoadStockCountDown(*u.WorkTables, t, u.Request().Till, u.Request().FineDining, stock))
+        return stock.Tables;
+    u.Final(QStringLiteral("Unable to load the products of terminal %1").arg(u.Request().Till));
+    u.Close(false);
+    return nullptr;
 }
 
 quint16 PerMessage(const TSQLUpdate& u)
@@ -81,9 +76,11 @@ bool SQLSendPLUPrice(TSQLUpdate& u)
         return true;
     if (!TerminalOrFinal(u))
         return false;
-    const TProductTables tables = LocationProducts(r.Till);
+    const std::shared_ptr<const TProductTables> tables = LocationProducts(u, t);
+    if (!tables)
+        return false;
     QStringList notes;
-    const bool ok = SendPLUPriceList(u.Out(), true, r.Till, Levels(u), PerMessage(u), ToWin1252(r.IdList), tables, notes);
+    const bool ok = SendPLUPriceList(u.Out(), true, r.Till, u.SentLevels(), PerMessage(u), ToWin1252(r.IdList), *tables, notes);
     PostNotes(r.Till, notes);
     return CloseAfterSend(u, ok);
 }
@@ -117,7 +114,7 @@ bool SQLSendPLUDisable(TSQLUpdate& u)
     }
     const TProductTables tables(std::move(products), std::make_shared<const std::vector<CategoryStruct>>());
     QStringList notes;
-    const bool ok = SendPLUPriceList(u.Out(), false, r.Till, Levels(u), PerMessage(u), ToWin1252(r.IdList), tables, notes);
+    const bool ok = SendPLUPriceList(u.Out(), false, r.Till, u.SentLevels(), PerMessage(u), ToWin1252(r.IdList), tables, notes);
     PostNotes(r.Till, notes);
     return CloseAfterSend(u, ok);
 }
@@ -150,7 +147,9 @@ bool SQLSendCategoryEnable(TSQLUpdate& u, bool enable)
         return true;
     if (!TerminalOrFinal(u))
         return false;
-    const TProductTables tables = LocationProducts(r.Till);
+    const std::shared_ptr<const TProductTables> tables = LocationProducts(u, t);
+    if (!tables)
+        return false;
     const BoQueryPtr items = BoExecute(
         QStringLiteral("SQLSendCategoryEnable"),
         BoSql{QStringLiteral("select PLU from tblStock where CategoryID = ? and IsDeleted = 'N' order by PLU")}.Bind(categoryID));
@@ -158,7 +157,7 @@ bool SQLSendCategoryEnable(TSQLUpdate& u, bool enable)
     QStringList notes;
     for (items->First(); !items->Eof(); items->Next()) {
         const QByteArray numbers = "0," + QByteArray::number(items->FieldByName(QStringLiteral("PLU")).AsInteger());
-        if (!SendPLUPriceList(u.Out(), enable, r.Till, Levels(u), PerMessage(u), numbers, tables, notes)) {
+        if (!SendPLUPriceList(u.Out(), enable, r.Till, u.SentLevels(), PerMessage(u), numbers, *tables, notes)) {
             ok = false;
             if (u.Out().Refused())
                 break;

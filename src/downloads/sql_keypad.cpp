@@ -5,6 +5,7 @@
 #include "core/record_defaults.h"
 #include "core/terminal_records.h"
 #include "downloads/keypad_download.h"
+#include "downloads/barcode_lookup.h"
 #include "downloads/keypad_loading.h"
 #include "downloads/location_records.h"
 #include "downloads/downloads_worker.h"
@@ -16,6 +17,12 @@
 #include "objects/sales/money_lookups.h"
 #include "objects/stock/upsize.h"
 #include "objects/venue/keypad.h"
+#include "downloads/work_tables.h"
+#include "objects/stock/stock_category.h"
+#include "objects/stock/stock_mini.h"
+#include "objects/stock/stock_stub.h"
+#include "objects/venue/location.h"
+#include "objects/venue/till.h"
 #include "platform/text8.h"
 
 namespace bv {
@@ -51,6 +58,74 @@ std::shared_ptr<const TKeypadLookups> DatabaseKeypadLookups(const TSQLUpdateRequ
     return lookups;
 }
 
+// The tills sharing this till's master, in the order of the passes: (1, 4), or (12, 12) for a
+// suite-catering master (2), then (21, 24), then (12, 12) unless this till is of type 12 or that
+// pass came first. A type-12 till of a suite-catering master shares with none.
+std::vector<TSharedTerminal> DatabaseSharedTerminals(const TillStruct& till, int master)
+{
+    std::vector<TSharedTerminal> shared;
+    if (master == 2 && till.Type == 12)
+        return shared;
+    std::vector<std::pair<int, int>> passes{master == 2 ? std::pair{12, 12} : std::pair{1, 4}, {21, 24}};
+    if (till.Type != 12 && master != 2)
+        passes.push_back({12, 12});
+    TmgrTill tills;
+    tills.Load();
+    struct TOther {
+        TillStruct Record{};
+        int Master = 0;
+    };
+    std::vector<TOther> others;
+    for (int i = 0; i < tills.GetCount(); ++i) {
+        TTill* t = tills.GetItem(i);
+        if (!t || t->IsDeleted || t->LogicalID == till.Number || t->LocationID == 0)
+            continue;
+        TLocation location;
+        location.ID = t->LocationID;
+        location.Load();
+        if (!location.DB()->IsLoaded())
+            continue;
+        TOther other;
+        FillTerminalRecord(t, &other.Record);
+        other.Master = location.IsZarodAvividod ? 2 : location.MasterTillLogicalID;
+        if (other.Master == master)
+            others.push_back(other);
+    }
+    for (size_t pass = 0; pass < passes.size(); ++pass)
+        for (const TOther& other : others) {
+            if (other.Record.Type != passes[pass].first && other.Record.Type != passes[pass].second)
+                continue;
+            auto pad = std::make_shared<KeypadStruct>();
+            if (other.Record.KeypadID > 0 && LoadTerminalKeypad(other.Record, *pad, static_cast<std::unique_ptr<TKeypad>*>(nullptr)) && pad->ID != 0)
+                shared.push_back({other.Record.Number, int(pass), std::move(pad)});
+        }
+    return shared;
+}
+
+// Key type 263: the default product of each category of the organisation's option-72 stock
+// family, in the order the family's products give the categories; 60000 fills the rest.
+std::array<quint16, 9> CategoryDefaultPLUs(const TTerminalLocation& t)
+{
+    std::array<quint16, 9> plus;
+    plus.fill(60000);
+    const int family = t.OrganisationOptions ? t.OrganisationOptions->value(72).toInt() : 0;
+    if (family == 0)
+        return plus;
+    TmgrStockMini items;
+    items.Flt()->FamilyID = family;
+    items.Load();
+    TmgrStockCategory categories;
+    items.ExportCategories(categories);
+    size_t next = 0;
+    for (int i = 0; i < categories.GetCount() && next < plus.size(); ++i) {
+        auto* category = static_cast<TStockCategory*>(categories.GetItem(i));
+        const TStockStub* stock = category ? category->GetDefaultStock() : nullptr;
+        if (stock && stock->ID != 0 && stock->PLU > 0 && stock->PLU <= 0xFFFF)
+            plus[next++] = quint16(stock->PLU);
+    }
+    return plus;
+}
+
 } // namespace
 
 bool SQLSendKeypad(TSQLUpdate& u, qint32 kind)
@@ -81,11 +156,30 @@ bool SQLSendKeypad(TSQLUpdate& u, qint32 kind)
             in.Keypad = std::move(pad);
     }
     in.Lookups = DatabaseKeypadLookups(r);
+    if (in.Location.StockFamily != -1)
+        in.CategoryDefaults = CategoryDefaultPLUs(t);
+    // The location's products and the organisation's categories (multi product keys, modifiers).
+    if (u.WorkTables && u.WorkTables->LoadSQLCategories(t.OrganisationID)) {
+        TStockCountDown stock;
+        if (LoadStockCountDown(*u.WorkTables, t, r.Till, r.FineDining, stock))
+            in.Tables = stock.Tables;
+    }
+    if (in.Location.MasterTerminal != 0 && in.Record.Type != 1 && in.Record.Type != 4)
+        in.Shared = DatabaseSharedTerminals(in.Record, in.Location.MasterTerminal);
     in.CreditItemText = r.CreditItemText;
     in.NoSaleText = r.NoSaleText;
     in.DefaultName = r.KeypadText;
-    switch (SendKeypadUpdate(u.Out(), in, u.Result().Log)) {
-    case TKeypadResult::Sent: return true;
+    TStockFamilySlots families{};
+    switch (SendKeypadUpdate(u.Out(), in, u.Result().Log, &families)) {
+    case TKeypadResult::Sent: {
+        // The products each family of the keys and the kitchen ports enables at this till.
+        CollectPortStockFamilies(r.Till, families);
+        if (HasStockFamilies(families)) {
+            TRecordSender plain = u.Out().WithTag(0);
+            SendStockFamilyEnables(plain, StockFamilyEnables(t.LocationDBID, families));
+        }
+        return true;
+    }
     case TKeypadResult::Cleared: u.Close(true); return false;
     case TKeypadResult::Failed: break;
     }

@@ -18,6 +18,7 @@
 #include "downloads/system_download.h"
 #include "downloads/system_messages.h"
 #include "downloads/terminal_from_db.h"
+#include "downloads/work_tables.h"
 #include "framework/bo_sql.h"
 #include "links/send_fail.h"
 #include "links/send_queue.h"
@@ -904,13 +905,28 @@ bool SQLUpdateLoop(TSQLUpdate& u)
         u.Progress(type == 6 ? Building("Keypad", id) : Building("KPC", id));
         return SQLSendKeypad(u, type);
     case 9:
-    case 10:
-    case 24:
+    case 24: {
         if (skip) {
             u.Close(true);
             return false;
         }
-        return NotHandled(u);
+        u.Progress(type == 9 ? Building("PLU", id) : Building("All PLU", id));
+        const bool ok = SQLSendPLU(u, type == 24);
+        if (!ok && !u.Closed && out.Refused())
+            u.Close(false);
+        return ok;
+    }
+    case 10: {
+        if (skip) {
+            u.Close(true);
+            return false;
+        }
+        u.Progress(Building("Category", id));
+        const bool ok = SQLSendCategories(u);
+        if (!ok && !u.Closed && out.Refused())
+            u.Close(false);
+        return ok;
+    }
     case 38: {
         u.Progress(Building("Table Name", id));
         const bool ok = SQLSendTableNames(u);
@@ -925,8 +941,13 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             u.Close(false);
         return ok;
     }
-    case 8:
-        return NotHandled(u);
+    case 8: {
+        u.Progress(Building("Terminal", id));
+        const bool ok = SQLSendTerminal(u);
+        if (!ok && !u.Closed && out.Refused())
+            u.Close(false);
+        return ok;
+    }
     default:
         break;
     }
@@ -942,6 +963,11 @@ bool SQLUpdateLoop(TSQLUpdate& u)
 
 // ---------------------------------------------------------------------------------------
 // The main thread's side
+
+TSQLTillUpdates::TSQLTillUpdates(TDownloadsWorker& worker)
+    : worker_(worker), tables_(std::make_shared<TDatabaseWorkTables>())
+{
+}
 
 bool TSQLTillUpdates::Start(TSQLUpdateRequest r)
 {
@@ -968,8 +994,13 @@ bool TSQLTillUpdates::Start(TSQLUpdateRequest r)
     TDownloadStep step;
     step.Kind = r.UpdateType;
     step.Name = QStringLiteral("database update");
-    step.Build = [this, r = std::move(r)](TRecordSender& out, TJobResult& result) {
+    step.Build = [this, r = std::move(r), tables = tables_, plus = KMSendPLUs, groups = KMSendGroups,
+                  tills = KMSendTills](TRecordSender& out, TJobResult& result) {
         TSQLUpdate u(r, out, result);
+        u.WorkTables = tables.get();
+        u.KMSendPLUs = plus;
+        u.KMSendGroups = groups;
+        u.KMSendTills = tills;
         try {
             SQLUpdateLoop(u);
         } catch (...) {

@@ -14,15 +14,27 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <array>
 #include <vector>
 
 namespace bv {
 
+class TDatabaseWorkTables;
 class TDownloadsWorker;
+class TProductTables;
 class TRecordSender;
 struct TJobResult;
+struct TSendPLUData;
+struct TTerminalLocation;
+using TPLUList = std::vector<TSendPLUData>;
+using TStockFamilySlots = std::array<qint32, 16>;
+
+// The kitchen monitor's library calls (main thread); no value when no library takes them.
+using TKMTerminalCall = std::function<std::optional<bool>(quint16 till)>;
+using TKMProductCall = std::function<std::optional<bool>(const TillStruct& till, const AreaStruct& location)>;
 
 // One row as the module offers it, with what the main thread copies for its job.
 struct TSQLUpdateRequest {
@@ -49,6 +61,9 @@ struct TSQLUpdateRequest {
     QString CreditItemText = QStringLiteral("Credit item");
     QString NoSaleText = QStringLiteral("No sale");
     QString KeypadText = QStringLiteral("Keypad");
+    // The settings record's separator switch and age verification.
+    bool FineDining = false;
+    bool DrinkingAge = false;
 };
 
 // The loop's view of its row: the module's row calls and the lines, on the worker.
@@ -71,9 +86,15 @@ public:
     TJobResult& Result() { return result_; }
     // The counted price-level list of the location (count 0: levels 1 to 4).
     PriceLevelList Levels{};
+    // The list a download sends prices for: count 0 as levels 1 to 4.
+    PriceLevelList SentLevels() const { return Levels[0] == 0 ? PriceLevelList{4, 1, 2, 3, 4} : Levels; }
     bool Priority = false;
     bool Closed = false;
     bool Reopened = false; // closed not done: pending again
+    // The organisation's work tables (worker only); the kitchen monitor's calls.
+    TDatabaseWorkTables* WorkTables = nullptr;
+    TKMProductCall KMSendPLUs;
+    TKMTerminalCall KMSendGroups, KMSendTills;
     QString Id() const { return QString::number(r_.RequestId); }
 
 private:
@@ -109,6 +130,27 @@ bool SQLSendWristbandBlacklist(TSQLUpdate& u);
 // The keypad (6) or keypad change (16) of a till with keys of its own (not a printer, menu
 // board or handheld); the row closes when its 'R' is delivered.
 bool SQLSendKeypad(TSQLUpdate& u, qint32 kind);
+// Products (9 changed ones, 24 all), categories (10) and the terminal's own settings (8),
+// from the organisation's work tables; a kitchen monitor's go to its library.
+bool SQLSendPLU(TSQLUpdate& u, bool allProducts);
+bool SQLSendCategories(TSQLUpdate& u);
+bool SQLSendTerminal(TSQLUpdate& u);
+
+// The product table and list of one download: the location's products with the count-down
+// marks ('^' in the 16th place of the name) and the cash media of denominations.
+struct TStockCountDown {
+    std::shared_ptr<const TProductTables> Tables;
+    std::shared_ptr<const TPLUList> List;
+};
+bool LoadStockCountDown(TDatabaseWorkTables& tables, const TTerminalLocation& t, quint16 till, bool fineDining,
+                        TStockCountDown& out);
+// Every cash medium of a denomination as a product (all prices 100000100) in the table, and
+// in the list unless `listed` holds its number; false when the media do not load.
+bool AddCashMediaProducts(std::vector<ProdStruct>& products, TPLUList& list, std::set<qint32>& listed);
+// The stock families of the till's kitchen and printer ports (kinds 1 and 9) in the first free
+// slots; true when slot 1 is in use.
+bool CollectPortStockFamilies(quint16 till, TStockFamilySlots& families);
+
 // A wristband's number from its text: the last eight characters read as hexadecimal, below
 // 1,000,000,000; 0 when not a number.
 qint32 WristbandNumber(const QString& text);
@@ -118,17 +160,20 @@ QByteArray SuiteTableLabel(const QString& suiteCode, const QString& customerName
 // The main thread's side: the one-slot rule and the job of each accepted row.
 class TSQLTillUpdates {
 public:
-    explicit TSQLTillUpdates(TDownloadsWorker& worker) : worker_(worker) {}
+    explicit TSQLTillUpdates(TDownloadsWorker& worker);
     // The module's offer (main thread). True: offer the next row of this pass.
     bool Start(TSQLUpdateRequest request);
     bool Busy() const { return busy_; }
     // The tills on line and the window's switches, as the program provides them.
     std::function<bool(quint16, KDMStruct&)> FindOnline;
     std::function<void(TSQLUpdateRequest&)> ReadSwitches;
+    TKMProductCall KMSendPLUs;
+    TKMTerminalCall KMSendGroups, KMSendTills;
 
 private:
     TDownloadsWorker& worker_;
     bool busy_ = false;
+    std::shared_ptr<TDatabaseWorkTables> tables_; // worker only
 };
 
 // The program's procedure for the module (its `SetUpdateProcedure3`); nothing is started

@@ -125,7 +125,8 @@ quint16 ResolvePortSlot(TillPortEntry& port, TPortSlotMap& map, int localPorts, 
     return TakePortSlot(quint16(p), map);
 }
 
-TTargetPorts FileTargetPorts(const TillStruct& record)
+TTargetPorts TargetPortsOf(const TillStruct& record,
+                           const std::function<std::optional<std::vector<TillPortEntry>>(quint16)>& portsOf)
 {
     TTargetPorts targets;
     const int local = PrinterKindOfTillType(record.Type);
@@ -133,10 +134,21 @@ TTargetPorts FileTargetPorts(const TillStruct& record)
         if (port.PortNumber != local + 1 || !TestFlagBit(kRedirectCategoryBit, port.Categories))
             continue;
         const quint16 number = quint16(quint32(port.Kind) & 0xFFFF);
-        if (const TillStruct* target = ExistingTerminalRecord(number))
-            targets[number] = std::vector<TillPortEntry>(std::begin(target->Ports), std::end(target->Ports));
+        if (targets.count(number))
+            continue;
+        if (std::optional<std::vector<TillPortEntry>> ports = portsOf(number))
+            targets[number] = std::move(*ports);
     }
     return targets;
+}
+
+TTargetPorts FileTargetPorts(const TillStruct& record)
+{
+    return TargetPortsOf(record, [](quint16 number) -> std::optional<std::vector<TillPortEntry>> {
+        if (const TillStruct* target = ExistingTerminalRecord(number))
+            return std::vector<TillPortEntry>(std::begin(target->Ports), std::end(target->Ports));
+        return std::nullopt;
+    });
 }
 
 bool SendTerminalUpdate(TRecordSender& out, TTerminalInput in, QStringList& log)

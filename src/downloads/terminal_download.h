@@ -7,6 +7,7 @@
 #include "intake/sale_text.h"
 
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -38,7 +39,11 @@ struct TTerminalInput {
 
 // True when the download ran to its 'R'. Lines for the log go to `log`.
 bool SendTerminalUpdate(TRecordSender& out, TTerminalInput in, QStringList& log);
-// The ports a redirected port of `record` reads its categories from (file mode).
+// The ports a redirected port of `record` reads its categories from, each target's ports
+// as `portsOf` gives them (none: left out).
+TTargetPorts TargetPortsOf(const TillStruct& record,
+                           const std::function<std::optional<std::vector<TillPortEntry>>(quint16)>& portsOf);
+// From the terminal table (file mode).
 TTargetPorts FileTargetPorts(const TillStruct& record);
 
 // 'L' with the level's index, counted so that its count is the level.

@@ -159,8 +159,13 @@ TEST_P(TillUpdatePump, CloseOutcomesAndRowsLeftByADeadHost)
     Run("update tblTillUpdate set Updating = 'Y', UpdatingSince = ? where ID = ?", {QDateTime::currentDateTime(), recent[0]});
     host_.handed.clear();
     handler_.UpdatingTimeoutSeconds = 600;
+    QStringList lines;
+    handler_.OutputProcedure = [&](const QString& text) { lines << text; };
     handler_.RequestUpdates2();
     EXPECT_EQ(host_.handed, (std::vector<int>{ids[0], ids[3]}));
+    // One line for the row that came back, naming its till and type; none for the recent one.
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Till update %1 not confirmed by terminal 3 within 600 s (type 5): pending again")
+                                     .arg(ids[3])});
 }
 
 TEST_P(TillUpdatePump, TheTimerHandsRowsOverOnItsOwnAndARequestKeepsItRunning)

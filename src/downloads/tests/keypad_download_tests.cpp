@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/record_defaults.h"
 #include "downloads/keypad_download.h"
+#include "downloads/product_download.h"
 #include "downloads/send_path.h"
 #include "recording_path.h"
 
@@ -303,4 +304,73 @@ TEST(KeypadKeys, ClassOrders)
     ASSERT_EQ(sent.Result, TKeypadResult::Sent);
     EXPECT_EQ(sent.Keys.size(), 11u);
     EXPECT_EQ(sent.Keys.rbegin()->first, 10);
+}
+
+// Keys of the tills sharing the master: file mode a '$' per till with pairs, no pass after one
+// that sent; database mode every till of every pass in one '$', also with no pair.
+TEST(KeypadKeys, SharedKeysPerTillInFileModeInOneMessageInDatabaseMode)
+{
+    auto here = ClassOneKeypad();
+    Key(*here, 10, 4, 3, "Cash");
+    auto other = [](int position, int value) {
+        auto pad = ClassOneKeypad();
+        Key(*pad, position, 4, value, "Media");
+        return std::shared_ptr<const KeypadStruct>(pad);
+    };
+    const std::vector<TSharedTerminal> shared{{6, 0, other(20, 3)}, {7, 1, other(30, 3)}, {8, 1, other(40, 9)}};
+    auto dollars = [](const TSent& s) {
+        QList<QByteArray> out;
+        for (const QByteArray& r : s.Records)
+            if (r.startsWith('$'))
+                out << r;
+        return out;
+    };
+    for (bool database : {false, true}) {
+        TKeypadInput in = Input(here, 586, 3);
+        in.Location.MasterTerminal = 9;
+        in.Database = database;
+        in.Shared = shared;
+        const TSent sent = RunKeypad(in);
+        ASSERT_EQ(sent.Result, TKeypadResult::Sent) << database;
+        if (!database) {
+            EXPECT_EQ(dollars(sent), QList<QByteArray>{B({'$', 20, 10})}) << "the first pass sent: no second";
+            continue;
+        }
+        // Till 8's media 9 is not here: it is added on the first free reserved position.
+        const QList<QByteArray> got = dollars(sent);
+        ASSERT_EQ(got.size(), 1);
+        ASSERT_EQ(got[0].size(), 7);
+        EXPECT_EQ(got[0].left(5), B({'$', 20, 10, 30, 10}));
+        EXPECT_EQ(quint8(got[0][5]), 40);
+        const int added = quint8(got[0][6]);
+        EXPECT_EQ(sent.Keys.at(added).Type, 4);
+        EXPECT_EQ(sent.Keys.at(added).Value, 9);
+    }
+    TKeypadInput none = Input(here, 586, 3);
+    none.Location.MasterTerminal = 9;
+    none.Database = true;
+    EXPECT_EQ(dollars(RunKeypad(none)), QList<QByteArray>{"$"});
+}
+
+// Key type 263: a multi product key of the given products in database mode, empty otherwise.
+TEST(KeypadKeys, CategoryDefaultsKeyIsAMultiProductKeyInDatabaseMode)
+{
+    auto pad = ClassOneKeypad();
+    Key(*pad, 0, 263, 0, "Defaults");
+    TKeypadInput in = Input(pad);
+    EXPECT_EQ(RunKeypad(in).Keys.at(0).Type, 0) << "file mode: an empty key";
+    in.Database = true;
+    in.CategoryDefaults = std::array<quint16, 9>{12, 15, 60000, 60000, 60000, 60000, 60000, 60000, 60000};
+    auto products = std::make_shared<std::vector<ProdStruct>>();
+    for (int plu : {12, 15}) {
+        ProdStruct p{};
+        p.ID = quint16(plu);
+        std::strcpy(p.Name, plu == 12 ? "Lager" : "Stout");
+        products->push_back(p);
+    }
+    in.Tables = std::make_shared<const TProductTables>(products, std::make_shared<const std::vector<CategoryStruct>>());
+    const TSent sent = RunKeypad(in);
+    EXPECT_EQ(sent.Keys.at(0).Type, 82);
+    EXPECT_EQ(sent.Keys.at(0).Value, 12);
+    EXPECT_EQ(sent.Texts.at(0), U16(15) + QByteArray(14, '\0')) << "the other products of the key";
 }

@@ -6,6 +6,7 @@
 #include "downloads/terminal_from_db.h"
 #include "downloads/tests/recording_path.h"
 #include "downloads/downloads_worker.h"
+#include "downloads/work_tables.h"
 #include "objects/venue/tests/venue_fixture.h"
 
 namespace bv::test {
@@ -55,6 +56,17 @@ protected:
         EXPECT_TRUE(SQLSendClerks(u, replaceAll));
         closed_ = u.Closed;
         return path.Records();
+    }
+    // A row of `till` (request 55) as the module offers it.
+    static TSQLUpdateRequest Row(quint16 till, quint16 terminalType, qint32 updateType, const QString& ids = {})
+    {
+        TSQLUpdateRequest r;
+        r.RequestId = 55;
+        r.Till = till;
+        r.TerminalType = terminalType;
+        r.UpdateType = updateType;
+        r.IdList = ids;
+        return r;
     }
     static QByteArray Entry(quint32 number, const QByteArray& name)
     {
@@ -205,6 +217,105 @@ TEST_P(SQLBuilders, TerminalRecordFromTheTillAndItsPorts)
     ASSERT_TRUE(LoadTerminalRecordFromDb("test", 8, lost, false, &location, false));
     EXPECT_EQ(lost.LocationID, 0);
     EXPECT_EQ(location, 0);
+}
+
+// Products of the location from its work tables: the rows' id lists pick them (a zero or empty
+// field, or none, picks all); the count-down mark and the cash media of denominations go with
+// them; a second download with nothing changed reads no table again.
+TEST_P(SQLBuilders, ProductRowsPickTheirProductsFromTheWorkTables)
+{
+    Run("insert into tblOrganization (ID, LogicalID, Description) values (1, 1, 'One')");
+    Run("insert into tblDepartment (ID, LogicalID, OrganizationID) values (30, 3, 1)");
+    Run("update tblLocation set DepartmentID = 30 where ID = 40");
+    Run("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values (10, 1, 'Drinks', 1)");
+    Run("insert into tblCategory (ID, LogicalID, Description, GroupID) values (30, 3, 'Beer', 10)");
+    Run("insert into tblStock (ID, PLU, ShortDescription, CategoryID, Saleable) values "
+        "(1, 5, 'Ale', 30, 'Y'), (2, 7, 'A name of twenty ch', 30, 'Y'), (3, 9, 'Cider', 30, 'Y')");
+    Run("insert into tblStockCountDown (PLU, LocationID, Quantity) values (7, 40, 2), (9, 41, 2)");
+    Run("insert into tblCashMedia (ID, LogicalID, Description, Denomination) values (1, 500, 'Ten note', 'Y'), "
+        "(2, 501, 'Voucher', 'N')");
+
+    TDatabaseWorkTables tables;
+    auto names = [&](const QString& ids, bool all) {
+        TRecordingPath path;
+        TRecordSender out(path, 7, KDMStruct{}, 55, 1);
+        TJobResult result;
+        TSQLUpdate u(Row(7, 1, all ? 24 : 9, ids), out, result);
+        u.WorkTables = &tables;
+        EXPECT_TRUE(SQLSendPLU(u, all));
+        QList<QByteArray> got;
+        for (const QByteArray& b : path.Bytes())
+            if (b.startsWith('N'))
+                for (qsizetype at = 1; at + 18 <= b.size(); at += 18)
+                    got << QByteArray::number(quint8(b[at]) | quint8(b[at + 1]) << 8) + ":" + b.mid(at + 2, 16);
+        EXPECT_EQ(path.Bytes().last(), "R");
+        return got;
+    };
+    const QList<QByteArray> every{"5:" + QByteArray("Ale").leftJustified(16, ' '), "7:A name of twent^",
+                                  "9:" + QByteArray("Cider").leftJustified(16, ' '),
+                                  "500:" + QByteArray("Ten note").leftJustified(16, ' ')};
+    EXPECT_EQ(names(QString(), true), every);
+    const int builds = tables.Builds;
+    const struct {
+        const char* ids;
+        QList<QByteArray> want;
+    } cases[] = {
+        {"", every}, {"5,0,7", every}, {"9", {every[2]}}, {"9;5", {every[0], every[2]}}, {"500", {every[3]}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(names(QString::fromLatin1(c.ids), false), c.want) << c.ids;
+    EXPECT_EQ(tables.Builds, builds) << "nothing changed: the product list and categories are not read again";
+}
+
+// Kitchen monitors get their data from the kitchen-monitor library on the main thread; the row
+// is closed there, and nothing goes to the link. Without a library the row is not taken as done.
+TEST_P(SQLBuilders, KitchenMonitorRowsGoToTheLibraryOnTheMainThread)
+{
+    Run("update tblTill set TerminalTypeID = 253 where ID = 70");
+    TDatabaseWorkTables tables;
+    QList<quint16> handed;
+    const struct {
+        int type;
+        bool bound;
+    } cases[] = {{8, true}, {10, true}, {24, true}, {8, false}};
+    for (const auto& c : cases) {
+        TRecordingPath path;
+        TRecordSender out(path, 7, KDMStruct{}, 55, 253);
+        TJobResult result;
+        TSQLUpdate u(Row(7, 253, c.type), out, result);
+        u.WorkTables = &tables;
+        if (c.bound) {
+            u.KMSendTills = u.KMSendGroups = [&](quint16 till) -> std::optional<bool> {
+                handed << till;
+                return true;
+            };
+            u.KMSendPLUs = [&](const TillStruct& till, const AreaStruct&) -> std::optional<bool> {
+                EXPECT_EQ(till.PendingPLUs[0], -1) << "all products";
+                handed << till.Number;
+                return true;
+            };
+        }
+        SQLUpdateLoop(u);
+        EXPECT_TRUE(path.Records().isEmpty()) << c.type;
+        EXPECT_TRUE(u.Closed) << c.type;
+        ASSERT_EQ(result.Apply.size(), 1u) << c.type;
+        const qsizetype before = handed.size();
+        result.Apply.front()();
+        EXPECT_EQ(handed.size(), before + (c.bound ? 1 : 0)) << c.type;
+    }
+    EXPECT_EQ(handed, (QList<quint16>{7, 7, 7}));
+}
+
+// A terminal row for a till the database does not know goes back to pending, nothing sent.
+TEST_P(SQLBuilders, TerminalRowOfAnUnknownTillGoesBackToPending)
+{
+    TRecordingPath path;
+    TRecordSender out(path, 99, KDMStruct{}, 55, 1);
+    TJobResult result;
+    TSQLUpdate u(Row(99, 1, 8), out, result);
+    EXPECT_FALSE(SQLSendTerminal(u));
+    EXPECT_TRUE(u.Closed);
+    EXPECT_TRUE(u.Reopened);
+    EXPECT_TRUE(path.Records().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SQLBuilders, BV_DATABASE_ENGINES, EngineName);
