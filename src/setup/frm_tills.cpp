@@ -50,27 +50,6 @@ QString Tr(const char* text)
     return TranslateText(QString::fromLatin1(text));
 }
 
-const TChoiceList& LocalDevices()
-{
-    static const TChoiceList list{
-        {QStringLiteral(" <None>"), 0}, {QStringLiteral("Receipt(Printer)"), 1}, {QStringLiteral("Scanner"), 2},
-        {QStringLiteral("Display"), 3}, {QStringLiteral("Direct"), 4}, {QStringLiteral("Scale (GEC Avery A702)"), 5},
-        {QStringLiteral("Data input device"), 6}, {QStringLiteral("Sanyo(Printer)"), 7},
-        {QStringLiteral("Journal(Printer)"), 9}, {QStringLiteral("RF clerk"), 15}, {QStringLiteral("EFTPOS - PT21"), 16},
-        {QStringLiteral("EFTPOS - World Smart"), 17}, {QStringLiteral("Smartcard reader"), 18},
-        {QStringLiteral("Unicard reader"), 19}, {QStringLiteral("EFTPOS(Global Payment)"), 21},
-        {QStringLiteral("HyperComm L4100"), 22}, {QStringLiteral("Monitor"), 30}, {QStringLiteral("HID reader"), 31},
-        {QStringLiteral("VIVOpay 5000"), 32}, {QStringLiteral("EFTPOS - PT11"), 100},
-        {QStringLiteral("RF CC reader"), 258}, {QStringLiteral("Scale (Magellan 8-0028)"), 261},
-        {QStringLiteral("Scale (TEC 4700)"), 1285}, {QStringLiteral("Scale (Wedderburn DS-770)"), 1541},
-        {QStringLiteral("Portable citizen receipt"), 19713}, {QStringLiteral("Portable citizen journal"), 19721},
-        {QStringLiteral("Portable zebra receipt"), 19969}, {QStringLiteral("Portable zebra journal"), 19977},
-        {QStringLiteral("Bluetooth receipt"), 20481}, {QStringLiteral("Bluetooth journal"), 20489},
-        {QStringLiteral("IR Citizen receipt"), 52481}, {QStringLiteral("IR Citizen journal"), 52489},
-        {QStringLiteral("IR Zebra receipt"), 52737}, {QStringLiteral("IR Zebra journal"), 52745}};
-    return list;
-}
-
 const TChoiceList& ParityList()
 {
     static const TChoiceList list{{QStringLiteral("None/8/1"), 0}, {QStringLiteral("Even/7/1"), 1},
@@ -124,6 +103,27 @@ TillStruct* CopyRecord(const ListStruct* table, quint16 number)
 }
 
 } // namespace
+
+const TChoiceList& LocalDeviceKinds()
+{
+    static const TChoiceList list{
+        {QStringLiteral(" <None>"), 0}, {QStringLiteral("Receipt(Printer)"), 1}, {QStringLiteral("Scanner"), 2},
+        {QStringLiteral("Display"), 3}, {QStringLiteral("Direct"), 4}, {QStringLiteral("Scale (GEC Avery A702)"), 5},
+        {QStringLiteral("Data input device"), 6}, {QStringLiteral("Sanyo(Printer)"), 7},
+        {QStringLiteral("Journal(Printer)"), 9}, {QStringLiteral("RF clerk"), 15}, {QStringLiteral("EFTPOS - PT21"), 16},
+        {QStringLiteral("EFTPOS - World Smart"), 17}, {QStringLiteral("Smartcard reader"), 18},
+        {QStringLiteral("Unicard reader"), 19}, {QStringLiteral("EFTPOS(Global Payment)"), 21},
+        {QStringLiteral("HyperComm L4100"), 22}, {QStringLiteral("Monitor"), 30}, {QStringLiteral("HID reader"), 31},
+        {QStringLiteral("VIVOpay 5000"), 32}, {QStringLiteral("EFTPOS - PT11"), 100},
+        {QStringLiteral("RF CC reader"), 258}, {QStringLiteral("Scale (Magellan 8-0028)"), 261},
+        {QStringLiteral("Scale (TEC 4700)"), 1285}, {QStringLiteral("Scale (Wedderburn DS-770)"), 1541},
+        {QStringLiteral("Portable citizen receipt"), 19713}, {QStringLiteral("Portable citizen journal"), 19721},
+        {QStringLiteral("Portable zebra receipt"), 19969}, {QStringLiteral("Portable zebra journal"), 19977},
+        {QStringLiteral("Bluetooth receipt"), 20481}, {QStringLiteral("Bluetooth journal"), 20489},
+        {QStringLiteral("IR Citizen receipt"), 52481}, {QStringLiteral("IR Citizen journal"), 52489},
+        {QStringLiteral("IR Zebra receipt"), 52737}, {QStringLiteral("IR Zebra journal"), 52745}};
+    return list;
+}
 
 // ---- Free helpers ----
 
@@ -871,14 +871,14 @@ TChoiceList TfrmTills::PortTypeList(const TillPortEntry* e, bool all) const
     const int portNumber = e ? e->PortNumber : 0;
     if (all || (portNumber == 4 && focused && (focused->Type == 26 || focused->Type == 27)) || portNumber >= n + 2) {
         for (qint32 code : {1, 9, 19721, 19713, 19977, 19969})
-            list.push_back({ChoiceText(LocalDevices(), code), code});
+            list.push_back({ChoiceText(LocalDeviceKinds(), code), code});
         if (!all)
             return list;
     }
     const int type = focused ? focused->Type : 1;
     auto add = [&](std::initializer_list<qint32> codes) {
         for (qint32 code : codes)
-            list.push_back({ChoiceText(LocalDevices(), code), code});
+            list.push_back({ChoiceText(LocalDeviceKinds(), code), code});
     };
     bool stop = false;
     if (!all && type != 15 && type != 16 && type != 18) {

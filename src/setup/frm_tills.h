@@ -41,6 +41,8 @@ using TChoiceList = std::vector<std::pair<QString, qint32>>;
 QString ChoiceText(const TChoiceList& list, qint32 id);
 // The id of the item with `text`, else the first item's.
 qint32 ChoiceId(const TChoiceList& list, const QString& text);
+// The device kinds of a terminal's own ports, " <None>" (0) first.
+const TChoiceList& LocalDeviceKinds();
 
 class TfrmTills : public TfrmDialog {
     Q_OBJECT
