@@ -362,7 +362,15 @@ void TfrmTillTest::cmbOKClick()
         QString error;
         WriteSettingsFile(SystemSettings(), error);
     }
-    close();
+    accept();
+}
+
+void TfrmTillTest::reject()
+{
+    // Escape presses OK; a close that OK refused still closes.
+    cmbOKClick();
+    if (isVisible())
+        QDialog::reject();
 }
 
 void TfrmTillTest::ResultsChanged(bool grid)

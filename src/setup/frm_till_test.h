@@ -58,6 +58,8 @@ public:
     // The grid and the progress bar as the results are now.
     void RefreshNow();
 
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
