@@ -399,6 +399,52 @@ TEST_F(TillsProgram, DeleteAsksAndClearsTheRoutesToTheDeletedTerminal)
     EXPECT_EQ(after.Flags[kFlagTerminal], 1);
 }
 
+TEST_F(TillsProgram, SecondaryPrinterAndEftposMasterColumnsFollowThePortKind)
+{
+    // Terminal 11: a receipt printer on port 1 and a PT11 on port 2; terminal 13: a journal
+    // printer on port 1 and a PT21 on port 2.
+    for (const auto& [till, at, port, kind] : {std::tuple{11, 0, 1, 1}, {11, 1, 2, 100}, {13, 0, 1, 9}, {13, 1, 2, 16}}) {
+        TillPortEntry& e = ExistingTerminalRecord(quint16(till))->Ports[at];
+        e.Slot = quint16(at + 1);
+        e.PortNumber = port;
+        e.Kind = kind;
+    }
+    ASSERT_TRUE(Tables().Terminals->SaveToFile());
+    InProgram([&](TfrmMain& window) {
+        Command2(window, [&](TfrmTills& f) {
+            ASSERT_TRUE(f.FocusTill(11));
+            ASSERT_EQ(f.PortRowCount(), 2);
+            f.ggPorts->setCurrentCell(0, TfrmTills::pcDescription);
+            EXPECT_FALSE(f.ggPorts->isColumnHidden(TfrmTills::pcSecondary)) << "a receipt printer has a secondary";
+            EXPECT_TRUE(f.ggPorts->isColumnHidden(TfrmTills::pcEftpos));
+            EXPECT_TRUE(f.ggPorts->isColumnHidden(TfrmTills::pcErrorDetection)) << "type 1";
+            const TChoiceList secondary = f.SecondaryPrinterList(f.PortAt(0), false);
+            EXPECT_EQ(ChoiceText(secondary, 13 + 9 * 65536 + 1 * 16777216), QStringLiteral("Till 13(1, Journal)"));
+            EXPECT_EQ(f.GetPortCellValue(0, TfrmTills::pcSecondary).toString(), QStringLiteral(" <None>"));
+            f.SetPortCellValue(0, TfrmTills::pcSecondary, QStringLiteral("Till 13(1, Journal)"));
+            EXPECT_EQ(f.PortAt(0)->SecondKind, 13 + 9 * 65536 + 1 * 16777216);
+            f.ggPorts->setCurrentCell(1, TfrmTills::pcDescription);
+            EXPECT_TRUE(f.ggPorts->isColumnHidden(TfrmTills::pcSecondary));
+            EXPECT_FALSE(f.ggPorts->isColumnHidden(TfrmTills::pcEftpos)) << "a PT11 names its master";
+            const TChoiceList masters = f.EftposMasterList();
+            ASSERT_EQ(masters.size(), 3u);
+            EXPECT_EQ(masters[0].first, QStringLiteral("Till 13(2, EFTPOS - PT21)"));
+            EXPECT_EQ(masters[2].first, QStringLiteral(" <VLink Host>"));
+            f.SetPortCellValue(1, TfrmTills::pcEftpos, QStringLiteral("Till 13(2, EFTPOS - PT21)"));
+            EXPECT_EQ(f.PortAt(1)->MasterTerminal, 13) << "the master's number only";
+            EXPECT_EQ(f.GetPortCellValue(1, TfrmTills::pcEftpos).toString(), QStringLiteral("Till 13(2, EFTPOS - PT21)"));
+            f.SetPortCellValue(1, TfrmTills::pcEftpos, QStringLiteral(" <VLink Host>"));
+            EXPECT_EQ(f.PortAt(1)->MasterTerminal, 1);
+            EXPECT_EQ(TfrmTills::WindowsPrinterList().front().second, 0) << "an empty printer first";
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        });
+    });
+    const TillStruct stored = StoredTill(11);
+    EXPECT_EQ(stored.Ports[0].SecondKind, 13 + 9 * 65536 + 1 * 16777216);
+    EXPECT_EQ(stored.Ports[1].MasterTerminal, 1);
+    EXPECT_EQ(stored.Flags[kFlagTerminal], 1);
+}
+
 TEST_F(TillsProgram, TheFlagsDialogWritesTheLiveRecordAtOk)
 {
     InProgram([&](TfrmMain&) {

@@ -6,6 +6,7 @@
 #include "core/terminal_records.h"
 #include "downloads/record_helpers.h"
 #include "downloads/send_path.h"
+#include "links/send_queue.h"
 
 #include <cstring>
 
@@ -202,6 +203,13 @@ bool SendTerminalUpdate(TRecordSender& out, TTerminalInput in, QStringList& log)
     else if (!send(P(64, t.SleepMode)))
         return false;
     return out.Closing(kTerminal, 0, QByteArray("R"), 0);
+}
+
+bool SendTerminalPortEntry(quint16 till, TillPortEntry port, quint16 slot, const KDMStruct& entry, quint16 flag)
+{
+    quint16 familySeq = 1;
+    const QByteArray r = PortRecord(port, slot, familySeq);
+    return PushMsgToQueue(19, 0, 0, till, int(r.size()), reinterpret_cast<const quint8*>(r.constData()), &entry, 0, flag);
 }
 
 bool IsPriceLevelAllowed(const AreaStruct* location, qint32 priceLevel)

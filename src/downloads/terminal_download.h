@@ -4,6 +4,7 @@
 // sleep modes and the name, closed by 'R'; and the price-level change 'L' (kind 13).
 
 #include "core/record_layouts.h"
+#include "core/till_map.h"
 #include "intake/sale_text.h"
 
 #include <QStringList>
@@ -45,6 +46,10 @@ TTargetPorts TargetPortsOf(const TillStruct& record,
                            const std::function<std::optional<std::vector<TillPortEntry>>(quint16)>& portsOf);
 // From the terminal table (file mode).
 TTargetPorts FileTargetPorts(const TillStruct& record);
+
+// One port's settings ('Y') sent to a terminal outside an update run (message type 19, count
+// 0, priority 0): the terminal manager's peripheral upload. False when it was not queued.
+bool SendTerminalPortEntry(quint16 till, TillPortEntry port, quint16 slot, const KDMStruct& entry, quint16 flag);
 
 // 'L' with the level's index, counted so that its count is the level.
 bool SendPriceLevelChange(TRecordSender& out, qint32 priceLevel, const PriceLevelList& levels);

@@ -95,6 +95,7 @@ public:
     int IdleLimit = 31;
     quint16 ScrambleKey = 0;
     int SentType = -1, SentSubtype = -1;
+    bool TestSelected = false; // ticked for the terminal communication test
 
 private:
     friend class TEcmServer;

@@ -27,6 +27,7 @@ public:
     TSiteLinkParser Receive;
     qint64 LastWholeFrame = 0; // LinkClockMs() when the last whole frame (or the connection) came
     bool Framed = false;       // a whole frame came: a relay, not a connection that only holds a place
+    bool TestSelected = false; // ticked for the terminal communication test
 
 private:
     QTcpSocket* socket_;

@@ -37,6 +37,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <QPrinterInfo>
 #include <cstring>
 
 namespace bv {
@@ -48,27 +49,6 @@ TfrmTills* g_frmTills = nullptr;
 QString Tr(const char* text)
 {
     return TranslateText(QString::fromLatin1(text));
-}
-
-const TChoiceList& LocalDevices()
-{
-    static const TChoiceList list{
-        {QStringLiteral(" <None>"), 0}, {QStringLiteral("Receipt(Printer)"), 1}, {QStringLiteral("Scanner"), 2},
-        {QStringLiteral("Display"), 3}, {QStringLiteral("Direct"), 4}, {QStringLiteral("Scale (GEC Avery A702)"), 5},
-        {QStringLiteral("Data input device"), 6}, {QStringLiteral("Sanyo(Printer)"), 7},
-        {QStringLiteral("Journal(Printer)"), 9}, {QStringLiteral("RF clerk"), 15}, {QStringLiteral("EFTPOS - PT21"), 16},
-        {QStringLiteral("EFTPOS - World Smart"), 17}, {QStringLiteral("Smartcard reader"), 18},
-        {QStringLiteral("Unicard reader"), 19}, {QStringLiteral("EFTPOS(Global Payment)"), 21},
-        {QStringLiteral("HyperComm L4100"), 22}, {QStringLiteral("Monitor"), 30}, {QStringLiteral("HID reader"), 31},
-        {QStringLiteral("VIVOpay 5000"), 32}, {QStringLiteral("EFTPOS - PT11"), 100},
-        {QStringLiteral("RF CC reader"), 258}, {QStringLiteral("Scale (Magellan 8-0028)"), 261},
-        {QStringLiteral("Scale (TEC 4700)"), 1285}, {QStringLiteral("Scale (Wedderburn DS-770)"), 1541},
-        {QStringLiteral("Portable citizen receipt"), 19713}, {QStringLiteral("Portable citizen journal"), 19721},
-        {QStringLiteral("Portable zebra receipt"), 19969}, {QStringLiteral("Portable zebra journal"), 19977},
-        {QStringLiteral("Bluetooth receipt"), 20481}, {QStringLiteral("Bluetooth journal"), 20489},
-        {QStringLiteral("IR Citizen receipt"), 52481}, {QStringLiteral("IR Citizen journal"), 52489},
-        {QStringLiteral("IR Zebra receipt"), 52737}, {QStringLiteral("IR Zebra journal"), 52745}};
-    return list;
 }
 
 const TChoiceList& ParityList()
@@ -124,6 +104,27 @@ TillStruct* CopyRecord(const ListStruct* table, quint16 number)
 }
 
 } // namespace
+
+const TChoiceList& LocalDeviceKinds()
+{
+    static const TChoiceList list{
+        {QStringLiteral(" <None>"), 0}, {QStringLiteral("Receipt(Printer)"), 1}, {QStringLiteral("Scanner"), 2},
+        {QStringLiteral("Display"), 3}, {QStringLiteral("Direct"), 4}, {QStringLiteral("Scale (GEC Avery A702)"), 5},
+        {QStringLiteral("Data input device"), 6}, {QStringLiteral("Sanyo(Printer)"), 7},
+        {QStringLiteral("Journal(Printer)"), 9}, {QStringLiteral("RF clerk"), 15}, {QStringLiteral("EFTPOS - PT21"), 16},
+        {QStringLiteral("EFTPOS - World Smart"), 17}, {QStringLiteral("Smartcard reader"), 18},
+        {QStringLiteral("Unicard reader"), 19}, {QStringLiteral("EFTPOS(Global Payment)"), 21},
+        {QStringLiteral("HyperComm L4100"), 22}, {QStringLiteral("Monitor"), 30}, {QStringLiteral("HID reader"), 31},
+        {QStringLiteral("VIVOpay 5000"), 32}, {QStringLiteral("EFTPOS - PT11"), 100},
+        {QStringLiteral("RF CC reader"), 258}, {QStringLiteral("Scale (Magellan 8-0028)"), 261},
+        {QStringLiteral("Scale (TEC 4700)"), 1285}, {QStringLiteral("Scale (Wedderburn DS-770)"), 1541},
+        {QStringLiteral("Portable citizen receipt"), 19713}, {QStringLiteral("Portable citizen journal"), 19721},
+        {QStringLiteral("Portable zebra receipt"), 19969}, {QStringLiteral("Portable zebra journal"), 19977},
+        {QStringLiteral("Bluetooth receipt"), 20481}, {QStringLiteral("Bluetooth journal"), 20489},
+        {QStringLiteral("IR Citizen receipt"), 52481}, {QStringLiteral("IR Citizen journal"), 52489},
+        {QStringLiteral("IR Zebra receipt"), 52737}, {QStringLiteral("IR Zebra journal"), 52745}};
+    return list;
+}
 
 // ---- Free helpers ----
 
@@ -342,7 +343,8 @@ void TfrmTills::BuildForm()
     ggPorts->setHorizontalHeaderLabels({QStringLiteral("Port#"), QStringLiteral("Type"), QStringLiteral("Printers"),
                                         QStringLiteral("Description"), QStringLiteral("Baud"), QStringLiteral("P/D/S"),
                                         QStringLiteral("CTS"), QStringLiteral("RTS"), QStringLiteral("Delay"),
-                                        QStringLiteral("Time out")});
+                                        QStringLiteral("Time out"), QStringLiteral("Secondary printer"),
+                                        QStringLiteral("Error detection"), QStringLiteral("EFTPOS - PT21")});
     ggPorts->setSelectionBehavior(QAbstractItemView::SelectRows);
     ggPorts->setSelectionMode(QAbstractItemView::SingleSelection);
     ggPorts->verticalHeader()->hide();
@@ -871,14 +873,14 @@ TChoiceList TfrmTills::PortTypeList(const TillPortEntry* e, bool all) const
     const int portNumber = e ? e->PortNumber : 0;
     if (all || (portNumber == 4 && focused && (focused->Type == 26 || focused->Type == 27)) || portNumber >= n + 2) {
         for (qint32 code : {1, 9, 19721, 19713, 19977, 19969})
-            list.push_back({ChoiceText(LocalDevices(), code), code});
+            list.push_back({ChoiceText(LocalDeviceKinds(), code), code});
         if (!all)
             return list;
     }
     const int type = focused ? focused->Type : 1;
     auto add = [&](std::initializer_list<qint32> codes) {
         for (qint32 code : codes)
-            list.push_back({ChoiceText(LocalDevices(), code), code});
+            list.push_back({ChoiceText(LocalDeviceKinds(), code), code});
     };
     bool stop = false;
     if (!all && type != 15 && type != 16 && type != 18) {
@@ -914,10 +916,14 @@ void TfrmTills::FillPortGrid()
     ggPorts->setRowCount(int(ports_.size()));
     for (int row = 0; row < int(ports_.size()); ++row) {
         for (int c = 0; c < kPortColumns; ++c) {
-            if (c == pcPort || c == pcType || c == pcBaud || c == pcParity) {
+            if (c == pcPort || c == pcType || c == pcBaud || c == pcParity || c == pcSecondary || c == pcEftpos ||
+                c == pcPrinters) {
                 auto* box = new QComboBox(ggPorts);
-                TChoiceList list = c == pcPort   ? PortNumberList(*t, ports_[size_t(row)]->PortNumber, 0)
-                                   : c == pcType ? PortTypeList(ports_[size_t(row)], false)
+                TChoiceList list = c == pcPort        ? PortNumberList(*t, ports_[size_t(row)]->PortNumber, 0)
+                                   : c == pcType      ? PortTypeList(ports_[size_t(row)], false)
+                                   : c == pcSecondary ? SecondaryPrinterList(ports_[size_t(row)], false)
+                                   : c == pcEftpos    ? EftposMasterList()
+                                   : c == pcPrinters  ? WindowsPrinterList()
                                    : c == pcParity
                                        ? ParityList()
                                        : TChoiceList{{QStringLiteral("1200"), 1200}, {QStringLiteral("2400"), 2400},
@@ -939,7 +945,7 @@ void TfrmTills::FillPortGrid()
                 continue;
             }
             auto* item = new QTableWidgetItem;
-            if (c == pcCTS || c == pcRTS) {
+            if (c == pcCTS || c == pcRTS || c == pcErrorDetection) {
                 item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
                 item->setCheckState(GetPortCellValue(row, c).toBool() ? Qt::Checked : Qt::Unchecked);
                 if (c == pcRTS)
@@ -988,6 +994,18 @@ QVariant TfrmTills::GetPortCellValue(int row, int column) const
         return e->Delay;
     case pcTimeout:
         return e->Timeout;
+    case pcSecondary:
+        return ChoiceText(SecondaryPrinterList(e, true), e->SecondKind);
+    case pcErrorDetection:
+        return e->ErrorDetection != 0;
+    case pcEftpos: {
+        // The items carry whole remote codes; the entry keeps the master's number only.
+        const TChoiceList list = EftposMasterList();
+        for (const auto& [text, id] : list)
+            if (id == e->MasterTerminal || (id > 1 && (quint32(id) & 0xFFFF) == e->MasterTerminal))
+                return text;
+        return ChoiceText(list, 0);
+    }
     default:
         return {};
     }
@@ -1055,6 +1073,30 @@ void TfrmTills::SetPortCellValue(int row, int column, const QVariant& value)
         }
         break;
     }
+    case pcErrorDetection: {
+        const qint16 on = value.toBool() ? 1 : 0;
+        if (on != e->ErrorDetection) {
+            e->ErrorDetection = on;
+            changed = true;
+        }
+        break;
+    }
+    case pcSecondary: {
+        const qint32 id = ChoiceId(SecondaryPrinterList(e, false), value.toString());
+        if (id != e->SecondKind) {
+            e->SecondKind = id;
+            changed = true;
+        }
+        break;
+    }
+    case pcEftpos: {
+        const quint16 master = quint16(quint32(ChoiceId(EftposMasterList(), value.toString())) & 0xFFFF);
+        if (master != e->MasterTerminal) {
+            e->MasterTerminal = master;
+            changed = true;
+        }
+        break;
+    }
     case pcDelay:
     case pcTimeout: {
         bool ok = false;
@@ -1085,7 +1127,7 @@ void TfrmTills::PortItemChanged(int row, int column)
     QTableWidgetItem* item = ggPorts->item(row, column);
     if (!item)
         return;
-    if (column == pcCTS)
+    if (column == pcCTS || column == pcErrorDetection)
         SetPortCellValue(row, column, item->checkState() == Qt::Checked);
     else
         SetPortCellValue(row, column, item->text());
@@ -1174,6 +1216,57 @@ void TfrmTills::ApplyPortType(TillPortEntry* entry, bool userChose)
     filling_ = was;
     ShowPortCategories(entry);
     ggPorts->setColumnHidden(pcPrinters, e.PortNumber < n + 2);
+    ggPorts->setColumnHidden(pcSecondary, e.Kind != 1 && e.Kind != 9);
+    ggPorts->setColumnHidden(pcErrorDetection, !(t && t->Number != 0 && t->Type == 2 && t->Version > 585));
+    ggPorts->setColumnHidden(pcEftpos, t && e.Kind != 100);
+}
+
+TChoiceList TfrmTills::SecondaryPrinterList(const TillPortEntry* entry, bool all) const
+{
+    TChoiceList list{{QStringLiteral(" <None>"), 0}};
+    if (!FocusedTill() || !entry)
+        return list;
+    const int low = entry->Kind & 0xFF;
+    if (!all && (entry->PortNumber == portCount_ + 1 || (low != 1 && low != 9)))
+        return list;
+    EachTill(terminals_, [&](const TillStruct& t) {
+        for (const TillPortEntry& r : t.Ports) {
+            const qint32 p = r.PortNumber;
+            if (p < 1 || p > 3)
+                continue;
+            const qint32 base = t.Number + p * 16777216;
+            if (r.Kind == 1 || r.Kind == 9) {
+                list.push_back({RemoteItemText(t, r, 1), base + 1 * 65536});
+                list.push_back({RemoteItemText(t, r, 9), base + 9 * 65536});
+            } else if (r.Kind == 30) {
+                list.push_back({RemoteItemText(t, r, 30), base + 30 * 65536});
+            }
+        }
+    });
+    return list;
+}
+
+TChoiceList TfrmTills::EftposMasterList() const
+{
+    TChoiceList list;
+    EachTill(terminals_, [&](const TillStruct& t) {
+        for (const TillPortEntry& r : t.Ports)
+            if (r.PortNumber >= 1 && r.PortNumber <= 3 && r.Kind == 16)
+                list.push_back({ReadField(t.Name) + QStringLiteral("(%1, EFTPOS - PT21)").arg(r.PortNumber),
+                                t.Number + 16 * 65536 + r.PortNumber * 16777216});
+    });
+    list.push_back({QStringLiteral(" <None>"), 0});
+    list.push_back({QStringLiteral(" <VLink Host>"), 1});
+    return list;
+}
+
+TChoiceList TfrmTills::WindowsPrinterList()
+{
+    TChoiceList list{{QString(), 0}};
+    qint32 id = 1;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        list.push_back({name, id++});
+    return list;
 }
 
 void TfrmTills::ShowPortCategories(const TillPortEntry* entry)

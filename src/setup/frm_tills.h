@@ -41,6 +41,8 @@ using TChoiceList = std::vector<std::pair<QString, qint32>>;
 QString ChoiceText(const TChoiceList& list, qint32 id);
 // The id of the item with `text`, else the first item's.
 qint32 ChoiceId(const TChoiceList& list, const QString& text);
+// The device kinds of a terminal's own ports, " <None>" (0) first.
+const TChoiceList& LocalDeviceKinds();
 
 class TfrmTills : public TfrmDialog {
     Q_OBJECT
@@ -54,7 +56,7 @@ public:
     enum TillColumn : int { colActive, colID, colUpdate, colName, colLocation, colKeypad, colJournal, colReceipt,
                             colMagstripe, colExclusive, kTillColumns };
     enum PortColumn : int { pcPort, pcType, pcPrinters, pcDescription, pcBaud, pcParity, pcCTS, pcRTS, pcDelay,
-                            pcTimeout, kPortColumns };
+                            pcTimeout, pcSecondary, pcErrorDetection, pcEftpos, kPortColumns };
 
     QTableWidget* ggTill = nullptr;
     QTableWidget* ggPorts = nullptr;
@@ -98,6 +100,13 @@ public:
     void SetPortCellValue(int row, int column, const QVariant& value);
     TChoiceList PortNumberList(const TillStruct& till, qint32 current, int mode) const;
     TChoiceList PortTypeList(const TillPortEntry* entry, bool all) const;
+    // Receipt, journal and monitor ports of the terminals (" <None>" first) a printer port may
+    // fall back to.
+    TChoiceList SecondaryPrinterList(const TillPortEntry* entry, bool all) const;
+    // The terminals' EFTPOS - PT21 ports, then " <None>" and " <VLink Host>".
+    TChoiceList EftposMasterList() const;
+    // An empty item, then the printers installed here.
+    static TChoiceList WindowsPrinterList();
     void AddPort();      // JvXPButton2Click
     void DeletePort();   // JvXPButton3Click
     bool CategoryTicked(int id) const;

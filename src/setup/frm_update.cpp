@@ -25,6 +25,7 @@
 #include "ui/access_rights.h"
 #include "ui/logged_on_clerk.h"
 #include "ui/combos.h"
+#include "ui/grid_selection.h"
 #include "ui/translate.h"
 #include "updatefiles/store_rows.h"
 
@@ -73,14 +74,6 @@ enum FMCol { fmUpdate, fmOnline, fmID, fmName, fmVersion, fmRAMVersion, fmLocati
              kFMCols };
 enum BootCol { bcTime, bcName, bcClerk, bcLastSale, bcResetType, kBootCols };
 enum PeriCol { pcOnline, pcID, pcName, pcLocation, pcDepartment, pcOrganisation, kPeriCols };
-
-// The menu-board designer of the object dialogs, for a keypad of terminal type 28.
-void OpenMenuboardDesigner(int keypadId, QObject* owner)
-{
-    TKeypad keypad;
-    keypad.ID = keypadId;
-    RunObjectDialog(QStringLiteral("ExecuteModifyMenuboard"), &keypad, nullptr, nullptr, owner);
-}
 
 void SetPendingListAll(qint32* list)
 {
@@ -159,7 +152,7 @@ TfrmUpdate::TfrmUpdate(QWidget* parent) : TfrmDialog(parent)
                      [this](quint16 number) { FillUpdateRow(ExistingTerminalRecord(number)); });
     Loaded();
     if (IsControlTagRestricted(Tag)) {
-        for (QWidget* w : std::initializer_list<QWidget*>{cmbOK, cmbApply, btnUpgrade, Panel5, chkRAMCodeUpgrades})
+        for (QWidget* w : std::initializer_list<QWidget*>{cmbOK, cmbApply, btnUpgrade, Panel5, chkRAMCodeUpgrades, btnHyperSend})
             w->setEnabled(false);
         for (QCheckBox* box : kinds_)
             box->setEnabled(false);
@@ -183,6 +176,8 @@ void TfrmUpdate::closeEvent(QCloseEvent* event)
     if (cbxBootClerk->currentIndex() >= 0 && cbxBootClerk->count() > 0)
         RegWriteInteger(QStringLiteral("BootClerk"), cbxBootClerk->currentData().toInt(), SystemSettingsKey(),
                         RegistryHive::Machine);
+    if (!hyperHistory_.isEmpty())
+        SaveMRUList(hyperHistory_, QStringLiteral("\\Forms\\frmUpdate\\txtHyperFile\\"), RegistryHive::User);
     TfrmDialog::closeEvent(event);
 }
 
@@ -248,9 +243,17 @@ QWidget* TfrmUpdate::BuildDataPage()
     ggTill->setContextMenuPolicy(Qt::CustomContextMenu);
     left->addWidget(ggTill);
     auto* rowButtons = new QHBoxLayout;
-    btnKeypad = new QPushButton(QStringLiteral("Keypad"), page);
-    btnKeypad->setObjectName(QStringLiteral("btnKeypad"));
-    rowButtons->addWidget(btnKeypad);
+    auto rowButton = [&](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), page);
+        b->setObjectName(QString::fromLatin1(name));
+        rowButtons->addWidget(b);
+        return b;
+    };
+    btnID = rowButton("btnID", "ID");
+    btnLocation = rowButton("btnLocation", "Location");
+    btnKeypad = rowButton("btnKeypad", "Keypad");
+    btnDepartment = rowButton("btnDepartment", "Department");
+    btnOrganisation = rowButton("btnOrganisation", "Organisation");
     rowButtons->addStretch();
     left->addLayout(rowButtons);
     layout->addLayout(left, 3);
@@ -362,6 +365,11 @@ QWidget* TfrmUpdate::BuildDataPage()
             SetSnoop(row, item->checkState() == Qt::Checked);
     });
     connect(btnKeypad, &QPushButton::clicked, this, [this] { btnKeypadClick(); });
+    connect(btnID, &QPushButton::clicked, this, [this] { ggTill_IDPropertiesButtonClick(); });
+    connect(btnLocation, &QPushButton::clicked, this, [this] { ggTillLocationEditPropertiesButtonClick(); });
+    connect(btnDepartment, &QPushButton::clicked, this, [this] { ggTill_DepartmentPropertiesButtonClick(); });
+    connect(btnOrganisation, &QPushButton::clicked, this, [this] { ggTill_OrganisationPropertiesButtonClick(); });
+    connect(ggTill, &QTableWidget::cellDoubleClicked, this, [this] { cvReviewCellDblClick(ggTill); });
     return page;
 }
 
@@ -420,6 +428,7 @@ QWidget* TfrmUpdate::BuildCodePage()
         if (!refreshing_)
             ggAllOstrelTillsSelectedCountChange();
     });
+    connect(ggAllOstrelTills, &QTableWidget::cellDoubleClicked, this, [this] { cvReviewCellDblClick(ggAllOstrelTills); });
     return page;
 }
 
@@ -479,10 +488,43 @@ QWidget* TfrmUpdate::BuildPeripheralPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tabHypercomm"));
     auto* layout = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    auto* fileRow = new QHBoxLayout;
+    txtHyperFile = new QComboBox(page);
+    txtHyperFile->setObjectName(QStringLiteral("txtHyperFile"));
+    txtHyperFile->setEditable(true);
+    txtHyperFile->setInsertPolicy(QComboBox::NoInsert);
+    btnHyperBrowse = new QPushButton(QStringLiteral("..."), page);
+    btnHyperBrowse->setObjectName(QStringLiteral("btnHyperBrowse"));
+    btnHyperBrowse->setFixedWidth(28);
+    fileRow->addWidget(txtHyperFile, 1);
+    fileRow->addWidget(btnHyperBrowse);
+    form->addRow(QStringLiteral("File name"), fileRow);
+    cbxDeviceType = new QComboBox(page);
+    cbxDeviceType->setObjectName(QStringLiteral("cbxDeviceType"));
+    form->addRow(QStringLiteral("Device type"), cbxDeviceType);
+    txtHyperConfig = new QLineEdit(page);
+    txtHyperConfig->setObjectName(QStringLiteral("txtHyperConfig"));
+    form->addRow(QStringLiteral("Upload string"), txtHyperConfig);
+    layout->addLayout(form);
+    btnHyperSend = new QPushButton(QStringLiteral("Send file"), page);
+    btnHyperSend->setObjectName(QStringLiteral("btnHyperSend"));
+    layout->addWidget(btnHyperSend, 0, Qt::AlignLeft);
     ggHypercomm = MakeGrid(page, "ggHypercomm",
                            {QStringLiteral("Online"), QStringLiteral("ID"), QStringLiteral("Name"),
                             QStringLiteral("Location"), QStringLiteral("Department"), QStringLiteral("Organisation")});
-    layout->addWidget(ggHypercomm);
+    layout->addWidget(ggHypercomm, 1);
+    connect(cbxDeviceType, &QComboBox::currentIndexChanged, this, [this] {
+        if (!refreshing_)
+            cbxDeviceTypePropertiesEditValueChanged();
+    });
+    connect(btnHyperBrowse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select"), txtHyperFile->currentText(),
+                                                          QStringLiteral("All Files (*)"));
+        if (!file.isEmpty())
+            ChooseHyperFile(file);
+    });
+    connect(btnHyperSend, &QPushButton::clicked, this, [this] { btnHyperSendClick(); });
     return page;
 }
 
@@ -812,6 +854,8 @@ void TfrmUpdate::pgeManagerChange()
 {
     if (pgeManager->currentIndex() == pgBoot)
         PrepareBootPage();
+    else if (pgeManager->currentIndex() == pgPeripheral)
+        PreparePeripheralPage();
 }
 
 // ---- Data updates ----
@@ -946,27 +990,6 @@ void TfrmUpdate::Snapshot1Click()
     ISnapshotWindows* windows = Services().Get<ISnapshotWindows>();
     if (!windows || !windows->RequestSnapshot(till))
         LogActivity(QStringLiteral("No handler for the snapshot request of terminal %1").arg(till));
-}
-
-void TfrmUpdate::btnKeypadClick()
-{
-    const int row = ggTill->currentRow();
-    if (row < 0 || row >= int(TerminalRows.size()))
-        return;
-    const UpdateData& r = TerminalRows[size_t(row)];
-    if (r.KeypadID == 0)
-        return;
-    if (database_) {
-        const int type = BoScalar(QStringLiteral("TfrmUpdate.KeypadType"),
-                                  BoSql{QStringLiteral("select TermTypeID from tblKeypad where ID = ?")}.Bind(r.KeypadID),
-                                  QStringLiteral("TermTypeID"))
-                             .toInt();
-        if (type == 28) {
-            OpenMenuboardDesigner(r.KeypadID, this);
-            return;
-        }
-    }
-    LogActivity(QStringLiteral("No handler for the keypad editor of keypad %1").arg(r.KeypadID));
 }
 
 // ---- Apply ----

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -135,6 +136,31 @@ public:
     void PrepareBootPage();
     void LoadBootLog();
 
+    // Peripheral upload.
+    QComboBox* txtHyperFile = nullptr; // the file, with its history
+    QPushButton* btnHyperBrowse = nullptr;
+    QComboBox* cbxDeviceType = nullptr;
+    QLineEdit* txtHyperConfig = nullptr;
+    QPushButton* btnHyperSend = nullptr;
+    void PreparePeripheralPage();
+    void cbxDeviceTypePropertiesEditValueChanged();
+    // The browse button's choice: shown in the box and added to its history.
+    void ChooseHyperFile(const QString& path);
+    void btnHyperSendClick();
+
+    // Terminal set-up from the rows.
+    QPushButton *btnLocation = nullptr, *btnDepartment = nullptr, *btnOrganisation = nullptr, *btnID = nullptr;
+    // Double click on a row of ggTill or ggAllOstrelTills: the terminal editor, then the row.
+    void cvReviewCellDblClick(QTableWidget* grid);
+    void ggTillLocationEditPropertiesButtonClick();
+    void ggTill_KeypadPropertiesButtonClick() { btnKeypadClick(); }
+    void ggTill_DepartmentPropertiesButtonClick();
+    void ggTill_OrganisationPropertiesButtonClick();
+    // The web page of the terminal's Ethernet module; false when none is connected.
+    bool ggTill_IDPropertiesButtonClick();
+    void SetRowPlace(UpdateData& row, qint32 terminal, qint32 location);
+    void RefreshTerminalRow(QTableWidget* grid, std::vector<UpdateData>& rows, qint32 location, qint32 terminal);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -145,6 +171,8 @@ private:
     QWidget* BuildMismatchPage();
     QWidget* BuildBootPage();
     QWidget* BuildPeripheralPage();
+    // The one selected row of a grid in database mode, else null.
+    UpdateData* SingleDatabaseRow(QTableWidget* grid);
     void BuildRowsFile();
     void BuildRowsDatabase();
     void FillGrid(QTableWidget* grid);
@@ -164,6 +192,10 @@ private:
     bool database_ = false;
     bool refreshing_ = false;
     qint32 organisationFilter_ = 0;
+    QStringList hyperHistory_;
+    // The terminal editor's entry point is looked for once per form.
+    void* tillEditor_ = nullptr;
+    bool tillEditorTried_ = false;
 };
 
 } // namespace bv
