@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <mutex>
 
 namespace bv {
