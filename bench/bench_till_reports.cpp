@@ -5,6 +5,9 @@
 // throw-away database on the server BV_TEST_PGSQL names).
 
 #include "core/settings_record.h"
+#include "framework/bo_sql.h"
+#include "framework/db_director.h"
+#include "framework/db_settings.h"
 #include "framework/gateway.h"
 #include "framework/procedure_registry.h"
 #include "objects/venue/event.h"

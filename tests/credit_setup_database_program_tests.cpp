@@ -5,6 +5,7 @@
 // the re-submission page sends one 0xF023 per unsent "CC Sync Data" reference to the card seam.
 
 #include "app/ui_seams.h"
+#include "core/data_files.h"
 #include "core/settings_record.h"
 #include "core/master_tables.h"
 #include "core/program_entry.h"
