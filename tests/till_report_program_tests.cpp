@@ -403,7 +403,7 @@ TEST_P(TillReportProgram, AConvertedSaleIsPulledBackInOneTransaction)
     // Stock given back: Lager 2 + 0.75, Cider -2 + 0.75, the authorisation line 1.
     EXPECT_EQ(Rows("select StockID, Quantity from tblLocationStock order by StockID").toStdString(), "1|12.75\n2|8.75\n5|1.00");
     EXPECT_EQ(Rows("select MediaID, Qty, Amount from tblEventTillClerkMedia order by MediaID").replace(QStringLiteral("-0.00"), QStringLiteral("0.00")).toStdString(),
-              "1|0.00|0.00\n2|0.00|0.00\n4|0.00|0.00");
+              "1|0|0.00\n2|0|0.00\n4|0|0.00");
 
     // Again while the media-100 tender waits to be adjusted: busy; once adjusted: nothing left
     // to send, and no second log row or reversal.
