@@ -9,6 +9,7 @@
 #include "core/settings_record.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
+#include "program_engine.h"
 #include "support/database_mode.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
@@ -77,80 +78,18 @@ void WriteTerminals(const test::TempHome& home)
 
 class ReportRequestProgram : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override
-    {
-        if (GetParam()) {
-            const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
-            if (text.isEmpty()) {
-                if (qEnvironmentVariable("CI") == "true")
-                    FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
-                GTEST_SKIP() << "BV_TEST_PGSQL not set";
-            }
-            for (const QString& part : text.split(';', Qt::SkipEmptyParts)) {
-                const auto eq = part.indexOf('=');
-                pg_[part.left(eq).trimmed().toLower()] = part.mid(eq + 1).trimmed();
-            }
-            static std::atomic<int> counter{0};
-            database_ = QStringLiteral("bvreport_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-            ASSERT_TRUE(Admin("CREATE DATABASE " + database_));
-        }
-    }
+    void SetUp() override { test::PrepareSiteDatabaseOrSkip(database_, GetParam(), QStringLiteral("bvreport_")); }
     void TearDown() override
     {
         if (program_.state() != QProcess::NotRunning) {
             program_.terminate();
             program_.waitForFinished(10000);
         }
-        {
-            QSqlDatabase::database(QStringLiteral("report_seed"), false).close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("report_seed"));
-        if (!database_.isEmpty())
-            Admin("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
     }
 
-    bool Admin(const QString& sql)
-    {
-        bool ok = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("report_admin"));
-            db.setHostName(pg_.value("host"));
-            db.setPort(pg_.value("port", "5432").toInt());
-            db.setUserName(pg_.value("user"));
-            db.setDatabaseName(pg_.value("dbname", "postgres"));
-            QSqlQuery q(db);
-            ok = db.open() && q.exec(sql);
-            if (!ok)
-                ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString()
-                              << db.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("report_admin"));
-        return ok;
-    }
-
-    // The program's database, for the site's rows.
-    QSqlDatabase Seed()
-    {
-        if (QSqlDatabase::contains(QStringLiteral("report_seed")))
-            return QSqlDatabase::database(QStringLiteral("report_seed"));
-        QSqlDatabase db;
-        if (GetParam()) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("report_seed"));
-            db.setHostName(pg_.value("host"));
-            db.setPort(pg_.value("port", "5432").toInt());
-            db.setUserName(pg_.value("user"));
-            db.setDatabaseName(database_);
-        } else {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("report_seed"));
-            db.setDatabaseName(home_.File(QStringLiteral("Brenvault.db")));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        }
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        return db;
-    }
     void Run(const QString& sql)
     {
-        QSqlQuery q(Seed());
+        QSqlQuery q(database_.Seed(home_));
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
 
@@ -165,15 +104,7 @@ protected:
         while (ecmPort_ == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
         reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort_);
         reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
-        if (GetParam()) {
-            Registry db(RegistryHive::Machine);
-            ASSERT_TRUE(db.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true));
-            db.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
-            db.WriteString(QStringLiteral("Host"), pg_.value("host"));
-            db.WriteInteger(QStringLiteral("Port"), pg_.value("port", "5432").toInt());
-            db.WriteString(QStringLiteral("User"), pg_.value("user"));
-            db.WriteString(QStringLiteral("Database"), database_);
-        }
+        ASSERT_TRUE(database_.WriteProgramSettings());
         WriteTerminals(home_);
         ASSERT_TRUE(test::SetDatabaseMode(home_));
         {
@@ -263,11 +194,10 @@ protected:
     }
 
     test::TempHome home_;
+    test::ProgramSiteDatabase database_{QStringLiteral("report_seed")};
     QProcess program_;
     QString out_;
     quint16 ecmPort_ = 0;
-    QHash<QString, QString> pg_;
-    QString database_;
     std::unique_ptr<EcmSimModule> module_;
 };
 
@@ -402,11 +332,8 @@ TEST_P(ReportRequestProgram, ListsAndReceiptsInDatabaseMode)
     EXPECT_EQ(offLine[0].size(), 21);
     EXPECT_EQ(offLine[0], B({8, 1, 57, 0}) + "Till not online!" + B({0}));
 
-    // Kinds not built yet are logged, not answered.
-    const auto before = module_->Frames.size();
-    module_->SendMessage(7, Request(60, U16(5)));
-    EXPECT_TRUE(Logged("No handler for event sales report"));
-    EXPECT_EQ(module_->Frames.size(), before);
+    // An event sales report of a kind there is none of: a plain acknowledgement.
+    EXPECT_EQ(Ask(Request(60, B({8})), 1), QList<QByteArray>{B({8, 1, 60, 1, 0})});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportRequestProgram, ::testing::Values(false, true),

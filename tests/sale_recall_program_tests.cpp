@@ -13,6 +13,7 @@
 #include "core/settings_record.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
+#include "program_engine.h"
 #include "support/database_mode.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
@@ -441,79 +442,17 @@ TEST(SaleRecallProgram, FileModePullBackReplacesTheSaleByPullBackLines)
 // Database mode on each engine (false SQLite, true PostgreSQL).
 class SaleRecallDatabase : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override
-    {
-        if (GetParam()) {
-            const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
-            if (text.isEmpty()) {
-                if (qEnvironmentVariable("CI") == "true")
-                    FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
-                GTEST_SKIP() << "BV_TEST_PGSQL not set";
-            }
-            for (const QString& part : text.split(';', Qt::SkipEmptyParts)) {
-                const auto eq = part.indexOf('=');
-                pg_[part.left(eq).trimmed().toLower()] = part.mid(eq + 1).trimmed();
-            }
-            static std::atomic<int> counter{0};
-            database_ = QStringLiteral("bvrecall_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-            ASSERT_TRUE(Admin("CREATE DATABASE " + database_));
-        }
-    }
-    void TearDown() override
-    {
-        site_.reset();
-        QSqlDatabase::database(QStringLiteral("recall_seed"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("recall_seed"));
-        if (!database_.isEmpty())
-            Admin("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
-    }
-    bool Admin(const QString& sql)
-    {
-        bool ok = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("recall_admin"));
-            db.setHostName(pg_.value("host"));
-            db.setPort(pg_.value("port", "5432").toInt());
-            db.setUserName(pg_.value("user"));
-            db.setDatabaseName(pg_.value("dbname", "postgres"));
-            QSqlQuery q(db);
-            ok = db.open() && q.exec(sql);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("recall_admin"));
-        return ok;
-    }
+    void SetUp() override { test::PrepareSiteDatabaseOrSkip(database_, GetParam(), QStringLiteral("bvrecall_")); }
+    void TearDown() override { site_.reset(); }
     void Run(const QString& sql)
     {
-        QSqlDatabase db;
-        if (QSqlDatabase::contains(QStringLiteral("recall_seed"))) {
-            db = QSqlDatabase::database(QStringLiteral("recall_seed"));
-        } else if (GetParam()) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("recall_seed"));
-            db.setHostName(pg_.value("host"));
-            db.setPort(pg_.value("port", "5432").toInt());
-            db.setUserName(pg_.value("user"));
-            db.setDatabaseName(database_);
-        } else {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recall_seed"));
-            db.setDatabaseName(site_->home.File(QStringLiteral("Brenvault.db")));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        }
-        ASSERT_TRUE(db.isOpen() || db.open()) << db.lastError().text().toStdString();
-        QSqlQuery q(db);
+        QSqlQuery q(database_.Seed(site_->home));
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
     void StartSite()
     {
         site_ = std::make_unique<Site>();
-        if (GetParam()) {
-            Registry db(RegistryHive::Machine);
-            ASSERT_TRUE(db.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true));
-            db.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
-            db.WriteString(QStringLiteral("Host"), pg_.value("host"));
-            db.WriteInteger(QStringLiteral("Port"), pg_.value("port", "5432").toInt());
-            db.WriteString(QStringLiteral("User"), pg_.value("user"));
-            db.WriteString(QStringLiteral("Database"), database_);
-        }
+        ASSERT_TRUE(database_.WriteProgramSettings());
         ASSERT_TRUE(test::SetDatabaseMode(site_->home));
         {
             QFile settings(site_->home.File(QStringLiteral("Brenvault.sys")));
@@ -578,8 +517,7 @@ protected:
         return got();
     }
 
-    QHash<QString, QString> pg_;
-    QString database_;
+    test::ProgramSiteDatabase database_{QStringLiteral("recall_seed")};
     std::unique_ptr<Site> site_;
     QList<QByteArray> last_;
 };

@@ -9,6 +9,7 @@
 #include "core/settings_record.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
+#include "program_engine.h"
 #include "support/database_mode.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
@@ -88,77 +89,17 @@ void WriteTerminals(const test::TempHome& home, quint8 type = 3, quint16 version
 
 class StockRequestProgram : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override
-    {
-        if (GetParam()) {
-            const QString text = qEnvironmentVariable("BV_TEST_PGSQL");
-            if (text.isEmpty()) {
-                if (qEnvironmentVariable("CI") == "true")
-                    FAIL() << "CI=true but no PostgreSQL server (BV_TEST_PGSQL is not set)";
-                GTEST_SKIP() << "BV_TEST_PGSQL not set";
-            }
-            for (const QString& part : text.split(';', Qt::SkipEmptyParts)) {
-                const auto eq = part.indexOf('=');
-                pg_[part.left(eq).trimmed().toLower()] = part.mid(eq + 1).trimmed();
-            }
-            static std::atomic<int> counter{0};
-            database_ = QStringLiteral("bvstock_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-            ASSERT_TRUE(Admin("CREATE DATABASE " + database_));
-        }
-    }
+    void SetUp() override { test::PrepareSiteDatabaseOrSkip(database_, GetParam(), QStringLiteral("bvstock_")); }
     void TearDown() override
     {
         if (program_.state() != QProcess::NotRunning) {
             program_.terminate();
             program_.waitForFinished(10000);
         }
-        {
-            QSqlDatabase::database(QStringLiteral("stock_seed"), false).close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("stock_seed"));
-        if (!database_.isEmpty())
-            Admin("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
-    }
-
-    bool Admin(const QString& sql)
-    {
-        bool ok = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stock_admin"));
-            db.setHostName(pg_.value("host"));
-            db.setPort(pg_.value("port", "5432").toInt());
-            db.setUserName(pg_.value("user"));
-            db.setDatabaseName(pg_.value("dbname", "postgres"));
-            QSqlQuery q(db);
-            ok = db.open() && q.exec(sql);
-            if (!ok)
-                ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString()
-                              << db.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("stock_admin"));
-        return ok;
     }
 
     // The program's database, for the site's rows.
-    QSqlDatabase Seed()
-    {
-        if (QSqlDatabase::contains(QStringLiteral("stock_seed")))
-            return QSqlDatabase::database(QStringLiteral("stock_seed"));
-        QSqlDatabase db;
-        if (GetParam()) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stock_seed"));
-            db.setHostName(pg_.value("host"));
-            db.setPort(pg_.value("port", "5432").toInt());
-            db.setUserName(pg_.value("user"));
-            db.setDatabaseName(database_);
-        } else {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stock_seed"));
-            db.setDatabaseName(home_.File(QStringLiteral("Brenvault.db")));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        }
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        return db;
-    }
+    QSqlDatabase Seed() { return database_.Seed(home_); }
     void Run(const QString& sql)
     {
         QSqlQuery q(Seed());
@@ -176,15 +117,7 @@ protected:
         while (ecmPort_ == reg.ReadInteger(QStringLiteral("SiteLinkPort"), 0));
         reg.WriteInteger(QStringLiteral("SystemECMConnectPort"), ecmPort_);
         reg.WriteInteger(QStringLiteral("SystemECMUDPPort"), test::FreeUdpPort());
-        if (GetParam()) {
-            Registry db(RegistryHive::Machine);
-            ASSERT_TRUE(db.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Database"), true));
-            db.WriteString(QStringLiteral("Engine"), QStringLiteral("PostgreSQL"));
-            db.WriteString(QStringLiteral("Host"), pg_.value("host"));
-            db.WriteInteger(QStringLiteral("Port"), pg_.value("port", "5432").toInt());
-            db.WriteString(QStringLiteral("User"), pg_.value("user"));
-            db.WriteString(QStringLiteral("Database"), database_);
-        }
+        ASSERT_TRUE(database_.WriteProgramSettings());
         WriteTerminals(home_, tillType_, tillVersion_);
         ASSERT_TRUE(test::SetDatabaseMode(home_));
         {
@@ -270,11 +203,10 @@ protected:
     quint8 tillType_ = 3;
     quint16 tillVersion_ = 0;
     test::TempHome home_;
+    test::ProgramSiteDatabase database_{QStringLiteral("stock_seed")};
     QProcess program_;
     QString out_;
     quint16 ecmPort_ = 0;
-    QHash<QString, QString> pg_;
-    QString database_;
     std::unique_ptr<EcmSimModule> module_;
 };
 

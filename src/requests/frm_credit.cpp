@@ -1,5 +1,7 @@
 #include "requests/frm_credit.h"
 
+#include "objects/stock/stock_stub.h"
+
 #include "core/activity_log.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
@@ -14,6 +16,7 @@
 #include "framework/query.h"
 #include "links/link_services.h"
 #include "objects/sales/sale.h"
+#include "objects/stock/stock_stub.h"
 #include "objects/venue/system_option.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
@@ -328,12 +331,33 @@ void TfrmCredit::FormCreate()
         mask = SystemOptionValueByID(118).left(kCardMaskWidth - 1);
         creditFile = Reg("CC_CreditFile").left(259);
         creditBatch = Reg("CC_CreditBatch").left(259);
+        // The record holds the site's values from here on (in memory), as it does the fixed
+        // numbers: OK then compares against them, so an unchanged delay adds no update.
+        s.ApprovalDelay = delay;
+        WriteField(At(s, kCardMaskAt), kCardMaskWidth, mask);
+        WriteField(s.CreditFile, sizeof s.CreditFile, creditFile);
+        WriteField(s.CreditBatch, sizeof s.CreditBatch, creditBatch);
     }
-    // The product lists: the products of the table (file mode), the fixed numbers (database mode).
+    // The product lists: the products of the table (file mode); the saleable supplied and other
+    // items from PLU 19000 on (database mode, where the fixed numbers are selected).
+    std::unique_ptr<TmgrStockStub> systemItems;
+    if (database) {
+        systemItems = std::make_unique<TmgrStockStub>();
+        TfltStockStub& f = *systemItems->Flt();
+        f.Saleable = bfFilterYes;
+        f.TypeSupplied = bfFilterYes;
+        f.TypeOther = bfFilterYes;
+        f.EitherType = true;
+        f.SystemPLU = bfFilterYes;
+        systemItems->Load();
+    }
     for (QComboBox* c : {cbxCard, cbxAuth, cbxExpiry, cbxTips}) {
-        if (database) {
-            const qint32 fixed = c == cbxCard ? 19500 : c == cbxAuth ? 19502 : c == cbxExpiry ? 19501 : 19503;
-            AddCxComboItem(c, QString::number(fixed), fixed, 0, 0);
+        if (systemItems) {
+            for (int i = 0; i < systemItems->GetCount(); ++i) {
+                const TStockStub& item = *systemItems->GetItem(i);
+                if (item.PLU != 0)
+                    AddCxComboItem(c, item.Description, item.PLU, 0, 0);
+            }
         } else if (const ListStruct* products = Tables().Products) {
             for (quint32 cursor = 0; const char* p = products->GetNextPtr(cursor);) {
                 const auto* product = reinterpret_cast<const ProdStruct*>(p);

@@ -1,6 +1,12 @@
 #include "requests/report_requests.h"
 
 #include "core/activity_log.h"
+#include "core/message_box.h"
+#include "core/numbers.h"
+#include "core/record_layouts.h"
+#include "core/sale_figures.h"
+#include "core/terminal_records.h"
+#include "framework/bo_sql.h"
 #include "core/settings_record.h"
 #include "core/tills_online.h"
 #include "objects/sales/captured_sale.h"
@@ -13,6 +19,7 @@
 #include "objects/venue/till.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
+#include "requests/sale_pullback.h"
 
 #include <cmath>
 #include <memory>
@@ -134,9 +141,9 @@ void TRanger_Thread::Execute()
         case 10: ClerkList(); break;
         case 58: SaleReceipt(); break;
         case 57: SnoopSwitch(); break;
-        case 59: LogActivity(QStringLiteral("No handler for sale pull back, Terminal %1").arg(r_.Till)); break;
-        case 60: LogActivity(QStringLiteral("No handler for event sales report, Terminal %1").arg(r_.Till)); break;
-        case 61: LogActivity(QStringLiteral("No handler for site status report, Terminal %1").arg(r_.Till)); break;
+        case 59: SalePullBack(); break;
+        case 60: EventSales(); break;
+        case 61: SiteStatus(); break;
         default: break; // unknown codes get no reply
         }
     } catch (const std::exception& e) {
@@ -408,6 +415,408 @@ bool TRanger_Thread::FindSaleReceipt(qint32 tillLogicalID, quint16 saleNumber, Q
         break;
     }
     return sales.GetCount() > 0;
+}
+
+// ---- 59: a sale pulled back without its lines going to the till
+
+void TRanger_Thread::SalePullBack()
+{
+    TCreditSaleRequest request;
+    request.ReplyRoute = r_.Route;
+    request.TillNumber = r_.Till;
+    request.RefTerminal = qint32(Long(8));
+    request.RefSale = Word(12);
+    const int clerk = Word(6);
+    const TPullBack p = PullBackSale(request, clerk, QString(), true);
+    if (!p.Log.isEmpty())
+        LogActivity(p.Log, {.ReplaceLast = true, .Show = true});
+    StartPullBackVoids(r_.Route, p.Voids, clerk);
+    SendAck(p.Result == 0, p.Result == 0 ? QByteArray() : ToWin1252(p.Display));
+}
+
+// ---- report pages
+
+void TRanger_Thread::ReportBegin()
+{
+    text_ = QByteArray("\x08\x32\x01\x00", 4);
+    entries_ = QByteArray("\x08\x33\x01\x00", 4);
+    entryCount_ = 0;
+    ackSent_ = false;
+    ok_ = true;
+    failText_.clear();
+}
+
+void TRanger_Thread::AckOnce()
+{
+    if (ackSent_)
+        return;
+    ackSent_ = true;
+    SendAck(ok_, ok_ ? QByteArray() : failText_);
+}
+
+void TRanger_Thread::SendTextPage()
+{
+    if (text_.size() > 4)
+        replies_.Send(r_.Till, r_.Route, text_ + '\0');
+    text_.truncate(4);
+    text_[2] = 0;
+    text_[3] = 0;
+}
+
+void TRanger_Thread::SendEntryPage()
+{
+    if (entryCount_ > 0)
+        replies_.Send(r_.Till, r_.Route, entries_);
+    entries_.truncate(4);
+    entries_[2] = 0;
+    entries_[3] = 0;
+    entryCount_ = 0;
+}
+
+// Every line goes through the page check, so a page stays within 256 bytes whatever the line.
+void TRanger_Thread::AddLine(const QString& line)
+{
+    if (text_.size() - 4 > 217) {
+        AckOnce();
+        SendTextPage();
+    }
+    text_ += ToWin1252(line).left(33);
+}
+
+void TRanger_Thread::AddEntry(const QString& line, quint32 id, quint8 kind)
+{
+    if (entryCount_ == 6) {
+        AckOnce();
+        SendEntryPage();
+    }
+    PutText(entries_, line.left(31), 32);
+    PutU32(entries_, id);
+    entries_ += char(kind);
+    ++entryCount_;
+}
+
+void TRanger_Thread::ReportFail(const QByteArray& text)
+{
+    ok_ = false;
+    failText_ = text;
+}
+
+void TRanger_Thread::ReportEnd()
+{
+    AckOnce();
+    if (!ok_)
+        return;
+    SendTextPage();
+    SendEntryPage();
+}
+
+// ---- 60: event sales
+
+namespace {
+
+const char* const kExcludedMedia = "(LogicalID BETWEEN 99 AND 100) OR (LogicalID BETWEEN 65025 AND 65279) OR "
+                                   "(LogicalID BETWEEN 65529 AND 65534) OR (LogicalID BETWEEN 65496 AND 65503) OR "
+                                   "(LogicalID BETWEEN 65488 AND 65495)";
+
+BoQueryPtr RunReport(int kind, const BoSql& sql)
+{
+    return BoRun(QStringLiteral("TRanger_Thread::Execute") + QString::number(kind), sql);
+}
+
+bool Ran(const BoQueryPtr& q)
+{
+    return q && q->IsSuccessful();
+}
+
+QString TotalWord()
+{
+    return TranslateText(QStringLiteral("Total"));
+}
+
+// The row ID of a logical ID in `table`; 0 when none.
+int RowIDOf(const QString& table, int logicalID)
+{
+    return BoScalar(QStringLiteral("TRanger_Thread::Execute"),
+                    BoSql{QStringLiteral("select ID from %1 where LogicalID = ?").arg(table)}.Bind(logicalID), QStringLiteral("ID"))
+        .toInt();
+}
+
+} // namespace
+
+void TRanger_Thread::EventSales()
+{
+    const quint8 kind = quint8(r_.Record[6]);
+    const int requestingClerk = Word(7);
+    const qint32 eventID = qint32(Long(9));
+    const int logical = Word(13);
+    const int group = quint8(r_.Record[15]);
+    const int category = quint8(r_.Record[16]);
+    ReportBegin();
+    // The location of kinds 2, 4, 5 and 6: 0 asks for every location.
+    int locationID = 0;
+    bool locationAvailable = true;
+    if (kind == 2 || kind == 4 || kind == 5 || kind == 6) {
+        locationID = logical != 0 ? RowIDOf(QStringLiteral("tblLocation"), logical) : 0;
+        locationAvailable = logical == 0 || locationID != 0;
+        if (!locationAvailable) {
+            ReportFail("Location not available!");
+            ReportEnd();
+            return;
+        }
+    }
+    double total = 0;
+    switch (kind) {
+    case 1: {
+        AddEntry(QStringLiteral("Clerk"), 0, 0);
+        entries_[3] = 1;
+        auto clerk = BoRun(QStringLiteral("TRanger_Thread::Execute1"),
+                           BoSql{QStringLiteral("select ID, FullName from tblClerk where LogicalID = ?")}.Bind(logical));
+        if (!Ran(clerk) || clerk->Eof()) {
+            ReportFail("Clerk not available!");
+            break;
+        }
+        BoSql sql;
+        sql.Add(QStringLiteral("select sum(Amount) as TotalAmount from tblEventTillClerkMedia where EventID = ? and ClerkID = ?"),
+                eventID)
+            .Bind(clerk->FieldByName(QStringLiteral("ID")).AsInteger())
+            .Add(QStringLiteral("and not MediaID in (select ID from tblMedia where ") + QLatin1String(kExcludedMedia) +
+                 QStringLiteral(" OR LogicalID = 65523)"));
+        auto q = RunReport(1, sql);
+        if (!Ran(q)) {
+            ReportFail("Clerk not available!");
+            break;
+        }
+        const double amount = q->Eof() ? 0 : q->FieldByName(QStringLiteral("TotalAmount")).AsFloat();
+        AddEntry(PadLine(clerk->FieldByName(QStringLiteral("FullName")).AsString(), CurrencyText(amount), false),
+                 quint32(logical), 2);
+        break;
+    }
+    case 2: {
+        const QString cash =
+            BoScalar(QStringLiteral("TRanger_Thread::Execute2"), BoSql{QStringLiteral("select Description from tblMedia where LogicalID = 1")},
+                     QStringLiteral("Description"))
+                .toString();
+        BoSql first;
+        first.Add(QStringLiteral("select sum(Amount) as TotalAmount from tblEventTillClerkMedia where EventID = ?"), eventID);
+        if (locationID != 0)
+            first.Add(QStringLiteral("and LocationID = ?"), locationID);
+        first.Add(QStringLiteral("and MediaID in (select ID from tblMedia where LogicalID = 1 OR LogicalID = 9996)"));
+        auto q = RunReport(2, first);
+        AddLine(QStringLiteral("Media\r"));
+        text_[3] = 1;
+        if (Ran(q) && !q->Eof()) {
+            total = q->FieldByName(QStringLiteral("TotalAmount")).AsFloat();
+            AddLine(PadLine(cash, CurrencyText(total), true));
+        }
+        BoSql rest;
+        rest.Add(QStringLiteral("select m.Description as MDescription, sum(etcm.Amount) as TotalAmount from tblEventTillClerkMedia etcm, "
+                                "tblMedia m where etcm.MediaID = m.ID and etcm.EventID = ?"),
+                 eventID);
+        if (locationID != 0)
+            rest.Add(QStringLiteral("and etcm.LocationID = ?"), locationID);
+        rest.Add(QStringLiteral("and not etcm.MediaID in (select ID from tblMedia where ") + QLatin1String(kExcludedMedia) +
+                 QStringLiteral(" OR LogicalID = 1 OR LogicalID = 9996)"));
+        rest.Add(locationID != 0 ? QStringLiteral("group by m.Description, etcm.LocationID") : QStringLiteral("group by m.Description"));
+        rest.Add(QStringLiteral("order by m.Description"));
+        auto lines = RunReport(2, rest);
+        if (Ran(lines))
+            for (; !lines->Eof(); lines->Next()) {
+                const double amount = lines->FieldByName(QStringLiteral("TotalAmount")).AsFloat();
+                total += amount;
+                AddLine(PadLine(lines->FieldByName(QStringLiteral("MDescription")).AsString(), CurrencyText(amount), true));
+            }
+        AddLine(PadLine(TotalWord(), CurrencyText(total), true));
+        break;
+    }
+    case 3: {
+        BoSql sql;
+        sql.Add(QStringLiteral("select l.LogicalID as LID, l.Description as LDescription, sum(etcm.Amount) as TotalAmount "
+                               "from tblEventTillClerkMedia etcm, tblLocation l where etcm.LocationID = l.ID and etcm.EventID = ?"),
+                eventID)
+            .Add(QStringLiteral("and not etcm.MediaID in (select ID from tblMedia where ") + QLatin1String(kExcludedMedia) +
+                 QLatin1Char(')'))
+            .Add(QStringLiteral("group by l.LogicalID, l.Description order by l.Description"));
+        auto q = RunReport(3, sql);
+        AddEntry(QStringLiteral("Location"), 0, 0);
+        if (Ran(q))
+            for (; !q->Eof(); q->Next()) {
+                const double amount = q->FieldByName(QStringLiteral("TotalAmount")).AsFloat();
+                total += amount;
+                AddEntry(PadLine(q->FieldByName(QStringLiteral("LDescription")).AsString(), CurrencyText(amount), false),
+                         quint32(q->FieldByName(QStringLiteral("LID")).AsInteger()), 1);
+            }
+        AddEntry(PadLine(TotalWord(), CurrencyText(total), false), 0, 0);
+        break;
+    }
+    case 4:
+    case 5:
+    case 6: {
+        const QString joins = QStringLiteral("left outer join tblStock s on (elts.StockID = s.ID) left outer join tblCategory c on "
+                                             "(s.CategoryID = c.ID) left outer join tblGroup g on (c.GroupID = g.ID)");
+        BoSql sql;
+        if (kind == 4)
+            sql.Add(QStringLiteral("select COALESCE(g.LogicalID, 0) as ID, COALESCE(g.Description, 'No Group') as GDescription,"));
+        else if (kind == 5)
+            sql.Add(QStringLiteral("select COALESCE(c.LogicalID, 0) as ID, COALESCE(c.Description, 'No Category') as GDescription,"));
+        else
+            sql.Add(QStringLiteral("select 0 as ID, s.Description as GDescription,"));
+        sql.Add(QStringLiteral("sum(elts.SoldValue) as TotalAmount from tblEventLocationTillStock elts ") + joins);
+        sql.Add(QStringLiteral("where elts.EventID = ?"), eventID);
+        // Kind 4 too keeps to the location it names.
+        if (locationID != 0)
+            sql.Add(QStringLiteral("and elts.LocationID = ?"), locationID);
+        if (kind == 6 && category != 0)
+            sql.Add(QStringLiteral("and c.LogicalID = ?"), category);
+        else if ((kind == 5 || kind == 6) && group != 0)
+            sql.Add(QStringLiteral("and g.LogicalID = ?"), group);
+        sql.Add(QStringLiteral("and elts.SoldValue <> 0"));
+        if (kind == 4)
+            sql.Add(QStringLiteral("group by g.LogicalID, g.Description"));
+        else if (kind == 5)
+            sql.Add(QStringLiteral("group by c.LogicalID, c.Description"));
+        else
+            sql.Add(QStringLiteral("group by s.Description"));
+        // By the text sent, so "No Group" and "No Category" sort alike on both engines.
+        sql.Add(QStringLiteral("order by GDescription"));
+        auto q = RunReport(kind, sql);
+        if (Ran(q) && !q->Eof()) {
+            if (kind == 6) {
+                AddLine(QStringLiteral("Stock\r"));
+                text_[3] = 1;
+            } else {
+                AddEntry(kind == 4 ? QStringLiteral("Group") : QStringLiteral("Category"), 0, 0);
+                entries_[3] = 1;
+            }
+            for (; !q->Eof(); q->Next()) {
+                const double amount = q->FieldByName(QStringLiteral("TotalAmount")).AsFloat();
+                total += amount;
+                const QString line = PadLine(q->FieldByName(QStringLiteral("GDescription")).AsString(), CurrencyText(amount), kind == 6);
+                if (kind == 6)
+                    AddLine(line);
+                else
+                    AddEntry(line, quint32(q->FieldByName(QStringLiteral("ID")).AsInteger()), kind == 4 ? 3 : 4);
+            }
+        }
+        if (kind == 6)
+            AddLine(PadLine(TotalWord(), CurrencyText(total), true));
+        else
+            AddEntry(PadLine(TotalWord(), CurrencyText(total), false), 0, 0);
+        break;
+    }
+    case 7:
+        // The clerk's cash-up report is made by the data-access module, which has no call for it yet.
+        LogActivity(QStringLiteral("No handler for the clerk cash-up report (clerk %1 for clerk %2), Terminal %3")
+                        .arg(requestingClerk)
+                        .arg(logical)
+                        .arg(r_.Till));
+        return;
+    default:
+        break; // an acknowledgement and no page
+    }
+    ReportEnd();
+}
+
+// ---- 61: site status
+
+void TRanger_Thread::SiteStatus()
+{
+    const quint8 flags = quint8(r_.Record[6]);
+    const bool byAmount = quint8(r_.Record[9]) != 0;
+    const int count = Word(12);
+    // The tip threshold: four bytes at 14 (hundredths against the tip, ten-thousandths against
+    // the tip's share of the payment).
+    const quint32 threshold = Long(14);
+    ReportBegin();
+    auto offline = [] {
+        auto tills = std::make_unique<TmgrTill>();
+        tills->IncludeOnlineStatus();
+        tills->Flt()->Clear();
+        tills->Flt()->LogicalID2 = bfUnfiltered;
+        tills->Flt()->Online = bfFilterNo;
+        tills->Load();
+        return tills;
+    };
+    if (flags & 1) {
+        TSaleFigures figures;
+        if (CurrentSaleFigures(figures)) {
+            AddLine(PadLineInt(TranslateText(QStringLiteral("Transactions")), figures.Sales, true));
+            AddLine(PadLine(TranslateText(QStringLiteral("Sales")), CurrencyText(figures.Total), true));
+        } else {
+            LogActivity(QStringLiteral("No handler for the sale statistics of the site status, Terminal %1").arg(r_.Till));
+        }
+    }
+    if (flags & 2)
+        AddLine(PadLineInt(TranslateText(QStringLiteral("Offline tills")), offline()->GetCount(), true));
+    if (flags & 4) {
+        auto tills = offline();
+        tills->SortByDescription();
+        for (int i = 0; i < tills->GetCount(); ++i)
+            AddLine(PadLine(tills->GetItem(i)->Description, TranslateText(QStringLiteral("Offline")), true));
+    }
+    if (flags & 8) {
+        TmgrTill tills;
+        tills.IncludeOnlineStatus();
+        tills.Flt()->Clear();
+        tills.Flt()->LogicalID2 = bfUnfiltered;
+        tills.Flt()->Online = bfFilterYes;
+        tills.Load();
+        tills.SortByDescription();
+        for (int i = 0; i < tills.GetCount(); ++i) {
+            TTill& t = *tills.GetItem(i);
+            TillStruct record{};
+            record.Type = quint8(t.GetTerminalType() ? t.GetTerminalType()->ID : 0);
+            record.Version = quint16(t.Version & 0xFFFF);
+            record.Revision = quint16((t.Version >> 16) & 0xFFFF);
+            record.RamVersion = quint16(t.RAMVersion & 0xFFFF);
+            record.RamVersionHigh = quint16((t.RAMVersion >> 16) & 0xFFFF);
+            if (TillNeedsCodeUpgrade(record))
+                AddLine(PadLine(t.Description, FormatFirmwareVersion(record.Version, record.Revision), true));
+        }
+    }
+    if (flags & 16)
+        ReportFail("This feature is not yet supported!");
+    if (flags & 128) {
+        // A fresh page: the earlier sections' lines not yet sent are dropped.
+        text_ = QByteArray("\x08\x32\x01\x00", 4);
+        BoSql sql;
+        sql.Add(QStringLiteral("select l.Description as LDescription, count(s.ID) as zCount from tblSale s "
+                               "join tblSaleTransaction st on (st.SaleID = s.ID) join tblLocation l on (l.ID = s.LocationID) "
+                               "join tblMedia m on (m.ID = st.MediaID) where m.IsCreditCard = 'Y'"));
+        if (byAmount)
+            sql.Add(QStringLiteral("and COALESCE(st.TipAmount, 0) > ?"), threshold * 0.01);
+        else
+            sql.Add(QStringLiteral("and (COALESCE(st.TipAmount, 0) / (case COALESCE(st.Amount, 1) when 0 then 1 else "
+                                   "COALESCE(st.Amount, 1) end)) > ?"),
+                    threshold * 0.0001);
+        sql.Add(QStringLiteral("group by l.Description order by l.Description"));
+        auto q = BoRun(QStringLiteral("TRanger_Thread::Execute") + QString::number(qint32(Long(6))), sql);
+        AddLine(QStringLiteral("Location\r"));
+        text_[3] = 1;
+        if (Ran(q))
+            for (; !q->Eof(); q->Next())
+                AddLine(PadLine(q->FieldByName(QStringLiteral("LDescription")).AsString(),
+                                QString::number(q->FieldByName(QStringLiteral("zCount")).AsInteger()), true));
+    }
+    if (flags & (32 | 64)) {
+        TmgrCapturedSaleNew failed;
+        failed.Flt()->ConvertFailed = bfFilterYes;
+        if (flags & 32) {
+            failed.Load();
+            AddLine(PadLineInt(TranslateText(QStringLiteral("Failed sale(s)")), failed.GetCount(), true));
+        }
+        if (flags & 64) {
+            TmgrCapturedSaleNew listed;
+            listed.Flt()->ConvertFailed = bfFilterYes;
+            listed.Flt()->DBQueryLimit = count;
+            listed.Load();
+            for (int i = 0; i < listed.GetCount(); ++i) {
+                const TCapturedSaleNew& s = *listed.GetItem(i);
+                AddLine(QString::asprintf("%-5i", s.TillLogicalID) + s.ValidateReason.left(27).rightJustified(27, QLatin1Char(' ')) +
+                        QLatin1Char('\r'));
+            }
+        }
+    }
+    ReportEnd();
 }
 
 } // namespace bv

@@ -1,6 +1,6 @@
 #pragma once
 // The tills' report queries (message type 8) in database mode: event, till, stock-on-hand and
-// clerk lists, and a sale's receipt. Each request is answered on a report worker; the pages go
+// clerk lists, a sale's receipt and pull-back, the event sales reports and the site status. Each request is answered on a report worker; the pages go
 // onto the links' send queue (type 19) in the order they are built.
 
 #include "requests/stock_requests.h"
@@ -31,6 +31,20 @@ private:
     void SnoopSwitch(); // 57
     void SaleReceipt(); // 58
     bool FindSaleReceipt(qint32 tillLogicalID, quint16 saleNumber, QStringList& lines);
+    void SalePullBack();  // 59
+    void EventSales();    // 60
+    void SiteStatus();    // 61
+
+    // Report pages (60, 61): the acknowledgement goes before the first full page or at the end;
+    // a failure sends only the acknowledgement (unless a page already went).
+    void ReportBegin();
+    void AddLine(const QString& line);
+    void AddEntry(const QString& line, quint32 id, quint8 kind);
+    void ReportFail(const QByteArray& text);
+    void ReportEnd();
+    void AckOnce();
+    void SendTextPage();
+    void SendEntryPage();
 
     // List pages: first page flag 1, full pages 0, a closing page 2 always.
     void ListBegin(const QByteArray& head, int pageSize);
@@ -47,6 +61,13 @@ private:
     int listCount_ = 0;
     int pageSize_ = 0;
     int headSize_ = 0;
+
+    QByteArray text_;
+    QByteArray entries_;
+    int entryCount_ = 0;
+    bool ackSent_ = false;
+    bool ok_ = true;
+    QByteArray failText_;
 };
 
 } // namespace bv

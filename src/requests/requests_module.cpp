@@ -136,6 +136,7 @@ public:
     void Init(TServiceRegistry& r) override
     {
         RegisterTableStoreProcedures();
+        RegisterPullBackProcedures();
         Forms().Register(QStringLiteral("TfrmCredit"), [](QWidget* parent) -> QDialog* { return new TfrmCredit(parent); });
         services_ = std::make_unique<TRequestServices>();
         r.Provide<IRequestServices>(services_.get());

@@ -8,7 +8,10 @@
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
+#include "framework/bo_sql.h"
+#include "framework/common_system.h"
 #include "framework/db_director.h"
+#include "framework/procedure_registry.h"
 #include "intake/sale_copy.h"
 #include "intake/sale_text.h"
 #include "links/send_queue.h"
@@ -16,9 +19,12 @@
 #include "objects/sales/captured_sale.h"
 #include "objects/sales/sale.h"
 #include "objects/sales/tip.h"
+#include "objects/stock/stock.h"
+#include "objects/stock/stock_ingredient.h"
 #include "objects/venue/event.h"
 #include "objects/venue/object_caches.h"
 #include "objects/venue/till.h"
+#include "platform/exception.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "platform/threads.h"
@@ -29,6 +35,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -38,8 +45,8 @@ namespace bv {
 
 namespace {
 
-constexpr quint16 kCardNumberPLU = 19500, kCardExpiryPLU = 19501, kCardAuthPLU = 19502, kCardSyncPLU = 19798,
-                  kPullBackPLU = 19999;
+constexpr quint16 kCardNumberPLU = 19500, kCardExpiryPLU = 19501, kCardAuthPLU = 19502, kTextLinePLU = 19797,
+                  kCardSyncPLU = 19798, kPullBackPLU = 19999;
 
 // Collects the packets of one pull-back; they are sent once the store has changed.
 struct TCollected {
@@ -96,6 +103,234 @@ QByteArray VoidRequest(const QString& reference, int clerk)
 
 // ---- database mode
 
+namespace {
+
+// A procedure of the pull-back on the thread's connection: a failure throws, so the whole
+// pull-back rolls back.
+QVariant CallProcedure(const QString& name, const QVariantList& args)
+{
+    TDatabaseDirector* director = BoDirector();
+    if (!director)
+        throw Exception(QStringLiteral("No connection to the GLOBAL database."));
+    const QVariant result = Procedures().Call(*director, name, args);
+    if (result.isValid() && result.toInt() == 0)
+        throw Exception(name + QStringLiteral(" did not succeed"));
+    return result;
+}
+
+// The second amount is a price: the procedure takes the value, quantity times price.
+void CallEventLocationTillStockPriceLevelAdj(int event, int location, int till, int stock, int priceLevel,
+                                             const std::array<double, 21>& a)
+{
+    QVariantList args{event, location, till, stock, priceLevel, a[0], a[0] * a[1]};
+    for (size_t i = 2; i < a.size(); ++i)
+        args << a[i];
+    CallProcedure(QStringLiteral("sp_tblEventLocationTillStock_PriceLevelAdj2"), args);
+}
+
+void CallEventLocationStockTillSoldAdj(int event, int location, int stock, double quantity, double value)
+{
+    CallProcedure(QStringLiteral("sp_tblEventLocationStock_TillSoldAdj"), {event, location, stock, quantity, value});
+}
+
+void CallLocationStockQtyAdj(int location, int stock, double quantity)
+{
+    CallProcedure(QStringLiteral("sp_tblLocationStock_QtyAdj"), {location, stock, quantity});
+}
+
+void CallEventTillClerkMediaAdj(int event, int till, int location, int clerk, int media, double amount, int count,
+                                const QDateTime& when, double tip)
+{
+    CallProcedure(QStringLiteral("sp_tblEventTillClerkMedia_Adj2"), {event, till, location, clerk, media, amount, count, when, tip});
+}
+
+void ReverseStockQuantity(const TSale& sale, const TStock& stock, double quantity, double price, bool counting, bool apply,
+                          double multiplier)
+{
+    const double q = apply ? quantity * multiplier : quantity;
+    if (stock.IsSupplied() || stock.IsOther()) {
+        if (counting)
+            CallEventLocationStockTillSoldAdj(sale.EventID, sale.LocationID, stock.ID, q, price * quantity);
+        else if (stock.Saleable)
+            CallEventLocationStockTillSoldAdj(sale.EventID, sale.LocationID, stock.ID, q, 0);
+    }
+    CallLocationStockQtyAdj(sale.LocationID, stock.ID, -q);
+}
+
+// `quantity` is already negative. Recipes and coupons go down to their ingredients (a recipe
+// nested past ten levels is taken as it stands).
+void ReverseStockLine(const TSale& sale, int stockID, double quantity, double price, bool counting, bool apply,
+                      double multiplier, int depth = 0)
+{
+    TStock stock;
+    stock.ID = stockID;
+    if (stockID != 0)
+        stock.Load();
+    if ((stock.IsRecipe() || stock.IsCoupon()) && stock.ID != 0 && depth < 10) {
+        TmgrStockIngredient ingredients;
+        ingredients.Flt()->ParentStockID = stock.ID;
+        ingredients.Load();
+        for (int i = 0; i < ingredients.GetCount(); ++i) {
+            const TStockQuantity& part = ingredients.GetItem(i)->IngredientQuantity;
+            const int id = part.Stock->ID;
+            const bool charged = id != 0 && (id == stock.ChargeableItemID || id == stock.ChargeableRecipeID);
+            ReverseStockLine(sale, id, quantity, price, counting && charged, true, part.Amount, depth + 1);
+        }
+        return;
+    }
+    ReverseStockQuantity(sale, stock, quantity, price, counting, apply, multiplier);
+}
+
+} // namespace
+
+void ReverseSaleTotals(TSale& sale)
+{
+    for (int i = 0; i < sale.GetItems().GetCount(); ++i) {
+        TSaleItem& item = *sale.GetItems().GetItem(i);
+        item.LoadStock();
+        const auto& inc = item.TaxInclusiveN;
+        const auto& exc = item.TaxExclusiveN;
+        std::array<double, 21> a{};
+        a[0] = -item.CalculatedAmount();
+        a[1] = item.SellingUnitPrice();
+        a[2] = -(inc[0] + inc[1] + inc[2] + inc[3]);
+        a[3] = -(exc[0] + exc[1] + exc[2] + exc[3]);
+        a[4] = -item.Discount;
+        for (int k = 0; k < 4; ++k) {
+            a[size_t(5 + k)] = -inc[size_t(k)];
+            a[size_t(9 + k)] = -exc[size_t(k)];
+            a[size_t(13 + k)] = -inc[size_t(4 + k)];
+            a[size_t(17 + k)] = -exc[size_t(4 + k)];
+        }
+        CallEventLocationTillStockPriceLevelAdj(sale.EventID, sale.LocationID, sale.TillID, item.StockID, item.PriceLevelID, a);
+        ReverseStockLine(sale, item.StockID, -item.UnitQuantity, item.UnitPrice, true, false, 1.0);
+    }
+    for (int i = 0; i < sale.GetTransactions().GetCount(); ++i) {
+        const TSaleTransaction& t = *sale.GetTransactions().GetItem(i);
+        CallEventTillClerkMediaAdj(sale.EventID, sale.TillID, sale.LocationID, sale.ClerkID, t.Media->ID, -t.Amount, -1,
+                                   sale.SaleDate, -t.TipAmount);
+    }
+}
+
+TPullBack PullBackConvertedSale(TSale& sale, int clerk, bool strings)
+{
+    TPullBack out;
+    auto fail = [&](int result, const QString& text) {
+        out = TPullBack{};
+        out.Result = result;
+        out.Display = text;
+        return out;
+    };
+    sale.ActivateSubjects(true, false);
+    TmgrSaleItem& items = sale.GetItems();
+    TmgrSaleTransaction& tenders = sale.GetTransactions();
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (!items.GetItem(i)->Adjusted)
+            return fail(8, QStringLiteral("Pull back: Sale Busy, Try Again!"));
+    for (int i = 0; i < tenders.GetCount(); ++i)
+        if (!tenders.GetItem(i)->Adjusted)
+            return fail(9, QStringLiteral("Pull back: Sale Busy, Try Again!"));
+
+    // The lines first: a sale with nothing left to send is not touched.
+    TCollected collected;
+    TRecallPackets packets(collected.replies);
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const TSaleItem& item = *items.GetItem(i);
+        if (item.StockPLU == 0 || item.StockPLU == kCardSyncPLU || item.UnitQuantity == 0)
+            continue;
+        if (item.UnitPrice == 0 && !item.StringData.isEmpty() && strings) {
+            if (item.StockPLU == kCardAuthPLU)
+                out.Voids << item.StringData;
+            continue;
+        }
+        packets.Item(quint16(item.StockPLU), item.UnitQuantity, RoundHalfUp(item.UnitPrice * 100));
+    }
+    for (int i = 0; i < tenders.GetCount(); ++i) {
+        TSaleTransaction& t = *tenders.GetItem(i);
+        const QString number = t.CardNumberDecryted();
+        if (!number.isEmpty() && strings)
+            packets.Text(kCardNumberPLU, number); // masked on the way out
+        if (!t.CardExpiry.isEmpty() && strings)
+            packets.Text(kCardExpiryPLU, t.CardExpiry);
+    }
+    packets.Flush();
+    if (collected.packets.isEmpty())
+        return fail(10, QStringLiteral("Pull back: Already pulled!"));
+    for (int i = 0; i < tenders.GetCount(); ++i)
+        if (!tenders.GetItem(i)->CardAuth.isEmpty())
+            out.Voids << tenders.GetItem(i)->CardAuth;
+
+    // The log row, the reversals, the neutralised lines and the media-100 tender: all or none.
+    TDatabaseDirector* director = BoDirector();
+    if (!director || !director->BeginTransaction())
+        return fail(8, QStringLiteral("Pull back: Sale Busy, Try Again!"));
+    try {
+        const int clerkID =
+            clerk != 0 ? BoScalar(QStringLiteral("Pull back clerk"), BoSql{QStringLiteral("select ID from tblClerk where LogicalID = ?")}.Bind(clerk),
+                                  QStringLiteral("ID"))
+                             .toInt()
+                       : 0;
+        if (Procedures().Call(*director, QStringLiteral("sp_tblSaleLogDetails"),
+                              {sale.ID, clerkID, TCommonSystem::WindowsComputerName()})
+                .toInt() == 0) {
+            director->Rollback();
+            return fail(10, QStringLiteral("Pull back: Unable To Write Log!"));
+        }
+        ReverseSaleTotals(sale);
+        const int textStock = BoScalar(QStringLiteral("Pull back text stock"),
+                                       BoSql{QStringLiteral("select ID from tblStock where PLU = ?")}.Bind(int(kTextLinePLU)),
+                                       QStringLiteral("ID"))
+                                  .toInt();
+        for (int i = 0; i < items.GetCount(); ++i) {
+            TSaleItem& item = *items.GetItem(i);
+            if (item.UnitQuantity == 0 || !item.StringData.isEmpty())
+                continue;
+            BoSql sql;
+            sql.Add(QStringLiteral("update tblSaleItem set StringData = ?, UnitQuantity = 1, UnitPrice = 0, TotalPrice = 0,"),
+                    QString::asprintf("%.0f ", item.UnitQuantity) + item.StockShortDescription)
+                .Add(QStringLiteral("  StockID = ?, StockPLU = ?, TaxInclusive = 0, TaxExclusive = 0, Discount = 0,"), textStock)
+                .Bind(int(kTextLinePLU))
+                .Add(QStringLiteral("  TaxInclusive_1 = 0, TaxInclusive_2 = 0, TaxInclusive_3 = 0, TaxInclusive_4 = 0,"))
+                .Add(QStringLiteral("  TaxExclusive_1 = 0, TaxExclusive_2 = 0, TaxExclusive_3 = 0, TaxExclusive_4 = 0"))
+                .Add(QStringLiteral("where ID = ?"), item.ID);
+            BoExecute(QStringLiteral("Pull back line"), sql);
+        }
+        qint64 total = 0;
+        const TSaleTransaction* last = nullptr;
+        for (int i = 0; i < tenders.GetCount(); ++i) {
+            const TSaleTransaction& t = *tenders.GetItem(i);
+            if (t.Amount == 0 && t.TipAmount == 0)
+                continue;
+            const int media = t.Media->LogicalID;
+            if (media < 65496 || media > 65503) {
+                total += Cents(t.Amount);
+                last = &t;
+            }
+            BoExecute(QStringLiteral("Pull back tender"),
+                      BoSql{QStringLiteral("update tblSaleTransaction set Amount = 0, TipAmount = 0 where ID = ?")}.Bind(t.ID));
+        }
+        if (last) {
+            const int media100 = BoScalar(QStringLiteral("Pull back media"),
+                                          BoSql{QStringLiteral("select ID from tblMedia where LogicalID = 100")}, QStringLiteral("ID"))
+                                     .toInt();
+            BoSql sql;
+            sql.Add(QStringLiteral("update tblSaleTransaction set MediaID = ?, MediaLogicalID = 100, Amount = ?, Adjusted = 'N'"),
+                    media100)
+                .Bind(total / 100.0)
+                .Add(QStringLiteral("where ID = ?"), last->ID);
+            BoExecute(QStringLiteral("Pull back tender"), sql);
+        }
+        if (!director->Commit())
+            throw Exception(QStringLiteral("the pull-back could not be committed"));
+    } catch (const std::exception& e) {
+        director->Rollback();
+        LogActivity(QStringLiteral("Pull back of sale %1 failed: %2").arg(sale.SaleNumber).arg(QString::fromLocal8Bit(e.what())));
+        return fail(8, QStringLiteral("Pull back: Sale Busy, Try Again!"));
+    }
+    out.Packets = collected.packets;
+    return out;
+}
+
 TPullBack PullBackSale(const TCreditSaleRequest& r, int clerk, const QString& reference, bool retry)
 {
     TPullBack out;
@@ -113,10 +348,12 @@ TPullBack PullBackSale(const TCreditSaleRequest& r, int clerk, const QString& re
     if (r.RefTerminal == 0 || !FindOrLoadTill(till) || !till.DB()->IsLoaded() || till.ID == 0)
         return fail(1, QStringLiteral("Pull back: Invalid terminal!"));
     bool strings = true;
+    int receiverLocation = 0;
     {
         TTill receiver;
         receiver.LogicalID = r.TillNumber;
         if (FindOrLoadTill(receiver) && receiver.DB()->IsLoaded() && receiver.ID != 0) {
+            receiverLocation = receiver.LocationID;
             const int type = receiver.GetTerminalType() ? receiver.GetTerminalType()->ID : 0;
             QString notice;
             if (!PullBackStringSupport(type, receiver.Version & 0xFFFF, (receiver.Version >> 16) & 0xFFFF, true, notice)) {
@@ -166,11 +403,19 @@ TPullBack PullBackSale(const TCreditSaleRequest& r, int clerk, const QString& re
                 packets.Text(kCardExpiryPLU, t.CardExpiry);
         }
         packets.Flush();
-        // The sale, its items and payments go in one transaction; nothing is sent before.
-        s.GetItems().SetAllRemoved();
-        s.GetTransactions().SetAllRemoved();
-        s.SetRemoved();
-        if (!s.Save())
+        // The sale, its items and payments go in one statement group; nothing is sent before.
+        TDatabaseDirector* director = BoDirector();
+        bool deleted = false;
+        if (director && director->BeginTransaction()) {
+            try {
+                deleted = Procedures().Call(*director, QStringLiteral("sp_tblCapturedSaleNew_Delete"), {s.ID}).toInt() == 1;
+            } catch (const std::exception& e) {
+                LogActivity(QStringLiteral("Pull back: ") + QString::fromLocal8Bit(e.what()));
+            }
+            if (!(deleted ? director->Commit() : (director->Rollback(), false)))
+                deleted = false;
+        }
+        if (!deleted)
             return fail(7, QStringLiteral("Pull back: Sale Busy,Try Again!"));
         out.Packets = collected.packets;
         return out;
@@ -179,8 +424,9 @@ TPullBack PullBackSale(const TCreditSaleRequest& r, int clerk, const QString& re
     if (till.LocationID == 0)
         return fail(6, QStringLiteral("Pull back: No Location!"));
     TEvent event;
-    if (!event.LoadFirstActiveEventAtLocation(till.LocationID) &&
-        !event.LoadFirstDatedEventAtLocation(till.LocationID, QDateTime::currentDateTime()))
+    const int eventLocation = receiverLocation != 0 ? receiverLocation : till.LocationID;
+    if (!event.LoadFirstActiveEventAtLocation(eventLocation) &&
+        !event.LoadFirstDatedEventAtLocation(eventLocation, QDateTime::currentDateTime()))
         return fail(6, QStringLiteral("Pull back: No Event!"));
     TmgrSale sales;
     sales.Flt()->EventID = event.ID;
@@ -188,13 +434,19 @@ TPullBack PullBackSale(const TCreditSaleRequest& r, int clerk, const QString& re
         sales.Flt()->TillID = till.ID;
         sales.Flt()->SaleNumberList = QString::number(r.RefSale);
     } else {
-        sales.Flt()->CardAuth = reference;
+        sales.Flt()->CardAuth = reference; // bound and escaped by the filter
     }
     sales.Load();
     if (sales.GetCount() > 0) {
-        // A converted sale is not yet taken back here: nothing changes and nothing is sent.
-        LogActivity(QStringLiteral("No handler for the pull-back of a converted sale, Terminal %1").arg(r.TillNumber));
-        out.Result = 11;
+        TSale* sale = sales.GetItem(0);
+        for (int i = 1; i < sales.GetCount(); ++i)
+            if (sales.GetItem(i)->ID > sale->ID)
+                sale = sales.GetItem(i);
+        const TPullBack converted = PullBackConvertedSale(*sale, clerk, strings);
+        if (converted.Result != 0)
+            return fail(converted.Result, converted.Display);
+        out.Packets = converted.Packets;
+        out.Voids = converted.Voids;
         return out;
     }
     if (retry && !reference.isEmpty()) {
@@ -421,17 +673,26 @@ void Deliver(const TCreditSaleRequest& r, const TPullBack& p, int clerk)
         if (r.TillNumber != 0)
             PushMsgToQueue(19, 0, 0, r.TillNumber, int(packet.size()), reinterpret_cast<const quint8*>(packet.constData()),
                            &r.ReplyRoute, 2, 1);
-    if (p.Voids.isEmpty())
+    StartPullBackVoids(r.ReplyRoute, p.Voids, clerk);
+}
+
+} // namespace
+
+void StartPullBackVoids(const KDMStruct& route, const QStringList& references, int clerk)
+{
+    if (references.isEmpty())
         return;
     ICardRequests* cards = Services().Get<ICardRequests>();
-    for (const QString& reference : p.Voids) {
+    for (const QString& reference : references) {
         const quint16 terminal = quint16(ReferenceNumber(reference, 6, 5));
         if (!cards)
             LogActivity(QStringLiteral("No handler for the card void of a pulled-back sale, Terminal %1").arg(terminal));
-        else if (!cards->StartRequest({.Till = terminal, .Route = r.ReplyRoute, .Request = VoidRequest(reference, clerk)}))
+        else if (!cards->StartRequest({.Till = terminal, .Route = route, .Request = VoidRequest(reference, clerk)}))
             LogActivity(QStringLiteral("Pull back: card void of Terminal %1 not started").arg(terminal));
     }
 }
+
+namespace {
 
 bool FileStringSupport(quint16 till, QString& notice)
 {

@@ -4,6 +4,7 @@
 #include "core/file_helpers.h"
 #include "core/module_libraries.h"
 #include "core/program_context.h"
+#include "core/sale_figures.h"
 #include "core/registry_helpers.h"
 #include "core/settings_record.h"
 #include "platform/program_folder.h"
@@ -163,6 +164,7 @@ void TShellRunner::StartServices()
 {
     const SystemSettingsStruct& settings = SystemSettings();
     saleStats_ = std::make_unique<TSaleStats>();
+    SetSaleFiguresSource([stats = saleStats_.get()] { return TSaleFigures{stats->Sales(), stats->SaleTotal()}; });
 
     resetTime_ = ReadInt(QStringLiteral("SystemStatusbarResetTime"), 0);
     if (resetTime_ != 0) {
@@ -301,6 +303,7 @@ void TShellRunner::FormDestroy()
     window_.FlushActivityQueue(false);
     window_.SavePanelSettings();
 
+    SetSaleFiguresSource({});
     saleStats_.reset();
     if (links)
         links->ClearTillsOnline();
