@@ -82,11 +82,13 @@ protected:
             reg.WriteInteger(QStringLiteral("Port"), admin.Port);
             reg.WriteString(QStringLiteral("Database"), database_);
             reg.WriteString(QStringLiteral("User"), admin.User);
-            reg.WriteString(QStringLiteral("KeyPassword"), settings_.KeyPassword);
         } else {
             settings_.Engine = TDatabaseEngine::SQLite;
             settings_.File = site_->home.File(QStringLiteral("Brenvault.db"));
         }
+        Registry reg(RegistryHive::Machine); // the program opens the key as the test does
+        reg.OpenKey(QString::fromLatin1(DatabaseSettingsKey), true);
+        reg.WriteString(QStringLiteral("KeyPassword"), settings_.KeyPassword);
     }
     void TearDown() override
     {

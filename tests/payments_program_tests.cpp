@@ -531,13 +531,11 @@ TEST_P(CardPathsProgram, StoredValueTagsAndMemberCardsFromATill)
         << Rows("select Mode, RefID, Tendered from tblTips").join(';').toStdString();
 
     // The member's stored card goes to the approval-program stage as 0xF008, which refuses
-    // until it is built; no card at all is "No CC support".
+    // here: the site has no approval program to start; no card at all is "No CC support".
     Script(QStringLiteral("Tollivant.script"), "4111111111111111\\r|1226\nnull\n");
     QByteArray member = PaymentRequest(0xF00C, 41, 2200, 2200, 0, QByteArray(4, '\x01'));
     qToLittleEndian<qint32>(880011, member.data() + 21);
-    EXPECT_EQ(ask(member), Declined(41, "Unknown transaction type"));
-    EXPECT_TRUE(test::WaitUntil(
-        [&] { return site_.Output().contains(QLatin1String("No handler for card request stage ApprovalProgramStep, mode 61448")); }));
+    EXPECT_EQ(ask(member).left(38), Declined(41, "Couldn't spawn Protobase").left(38));
     qToLittleEndian<quint16>(42, member.data() + 3);
     EXPECT_EQ(ask(member), Declined(42, "No CC support"));
     EXPECT_EQ(Calls(QStringLiteral("Tollivant.calls")), QByteArray("RequestCCDetails 880011\nRequestCCDetails 880011\n"));

@@ -112,6 +112,12 @@ inline ::testing::AssertionResult StartInDatabaseMode(const TempHome& home, QPro
 {
     if (auto set = SetDatabaseMode(home); !set)
         return set;
+    {
+        // The test's own connections open the key with the built-in password.
+        Registry reg(RegistryHive::Machine);
+        if (reg.OpenKey(QString::fromLatin1(DatabaseSettingsKey), true))
+            reg.WriteString(QStringLiteral("KeyPassword"), QString::fromLatin1(DefaultKeyPassword));
+    }
     QString out;
     if (!StartProgramUntil(program, home, [&](const QString&) {
             return ProgramDatabaseRuns(home, QStringLiteral("select StartQtyPosted from tblEventLocationStock"))

@@ -202,7 +202,8 @@ TEST(Program, DatabaseModeBringsTheVenueAndMoneyTablesAndReadsItsLanguageFromThe
         ASSERT_TRUE(second.StartAndWaitRunning()) << second.Output().toStdString();
         ASSERT_TRUE(test::WaitUntil([&] { return ExecOnProgramDatabase(home, QStringLiteral("select DB_Password, SecurityCode from tblTill")); }))
             << second.Output().toStdString();
-        EXPECT_TRUE(test::WaitUntil([&] { return second.Output().contains(QLatin1String("the built-in key password is in use")); }))
+        // A new site database's key gets a password of its own, never the built-in one.
+        EXPECT_TRUE(test::WaitUntil([&] { return second.Output().contains(QLatin1String("Database key: made with a new key password")); }))
             << second.Output().toStdString();
         for (const char* table : {"tblLocation", "tblLocationType", "tblSeatAssignmentRange", "tblLocationPriceLevelPeriod",
                                   "tblLocationKeypadPeriod", "tblLocationMemberTypePriceLevel", "tblSession", "tblReportListReport",
