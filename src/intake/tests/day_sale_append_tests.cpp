@@ -108,8 +108,9 @@ TEST(DaySaleAppend, StartUpCutsBackOnlyATornLastSale)
         mark.Offset = markOffset; // written before till 3's append: an earlier length
         ASSERT_TRUE(WriteStoreMark(1, mark));
         ASSERT_TRUE(SaleAlreadyStored(1, Hash(1, 2)));
-        if (c.keep >= 0)
+        if (c.keep >= 0) {
             ASSERT_TRUE(QFile::resize(home.File(kDay), before.size() + c.keep));
+        }
 
         CutBackInterruptedStore(1);
         EXPECT_EQ(Day(home), c.cut ? before : before + sale);

@@ -118,8 +118,9 @@ TEST(CardReplies, LongDeclineApprovesOfflineOnlyAfterAFailureWithinTheLimitForAC
             EXPECT_EQ(got.mid(5, 16), kNumber) << c.Name;
             EXPECT_EQ(got.mid(21, 4), "1230") << c.Name;
             EXPECT_EQ(got.mid(37, 16), "     Q0000700012") << c.Name;
-            if (!debit)
+            if (!debit) {
                 EXPECT_EQ(got.mid(53, 16), QByteArray("Signature Req'd\0", 16)) << c.Name;
+            }
             EXPECT_EQ(t->ApprovalState, 4);
             // Journaled with its amount.
             EXPECT_EQ(t->Log->filter(QStringLiteral("Offline approval, Till#7, Ref#12, Amount %1").arg(c.Amount)).size(), 1)
@@ -167,8 +168,9 @@ TEST(CardReplies, PrinterDataInPiecesAndTheDisplayLine)
             lengths << int(s.size());
         const QList<int> expected = n == 254 ? QList<int>{256} : n == 255 ? QList<int>({256, 3}) : QList<int>();
         EXPECT_EQ(lengths, expected) << n;
-        if (!sent.isEmpty())
+        if (!sent.isEmpty()) {
             EXPECT_EQ(sent.first().left(2), QByteArray("D\x01", 2));
+        }
     }
     const struct {
         QByteArray Text, Label, Line;
@@ -534,8 +536,9 @@ TEST_F(ApprovalExchange, RefusalsAndApprovalsOfTheLongForm)
             EXPECT_EQ(reply.left(38), c.Expect.left(38)) << c.Name;
         } else {
             EXPECT_EQ(reply.mid(37, 16), "   7770000700012") << c.Name;
-            if (c.Length == 69)
+            if (c.Length == 69) {
                 EXPECT_EQ(reply.mid(53, 16), QByteArray("Signature Req'd\0", 16)) << c.Name;
+            }
         }
     }
 }
@@ -706,8 +709,9 @@ TEST_P(ApprovalDatabase, CardTypeLimitDecidesTheSignature)
         ASSERT_EQ(sent.size(), 1) << amount;
         EXPECT_EQ(sent.first().size(), length) << amount;
         EXPECT_EQ(qFromLittleEndian<quint16>(sent.first().constData() + 3), code) << amount;
-        if (length == 69)
+        if (length == 69) {
             EXPECT_EQ(sent.first().mid(53, 16), QByteArray("Signature Req'd\0", 16));
+        }
     }
 }
 
