@@ -292,7 +292,7 @@ TEST_P(LocationManagerProgram, ALocationsOrganisationCellOpensTheOrganisationDia
 
 // A corporate site (its site type says so) takes the corporate paths: the location manager
 // shows sites and report groups.
-// Off: the location manager of a corporate site crashes on opening; not found yet.
+// Off: a corporate site's toolbar has no Departments item under that id; the test must find its own.
 TEST_P(LocationManagerProgram, DISABLED_ACorporateSiteTakesTheCorporatePaths)
 {
     OpenSettingsFiles();
