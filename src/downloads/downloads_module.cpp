@@ -26,6 +26,7 @@ public:
         r.Provide<ITerminalDatabase>(&terminals_);
     }
     void Start(TServiceRegistry&) override { downloads_->Start(); }
+    bool StopsBeforeUnload() const override { return true; }
     void Stop() override
     {
         if (downloads_)

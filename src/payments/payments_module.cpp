@@ -35,6 +35,7 @@ public:
             StartRoomInterface();
         });
     }
+    bool StopsBeforeUnload() const override { return true; }
     // Running payment threads end before the links go: they may still answer through the
     // main thread, so its calls are served while waiting.
     void Stop() override

@@ -69,16 +69,30 @@ void TModuleList::Start()
     for (auto& m : modules_)
         m->Init(registry_);
     registry_.Seal();
+    stopped_.assign(modules_.size(), false);
     for (auto& m : modules_) {
         m->Start(registry_);
         ++started_;
     }
 }
 
+void TModuleList::StopBeforeUnload()
+{
+    for (std::size_t i = started_; i-- > 0;)
+        if (!stopped_[i] && modules_[i]->StopsBeforeUnload()) {
+            modules_[i]->Stop();
+            stopped_[i] = true;
+        }
+}
+
 void TModuleList::Stop()
 {
-    while (started_ > 0)
-        modules_[--started_]->Stop();
+    while (started_ > 0) {
+        --started_;
+        if (!stopped_[started_])
+            modules_[started_]->Stop();
+    }
+    stopped_.clear();
     registry_.Clear();
 }
 

@@ -74,6 +74,9 @@ public:
     virtual void Init(TServiceRegistry&) {}
     virtual void Start(TServiceRegistry&) {}
     virtual void Stop() {}
+    // True for a module whose own threads call into the module libraries: it stops before
+    // the core unloads them, the others after.
+    virtual bool StopsBeforeUnload() const { return false; }
 };
 
 // The modules in the folders' dependency order (lowest first).
@@ -89,12 +92,15 @@ public:
     void Start();
     // Stop of every started module, last first; then the registry is cleared.
     void Stop();
+    // Stop, last first, of the started modules that stop before the libraries are unloaded.
+    void StopBeforeUnload();
     const std::vector<std::unique_ptr<TModule>>& Modules() const { return modules_; }
 
 private:
     TServiceRegistry& registry_;
     std::vector<std::unique_ptr<TModule>> modules_;
     std::size_t started_ = 0;
+    std::vector<bool> stopped_;
 };
 
 // A provider for the life of a scope (tests, and parts that come and go before the seal).

@@ -153,6 +153,7 @@ public:
         services_->OutsideStockWorkers().Start();
         services_->Reports().Start();
     }
+    bool StopsBeforeUnload() const override { return true; }
     void Stop() override
     {
         if (services_) {

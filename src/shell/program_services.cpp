@@ -49,7 +49,10 @@ TShellSeams TProgram::Seams() const
 int TProgram::Run(bool headless)
 {
     Start();
-    return RunMainWindow(Seams(), headless);
+    const int rc = RunMainWindow(Seams(), headless);
+    // Their threads call into the module libraries, which the core unloads next.
+    modules_.StopBeforeUnload();
+    return rc;
 }
 
 } // namespace bv

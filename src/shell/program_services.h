@@ -1,9 +1,10 @@
 #pragma once
 // The program: one module per src/ folder, in the folders' dependency order. Each module
 // provides its interfaces in the service registry (Init), the registry is sealed, then each
-// starts (Start); they stop last first when the program object goes, after the core's
-// shutdown has unloaded the module libraries (their send callback reads the links' tills on
-// line until then).
+// starts (Start). Modules whose threads call into the module libraries stop when the main
+// window closes, before the core's shutdown unloads those libraries; the rest stop last first
+// when the program object goes, after the unloading (the libraries' send callback reads the
+// links' tills on line until then).
 
 #include "platform/service_registry.h"
 #include "shell/shell_seams.h"

@@ -104,5 +104,36 @@ TEST_F(ServiceRegistryTest, ModulesInitStartAndStopInOrder)
     EXPECT_EQ(r.Get<IGreeting>(), nullptr) << "cleared when the program ends";
 }
 
+// Modules whose threads call into the libraries stop first, once; the rest at the end.
+TEST_F(ServiceRegistryTest, ModulesThatCallTheLibrariesStopBeforeTheRestAndOnlyOnce)
+{
+    QStringList steps;
+    struct Module : TModule {
+        const char* name;
+        bool early;
+        QStringList& steps;
+        Module(const char* n, bool e, QStringList& s) : name(n), early(e), steps(s) {}
+        const char* Name() const override { return name; }
+        void Stop() override { steps << QLatin1String(name); }
+        bool StopsBeforeUnload() const override { return early; }
+    };
+    TServiceRegistry r;
+    {
+        TModuleList modules(r);
+        modules.Add(std::make_unique<Module>("links", false, steps))
+            .Add(std::make_unique<Module>("downloads", true, steps))
+            .Add(std::make_unique<Module>("forms", false, steps))
+            .Add(std::make_unique<Module>("payments", true, steps));
+        modules.StopBeforeUnload(); // before the start: nothing to stop
+        EXPECT_TRUE(steps.isEmpty());
+        modules.Start();
+        modules.StopBeforeUnload();
+        EXPECT_EQ(steps, (QStringList{"payments", "downloads"}));
+        modules.StopBeforeUnload();
+        EXPECT_EQ(steps.size(), 2);
+    }
+    EXPECT_EQ(steps, (QStringList{"payments", "downloads", "forms", "links"}));
+}
+
 } // namespace
 } // namespace bv
