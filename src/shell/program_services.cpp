@@ -49,7 +49,9 @@ TShellSeams TProgram::Seams() const
 int TProgram::Run(bool headless)
 {
     Start();
-    const int rc = RunMainWindow(Seams(), headless);
+    TShellSeams seams = Seams();
+    seams.StopWorkers = [this] { modules_.StopBeforeUnload(); };
+    const int rc = RunMainWindow(seams, headless);
     // Their threads call into the module libraries, which the core unloads next.
     modules_.StopBeforeUnload();
     return rc;

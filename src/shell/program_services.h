@@ -1,8 +1,8 @@
 #pragma once
 // The program: one module per src/ folder, in the folders' dependency order. Each module
 // provides its interfaces in the service registry (Init), the registry is sealed, then each
-// starts (Start). Modules whose threads call into the module libraries stop when the main
-// window closes, before the core's shutdown unloads those libraries; the rest stop last first
+// starts (Start). Modules whose threads call into the module libraries, the site database
+// and the links stop first when the main window closes, before any of those goes; the rest stop last first
 // when the program object goes, after the unloading (the libraries' send callback reads the
 // links' tills on line until then).
 

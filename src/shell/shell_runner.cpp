@@ -282,6 +282,8 @@ void TShellRunner::FormDestroy()
     destroyed_ = true;
 
     timer1_->stop();
+    if (seams_.StopWorkers)
+        seams_.StopWorkers();
     SetRPLReaderHooks({});
     window_.SaveMainLayout();
     window_.ClearToolbarButtons();

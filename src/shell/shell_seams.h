@@ -152,6 +152,9 @@ struct TShellSeams {
     ICardLogon* CardLogon = nullptr;
     IBackOfficeForms* BackOfficeForms = nullptr;
     IUserInterface* UserInterface = nullptr;
+    // First thing at shutdown: the modules whose threads use the links, the site database and
+    // the module libraries stop, before any of those goes.
+    std::function<void()> StopWorkers;
 };
 
 // The shell's seams as the modules provided them in the registry.
