@@ -3,8 +3,8 @@
 // through the program, the signature decided by the card type's limit, every approval in the
 // site database's tips list and no card number in clear.
 
+#include "approval_sim_folder.h"
 #include "card_site.h"
-#include "program_engine.h"
 
 #include <QTemporaryDir>
 
@@ -27,48 +27,18 @@ QByteArray Settlement(quint16 ref, qint32 charge, int till, int tabRef)
     return msg;
 }
 
-class CardApprovalDatabaseProgram : public ::testing::TestWithParam<bool> {
+class CardApprovalDatabaseProgram : public CardSiteDatabaseTest {
 protected:
     void SetUp() override
     {
-        PrepareSiteDatabaseOrSkip(seed_, GetParam(), QStringLiteral("bvapproval_"));
+        CardSiteDatabaseTest::SetUp();
         if (!IsSkipped() && !HasFatalFailure()) {
-            ASSERT_TRUE(seed_.WriteProgramSettings());
             ASSERT_TRUE(sim_.isValid());
             QDir(sim_.path()).mkpath(QStringLiteral("script"));
         }
     }
-    void TearDown() override
-    {
-        if (site_.program.state() != QProcess::NotRunning) {
-            site_.program.kill();
-            site_.program.waitForFinished();
-        }
-    }
-    QSqlDatabase Seed() { return seed_.Seed(site_.home); }
-    void Run(const QString& sql)
-    {
-        QSqlQuery q(Seed());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-    }
-    QStringList Rows(const QString& sql) { return QueryRows(Seed(), sql); }
-    void Script(const QByteArray& answer)
-    {
-        QFile f(sim_.filePath(QStringLiteral("script/default.out")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(answer);
-    }
-    // The requests the program has made so far, each its lines.
-    QList<QStringList> Requests()
-    {
-        QList<QStringList> all;
-        for (int n = 1;; ++n) {
-            QFile f(sim_.filePath(QStringLiteral("requests/%1.in").arg(n)));
-            if (!f.open(QIODevice::ReadOnly))
-                return all;
-            all << QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        }
-    }
+    void Script(const QByteArray& answer) { ASSERT_TRUE(ScriptApprovalSim(sim_.path(), answer)); }
+    QList<QStringList> Requests() { return ApprovalSimRequests(sim_.path()); }
     // Open tabs (State 2) as till|reference|tendered|handled, oldest first.
     QStringList Tabs()
     {
@@ -76,9 +46,7 @@ protected:
                                    "on t.ID = p.TillID where p.State = 2 order by p.ID"));
     }
 
-    TSite site_;
     QTemporaryDir sim_;
-    ProgramSiteDatabase seed_{QStringLiteral("approval_seed")};
 };
 
 TEST_P(CardApprovalDatabaseProgram, TabsAndPaymentsAreApprovedThroughTheOutsideProgram)
