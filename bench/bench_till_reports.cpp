@@ -14,6 +14,7 @@
 #include "objects/venue/object_caches.h"
 #include "requests/report_requests.h"
 #include "requests/sale_pullback.h"
+#include "support/objects_database.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -31,58 +32,19 @@ constexpr int kSales = 1000000;
 
 bool Postgres()
 {
-    return qEnvironmentVariable("BV_BENCH_ENGINE") == QLatin1String("postgres");
+    return bv::bench::BenchOnPostgres();
 }
 
-struct Site {
-    QTemporaryDir dir;
-    std::unique_ptr<bv::TDatabaseDirector> director;
-    bv::TDatabaseSettings settings;
-    QString database;
-
+struct Site : bv::bench::EngineDatabase {
     Site()
     {
-        qputenv("BRENVAULT_HOME", dir.path().toLocal8Bit());
-        if (Postgres()) {
-            settings = bv::TDatabaseSettings::FromConnectionText(qEnvironmentVariable("BV_TEST_PGSQL"));
-            database = QStringLiteral("bvbench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            Admin(QStringLiteral("CREATE DATABASE ") + database);
-            settings.Database = database;
-        } else {
-            settings.File = dir.filePath(QStringLiteral("bench.db"));
-        }
-        director = std::make_unique<bv::TDatabaseDirector>(QStringLiteral("GLOBAL"), settings);
-        bv::RegisterFrameworkProcedures();
         bv::RegisterGatewayProcedures();
         bv::RegisterEventProcedures();
         bv::RegisterPullBackProcedures();
-        bv::SetBoDirector(director.get());
         bv::SystemSettings().DataMode = 1;
         Fill();
     }
-    ~Site()
-    {
-        bv::ClearObjectCaches();
-        director->CloseThreadConnection();
-        bv::SetBoDirector(nullptr);
-        director.reset();
-        if (!database.isEmpty())
-            Admin(QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)"));
-    }
-    void Admin(const QString& sql)
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-            db.setHostName(settings.Host);
-            db.setPort(settings.Port);
-            db.setUserName(settings.User);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            if (db.open())
-                QSqlQuery(db).exec(sql);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-    }
-    void Run(const QString& sql) { bv::RunQuery(*director, "bench", {sql}, {}); }
+    ~Site() { bv::ClearObjectCaches(); }
 
     // One event at two locations; 1,000,000 sales of till 7, each one Lager and a card payment
     // whose reference is the sale's number, terminal 7 and the number's last five digits; the
@@ -105,10 +67,7 @@ struct Site {
         Run("insert into tblStock (ID, PLU, ShortDescription, Description, StockType, Saleable, CategoryID) values "
             "(1, 101, 'Lager', 'Lager', 'S', 'Y', 1), (2, 102, 'Merlot', 'Merlot', 'S', 'Y', 2), (3, 19797, 'Text', 'Text', 'O', 'N', 0)");
         Run("insert into tblMedia (ID, LogicalID, Description, IsCreditCard) values (1, 3, 'Visa', 'Y'), (2, 100, 'Pulled back', 'N')");
-        const QString numbers = Postgres() ? QStringLiteral("from generate_series(1, %1) as n(i)").arg(kSales)
-                                           : QStringLiteral("from (with recursive r(i) as (select 1 union all select i + 1 from r "
-                                                            "where i < %1) select i from r) n")
-                                                 .arg(kSales);
+        const QString numbers = NumberRows(1, kSales);
         const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
         Run(QStringLiteral("insert into tblSale (ID, SaleNumber, SaleDate, EventID, LocationID, TillID, ClerkID) "
                            "select i, i, '%1', 1, 10, 1, 1 ")
@@ -141,15 +100,9 @@ struct Site {
     }
 };
 
-Site* g_site = nullptr;
 Site& TheSite()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        g_site = new Site;
-        std::atexit([] { delete g_site; });
-    });
-    return *g_site;
+    return bv::bench::SharedSite<Site>();
 }
 
 struct TCounting final : bv::IStockReplies {

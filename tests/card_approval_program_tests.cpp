@@ -52,8 +52,7 @@ void Script(const QTemporaryDir& sim, const QByteArray& answer)
     f.write(answer);
 }
 
-// Off until it passes: part of its answers differ from what the running program sends.
-TEST(CardApprovalProgram, DISABLED_CardRequestsAreApprovedThroughTheOutsideProgram)
+TEST(CardApprovalProgram, CardRequestsAreApprovedThroughTheOutsideProgram)
 {
     QTemporaryDir sim;
     Script(sim, "1003,0\n6,1234567\n3,4761739001010010\n4,3012\n");
@@ -106,17 +105,18 @@ TEST(CardApprovalProgram, DISABLED_CardRequestsAreApprovedThroughTheOutsideProgr
 
     // Every request file and answer is gone.
     EXPECT_TRUE(QDir(site.home.File(QStringLiteral("ApprovalExchange"))).entryList(QDir::Files).isEmpty());
-    const int ends = site.Output().count(QLatin1String("End of CC thread"));
-    EXPECT_EQ(ends, 4);
+    // Each request's trace reaches the journal with the next flush of the activity lines.
+    EXPECT_TRUE(test::WaitUntil([&] { return site.Output().count(QLatin1String("End of CC thread")) >= 4; }))
+        << site.Output().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(site.Stop());
+    EXPECT_EQ(site.out.count(QLatin1String("End of CC thread")), 4);
     EXPECT_FALSE(site.out.contains(QLatin1String(kNumber)));
     EXPECT_FALSE(site.out.contains(QLatin1String("=3012")));
     EXPECT_FALSE(site.Written().contains(kNumber));
 }
 
-// Off until it passes: no answer reaches the till through the running program yet.
-TEST(CardApprovalProgram, DISABLED_EftposRequestsShareOneConnectionToTheHost)
+TEST(CardApprovalProgram, EftposRequestsShareOneConnectionToTheHost)
 {
     QTcpServer eftposHost;
     ASSERT_TRUE(eftposHost.listen(QHostAddress::LocalHost));
@@ -155,9 +155,11 @@ TEST(CardApprovalProgram, DISABLED_EftposRequestsShareOneConnectionToTheHost)
     frame[1] = 0x11;
     frame[2] = 0x00;
     EXPECT_EQ(received, frame + frame);
-    // Too long a body is refused with a line, nothing sent.
-    module.SendMessage(7, QByteArray(1, '\0') + QByteArray("\x01\x00" "4", 3) + QByteArray(260, 'x'));
-    ASSERT_TRUE(test::WaitUntil([&] { return site.Output().contains(QLatin1String("refused: body of 263 bytes")); }));
+    // Too long a body (one byte over; a module frame holds at most 256 bytes) is refused with a
+    // line, nothing sent.
+    module.SendMessage(7, QByteArray(1, '\0') + QByteArray("\x01\x00" "4", 3) + QByteArray(250, 'x'));
+    ASSERT_TRUE(test::WaitUntil([&] { return site.Output().contains(QLatin1String("refused: body of 253 bytes")); }))
+        << site.Output().toStdString();
     EXPECT_EQ(received.size(), 40);
 
     // The host's answer for till 7, split over two writes, reaches the till once.
@@ -184,8 +186,7 @@ TEST(CardApprovalProgram, DISABLED_EftposRequestsShareOneConnectionToTheHost)
     ASSERT_NO_FATAL_FAILURE(site.Stop());
 }
 
-// Off until it passes: the room message does not reach the port in the running program yet.
-TEST(CardApprovalProgram, DISABLED_ASaleChargedToAnAccountGoesToTheRoomInterface)
+TEST(CardApprovalProgram, ASaleChargedToAnAccountGoesToTheRoomInterface)
 {
     PtyPair line;
     ASSERT_TRUE(line.IsValid());
@@ -200,6 +201,9 @@ TEST(CardApprovalProgram, DISABLED_ASaleChargedToAnAccountGoesToTheRoomInterface
     QList<SaleEntry> entries = SaleEntries(2, 11, QDateTime::currentDateTime());
     entries << SaleEntry{SaleCode::Media, 0xFFFF, 1234};
     ASSERT_TRUE(till.Send(21, entries));
+    // The sale is written (and charged) once the till clears its buffer.
+    ASSERT_TRUE(test::WaitUntil([&] { return till.Acknowledged.contains(21); })) << site.Output().toStdString();
+    till.Clear();
     ASSERT_TRUE(test::WaitUntil([&] { return heard.size() >= 147; }, std::chrono::seconds(10)))
         << site.Output().toStdString();
     ASSERT_EQ(heard.size(), 147);
@@ -207,6 +211,9 @@ TEST(CardApprovalProgram, DISABLED_ASaleChargedToAnAccountGoesToTheRoomInterface
     EXPECT_EQ(heard.mid(1, 3), "001");
     EXPECT_EQ(heard.mid(12, 6), "001234");
     EXPECT_EQ(heard.mid(19, 4), "0007");
+    // The sale's total, 220.01, in cents: the charge and the total.
+    EXPECT_EQ(heard.mid(35, 10), "0000022001");
+    EXPECT_EQ(heard.mid(135, 10), "0000022001");
     EXPECT_EQ(heard[145], '\x03');
     quint8 x = 0;
     for (int i = 1; i < 146; ++i)

@@ -9,6 +9,7 @@
 #include "core/settings_record.h"
 #include "ecm_sim_module.h"
 #include "platform/registry.h"
+#include "program_engine.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
 #include "support/wait_until.h"
@@ -217,6 +218,37 @@ struct TSite {
             all += store.readAll();
         return all;
     }
+};
+
+// A card test of the program in database mode on each engine (the parameter: PostgreSQL): the
+// site database made and the program pointed at it; the test's statements on a connection of
+// its own.
+class CardSiteDatabaseTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        PrepareSiteDatabaseOrSkip(seed_, GetParam(), QStringLiteral("bvcards_"));
+        if (!IsSkipped() && !HasFatalFailure()) {
+            ASSERT_TRUE(seed_.WriteProgramSettings());
+        }
+    }
+    void TearDown() override
+    {
+        if (site_.program.state() != QProcess::NotRunning) {
+            site_.program.kill();
+            site_.program.waitForFinished();
+        }
+    }
+    QSqlDatabase Seed() { return seed_.Seed(site_.home); }
+    void Run(const QString& sql)
+    {
+        QSqlQuery q(Seed());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QStringList Rows(const QString& sql) { return QueryRows(Seed(), sql); }
+
+    TSite site_;
+    ProgramSiteDatabase seed_{QStringLiteral("cards_seed")};
 };
 
 } // namespace bv::test

@@ -425,29 +425,8 @@ QByteArray PaymentRequest(quint16 mode, quint16 ref, qint32 sale, qint32 tendere
     return QByteArray(1, 'F') + body + card + QByteArray(1, '\0');
 }
 
-class CardPathsProgram : public ::testing::TestWithParam<bool> {
+class CardPathsProgram : public test::CardSiteDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        test::PrepareSiteDatabaseOrSkip(seed_, GetParam(), QStringLiteral("bvcards_"));
-        if (!IsSkipped() && !HasFatalFailure()) {
-            ASSERT_TRUE(seed_.WriteProgramSettings());
-        }
-    }
-    void TearDown() override
-    {
-        if (site_.program.state() != QProcess::NotRunning) {
-            site_.program.kill();
-            site_.program.waitForFinished();
-        }
-    }
-    QSqlDatabase Seed() { return seed_.Seed(site_.home); }
-    void Run(const QString& sql)
-    {
-        QSqlQuery q(Seed());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-    }
-    QStringList Rows(const QString& sql) { return QueryRows(Seed(), sql); }
     void Install(const char* built, const QString& name)
     {
         const QString to = site_.home.File(name);
@@ -466,9 +445,6 @@ protected:
         QFile f(site_.home.File(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-
-    TSite site_;
-    test::ProgramSiteDatabase seed_{QStringLiteral("cards_seed")};
 };
 
 TEST_P(CardPathsProgram, StoredValueTagsAndMemberCardsFromATill)

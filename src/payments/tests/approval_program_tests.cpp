@@ -3,6 +3,7 @@
 // stand-in program (tools/approval_sim) including broken answers, tabs in both data modes and
 // the follow-up requests.
 
+#include "approval_sim_folder.h"
 #include "core/activity_log.h"
 #include "core/settings_record.h"
 #include "objects/sales/tip.h"
@@ -384,22 +385,10 @@ protected:
     }
     void Script(const QByteArray& answer, const QString& name = QStringLiteral("default.out"))
     {
-        QFile f(sim_.filePath(QStringLiteral("script/") + name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(answer);
+        ASSERT_TRUE(test::ScriptApprovalSim(sim_.path(), answer, name));
     }
     // The requests the program was started with, in order: their lines.
-    QList<QStringList> Requests()
-    {
-        QList<QStringList> all;
-        for (int n = 1;; ++n) {
-            QFile f(sim_.filePath(QStringLiteral("requests/%1.in").arg(n)));
-            if (!f.open(QIODevice::ReadOnly))
-                break;
-            all << QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        }
-        return all;
-    }
+    QList<QStringList> Requests() { return test::ApprovalSimRequests(sim_.path()); }
     QStringList Arguments(int n)
     {
         QFile f(sim_.filePath(QStringLiteral("requests/%1.args").arg(n)));
