@@ -84,17 +84,33 @@ void FillTables()
         t->SaveToFile();
 }
 
-void BM_BareSortAndInsert(benchmark::State& state)
+bv::TPLUList SortedList()
+{
+    bv::TPLUList list;
+    for (quint32 cursor = 0; const char* r = bv::NextRecordPtr(cursor, bv::Tables().Products);) {
+        const auto* p = reinterpret_cast<const bv::ProdStruct*>(r);
+        list.push_back({.PLU = p->ID, .Name = QByteArray(p->Name, int(::strnlen(p->Name, sizeof p->Name)))});
+    }
+    bv::SortPLUList(list);
+    return list;
+}
+
+void BM_BareSort(benchmark::State& state)
 {
     FillTables();
+    for (auto _ : state) {
+        bv::TPLUList list = SortedList();
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+BENCHMARK(BM_BareSort)->Unit(benchmark::kMillisecond);
+
+void BM_BareInsert2000(benchmark::State& state)
+{
+    FillTables();
+    const bv::TPLUList list = SortedList();
     QSqlDatabase db = QSqlDatabase::database(kStore);
     for (auto _ : state) {
-        bv::TPLUList list;
-        for (quint32 cursor = 0; const char* r = bv::NextRecordPtr(cursor, bv::Tables().Products);) {
-            const auto* p = reinterpret_cast<const bv::ProdStruct*>(r);
-            list.push_back({.PLU = p->ID, .Name = QByteArray(p->Name, int(::strnlen(p->Name, sizeof p->Name)))});
-        }
-        bv::SortPLUList(list);
         db.transaction();
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO tblPLU (ID, Description, PLV1) VALUES (?, ?, ?)"));
@@ -105,10 +121,9 @@ void BM_BareSortAndInsert(benchmark::State& state)
             q.exec();
         }
         db.commit();
-        benchmark::DoNotOptimize(list.data());
     }
 }
-BENCHMARK(BM_BareSortAndInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareInsert2000)->Unit(benchmark::kMillisecond);
 
 void BM_ProductFormOpenOnThePLUTab(benchmark::State& state)
 {
