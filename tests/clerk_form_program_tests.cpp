@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -135,6 +136,18 @@ QList<int> PendingClerks(const TillStruct& till)
         ids << id;
     }
     return ids;
+}
+
+// Labels whose "&" would show as it stands: a mnemonic needs a buddy to go to.
+QStringList LabelsShowingAmpersand(const QWidget& form)
+{
+    QStringList texts;
+    for (const QLabel* label : form.findChildren<QLabel*>()) {
+        const QString text = QString(label->text()).remove(QStringLiteral("&&"));
+        if (text.contains(QLatin1Char('&')) && !label->buddy())
+            texts << label->text();
+    }
+    return texts;
 }
 
 void Grab(QWidget& w, const QString& name)
@@ -304,6 +317,7 @@ TEST_F(ClerkFormProgram, TheClerksButtonOpensTheFormAndGridEditsReachClerksAndTe
                 f.pgeClerk->setCurrentWidget(page);
                 Grab(f, QStringLiteral("clerk_") + page->objectName());
             }
+            EXPECT_EQ(LabelsShowingAmpersand(f), QStringList());
             f.pgeClerk->setCurrentWidget(f.tabClerk);
             // 0, 60000 and an id in use change nothing.
             for (const char* bad : {"0", "60000", "6"}) {
@@ -826,6 +840,7 @@ TEST_F(OutsideProgramForms, MemberDataTimeoutAloneFlagsASystemUpdate)
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Member Data"));
         EXPECT_EQ(f.InterfaceRows(), (std::vector<quint16>{1, 2}));
         Grab(f, QStringLiteral("member_data"));
+        EXPECT_EQ(LabelsShowingAmpersand(f), QStringList());
         f.txtTimeout->setFocus();
         f.txtTimeout->selectAll();
         QTest::keyClicks(f.txtTimeout, QStringLiteral("45"));
@@ -904,6 +919,7 @@ TEST_F(OutsideProgramForms, DozuridoSwitchPathAndCancel)
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Dozurido Data"));
         EXPECT_EQ(f.txtPath->text(), QStringLiteral("None"));
         Grab(f, QStringLiteral("dozurido_data"));
+        EXPECT_EQ(LabelsShowingAmpersand(f), QStringList());
         f.chkSwitch->click();
         QTest::mouseClick(f.cmbOK, Qt::LeftButton);
     });

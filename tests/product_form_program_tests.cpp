@@ -471,7 +471,7 @@ TEST_F(ProductFormProgram, EditorRules)
     });
 }
 
-TEST_F(ProductFormProgram, DISABLED_RenumberingAndTheRememberedRows)
+TEST_F(ProductFormProgram, RenumberingAndTheRememberedRows)
 {
     int pass = 0;
     RunCommand4(
@@ -797,7 +797,7 @@ TEST_F(ProductFormProgram, ProductNotesProgramIsStartedAndKilled)
         });
 }
 
-TEST_F(ProductFormProgram, DISABLED_PLUNotesSettingsFromTheEditMenu)
+TEST_F(ProductFormProgram, PLUNotesSettingsFromTheEditMenu)
 {
     std::vector<std::unique_ptr<TModule>> joining;
     joining.push_back(UserInterfaceModule());
@@ -812,7 +812,8 @@ TEST_F(ProductFormProgram, DISABLED_PLUNotesSettingsFromTheEditMenu)
     EXPECT_TRUE(test::DriveModalForm<TfrmPLUNotes>(
         [&](TfrmPLUNotes& f) {
             EXPECT_EQ(f.windowTitle(), QStringLiteral("PLU Notes"));
-            QTest::mouseClick(f.chkPLUNotesEnable, Qt::LeftButton);
+            // A click on the box itself: the middle of the stretched control lies past its text.
+            f.chkPLUNotesEnable->click();
             f.txtPLUNotesApprovalSW->setFocus();
             f.txtPLUNotesApprovalSW->selectAll();
             QTest::keyClicks(f.txtPLUNotesApprovalSW, QStringLiteral("/opt/notes/engine"));

@@ -12,6 +12,7 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "forms/area_texts.h"
+#include "forms/form_parts.h"
 #include "platform/text8.h"
 #include "ui/attached_data.h"
 #include "ui/grid_director.h"
@@ -47,17 +48,8 @@ namespace bv {
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using forms::Named;
+using forms::Tr;
 
 QSpinBox* NumberBox(QWidget* parent, const char* name, int max)
 {
@@ -107,28 +99,14 @@ void SetMemo(QPlainTextEdit* memo, const QString& recordText)
 void TfrmArea::BuildForm()
 {
     auto* main = new QHBoxLayout(tabGeneric);
-    auto* left = new QVBoxLayout;
-    ggArea = Named(new TcxGrid(tabGeneric), "ggArea");
-    ggArea->setMinimumWidth(210);
-    left->addWidget(ggArea, 1);
-    auto* buttons = new QHBoxLayout;
-    JvXPButton3 = Named(new QPushButton(QStringLiteral("Add"), tabGeneric), "JvXPButton3");
-    JvXPButton4 = Named(new QPushButton(QStringLiteral("Copy"), tabGeneric), "JvXPButton4");
-    JvXPButton1 = Named(new QPushButton(QStringLiteral("Delete"), tabGeneric), "JvXPButton1");
-    for (QPushButton* b : {JvXPButton3, JvXPButton4, JvXPButton1}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    left->addLayout(buttons);
-    main->addLayout(left);
+    forms::AddListColumn(tabGeneric, main, 0, ggArea, "ggArea", 210,
+                         {{JvXPButton3, "JvXPButton3", "Add"},
+                          {JvXPButton4, "JvXPButton4", "Copy"},
+                          {JvXPButton1, "JvXPButton1", "Delete"}});
 
     pgeAreas = Named(new TcxPageControl(tabGeneric), "pgeAreas");
     main->addWidget(pgeAreas, 1);
-    auto page = [&](const char* name, const char* caption) {
-        auto* w = Named(new QWidget, name);
-        pgeAreas->addTab(w, QString::fromLatin1(caption));
-        return w;
-    };
+    auto page = [&](const char* name, const char* caption) { return forms::AddPage(pgeAreas, name, caption); };
     tabSetup = page("tabSetup", "&Setup");
     tabDisplay = page("tabDisplay", "&Display");
     tabPrinter = page("tabPrinter", "&Printer");

@@ -10,6 +10,7 @@
 #include "core/message_box.h"
 #include "core/record_defaults.h"
 #include "core/terminal_records.h"
+#include "forms/form_parts.h"
 #include "intake/sale_text.h"
 #include "objects/password_hash.h"
 #include "platform/text8.h"
@@ -45,17 +46,8 @@ const QString kClerkListSelection = QStringLiteral("\\Forms\\frmClerk\\ggClerkLi
 constexpr quint16 kMaxClerkId = 59999;
 constexpr quint16 kMaxNewClerkId = 1000;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using forms::Named;
+using forms::Tr;
 
 // "Clerks" keeps clock times as day numbers; empty is never.
 QDateTime DayNumberValue(const QVariant& v)
@@ -129,15 +121,10 @@ void TfrmClerk::BuildForm()
     auto* main = new QVBoxLayout(tabGeneric);
     pgeClerk = Named(new TcxPageControl(tabGeneric), "pgeClerk");
     main->addWidget(pgeClerk);
-    auto page = [&](const char* name, const char* caption) {
-        auto* w = Named(new QWidget, name);
-        pgeClerk->addTab(w, QString::fromLatin1(caption));
-        return w;
-    };
-    tabClerk = page("tabClerk", "Clerks");
-    tabJobGroup = page("tabJobGroup", "Job Setup");
-    tabPreferences = page("tabPreferences", "Preferences");
-    tabReports = page("tabReports", "Clock In/Clock Out Times");
+    tabClerk = forms::AddPage(pgeClerk, "tabClerk", "Clerks");
+    tabJobGroup = forms::AddPage(pgeClerk, "tabJobGroup", "Job Setup");
+    tabPreferences = forms::AddPage(pgeClerk, "tabPreferences", "Preferences");
+    tabReports = forms::AddPage(pgeClerk, "tabReports", "Clock In/Clock Out Times");
     BuildClerkPage();
     BuildJobPages();
     BuildPreferencesPage();
@@ -154,20 +141,9 @@ void TfrmClerk::BuildForm()
 void TfrmClerk::BuildClerkPage()
 {
     auto* row = new QHBoxLayout(tabClerk);
-    auto* left = new QVBoxLayout;
-    ggClerk = Named(new TcxGrid(tabClerk), "ggClerk");
-    ggClerk->setMinimumWidth(560);
-    left->addWidget(ggClerk, 1);
-    auto* buttons = new QHBoxLayout;
-    JvXPButton3 = Named(new QPushButton(QStringLiteral("Add"), tabClerk), "JvXPButton3");
-    JvXPButton1 = Named(new QPushButton(QStringLiteral("Delete"), tabClerk), "JvXPButton1");
-    for (QPushButton* b : {JvXPButton3, JvXPButton1}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    left->addLayout(buttons);
-    row->addLayout(left, 3);
+    forms::AddListColumn(tabClerk, row, 3, ggClerk, "ggClerk", 560,
+                         {{JvXPButton3, "JvXPButton3", "Add"}, {JvXPButton1, "JvXPButton1", "Delete"}})
+        ->addStretch(1);
 
     pgeDetails = Named(new TcxPageControl(tabClerk), "pgeDetails");
     row->addWidget(pgeDetails, 2);
@@ -188,9 +164,10 @@ void TfrmClerk::BuildClerkPage()
     dedDOB = Named(new QDateEdit(tabSettings), "dedDOB");
     dedDOB->setCalendarPopup(true);
     dedDOB->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    form->addRow(new QLabel(QStringLiteral("A&ddress"), tabSettings), memAddress);
-    form->addRow(new QLabel(QStringLiteral("&Home:"), tabSettings), txtPhoneH);
-    form->addRow(new QLabel(QStringLiteral("&Other:"), tabSettings), txtPhoneW);
+    // Text rows: the layout makes each label the buddy of its box, so "&" marks the mnemonic.
+    form->addRow(QStringLiteral("A&ddress"), memAddress);
+    form->addRow(QStringLiteral("&Home:"), txtPhoneH);
+    form->addRow(QStringLiteral("&Other:"), txtPhoneW);
     form->addRow(new QLabel(QStringLiteral("DOB:"), tabSettings), dedDOB);
     // Kept on the form, hidden, as the tills' report switches of the clerk.
     chkSales = Named(new QCheckBox(QStringLiteral("&Sale totals"), tabSettings), "chkSales");

@@ -9,6 +9,7 @@
 #include "core/list_struct.h"
 #include "core/message_box.h"
 #include "core/record_defaults.h"
+#include "forms/form_parts.h"
 #include "platform/text8.h"
 #include "ui/attached_data.h"
 #include "ui/record_grid.h"
@@ -48,18 +49,7 @@ quint16& ChangedOf(void* record)
     return static_cast<quint16*>(record)[1];
 }
 
-// A record grid alone in a host whose box layout also takes its filter and button panels.
-TOvcCustomTable1* RecordGrid(QWidget* parent, const char* name, QBoxLayout* into, int stretch = 1)
-{
-    auto* host = new QWidget(parent);
-    auto* box = new QVBoxLayout(host);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto* grid = new TOvcCustomTable1(host);
-    grid->setObjectName(QString::fromLatin1(name));
-    box->addWidget(grid);
-    into->addWidget(host, stretch);
-    return grid;
-}
+using forms::RecordGrid;
 
 template <class R>
 R* RecordAt(ListStruct* list, quint32 slot)

@@ -107,7 +107,7 @@ TfrmOLoyalty::TfrmOLoyalty(QWidget* parent) : TfrmDialog(parent)
     txtTimeout = new QSpinBox(tabGeneric);
     txtTimeout->setObjectName(QStringLiteral("txtTimeout"));
     txtTimeout->setRange(0, INT_MAX);
-    form->addRow(new QLabel(QStringLiteral("&Timeout (secs)"), tabGeneric), txtTimeout);
+    form->addRow(QStringLiteral("&Timeout (secs)"), txtTimeout);
     settings->addLayout(form);
     grpData = new TRadioGroup(QStringLiteral("Data"), tabGeneric);
     grpData->setObjectName(QStringLiteral("grpData"));
@@ -382,9 +382,11 @@ TfrmODozurido::TfrmODozurido(QWidget* parent) : TfrmDialog(parent)
     chkSwitch->setObjectName(QStringLiteral("chkSwitch"));
     main->addWidget(chkSwitch);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("&S/W"), tabGeneric));
+    auto* pathLabel = new QLabel(QStringLiteral("&S/W"), tabGeneric);
+    row->addWidget(pathLabel);
     txtPath = new QLineEdit(tabGeneric);
     txtPath->setObjectName(QStringLiteral("txtPath"));
+    pathLabel->setBuddy(txtPath);
     row->addWidget(txtPath, 1);
     btnLoyaltyBSW = new QPushButton(QStringLiteral("..."), tabGeneric);
     btnLoyaltyBSW->setObjectName(QStringLiteral("btnLoyaltyBSW"));

@@ -7,6 +7,8 @@
 #include "core/message_box.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
+#include "forms/form_parts.h"
+#include "forms/frm_combo_wizard.h"
 #include "forms/frm_plu_common.h"
 #include "platform/text8.h"
 #include "ui/grid_director.h"
@@ -25,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -165,11 +168,7 @@ void TfrmPLU::BuildForm()
     auto* main = new QVBoxLayout(tabGeneric);
     pgeProducts = Named(new TcxPageControl(tabGeneric), "pgeProducts");
     main->addWidget(pgeProducts, 1);
-    auto page = [&](const char* name, const char* caption) {
-        auto* w = Named(new QWidget, name);
-        pgeProducts->addTab(w, QString::fromLatin1(caption));
-        return w;
-    };
+    auto page = [&](const char* name, const char* caption) { return forms::AddPage(pgeProducts, name, caption); };
     tabPLU = page("tabPLU", "&PLU");
     tabCategory = page("tabCategory", "&Category");
     tabLinking = page("tabLinking", "Category Linking");
@@ -209,18 +208,7 @@ void TfrmPLU::pgeProductsChange()
     if (tab == tabPLU) {
         if (!pluTabMade_) {
             pluTabMade_ = true;
-            pluList_.clear();
-            const bool separator = SystemSettings().FineDining != 0;
-            for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, products_);) {
-                const auto* p = reinterpret_cast<const ProdStruct*>(r);
-                if (p->ID == 0 || (p->ID == kSeparatorPLU && !separator))
-                    continue;
-                TSendPLUData e;
-                e.PLU = p->ID;
-                e.Name = QByteArray(p->Name, int(::strnlen(p->Name, sizeof p->Name)));
-                pluList_.push_back(std::move(e));
-            }
-            SortPLUList(pluList_);
+            BuildProductList();
             LoadFamilyLinks();
             SetUpPriceGrid();
             SetUpProductFamilyGrid();
@@ -228,7 +216,7 @@ void TfrmPLU::pgeProductsChange()
         }
         pgePLU->setCurrentWidget(tabPrices);
         FillCategoryChoices();
-        pluGrid_->RefreshGrid();
+        forms::RefreshKeepingFocus(*pluGrid_);
         if (!familiesLoaded_)
             LoadFamilies();
         pluFamGrid_->RefreshGrid();
@@ -287,6 +275,22 @@ void TfrmPLU::pgeProductsChange()
         return;
     }
     --loading_;
+}
+
+void TfrmPLU::BuildProductList()
+{
+    pluList_.clear();
+    const bool separator = SystemSettings().FineDining != 0;
+    for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, products_);) {
+        const auto* p = reinterpret_cast<const ProdStruct*>(r);
+        if (p->ID == 0 || (p->ID == kSeparatorPLU && !separator))
+            continue;
+        TSendPLUData e;
+        e.PLU = p->ID;
+        e.Name = QByteArray(p->Name, int(::strnlen(p->Name, sizeof p->Name)));
+        pluList_.push_back(std::move(e));
+    }
+    SortPLUList(pluList_);
 }
 
 void TfrmPLU::FillCategoryFilter(QComboBox* combo)
@@ -373,12 +377,33 @@ void TfrmPLU::btnUpgradeClick()
 {
     MasterTables& live = Tables();
     if (!upsizes_)
-        upsizes_ = live.Upsizes ? new ListStruct(*live.Upsizes) : nullptr;
+        upsizes_ = live.Upsizes ? new ListStruct(*live.Upsizes) : new ListStruct(255, sizeof(UpsizeStruct), 0, true);
     if (!rules_)
-        rules_ = live.Rules ? new ListStruct(*live.Rules) : nullptr;
-    // The combo wizard is another form of the program; without it nothing is changed.
-    LogActivity(QStringLiteral("No handler for the combo wizard (TfrmComboWizard): not handled"), {.Show = true});
-    ShowMessageBox(Tr("This dialog is not available yet."), Tr("Information"), MB_OK);
+        rules_ = live.Rules ? new ListStruct(*live.Rules) : new ListStruct(255, sizeof(RuleStruct), 0, true);
+    auto* wizard = new TfrmComboWizard(this);
+    wizard->setAttribute(Qt::WA_DeleteOnClose);
+    wizard->SetTables(products_, categories_, terminals_, rules_, upsizes_);
+    if (wizard->exec() != QDialog::Accepted)
+        return;
+    // The lists again from the working tables, the wizard's products among them.
+    // The product and category in focus keep it.
+    ++loading_;
+    if (pluTabMade_) {
+        const ProdStruct* focused = FocusedProduct();
+        const quint16 id = focused ? focused->ID : 0;
+        BuildProductList();
+        forms::RefreshKeepingFocus(*pluGrid_, std::max(0, ProductRow(id)));
+    }
+    if (catGrid_) {
+        const CategoryStruct* focused = FocusedCategory();
+        const quint16 id = focused ? focused->ID : 0;
+        BuildCategoryRows();
+        forms::RefreshKeepingFocus(*catGrid_, std::max(0, CategoryRow(id)));
+    }
+    FillCategoryChoices();
+    --loading_;
+    if (pluTabMade_)
+        ShowProduct();
 }
 
 // ---- OK ----

@@ -382,6 +382,8 @@ private:
     void SetUpIngredientGrid();
     void SetUpMemberGrids();
     void MakeGroups();
+    void BuildProductList();
+    void BuildCategoryRows();
     void FillCategoryChoices();
     void ProductFocusChanged();
     void CategoryFocusChanged();

@@ -147,12 +147,17 @@ void TfrmPLU::BuildGroupTab()
 
 // ---- The category list ----
 
-void TfrmPLU::SetUpCategoryGrid()
+void TfrmPLU::BuildCategoryRows()
 {
     catRows_.clear();
     for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, categories_);)
         if (const auto* c = reinterpret_cast<const CategoryStruct*>(r); c->ID != 0)
             catRows_.push_back(c->ID);
+}
+
+void TfrmPLU::SetUpCategoryGrid()
+{
+    BuildCategoryRows();
     catGrid_ = std::make_unique<TDevExQuantumGridDirector>(ggCat, false);
     catGrid_->AddFieldInteger(QStringLiteral("ggCat_ID"), QStringLiteral("ID"), 40)->Editable = true;
     catGrid_->AddField(QStringLiteral("ggCat_Description"), QStringLiteral("Description"), 150, {}, 16)->Editable = true;

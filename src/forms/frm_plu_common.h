@@ -4,23 +4,15 @@
 #include "core/list_struct.h"
 #include "core/record_layouts.h"
 #include "core/message_box.h"
+#include "forms/form_parts.h"
 #include "ui/translate.h"
 
 #include <QString>
 
 namespace bv::plu {
 
-inline QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using forms::Named;
+using forms::Tr;
 
 // Every terminal record in table order, up to the first numbered 0.
 template <class Fn>
