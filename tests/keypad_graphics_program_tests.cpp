@@ -82,10 +82,21 @@ bool Contains(const QList<QByteArray>& all, const QList<QByteArray>& run)
     return false;
 }
 
+// The day's activity journals of the program folder.
+QString Journal(const test::TempHome& home)
+{
+    QString text;
+    for (const QString& name : QDir(home.Path()).entryList({QStringLiteral("*.zad")}, QDir::Files)) {
+        QFile f(QDir(home.Path()).filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromLatin1(f.readAll());
+    }
+    return text;
+}
+
 TillStruct StoredTill(test::SaleSite& site, quint16 number)
 {
     const std::unique_ptr<ListStruct> terminals = site.Table(&MasterTables::Terminals);
-    terminals->LoadFromFile();
     for (quint32 cursor = 0; const char* r = terminals->GetNextPtr(cursor);) {
         TillStruct t;
         std::memcpy(&t, r, sizeof t);
@@ -123,8 +134,8 @@ bool Registered(sim::EcmSimModule& module, quint16 port)
 
 } // namespace
 
-// A kitchen printer's keypad (class 7) on Timer1: each key picture numbered (a graphic the till
-// holds in slot 5 keeps 29-35, a new one takes slot 1), the files sent (a resized copy made in
+// A kitchen printer's keypad (class 7) on Timer1: each key picture numbered (a changed graphic
+// the till holds in slot 5 keeps 29-35, a new one takes slot 1), the files sent (a resized copy made in
 // "Cache/"), the picture numbers, the graphics list stored with the till; a graphic whose path
 // leads out of the graphics folder is refused with its line and marked to go again. The till's
 // keypad change later sends only that one again.
@@ -136,8 +147,9 @@ TEST(KeypadGraphicsProgram, KeyPicturesAreSentOnceAndKeepTheirSlots)
         t.KeypadID = 2;
         t.Flags[6] = 1;
         t.ScheduledPriceLevel = -1;
-        t.GraphicList[0][0] = 5; // picture 5 held in slot 5
+        t.GraphicList[0][0] = 5; // picture 5 held in slot 5, changed since
         t.GraphicList[0][1] = 5;
+        t.GraphicList[0][2] = 1;
         t.NextGraphicSlot = 1;
         std::strcpy(t.Name, "Kitchen");
     });
@@ -196,8 +208,8 @@ TEST(KeypadGraphicsProgram, KeyPicturesAreSentOnceAndKeepTheirSlots)
     first[6] = 8; // slot 2 numbered, its file refused
     EXPECT_TRUE(got.contains(first));
     EXPECT_TRUE(got.contains(B({1, 6}) + U16(252) + QByteArray(10, '\0')));
-    EXPECT_TRUE(site.Output().contains(QLatin1String("Graphic 7 refused: its file is not in the graphics folder")))
-        << site.Output().toStdString();
+    ASSERT_TRUE(test::WaitUntil([&] { return Journal(site.home).contains(QLatin1String("Graphic 7 refused: its file is not in the graphics folder")); }))
+        << Journal(site.home).toStdString();
     for (const QByteArray& f : got)
         EXPECT_FALSE(f.startsWith(B({1, 4, 8}))) << "nothing of x.raw is sent";
 
@@ -220,7 +232,8 @@ TEST(KeypadGraphicsProgram, KeyPicturesAreSentOnceAndKeepTheirSlots)
         EXPECT_FALSE(f.startsWith(B({1, 4, 31})));
         EXPECT_FALSE(f.startsWith(B({1, 4, 1})));
     }
-    EXPECT_EQ(site.Output().count(QLatin1String("Graphic 7 refused")), 2);
+    EXPECT_TRUE(test::WaitUntil([&] { return Journal(site.home).count(QLatin1String("Graphic 7 refused")) == 2; }))
+        << Journal(site.home).toStdString();
 }
 
 namespace {
@@ -272,7 +285,6 @@ TEST(KeypadGraphicsProgram, HandheldMenusOnTimerOne)
         keypads->SaveToFile();
     }
     ProdStruct cola{};
-    InitProductRecord(cola);
     cola.ID = 12;
     std::strcpy(cola.Name, "Cola");
     site.WriteTable(&MasterTables::Products, std::vector<ProdStruct>{cola});
@@ -382,6 +394,18 @@ protected:
             std::chrono::seconds(30));
     }
     QList<QByteArray> Received() { return Payloads(module_, 0); }
+    // What is left of the rows, for a failure's message.
+    std::string RowsLeft()
+    {
+        QSqlQuery q(db_.Seed(home_));
+        std::string left;
+        if (q.exec(QStringLiteral("select UpdateTypeID, Updating from tblTillUpdate")))
+            while (q.next())
+                left += q.value(0).toString().toStdString() + "/" + q.value(1).toString().toStdString() + " ";
+        for (const QByteArray& f : Received().mid(std::max<qsizetype>(0, Received().size() - 6)))
+            left += "\n" + f.toHex().toStdString();
+        return left + Output().toStdString();
+    }
 
     test::TempHome home_;
     test::ProgramSiteDatabase db_{QStringLiteral("keypad_graphics_seed")};
@@ -413,7 +437,7 @@ TEST_P(KeypadGraphicsDatabase, MenuBoardWidgetsAndTheirPictures)
     WriteFile(home_.File("Graphics/a.raw"), a);
     WriteFile(home_.File("Graphics/b.raw"), b);
     TillOnLine(28, 600);
-    ASSERT_TRUE(RowServed(6)) << out_.toStdString();
+    ASSERT_TRUE(RowServed(6)) << RowsLeft();
     const QList<QByteArray> got = Received();
     QList<QByteArray> want{B({9, 1, 2, 1}), Head(0, 0, 800, 600, 0, 1) + U16(4660) + U16(4660) + B({1}),
                            (Head(20, 10, 50, 100, 65535, 11) + U16(7) + U16(0) + U16(65534) + B({7, 1})).leftJustified(30, '\0'),
@@ -434,10 +458,11 @@ TEST_P(KeypadGraphicsDatabase, PromotionsAndSuiteCateringEntries)
     ASSERT_TRUE(Run("insert into tblStock (ID, PLU, ShortDescription, CategoryID, Saleable) values (1, 12, 'Lager', 30, 'Y')"));
     ASSERT_TRUE(Run("insert into tblPromoItem (ID, LogicalID, Description, StockID, Amount) values (8, 2, 'Happy', 1, 2.5)"));
     ASSERT_TRUE(Run("insert into tblPromoItemCategory (PromoItemID, CategoryID) values (8, 30), (8, 31)"));
-    ASSERT_TRUE(Run("update tblLocation set PromoItemID = 8 where ID = 40"));
+    // A suite-catering location (stock family -1), with its promotion.
+    ASSERT_TRUE(Run("update tblLocation set PromoItemID = 8, StockFamilyID = -1 where ID = 40"));
     ASSERT_TRUE(Run("insert into tblKeypad (ID, LogicalID, Description, TermTypeID) values (50, 4, 'Bar', 1)"));
     TillOnLine(1, 600);
-    ASSERT_TRUE(RowServed(5)) << out_.toStdString();
+    ASSERT_TRUE(RowServed(5)) << RowsLeft();
     auto promotion = [&](int plu, int amount, std::initializer_list<int> categories) {
         QByteArray k(38, '\0');
         k[0] = 'k';
@@ -456,21 +481,24 @@ TEST_P(KeypadGraphicsDatabase, PromotionsAndSuiteCateringEntries)
                         .arg(GetParam() ? QStringLiteral("LOCALTIMESTAMP")
                                         : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')"))));
     const auto later = module_.Frames.size();
-    ASSERT_TRUE(RowServed(5)) << out_.toStdString();
+    ASSERT_TRUE(RowServed(5)) << RowsLeft();
     EXPECT_TRUE(Payloads(module_, later).contains(promotion(12, 175, {3, 9}))) << out_.toStdString();
 
-    // Suite catering: the customers (sorted by name) and the two fixed entries among the products.
-    ASSERT_TRUE(Run("update tblLocation set StockFamilyID = -1 where ID = 40"));
+    // Suite catering: the products are the customers and the two fixed entries, by name.
     ASSERT_TRUE(Run("insert into tblCustomer (ID, LogicalID, Name) values (1, 5, 'Zed'), (2, 6, 'Amy')"));
     const auto products = module_.Frames.size();
-    ASSERT_TRUE(RowServed(24)) << out_.toStdString();
+    ASSERT_TRUE(RowServed(24)) << RowsLeft();
     QByteArray names;
     for (const QByteArray& f : Payloads(module_, products))
         if (f.startsWith('N'))
             names += f.mid(1);
     auto entry = [](int plu, const QByteArray& name) { return U16(plu) + name.leftJustified(16, ' '); };
+    std::string sent;
+    for (const QByteArray& f : Payloads(module_, products))
+        sent += f.left(40).toHex().toStdString() + "\n";
     EXPECT_EQ(names, entry(17000, " <Next Guest>") + entry(18000 - 6, " Amy") + entry(18000 - 5, " Zed") +
-                         entry(18000, "]<More Customers"));
+                         entry(18000, "]<More Customers"))
+        << sent << out_.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeypadGraphicsDatabase, ::testing::Values(false, true),

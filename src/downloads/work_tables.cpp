@@ -254,8 +254,14 @@ bool TDatabaseWorkTables::RefreshPromoItems()
             continue;
         PLUPromoRecord record{};
         record.ID = quint16(item.LogicalID);
-        for (const QString& n : item.Categories->GetLogicalIDList().split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (const int c = n.trimmed().toInt(); c >= 0 && c < 256)
+        // The numbers of its categories, straight from the link rows (the item's lists are not loaded).
+        const BoQueryPtr categories = BoExecute(
+            QStringLiteral("RefreshPromoItems"),
+            BoSql{QStringLiteral("select C.LogicalID from tblPromoItemCategory P inner join tblCategory C on C.ID = "
+                                 "P.CategoryID where P.PromoItemID = ?")}
+                .Bind(item.ID));
+        for (categories->First(); !categories->Eof(); categories->Next())
+            if (const int c = categories->FieldByName(QStringLiteral("LogicalID")).AsInteger(); c >= 0 && c < 256)
                 SetFlagBit(c, record.Categories);
         if (item.StockID != 0) {
             const QVariant plu = BoScalar(QStringLiteral("RefreshPromoItems"),
