@@ -13,6 +13,11 @@
 #include "downloads/people_downloads.h"
 #include "downloads/location_settings.h"
 #include "downloads/keypad_download.h"
+#include "downloads/keypad_graphics.h"
+#include "downloads/location_records.h"
+#include "downloads/sql_update.h"
+#include "downloads/work_tables.h"
+#include "support/objects_database.h"
 #include "downloads/product_download.h"
 #include "ecm_sim_module.h"
 #include "links/ecm_record.h"
@@ -20,7 +25,11 @@
 #include "links/send_queue.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <functional>
@@ -493,5 +502,158 @@ void BM_KeypadDownload50TillsBareSend(benchmark::State& state)
     }));
 }
 BENCHMARK(BM_KeypadDownload50TillsBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- Class-7 keypads with pictures: 255 keys, 6 screen keys and 36 pictures to 50 tills ----
+
+struct PictureFolder {
+    PictureFolder()
+    {
+        files.GraphicsFolder = dir.filePath("Graphics");
+        files.CacheFolder = dir.filePath("Cache");
+        QDir().mkpath(files.GraphicsFolder);
+        QImage picture(120, 80, QImage::Format_RGB32);
+        for (int i = 1; i <= 36; ++i) {
+            picture.fill(qRgb(i * 7, 255 - i * 5, 90));
+            const QString name = QStringLiteral("p%1.png").arg(i);
+            picture.save(QDir(files.GraphicsFolder).filePath(name));
+            bv::GraphicStruct g{};
+            g.ID = quint16(i);
+            std::snprintf(g.Path, sizeof g.Path, "p%d.png", i);
+            g.SizeFlag = 1;
+            (*graphics)[g.ID] = g;
+        }
+    }
+    QTemporaryDir dir;
+    bv::TGraphicFiles files;
+    std::shared_ptr<bv::TGraphicTable> graphics = std::make_shared<bv::TGraphicTable>();
+};
+
+bv::TKeypadInput PictureKeypadInput(const PictureFolder& folder)
+{
+    auto pad = std::make_shared<bv::KeypadStruct>();
+    bv::InitNewKeypadRecord(*pad, nullptr);
+    bv::ClearKeypadKeys(*pad);
+    pad->ID = 1;
+    pad->Kind = 7;
+    for (int p = 0; p < 262; ++p) {
+        bv::KeypadKeyStruct& k = pad->Keys[p];
+        k.Type = 1;
+        k.Data2 = quint16(p + 1);
+        std::snprintf(k.Prompt, sizeof k.Prompt, "Product %d", p + 1);
+        std::snprintf(k.Label, sizeof k.Label, "Item %d", p + 1);
+        k.Graphic = quint16(p % 36 + 1);
+        k.Size = 0;
+    }
+    bv::TKeypadInput in;
+    in.Record.Type = 12;
+    in.Record.Version = 600;
+    in.Record.NextGraphicSlot = 1;
+    bv::InitLocationRecord(in.Location);
+    in.Location.ID = 3;
+    in.Location.MasterTerminal = 0;
+    in.Levels = {4, 1, 2, 3, 4};
+    in.Keypad = pad;
+    in.Lookups = std::make_shared<bv::TKeypadLookups>();
+    in.Graphics = folder.graphics;
+    in.Files = folder.files;
+    return in;
+}
+
+void BM_PictureKeypad50TillsWorker(benchmark::State& state)
+{
+    PictureFolder folder;
+    const bv::TKeypadInput in = PictureKeypadInput(folder);
+    FiftyTillsWorker(state, 6, [&in](bv::TRecordSender& out) {
+        QStringList log;
+        return bv::SendKeypadUpdate(out, in, log) == bv::TKeypadResult::Sent;
+    });
+}
+BENCHMARK(BM_PictureKeypad50TillsWorker)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PictureKeypad50TillsBareSend(benchmark::State& state)
+{
+    PictureFolder folder;
+    const bv::TKeypadInput in = PictureKeypadInput(folder);
+    FiftyTillsBareSend(state, 6, PrebuiltRecords([&in](bv::TRecordSender& out) {
+        QStringList log;
+        bv::SendKeypadUpdate(out, in, log);
+    }));
+}
+BENCHMARK(BM_PictureKeypad50TillsBareSend)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One picture's variant sent from its cached copy, against the same copy made again each time.
+void PictureVariant(benchmark::State& state, bool rebuild)
+{
+    PictureFolder folder;
+    const bv::GraphicStruct& record = folder.graphics->at(1);
+    bv::TGraphicSlotEntry entry;
+    entry.Id = 1;
+    entry.Slot = 1;
+    entry.Pictures[2] = 3;
+    NullPath path;
+    bv::TRecordSender out(path, 1, {});
+    QStringList log;
+    const QString cached = QDir(folder.files.CacheFolder).filePath("Np1.png");
+    for (auto _ : state) {
+        if (rebuild)
+            QFile::remove(cached);
+        qint32 counter = 0;
+        if (!bv::SendGraphicFile(out, counter, 2, 12, record, entry, 0, folder.files, log)) {
+            state.SkipWithError("not sent");
+            return;
+        }
+    }
+}
+void BM_PictureFromCache(benchmark::State& state) { PictureVariant(state, false); }
+void BM_PictureRebuilt(benchmark::State& state) { PictureVariant(state, true); }
+BENCHMARK(BM_PictureFromCache)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureRebuilt)->Unit(benchmark::kMicrosecond);
+
+// ---- Database mode: all products (type 24) of 5,000 stock items to 50 tills, each row
+// reading the work tables (stamps, count-down marks, cash media) before its records ----
+
+struct StockDatabase : bv::bench::ObjectsDatabase {
+    StockDatabase()
+    {
+        director->BeginTransaction();
+        bv::RunQuery(*director, "bench", {"insert into tblLocation (ID, LogicalID, Description) values (1, 3, 'Bar')"}, {});
+        int priceID = 1;
+        for (int i = 1; i <= kProducts; ++i) {
+            bv::RunQuery(*director, "bench",
+                         {"insert into tblStock (ID, Code, ShortDescription, PLU, StockType, Saleable, Barcode) "
+                          "values (?, ?, ?, ?, 'S', 'Y', ?)"},
+                         {i, QStringLiteral("C%1").arg(i), QStringLiteral("Product %1").arg(i), i,
+                          QStringLiteral("93%1;X-%2").arg(i, 11, 10, QLatin1Char('0')).arg(i)});
+            for (int level = 1; level <= 3; ++level)
+                bv::RunQuery(*director, "bench",
+                             {"insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (?, ?, ?, ?)"},
+                             {priceID++, i, level, i * 0.1 + level});
+        }
+        director->Commit();
+    }
+};
+
+void BM_SQLAllProducts50TillsWorker(benchmark::State& state)
+{
+    StockDatabase db;
+    bv::TDatabaseWorkTables tables;
+    bv::TTerminalLocation t;
+    bv::InitLocationRecord(t.Location);
+    t.Location.ID = 3;
+    t.LocationDBID = 1;
+    bv::TProductInput in = ProductInput();
+    in.Database = true;
+    FiftyTillsWorker(state, 9, [&](bv::TRecordSender& out) {
+        bv::TStockCountDown stock;
+        if (!tables.LoadSQLCategories(0) || !bv::LoadStockCountDown(tables, t, out.Till(), false, stock))
+            return false;
+        bv::TProductInput row = in;
+        row.Tables = stock.Tables;
+        row.Given = stock.List;
+        return bv::SendProductUpdate(out, row);
+    });
+    state.counters["builds"] = tables.Builds;
+}
+BENCHMARK(BM_SQLAllProducts50TillsWorker)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "downloads/downloads.h"
+#include "downloads/keypad_graphics.h"
+#include "platform/program_folder.h"
 
 #include "core/activity_log.h"
 #include "core/list_struct.h"
@@ -10,6 +12,7 @@
 #include "downloads/keypad_download.h"
 #include "downloads/location_records.h"
 #include "downloads/system_download.h"
+#include "downloads/work_tables.h"
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
 #include "links/message_kinds.h"
@@ -51,6 +54,14 @@ TDownloads::TDownloads(ISendPath& path, QObject* parent)
         r.KeypadText = TranslateText(QStringLiteral("Keypad"));
         r.FineDining = s.FineDining != 0;
         r.DrinkingAge = s.DrinkingAge != 0;
+        if (const TillStruct* t = ExistingTerminalRecord(r.Till)) {
+            r.NextGraphicSlot = t->NextGraphicSlot;
+            std::memcpy(r.GraphicList.data(), t->GraphicList, sizeof t->GraphicList);
+            r.AllGraphics = t->Flags[21] == 1;
+        }
+        const TGraphicFiles files = GraphicFiles();
+        r.GraphicsFolder = files.GraphicsFolder;
+        r.CacheFolder = files.CacheFolder;
         if (const ListStruct* table = Tables().PLUPromos)
             for (quint32 id = 1; id <= 100; ++id)
                 if (const char* p = GetListRecord(id, table)) {
@@ -94,8 +105,13 @@ TDownloads::~TDownloads()
 void TDownloads::Start()
 {
     Registry settings(RegistryHive::Machine);
-    if (settings.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), false))
+    // Graphic files are read only from this folder; their resized copies go to "Cache".
+    TGraphicFiles files{ProgramFile(QStringLiteral("Graphics")), ProgramFile(QStringLiteral("Cache"))};
+    if (settings.OpenKey(QStringLiteral("\\Software\\Vemra POS\\Morvessa\\System Settings"), false)) {
         driver_->DeliveryTimeoutMs = qint64(settings.ReadInteger(QStringLiteral("DownloadDeliveryTimeout"), 300)) * 1000;
+        files.GraphicsFolder = settings.ReadString(QStringLiteral("GraphicsFolder"), files.GraphicsFolder);
+    }
+    SetGraphicFiles(files);
     AddSystemPLURecords(Tables().Products);
     worker_->Start();
     SetSQLTillUpdates(sql_.get());
@@ -376,19 +392,11 @@ TDownloadJob TDownloads::DatabaseLocationJob(quint16 till, const KDMStruct& entr
     TLocationSettingsInput in;
     in.Terminal = till;
     in.Options = TSiteOptions::DatabaseMode(SystemSettings(), std::nullopt);
-    std::vector<PLUPromoRecord> promotions;
-    if (const ListStruct* table = Tables().PLUPromos)
-        for (quint32 id = 1; id <= 100; ++id)
-            if (const char* r = GetListRecord(id, table)) {
-                PLUPromoRecord record;
-                std::memcpy(&record, r, sizeof record);
-                promotions.push_back(record);
-            }
     TDownloadStep step;
     step.Kind = 5;
     step.Name = QStringLiteral("location settings");
-    step.Build = [number, in = std::move(in), promotions = std::move(promotions)](TRecordSender& out,
-                                                                                  TJobResult& result) mutable {
+    step.Build = [number, in = std::move(in), tables = sql_->WorkTables()](TRecordSender& out,
+                                                                           TJobResult& result) mutable {
         InitLocationRecord(in.Location);
         if (number <= 0 || number > 0xFFFF || !LoadLocationRecord(quint16(number), in.Location) || in.Location.ID == 0)
             return true;
@@ -405,8 +413,11 @@ TDownloadJob TDownloads::DatabaseLocationJob(quint16 till, const KDMStruct& entr
             !out.Closing(SendType::Reply, 0, text(kTextDisplay, "1234567890123456789012345678901234567890"), 1))
             return false;
         in.PriceLevels = LocationPriceLevels(&in.Location);
-        for (const PLUPromoRecord& p : promotions)
-            if (p.ID == a.PLUPromoID)
+        // The promotions from the database, read again when they changed.
+        if (!tables->RefreshPromoItems())
+            result.Log << QStringLiteral("Unable to load the promotions, Terminal %1").arg(out.Till());
+        for (const PLUPromoRecord& p : tables->Promotions())
+            if (p.ID != 0 && p.ID == a.PLUPromoID)
                 in.Promotion = p;
         TLocationSettingsResult r = SendLocationSettings(out, std::move(in));
         result.Log += r.Log;

@@ -778,10 +778,6 @@ void TFileModeDriver::AddKeypadSteps(TVisit& v, TDownloadJob& job)
 std::optional<TDownloadStep> TFileModeDriver::KeypadStep(const TillStruct& record, const AreaStruct& location,
                                                          const KDMStruct& entry, qint32 kind)
 {
-    if (record.Type == 9 || record.Type == 15 || record.Type == 28) {
-        LogUnhandled(record.Number, kind, record.Type == 28 ? "menu-board" : "handheld menu");
-        return std::nullopt;
-    }
     TKeypadInput in;
     in.Record = record;
     in.Location = location;
@@ -802,9 +798,22 @@ std::optional<TDownloadStep> TFileModeDriver::KeypadStep(const TillStruct& recor
     in.CreditItemText = TranslateText(QStringLiteral("Credit item")).left(16);
     in.NoSaleText = TranslateText(QStringLiteral("No sale")).left(16);
     in.DefaultName = TranslateText(QStringLiteral("Keypad"));
+    if (IsPrinterTillType(record.Type) || record.Type == 28) {
+        in.Graphics = FileGraphicTable();
+        in.Files = GraphicFiles();
+    }
     return Step(kind, kind == 16 ? "keypad change" : "keypad", [in = std::move(in), kind](TRecordSender& o, TJobResult& r) {
-        switch (SendKeypadUpdate(o, in, r.Log)) {
-        case TKeypadResult::Sent: return true;
+        std::optional<TillStruct> graphics;
+        switch (SendKeypadUpdate(o, in, r.Log, nullptr, &graphics)) {
+        case TKeypadResult::Sent:
+            if (graphics)
+                r.Apply.push_back([till = in.Record.Number, list = *graphics] {
+                    if (TillStruct* rec = ExistingTerminalRecord(till)) {
+                        CopyTerminalGraphicList(list, *rec);
+                        Store(*rec);
+                    }
+                });
+            return true;
         case TKeypadResult::Cleared: r.NothingSent.push_back(kind); return true;
         case TKeypadResult::Failed: break;
         }

@@ -9,7 +9,10 @@
 #include "core/terminal_records.h"
 #include "downloads/barcode_lookup.h"
 #include "downloads/category_lookups.h"
+#include "downloads/font_bitmap.h"
+#include "downloads/handheld_menus.h"
 #include "downloads/keypad_loading.h"
+#include "downloads/menuboard_widgets.h"
 #include "downloads/product_download.h"
 #include "downloads/send_path.h"
 
@@ -106,6 +109,8 @@ public:
     TKeypadResult Run();
     // The group-slot table the keys filled.
     const TStockFamilySlots& Families() const { return slots_; }
+    // The till's graphics list once the pictures were numbered.
+    const std::optional<TillStruct>& GraphicList() const { return graphicList_; }
 
 private:
     bool AddKey(KeypadKeyStruct key, int position, bool real, const PriceLevelList& levels, bool prebuilt = false);
@@ -122,7 +127,16 @@ private:
     void Group(int position, quint8 group);
     bool SharedKeys();
     bool SharedPairs(const KeypadStruct& other, QByteArray& pairs, int& n);
+    bool SharedMenuPairs(const KeypadStruct& other, QByteArray& pairs, int& n);
     void Note(const QString& line) { log_ << line; }
+    void KeyPicture(int position, quint32 graphic, int sizeCode);
+    bool SendGraphics();
+    void Announce()
+    {
+        if (in_.Announce)
+            SendPaddedText(in_.Record.Number, out_.Route(), out_.Flag(),
+                           QStringLiteral("Keypad change: ") + QString::fromLatin1(Text(pad_.Name, 20)));
+    }
 
     TRecordSender& out_;
     const TKeypadInput& in_;
@@ -137,9 +151,63 @@ private:
     int class_ = 0, keyCount_ = 0;
     quint16 rk_ = 63, rm_ = 15;
     TStockFamilySlots slots_{};
-    bool picturesNoted_ = false;
     bool exceeded_ = false;
+    // Pictures of class 7 and menu boards.
+    TGraphicSlotTable graphics_;
+    QByteArray pictures1_, pictures2_;
+    int rotation_ = 0;
+    std::optional<TillStruct> graphicList_;
 };
+
+void TKeypadRun::KeyPicture(int position, quint32 graphic, int sizeCode)
+{
+    const int type = in_.Record.Type;
+    if (graphic == 0 || !(IsPrinterTillType(type) || type == 28) || position < 0 || position > 261)
+        return;
+    const quint8 number = type == 17 ? RegisterTextGraphic(graphic, graphics_)
+                                     : AssignGraphicPicture(graphic, sizeCode, graphics_, in_.Record, 0, 0, 1,
+                                                            in_.Graphics.get(), in_.Database, log_);
+    if (position < 252)
+        pictures1_[4 + position] = char(number);
+    else
+        pictures2_[4 + position % 252] = char(number);
+}
+
+// 17. The graphics the till does not hold yet (all of them on a full update), then its
+// graphics list and the picture numbers of the keys.
+bool TKeypadRun::SendGraphics()
+{
+    const TillStruct& till = in_.Record;
+    const bool all = till.Flags[21] == 1;
+    std::vector<quint8> failed;
+    for (const TGraphicSlotEntry& e : graphics_.Entries) {
+        if (!all && !GraphicNeedsSending(e.Id, till))
+            continue;
+        const auto found = in_.Graphics ? in_.Graphics->find(e.Id) : TGraphicTable::const_iterator{};
+        if (!in_.Graphics || found == in_.Graphics->end() || found->second.ID == 0)
+            continue;
+        const GraphicStruct& record = found->second;
+        if (record.Kind == 4) {
+            QFont font(QString::fromLatin1(record.Path, qsizetype(qstrnlen(record.Path, sizeof record.Path))));
+            font.setPointSize(std::max(1, int(record.FontSize)));
+            font.setBold(record.Bold != 0);
+            font.setItalic(record.Italic != 0);
+            font.setUnderline((record.Underline & 0x80) != 0);
+            if (!SendFontBitmap(out_, counter_, MeasureFont(font), e.Pictures[0]))
+                failed.push_back(e.Id);
+        } else if (!SendKeypadGraphic(out_, counter_, till.Type, record, e, rotation_, in_.Files, log_)) {
+            failed.push_back(e.Id);
+        }
+    }
+    TillStruct stored = till;
+    StoreTerminalGraphicList(stored, graphics_);
+    // A graphic the till did not get keeps its mark, so the next download sends it again.
+    for (auto& entry : stored.GraphicList)
+        if (entry[0] != 0 && std::find(failed.begin(), failed.end(), entry[0]) != failed.end())
+            entry[2] = 1;
+    graphicList_ = stored;
+    return Send(pictures1_) && Send(pictures2_);
+}
 
 bool TKeypadRun::Send(const QByteArray& record, qint32 type)
 {
@@ -226,10 +294,7 @@ bool TKeypadRun::AddKey(KeypadKeyStruct key, int position, bool real, const Pric
     int type = key.Type;
     if (type == 17 && key.Data > 0)
         SetCaption(key, "#" + Caption(key).left(15));
-    if (key.Graphic != 0 && (class_ == 7 || in_.Record.Type == 28) && !picturesNoted_) {
-        picturesNoted_ = true;
-        Note(QStringLiteral("No handler for the keypad pictures, Terminal %1").arg(in_.Record.Number));
-    }
+    KeyPicture(position, key.Graphic, key.Size);
     if (type == 4 || type == 25)
         SetCaption(key, in_.Lookups ? in_.Lookups->MediaName(key.Data2) : QByteArray("Unknown"));
     if (type >= 202 && type <= 206)
@@ -634,6 +699,32 @@ bool TKeypadRun::SharedPairs(const KeypadStruct& other, QByteArray& pairs, int& 
     return true;
 }
 
+// A handheld keypad's function keys (item codes 50000 and up) while `n` is below 20, each
+// added here on a reserved position; code and key come from the same item.
+bool TKeypadRun::SharedMenuPairs(const KeypadStruct& other, QByteArray& pairs, int& n)
+{
+    for (const KeypadMenuItem& item : other.Menu.Items) {
+        if (n >= 20)
+            break;
+        const int code = item.ItemID;
+        KeypadKeyStruct key = item.Key;
+        const int type = key.Type;
+        if (code < 50000 || !(type == 4 || type == 18 || type == 25 || type == 36 || type == 37) ||
+            (key.Data2 >= 0xFE00 && key.Data2 <= 0xFEFF))
+            continue;
+        key.PasswordFlag = 0;
+        const int p = TakeVirtual();
+        if (p < 0)
+            continue;
+        if (!AddKey(key, p, false, in_.Levels))
+            return false;
+        pairs += char(code == 60000 ? 239 : (code % 1000) & 0xFF);
+        pairs += char(p & 0xFF);
+        ++n;
+    }
+    return true;
+}
+
 // Keys of the tills sharing this till's master. File mode: a '$' message per till, no pass
 // after one that sent. Database mode: the pairs of every till of every pass, at most 20, in
 // one '$' message, sent also when there are none.
@@ -655,7 +746,7 @@ bool TKeypadRun::SharedKeys()
             pairs = "$";
             n = 0;
         }
-        if (!SharedPairs(*other.Keypad, pairs, n))
+        if (!(other.Keypad->Kind == 15 ? SharedMenuPairs(*other.Keypad, pairs, n) : SharedPairs(*other.Keypad, pairs, n)))
             return false;
         if (!in_.Database && n > 0) {
             if (!Send(pairs))
@@ -698,6 +789,40 @@ TKeypadResult TKeypadRun::Run()
                  .arg(kind == 16 ? QStringLiteral("No keypad change.") : QStringLiteral("No keypad update."))
                  .arg(till.Number));
         return TKeypadResult::Cleared;
+    }
+    // 1. The key pictures, numbered from the slot the till's last download left.
+    pictures1_ = QByteArray("\x01\x06", 2);
+    AppendU16(pictures1_, 0);
+    pictures1_ += QByteArray(252, '\0');
+    pictures2_ = QByteArray("\x01\x06", 2);
+    AppendU16(pictures2_, 252);
+    pictures2_ += QByteArray(10, '\0');
+    if (IsPrinterTillType(type) || type == 28)
+        graphics_.NextSlot = till.NextGraphicSlot;
+    // 5. A menu board: its widgets instead of keys.
+    if (type == 28) {
+        if (in_.Widgets)
+            SendMenuboardWidgets(out_, kind, *in_.Widgets, graphics_, till, in_.Graphics.get(), in_.Database, rotation_,
+                                 log_);
+        if (!SendGraphics() || !Send(QByteArray("\x09\x01\x01", 3)))
+            return TKeypadResult::Failed;
+        if (!out_.Closing(kind, 0, QByteArray("R"), 0))
+            return TKeypadResult::Failed;
+        Announce();
+        return TKeypadResult::Sent;
+    }
+    // 6. Handhelds and gateways: the menus; a handheld then gets its function keys as class 1.
+    if (type == 15 || type == 9) {
+        auto keys = std::make_unique<KeypadStruct>(pad_);
+        keys->Kind = 1;
+        ClearKeypadKeys(*keys);
+        if (in_.Keypad)
+            SendHandheldMenus(out_, till, pad_, type == 15 ? keys.get() : nullptr, type, in_.Tables.get(), kind, log_);
+        else if (type == 9)
+            out_.Closing(kind, 0, QByteArray("R"), 0); // no menus: the gateway's closing alone
+        if (type == 9)
+            return TKeypadResult::Sent;
+        pad_ = *keys;
     }
     // 7. The class.
     class_ = pad_.Kind;
@@ -809,10 +934,7 @@ TKeypadResult TKeypadRun::Run()
         // 15. The keys of the till's own screen area.
         for (int p = 256; p <= 261; ++p) {
             const KeypadKeyStruct& k = pad_.Keys[p];
-            if (k.Graphic != 0 && !picturesNoted_) {
-                picturesNoted_ = true;
-                Note(QStringLiteral("No handler for the keypad pictures, Terminal %1").arg(till.Number));
-            }
+            KeyPicture(p, k.Graphic, 5);
             PutF(p, k, Text(k.Label, 40));
             if ((f_.size() - 1) / 21 >= kFaceRecords) {
                 if (!Send(f_))
@@ -824,26 +946,20 @@ TKeypadResult TKeypadRun::Run()
         const quint8 colour = quint8((pad_.TouchOptions >> 8) & 0xFF);
         if (!Send(QByteArray("\x01\x05\x04", 3) + char(pad_.TouchOptions & 0xFF) + char(colour > 6 ? 255 : colour)))
             return TKeypadResult::Failed;
-        // 17. The picture numbers: none are sent until the pictures themselves are.
-        QByteArray first = QByteArray("\x01\x06", 2);
-        AppendU16(first, 0);
-        first += QByteArray(252, '\0');
-        QByteArray second = QByteArray("\x01\x06", 2);
-        AppendU16(second, 252);
-        second += QByteArray(10, '\0');
-        if (!Send(first) || !Send(second))
+        // 17. The graphics and the picture numbers of the keys.
+        if (!SendGraphics())
             return TKeypadResult::Failed;
     }
     // 18. The end of the keypad.
     if (!out_.Closing(kind, 0, QByteArray("R"), 0))
         return TKeypadResult::Failed;
-    // 19. Faces still waiting.
+    // 19. A handheld's end of menus; faces still waiting.
+    if (type == 15 && !Send(QByteArray("\x06\x7E\x7E\x00", 4), 19))
+        return TKeypadResult::Failed;
     if (class_ == 7 && f_.size() > 1 && !Send(f_, 19))
         return TKeypadResult::Failed;
     // 20. The announcement.
-    if (in_.Announce)
-        SendPaddedText(till.Number, out_.Route(), out_.Flag(),
-                       QStringLiteral("Keypad change: ") + QString::fromLatin1(Text(pad_.Name, 20)));
+    Announce();
     if (exceeded_)
         Note(QStringLiteral("Keypad to Terminal#%1: keys left without their reserved position").arg(till.Number));
     return TKeypadResult::Sent;
@@ -986,13 +1102,21 @@ std::vector<TSharedTerminal> FileSharedTerminals(const TillStruct& till, const A
 }
 
 TKeypadResult SendKeypadUpdate(TRecordSender& out, const TKeypadInput& in, QStringList& log,
-                               std::array<qint32, 16>* families)
+                               std::array<qint32, 16>* families, std::optional<TillStruct>* graphics)
 {
     TKeypadRun run(out, in, log);
     const TKeypadResult result = run.Run();
     if (families)
         *families = run.Families();
+    if (graphics)
+        *graphics = run.GraphicList();
     return result;
+}
+
+void CopyTerminalGraphicList(const TillStruct& from, TillStruct& to)
+{
+    std::memcpy(to.GraphicList, from.GraphicList, sizeof to.GraphicList);
+    to.NextGraphicSlot = from.NextGraphicSlot;
 }
 
 } // namespace bv

@@ -8,6 +8,7 @@
 // thread into `TKeypadInput`, so it runs on the downloads worker.
 
 #include "core/record_layouts.h"
+#include "downloads/keypad_graphics.h"
 #include "downloads/record_helpers.h"
 #include "intake/sale_text.h"
 
@@ -23,6 +24,7 @@ namespace bv {
 
 class TProductTables;
 class TRecordSender;
+struct TMenuboardInput;
 
 // The master-table look-ups of the key records, read on the main thread.
 struct TKeypadLookups {
@@ -60,6 +62,11 @@ struct TKeypadInput {
     QString CreditItemText = QStringLiteral("Credit item");
     QString NoSaleText = QStringLiteral("No sale");
     QString DefaultName = QStringLiteral("Keypad");
+    // Pictures, fonts and videos (class 7 and menu boards): the graphics table and its folders.
+    std::shared_ptr<const TGraphicTable> Graphics;
+    TGraphicFiles Files;
+    // A menu board's widgets (database mode); none: the board gets no widget records.
+    std::shared_ptr<const TMenuboardInput> Widgets;
 };
 
 enum class TKeypadResult { Sent, Failed, Cleared };
@@ -67,8 +74,12 @@ enum class TKeypadResult { Sent, Failed, Cleared };
 // `SendKeypadUpdate`: Cleared when the till gets nothing and its kind is to be cleared
 // (a keypad of another class, type 25 without a keypad).
 // `families`, when given, gets the stock families the keys named (the group-slot table).
+// `graphics`, when given, gets the till's graphics list as the download left it (the caller
+// stores it in the terminal record) once pictures were numbered.
 TKeypadResult SendKeypadUpdate(TRecordSender& out, const TKeypadInput& in, QStringList& log,
-                               std::array<qint32, 16>* families = nullptr);
+                               std::array<qint32, 16>* families = nullptr, std::optional<TillStruct>* graphics = nullptr);
+// The graphics list and next slot of `from` into `to`.
+void CopyTerminalGraphicList(const TillStruct& from, TillStruct& to);
 
 // The reserved positions of a keypad class, in the order they are handed out.
 const std::vector<qint32>& ReservedPositions(int keypadClass);

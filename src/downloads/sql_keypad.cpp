@@ -7,6 +7,8 @@
 #include "downloads/keypad_download.h"
 #include "downloads/barcode_lookup.h"
 #include "downloads/keypad_loading.h"
+#include "downloads/menuboard_widgets.h"
+#include "objects/venue/keypad_graphic.h"
 #include "downloads/location_records.h"
 #include "downloads/downloads_worker.h"
 #include "downloads/send_path.h"
@@ -24,6 +26,9 @@
 #include "objects/venue/location.h"
 #include "objects/venue/till.h"
 #include "platform/text8.h"
+
+#include <QRegularExpression>
+#include <cstring>
 
 namespace bv {
 
@@ -126,6 +131,56 @@ std::array<quint16, 9> CategoryDefaultPLUs(const TTerminalLocation& t)
     return plus;
 }
 
+// `LoadSQLKeypadGraphics`: the graphics table from the graphic objects (ids 1 to 999). A font
+// keeps its settings in its path: size, bold, italic, underline and the quoted font name.
+std::shared_ptr<const TGraphicTable> DatabaseGraphicTable()
+{
+    auto table = std::make_shared<TGraphicTable>();
+    TmgrKeypadGraphic graphics;
+    graphics.Load();
+    for (int i = 0; i < graphics.GetCount(); ++i) {
+        const TKeypadGraphic& g = *graphics.GetItem(i);
+        const quint16 id = quint16(g.ID & 0xFFFF);
+        if (id < 1 || id > 999)
+            continue;
+        GraphicStruct record{};
+        record.ID = id;
+        const int type = g.KeypadGraphicTypeID;
+        QString path = g.GraphicPath;
+        record.Underline = g.UseTransparency ? 1 : 0;
+        if (type == 5) {
+            const int dot = path.lastIndexOf(QLatin1Char('.'));
+            const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+            path = (dot > slash ? path.left(dot) : path) + QStringLiteral(".RAW");
+        } else if (type == 4) {
+            const int open = path.indexOf(QLatin1Char('"'));
+            const int close = path.lastIndexOf(QLatin1Char('"'));
+            const QString numbers = open >= 0 ? path.left(open) : path;
+            path = open >= 0 && close > open ? path.mid(open + 1, close - open - 1).left(260) : QString();
+            static const QRegularExpression separators(QStringLiteral("[ ,;:]"));
+            const QStringList parts = numbers.split(separators, Qt::SkipEmptyParts);
+            auto number = [&](int n, quint8& field) {
+                bool ok = false;
+                const uint v = n < parts.size() ? parts[n].toUInt(&ok) : 0;
+                if (ok && v <= 255)
+                    field = quint8(v);
+            };
+            number(0, record.FontSize);
+            number(1, record.Bold);
+            number(2, record.Italic);
+            quint8 underline = 0;
+            number(3, underline);
+            record.Underline = quint8((record.Underline & 0x7F) | ((underline & 1) ? 0x80 : 0));
+        }
+        const QByteArray bytes = ToWin1252(path).left(259);
+        std::memcpy(record.Path, bytes.constData(), size_t(bytes.size()));
+        record.SizeFlag = type == 1 && g.KeypadGraphicSize && g.KeypadGraphicSize->ID > 1 ? 1 : 0;
+        record.Kind = quint8(type);
+        (*table)[id] = record;
+    }
+    return table;
+}
+
 } // namespace
 
 bool SQLSendKeypad(TSQLUpdate& u, qint32 kind)
@@ -169,9 +224,32 @@ bool SQLSendKeypad(TSQLUpdate& u, qint32 kind)
     in.CreditItemText = r.CreditItemText;
     in.NoSaleText = r.NoSaleText;
     in.DefaultName = r.KeypadText;
+    const int type = in.Record.Type;
+    if (IsPrinterTillType(type) || type == 28) {
+        in.Record.NextGraphicSlot = r.NextGraphicSlot;
+        std::memcpy(in.Record.GraphicList, r.GraphicList.data(), sizeof in.Record.GraphicList);
+        in.Record.Flags[21] = r.AllGraphics ? 1 : 0;
+        in.Graphics = DatabaseGraphicTable();
+        in.Files = {r.GraphicsFolder, r.CacheFolder};
+    }
+    if (type == 28 && in.Keypad) {
+        TKeypad board;
+        board.LogicalID = in.Record.KeypadID;
+        board.LoadByKey = true;
+        board.Load();
+        if (board.DB()->IsLoaded())
+            in.Widgets = std::make_shared<const TMenuboardInput>(LoadMenuboardWidgets(board.ID, t.OrganisationID));
+    }
     TStockFamilySlots families{};
-    switch (SendKeypadUpdate(u.Out(), in, u.Result().Log, &families)) {
+    std::optional<TillStruct> graphics;
+    switch (SendKeypadUpdate(u.Out(), in, u.Result().Log, &families, &graphics)) {
     case TKeypadResult::Sent: {
+        // The graphics the till now holds go into its record of the terminal table.
+        if (graphics)
+            u.OnMainThread([till = r.Till, list = *graphics] {
+                if (TillStruct* record = ExistingTerminalRecord(till))
+                    CopyTerminalGraphicList(list, *record);
+            });
         // The products each family of the keys and the kitchen ports enables at this till.
         CollectPortStockFamilies(r.Till, families);
         if (HasStockFamilies(families)) {

@@ -16,6 +16,7 @@
 #include "downloads/product_download.h"
 #include "downloads/record_helpers.h"
 #include "downloads/send_path.h"
+#include "downloads/special_entries.h"
 #include "downloads/table_records.h"
 #include "downloads/terminal_download.h"
 #include "downloads/terminal_from_db.h"
@@ -109,6 +110,14 @@ void SetPendingProducts(TillStruct& record, const QString& text)
         else
             AddPendingPLU(record, qint32(n));
     }
+}
+
+// A suite-catering location: the system products and the entries of its families, suites
+// and customers.
+std::shared_ptr<const TPLUList> SuiteCateringList(const TTerminalLocation& t, const TStockCountDown& stock)
+{
+    return SpecialPLUList(*stock.Tables, t.OrganisationOptions.value_or(QHash<int, QString>{}),
+                          t.Location.SeparatorOption != 0);
 }
 
 } // namespace
@@ -245,7 +254,7 @@ bool SQLSendPLU(TSQLUpdate& u, bool allProducts)
     in.Database = true;
     in.Separator = r.FineDining;
     in.Tables = stock.Tables;
-    in.Given = stock.List;
+    in.Given = t.Location.StockFamily == -1 ? SuiteCateringList(t, stock) : stock.List;
     const bool ok = SendProductUpdate(u.Out(), in);
     // A till with a kitchen port of a stock family gets its keypad's enables again.
     TStockFamilySlots families{};
@@ -293,7 +302,7 @@ bool SQLSendCategories(TSQLUpdate& u)
     in.Tables = std::make_shared<const TProductTables>(stock.Tables->ProductRecords(), tables.Categories(t.OrganisationID));
     in.Groups = tables.Groups(t.OrganisationID);
     in.Rules = tables.Rules();
-    in.Given = stock.List;
+    in.Given = t.Location.StockFamily == -1 ? SuiteCateringList(t, stock) : stock.List;
     return SendCategoryUpdate(u.Out(), in);
 }
 

@@ -437,7 +437,10 @@ bool SQLSendLocation(TSQLUpdate& u)
     in.Options = TSiteOptions::DatabaseMode(SystemSettings(), t.OrganisationOptions);
     in.Facts.DoorDelay = t.DoorDelay;
     in.Facts.Port10 = TerminalHasPort10FromDb(r.Till);
-    for (const PLUPromoRecord& p : r.Promotions)
+    // The promotions from the database, read again when they changed.
+    if (u.WorkTables && !u.WorkTables->RefreshPromoItems())
+        u.Progress(QStringLiteral("Unable to load the promotions, Terminal %1").arg(r.Till));
+    for (const PLUPromoRecord& p : u.WorkTables ? u.WorkTables->Promotions() : r.Promotions)
         if (p.ID != 0 && p.ID == t.Location.PLUPromoID)
             in.Promotion = p;
     if ((r.TerminalType == 15 || r.TerminalType == 9) && t.Location.SeatID != 0) {
@@ -900,8 +903,6 @@ bool SQLUpdateLoop(TSQLUpdate& u)
             u.Close(true);
             return false;
         }
-        if (IsPrinterTillType(r.TerminalType) || r.TerminalType == 28 || r.TerminalType == 9 || r.TerminalType == 15)
-            return NotHandled(u);
         u.Progress(type == 6 ? Building("Keypad", id) : Building("KPC", id));
         return SQLSendKeypad(u, type);
     case 9:

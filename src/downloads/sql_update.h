@@ -64,6 +64,11 @@ struct TSQLUpdateRequest {
     // The settings record's separator switch and age verification.
     bool FineDining = false;
     bool DrinkingAge = false;
+    // The graphics the till holds (its record in the terminal table) and the graphics folders.
+    quint8 NextGraphicSlot = 1;
+    std::array<std::array<quint8, 3>, 50> GraphicList{};
+    bool AllGraphics = false;
+    QString GraphicsFolder, CacheFolder;
 };
 
 // The loop's view of its row: the module's row calls and the lines, on the worker.
@@ -127,8 +132,8 @@ bool SQLSendCategoryEnable(TSQLUpdate& u, bool enable);
 bool SQLSendTableNames(TSQLUpdate& u);
 // The black-listed wristbands not handled, as member entries ('a' 1).
 bool SQLSendWristbandBlacklist(TSQLUpdate& u);
-// The keypad (6) or keypad change (16) of a till with keys of its own (not a printer, menu
-// board or handheld); the row closes when its 'R' is delivered.
+// The keypad (6) or keypad change (16): keys with their pictures, a menu board's widgets, a
+// handheld's menus; the row closes when its 'R' is delivered.
 bool SQLSendKeypad(TSQLUpdate& u, qint32 kind);
 // Products (9 changed ones, 24 all), categories (10) and the terminal's own settings (8),
 // from the organisation's work tables; a kitchen monitor's go to its library.
@@ -164,6 +169,8 @@ public:
     // The module's offer (main thread). True: offer the next row of this pass.
     bool Start(TSQLUpdateRequest request);
     bool Busy() const { return busy_; }
+    // The work tables of the worker, for other database-mode jobs there.
+    std::shared_ptr<TDatabaseWorkTables> WorkTables() const { return tables_; }
     // The tills on line and the window's switches, as the program provides them.
     std::function<bool(quint16, KDMStruct&)> FindOnline;
     std::function<void(TSQLUpdateRequest&)> ReadSwitches;

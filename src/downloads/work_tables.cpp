@@ -2,13 +2,17 @@
 
 #include "downloads/table_records.h"
 #include "downloads/product_download.h"
+#include "downloads/special_entries.h"
+#include "core/settings_record.h"
 #include "core/numbers.h"
 #include "platform/exception.h"
 #include "platform/text8.h"
 #include "framework/bo_sql.h"
 #include "framework/query.h"
 #include "objects/sales/product_group.h"
+#include "objects/sales/promo_item.h"
 #include "objects/sales/rule.h"
+#include "downloads/record_helpers.h"
 #include "core/bits.h"
 #include "objects/stock/stock_category.h"
 
@@ -155,6 +159,9 @@ std::shared_ptr<const TPLUList> TDatabaseWorkTables::LoadLatestSQLPLU(int locati
         std::copy(std::begin(e.Record.Prices), std::end(e.Record.Prices), e.Prices.begin());
         list->push_back(std::move(e));
     }
+    // A site of type 1 lists its wastage codes as products.
+    if (SystemSettings().SiteType == 1 && !AddWastageCodeEntries(*list))
+        return nullptr;
     entry.List = std::move(list);
     entry.Stamp = last;
     return entry.List;
@@ -228,6 +235,46 @@ bool TDatabaseWorkTables::LoadSQLGroups(int organizationID)
     table.Records = std::move(records);
     table.Built = true;
     table.Stamp = last;
+    return true;
+}
+
+bool TDatabaseWorkTables::RefreshPromoItems()
+{
+    const QDateTime last = TableLastChanged(QStringLiteral("tblPromoItem"));
+    if (Current(promotions_.Built, promotions_.Stamp, last))
+        return true;
+    TmgrPromoItem items;
+    items.Load();
+    if (!items.IsLoaded())
+        return false;
+    std::vector<PLUPromoRecord> records;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        TPromoItem& item = *items.GetItem(i);
+        if (item.LogicalID < 1 || item.LogicalID > 100)
+            continue;
+        PLUPromoRecord record{};
+        record.ID = quint16(item.LogicalID);
+        // The numbers of its categories, straight from the link rows (the item's lists are not loaded).
+        const BoQueryPtr categories = BoExecute(
+            QStringLiteral("RefreshPromoItems"),
+            BoSql{QStringLiteral("select C.LogicalID from tblPromoItemCategory P inner join tblCategory C on C.ID = "
+                                 "P.CategoryID where P.PromoItemID = ?")}
+                .Bind(item.ID));
+        for (categories->First(); !categories->Eof(); categories->Next())
+            if (const int c = categories->FieldByName(QStringLiteral("LogicalID")).AsInteger(); c >= 0 && c < 256)
+                SetFlagBit(c, record.Categories);
+        if (item.StockID != 0) {
+            const QVariant plu = BoScalar(QStringLiteral("RefreshPromoItems"),
+                                          BoSql{QStringLiteral("select PLU from tblStock where ID = ?")}.Bind(item.StockID),
+                                          QStringLiteral("PLU"));
+            record.PromoPLU = plu.isValid() ? plu.toInt() : 0;
+        }
+        record.Amount = AmountToCents(item.Amount);
+        records.push_back(record);
+    }
+    promotions_.Records = std::move(records);
+    promotions_.Built = true;
+    promotions_.Stamp = last;
     return true;
 }
 

@@ -53,6 +53,11 @@ public:
     // Null when the stock could not be read.
     std::shared_ptr<const TPLUList> LoadLatestSQLPLU(int locationID, int tillID, bool fineDining);
 
+    // `RefreshPromoItems`: the promotions (numbers 1 to 100) read again when "tblPromoItem"
+    // changed; false when they do not load (the stamp stays, so the next call tries again).
+    bool RefreshPromoItems();
+    const std::vector<PLUPromoRecord>& Promotions() const { return promotions_.Records; }
+
     // Builds that read the objects (a skipped build does not count).
     int Builds = 0;
 
@@ -75,6 +80,11 @@ private:
         QDateTime Stamp;
     };
     std::map<int, TLocationList> lists_;
+    struct TPromotions {
+        std::vector<PLUPromoRecord> Records;
+        bool Built = false;
+        QDateTime Stamp;
+    } promotions_;
 };
 
 // When the database table last changed (invalid when it has no row).

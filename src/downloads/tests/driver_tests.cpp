@@ -396,8 +396,8 @@ TEST_F(FileModeDriver, ProductAndCategoryStepsAndTheKitchenMonitor)
 } // namespace
 
 // Keypads wait while the till's sale-data mark is set unless the keypad-wait switch is on;
-// a type-25 till without a keypad has its kind cleared; menu-board tills keep theirs with a
-// "No handler" line; a till without a location still gets its keypad.
+// a type-25 till without a keypad has its kind cleared; a menu board gets its board; a till
+// without a location still gets its keypad.
 TEST_F(FileModeDriver, KeypadStepsWaitClearAndRun)
 {
     Till().Flags[6] = 1;
@@ -423,14 +423,19 @@ TEST_F(FileModeDriver, KeypadStepsWaitClearAndRun)
     RunJobs();
     EXPECT_EQ(Till().Flags[6], 0);
 
+    // A menu board without a keypad: the default layout's settings, no widgets, its picture
+    // numbers and the board's start.
     Till().Type = 28;
     Till().Flags[16] = 1;
-    TakeLines();
+    const auto board = path.Bytes().size();
     Visit(&started);
-    Visit(&started);
-    EXPECT_FALSE(started);
-    EXPECT_EQ(Till().Flags[16], 1);
-    EXPECT_EQ(CountContaining(TakeLines(), "No handler for the menu-board download, Terminal 7"), 1);
+    EXPECT_TRUE(started);
+    RunJobs();
+    got = path.Bytes().mid(board);
+    ASSERT_GE(got.size(), 5);
+    EXPECT_EQ(got.first(), QByteArray("p\x0F\x00", 3));
+    EXPECT_EQ(got.value(got.size() - 2), QByteArray("\x09\x01\x01", 3));
+    EXPECT_EQ(got.last(), "R");
 
     Till().Type = 1;
     Till().Flags[16] = 0;

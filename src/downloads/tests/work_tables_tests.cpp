@@ -7,6 +7,7 @@
 #include "downloads/barcode_lookup.h"
 #include "downloads/product_download.h"
 #include "downloads/send_path.h"
+#include "downloads/special_entries.h"
 #include "downloads/work_tables.h"
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_procedures.h"
@@ -263,6 +264,95 @@ TEST_P(StockLists, StockFamilyEnablesSixtyThreeAMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockLists, BV_DATABASE_ENGINES, EngineName);
+
+class SpecialEntries : public VenueTest {};
+
+// A suite-catering location's entries: suites with their guest lists (seven guests by name,
+// then the next guest and more customers), customers by name or code, the two fixed entries;
+// wastage codes; the promotions read again only when they changed.
+TEST_P(SpecialEntries, SuitesCustomersWastageAndPromotions)
+{
+    Run("insert into tblSuite (ID, LogicalID, Description) values (1, 4, 'Box Four'), (2, 17000, 'None'), "
+        "(3, 5, 'Empty')");
+    QStringList customers;
+    for (int i = 1; i <= 9; ++i)
+        customers << QStringLiteral("(%1, %2, 'Guest %3', 'G%2')").arg(i).arg(100 + i).arg(QChar('J' - i));
+    Run("insert into tblCustomer (ID, LogicalID, Name, Code) values " + customers.join(',') + ", (10, 7, 'Temp', 'T7')");
+    Run("update tblCustomer set Temporary = 'Y' where ID = 10");
+    QStringList links;
+    for (int i = 1; i <= 9; ++i)
+        links << QStringLiteral("(%1, 1)").arg(i);
+    Run("insert into tblCustomerSuite (CustomerID, SuiteID) values " + links.join(','));
+    TPLUList list;
+    AddSpecialPLUEntries(list, nullptr, {});
+    auto find = [&](int plu) -> const TSendPLUData* {
+        for (const TSendPLUData& e : list)
+            if (e.PLU == plu)
+                return &e;
+        return nullptr;
+    };
+    const TSendPLUData* suite = find(19000 - 4);
+    ASSERT_TRUE(suite);
+    EXPECT_EQ(suite->Name, QByteArray("*Box Four").leftJustified(17, ' '));
+    EXPECT_EQ(suite->Category, 252);
+    EXPECT_EQ(suite->Prices[0], 17000 - 4);
+    ASSERT_TRUE(find(19000 - 5));
+    EXPECT_EQ(find(19000 - 5)->Prices[0], 65787) << "no guests";
+    EXPECT_FALSE(find(19000 - 17000) || find(17000 - 17000)) << "suite 17000";
+    const TSendPLUData* guests = find(17000 - 4);
+    ASSERT_TRUE(guests);
+    // Guests by name: 'Guest A' is customer 109, 'Guest B' 108 ... the first seven.
+    EXPECT_EQ(guests->Prices[0], 18000 - 109);
+    QByteArray numbers;
+    for (int n : {108, 107, 106, 105, 104, 103})
+        numbers += U16(18000 - n);
+    numbers += U16(17000) + U16(18000);
+    EXPECT_EQ(guests->Name, numbers);
+    EXPECT_EQ(guests->Codes, QByteArray(14, '9'));
+    EXPECT_EQ(guests->Category, 82);
+    const TSendPLUData* temp = find(18000 - 7);
+    ASSERT_TRUE(temp);
+    EXPECT_EQ(temp->Name, QByteArray(" Temp").leftJustified(16, ' '));
+    EXPECT_EQ(temp->Prices[0], -100000100);
+    ASSERT_TRUE(find(18000) && find(17000));
+    EXPECT_EQ(find(18000)->Name, "]<More Customers");
+    EXPECT_EQ(find(17000)->Prices[0], -100000100);
+    for (size_t i = 1; i < list.size(); ++i)
+        EXPECT_LE(ComparePLUNames(list[i - 1], list[i]), 0);
+    TPLUList byCode;
+    AddSpecialPLUEntries(byCode, nullptr, {{3035, QStringLiteral("Y")}});
+    bool coded = false;
+    for (const TSendPLUData& e : byCode)
+        coded = coded || (e.PLU == 18000 - 7 && e.Name == QByteArray(" T7").leftJustified(16, ' '));
+    EXPECT_TRUE(coded);
+
+    Run("insert into tblWastageCode (LogicalID, Description) values (3, 'Spilt'), (4, 'Dropped')");
+    TPLUList wastage;
+    ASSERT_TRUE(AddWastageCodeEntries(wastage));
+    ASSERT_EQ(wastage.size(), 2u);
+    EXPECT_EQ(wastage[0].PLU, 19777);
+    EXPECT_EQ(wastage[0].Name, QByteArray(" Spilt").leftJustified(16, ' '));
+    EXPECT_EQ(wastage[0].Category, 254);
+    EXPECT_EQ(wastage[0].Prices[49], 100000000);
+
+    // Promotions: numbers 1 to 100, categories as bits, amounts in cents.
+    Run("insert into tblCategory (ID, LogicalID, Description) values (30, 3, 'Beer'), (31, 9, 'Wine')");
+    Run("insert into tblStock (ID, PLU, ShortDescription, CategoryID) values (1, 12, 'Lager', 30)");
+    Run("insert into tblPromoItem (ID, LogicalID, Description, StockID, Amount) values (8, 2, 'Happy', 1, 2.5), "
+        "(9, 101, 'Too high', 1, 1)");
+    Run("insert into tblPromoItemCategory (PromoItemID, CategoryID) values (8, 30), (8, 31)");
+    TDatabaseWorkTables tables;
+    ASSERT_TRUE(tables.RefreshPromoItems());
+    ASSERT_EQ(tables.Promotions().size(), 1u);
+    const PLUPromoRecord& p = tables.Promotions()[0];
+    EXPECT_EQ(p.ID, 2);
+    EXPECT_EQ(p.PromoPLU, 12);
+    EXPECT_EQ(p.Amount, 250);
+    EXPECT_TRUE(TestFlagBit(3, p.Categories) && TestFlagBit(9, p.Categories));
+    EXPECT_FALSE(TestFlagBit(4, p.Categories));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SpecialEntries, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
 } // namespace bv::test
