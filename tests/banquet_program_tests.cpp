@@ -120,14 +120,14 @@ protected:
         test::WaitUntil([] { return false; }, std::chrono::milliseconds(300));
     }
 
-    // Location 3 (row 10) with till 7 (not yet a banquet till) and banquet till 8; sessions Lunch
-    // and Dinner; two occasion types; layout 5 "Hall" of 1 x 2 pages used at dinner, with a table
+    // Location 3 (row 10) with banquet till 8 and till 7, whose row was deleted while the terminal
+    // file still holds it as a banquet terminal; sessions Lunch and Dinner; two occasion types; layout 5 "Hall" of 1 x 2 pages used at dinner, with a table
     // on each page; reservation 77 on Christmas Eve; options 502 and 501.
     void SeedSite()
     {
         Run("insert into tblLocation (ID, LogicalID, Description, LongDescription) values (10, 3, 'Hall', 'Function Hall')");
-        Run("insert into tblTill (ID, LogicalID, Description, LocationID, TerminalTypeID) values "
-            "(1, 7, 'Hall-1', 10, 3), (2, 8, 'Hall-2', 10, 14)");
+        Run("insert into tblTill (ID, LogicalID, Description, LocationID, TerminalTypeID, IsDeleted) values "
+            "(1, 7, 'Hall-1', 10, 3, 'Y'), (2, 8, 'Hall-2', 10, 14, 'N')");
         Run("insert into tblSession (ID, LogicalID, Description, StartTime, EndTime) values "
             "(1, 1, 'Lunch', '1899-12-30 11:00:00.000', '1899-12-30 15:00:00.000'), "
             "(2, 2, 'Dinner', '1899-12-30 17:00:00.000', '1899-12-30 23:00:00.000')");
@@ -184,19 +184,19 @@ protected:
 
 QByteArray Row20(int code, int id, const QByteArray& text) { return B({4, code}) + W(id) + T(text, 16); }
 
-// Off: the boot notice reaches no banquet link in the running program yet.
-TEST_P(BanquetProgram, DISABLED_ATerminalBootsAsksBooksAndWritesNotes)
+TEST_P(BanquetProgram, ATerminalBootsAsksBooksAndWritesNotes)
 {
     StartSite();
     if (HasFatalFailure() || IsSkipped())
         return;
 
     // Boot notice (type 192): sessions, locations, occasion types (with "<None>"), then the sync
-    // request, in that order; the till row becomes a banquet till.
+    // request, in that order; its till row comes back as a banquet till.
     QByteArray boot(12, '\0');
     boot[0] = char(0xC0);
     boot[1] = 0x2C;
     boot[2] = 0x01;
+    boot[8] = 14; // the terminal type it reports
     const QList<QByteArray> lists = Ask(boot, 10);
     const QList<QByteArray> expected{
         B({4, 5, 0, 0}), Row20(5, 1, "Lunch"), Row20(5, 2, "Dinner"),
@@ -208,6 +208,7 @@ TEST_P(BanquetProgram, DISABLED_ATerminalBootsAsksBooksAndWritesNotes)
     EXPECT_TRUE(test::WaitUntil([&] {
         return Value("select TerminalTypeID from tblTill where LogicalID = 7").toInt() == 14;
     })) << Output();
+    EXPECT_EQ(Value("select IsDeleted from tblTill where LogicalID = 7").toString(), QStringLiteral("N"));
 
     // Code 9 for dinner on 24 December 2026 at location 3: the layout, its first page's table
     // (X 100 doubled), then the layout's notes.

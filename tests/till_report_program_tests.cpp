@@ -606,6 +606,63 @@ TEST_P(TillReportProgram, EventSalesAndSiteStatusReports)
               before.toStdString());
 }
 
+// Code 60 kind 7: the consolidated cash-up report of clerk Ann asked for by Bob at till 7, as
+// text pages of the report's receipt lines, each ended by a CR; the lines checked against the
+// takings worked out by hand. A report that raises answers "Unable to find sale!" and no page.
+TEST_P(TillReportProgram, ClerkCashupReportComesAsTextPages)
+{
+    StartSite();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    SeedTotals();
+    const auto cashup = [](int requesting, int clerk) {
+        return Request(60, B({7}) + U16(requesting) + U32(0) + U16(clerk) + B({0, 0}));
+    };
+    const QList<QByteArray> replies = Report(cashup(22, 21), 3);
+    ASSERT_GE(replies.size(), 3) << Output();
+    EXPECT_EQ(replies[0], B({8, 1, 60, 1, 0}));
+    QByteArray text;
+    for (qsizetype i = 1; i < replies.size(); ++i) {
+        const QByteArray& page = replies[i];
+        EXPECT_EQ(page.left(4), i == 1 ? B({8, 50, 1, 1}) : B({8, 50, 0, 0})) << i;
+        EXPECT_LE(page.size(), 256) << i;
+        EXPECT_TRUE(page.endsWith("\r" + B({0}))) << i;
+        text += page.mid(4).chopped(1);
+    }
+    QList<QByteArray> lines = text.split('\r');
+    ASSERT_FALSE(lines.isEmpty());
+    lines.removeLast(); // after the last CR
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("Generated : ")) << lines[1].toStdString();
+    lines.removeAt(1);
+    const QByteArray stars(29, '*');
+    QList<QByteArray> want{"******** Clerk Media ********",
+                           "Req. Term : Bar-1(7)",
+                           "Req. Clerk: Bob(22)",
+                           "Event: Today",
+                           "Clerk: Ann(21)",
+                           stars,
+                           "",
+                           "Cash/Other Total  :     $2.00",
+                           "   1x Cash              $2.00",
+                           "Creditcards Total :    $10.50",
+                           "   1x Visa             $10.50",
+                           "Tax Total         :    $-0.50",
+                           "   1x Tax              $-0.50",
+                           "Net Total         :    $12.00",
+                           "Total             :    $12.50",
+                           "",
+                           "Redeemed          :     $2.00",
+                           stars};
+    for (int i = 0; i < 8; ++i)
+        want << QByteArray();
+    EXPECT_EQ(lines, want) << text.toStdString();
+
+    // A report that raises: only the failed acknowledgement.
+    Run("alter table tblEventTillClerkMedia rename to tblEventTillClerkMediaGone");
+    EXPECT_EQ(Report(cashup(22, 21), 1), QList<QByteArray>{B({8, 1, 60, 0}) + "Unable to find sale!" + B({0})}) << Output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TillReportProgram, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 

@@ -13,6 +13,7 @@
 #include "objects/stock/stock_mini.h"
 #include "objects/stock/stock_stub.h"
 #include "objects/venue/location.h"
+#include "objects/venue/loyalty_password.h"
 #include "objects/venue/organization.h"
 
 #include <QDateTime>
@@ -27,7 +28,6 @@ namespace {
 constexpr int kOptionServed = 184;
 constexpr int kOptionWorkstation = 185;
 constexpr int kOptionNumber = 186;
-constexpr int kOptionFirstText = 187;
 constexpr int kOptionSecondText = 188;
 constexpr int kTextBuffer = 1024;
 
@@ -277,7 +277,8 @@ void TmgrLCSInterface::CreateConnections()
             continue;
         TLCSInterface* link = Add();
         link->Organization->Assign(o);
-        link->InitializeConnection(o->GetSystemOptionByID_QueryAsInteger(kOptionNumber), o->GetSystemOptionByID_Query(kOptionFirstText),
+        // The password is stored enciphered: the library gets it in clear.
+        link->InitializeConnection(o->GetSystemOptionByID_QueryAsInteger(kOptionNumber), OrganizationLoyaltyPassword(o->ID),
                                    o->GetSystemOptionByID_Query(kOptionSecondText));
         if (gateway)
             gateway->StoredProc_sp_tblTillOnline_Add(2, workstation, QDateTime::currentDateTime(), QString(), QString());

@@ -1,6 +1,7 @@
 #include "requests/report_requests.h"
 
 #include "core/activity_log.h"
+#include "core/clerk_cashup.h"
 #include "core/message_box.h"
 #include "core/numbers.h"
 #include "core/record_layouts.h"
@@ -703,13 +704,26 @@ void TRanger_Thread::EventSales()
             AddEntry(PadLine(TotalWord(), CurrencyText(total), false), 0, 0);
         break;
     }
-    case 7:
-        // The clerk's cash-up report is made by the data-access module, which has no call for it yet.
-        LogActivity(QStringLiteral("No handler for the clerk cash-up report (clerk %1 for clerk %2), Terminal %3")
-                        .arg(requestingClerk)
-                        .arg(logical)
-                        .arg(r_.Till));
-        return;
+    case 7: {
+        IClerkCashupReport* cashup = Services().Get<IClerkCashupReport>();
+        if (!cashup) {
+            LogActivity(QStringLiteral("No handler for the clerk cash-up report (clerk %1 for clerk %2), Terminal %3")
+                            .arg(requestingClerk)
+                            .arg(logical)
+                            .arg(r_.Till));
+            return;
+        }
+        QStringList lines;
+        if (!cashup->RunClerkCashupReport(requestingClerk, logical, r_.Till, QDateTime::currentDateTime(), lines)) {
+            ReportFail("Unable to find sale!");
+            break;
+        }
+        text_[3] = 1;
+        // A till line is 32 characters: cut so that every line keeps its CR.
+        for (const QString& line : lines)
+            AddLine(line.left(32) + QLatin1Char('\r'));
+        break;
+    }
     default:
         break; // an acknowledgement and no page
     }

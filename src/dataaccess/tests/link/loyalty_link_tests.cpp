@@ -42,8 +42,9 @@ protected:
             Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (?, 184, 'L')", {org});
             Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (?, 185, ?)", {org, org == 3 ? "4" : "5"});
         }
-        Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 186, '7'), (1, 187, 'loyal.example'), "
-            "(1, 188, 'pass''word')");
+        // The password (187) in clear, as an older version wrote it; the address (188).
+        Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 186, '7'), (1, 187, 'pass''word'), "
+            "(1, 188, 'loyal.example')");
         Run("insert into tblLocation (ID, LogicalID, Description, DepartmentID, IsDeleted) values (3, 30, 'Terrace', 1, 'Y'), "
             "(4, 40, 'Cellar', 1, 'N')");
         Run("insert into tblStock (ID, PLU, Description, Saleable, StockType, IsDeleted) values (1, 101, 'Lager', 'Y', 'S', 'N'), "
@@ -101,7 +102,9 @@ TEST_P(LoyaltyLink, EachUpdateTypeSubmitsItsRecordsToTheTillsOrganisation)
     // Two links, each connected; the workstation recorded on line once per link.
     QStringList connections = Calls();
     connections.sort();
-    EXPECT_EQ(connections, (QStringList{"InitializeConnection 0  ", "InitializeConnection 7 loyal.example pass'word"}));
+    EXPECT_EQ(connections, (QStringList{"InitializeConnection 0  ", "InitializeConnection 7 pass'word loyal.example"}));
+    EXPECT_NE(Scalar("select Value from tblOrganizationOption where OptionTypeID = 187").toString(), QStringLiteral("pass'word"))
+        << "the password is enciphered once read";
     EXPECT_EQ(Count("tblTillOnline"), 1);
     EXPECT_FALSE(g_output.join('\n').contains(QLatin1String("pass'word"))) << "the connection texts are never logged";
 
