@@ -9,6 +9,8 @@
 #include "core/settings_record.h"
 #include "core/master_tables.h"
 #include "core/program_entry.h"
+#include "framework/application_manager.h"
+#include "framework/message_manager.h"
 #include "links/link_services.h"
 #include "objects/sales/clerk.h"
 #include "objects/sales/clerk_security.h"
@@ -103,8 +105,7 @@ protected:
     }
 };
 
-// Off until it passes: it waits on a form that does not come up in the running program yet.
-TEST_P(CreditSetupDatabaseProgram, DISABLED_EditCreditCardsInDatabaseMode)
+TEST_P(CreditSetupDatabaseProgram, EditCreditCardsInDatabaseMode)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(BV_SARNVELD), home_.File(QStringLiteral("Sarnveld.so"))));
     for (int till : {1, 2, 7})
@@ -137,6 +138,9 @@ TEST_P(CreditSetupDatabaseProgram, DISABLED_EditCreditCardsInDatabaseMode)
         TShellRunner runner(window, seams);
         runner.FormCreate();
         window.LogonClerk();
+        // The newer layer's boxes go to the scripted answers, not to its own modal forms.
+        if (AppMgr)
+            AppMgr->MessageManager().SetDisplay(std::make_shared<PlatformMessageDisplay>());
         {
             // Clerk 10, a card administrator (security level 3).
             TClerkType type;

@@ -17,6 +17,7 @@
 #include "shell/frm_main.h"
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
+#include "shell/toolbar_file.h"
 #include "program_engine.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
@@ -291,14 +292,30 @@ TEST_P(LocationManagerProgram, ALocationsOrganisationCellOpensTheOrganisationDia
 }
 
 // A corporate site (its site type says so) takes the corporate paths: the location manager
-// shows sites and report groups.
-// Off: a corporate site's toolbar has no Departments item under that id; the test must find its own.
-TEST_P(LocationManagerProgram, DISABLED_ACorporateSiteTakesTheCorporatePaths)
+// shows sites and report groups. Its standard toolbar has no Departments button, so the site
+// adds one of its own for the location module, as the toolbar configuration's Add does.
+TEST_P(LocationManagerProgram, ACorporateSiteTakesTheCorporatePaths)
 {
     OpenSettingsFiles();
     SystemSettings().DataMode = 1;
     SystemSettings().SiteType = 1;
     OpenMasterTables();
+    ResetToolbarForMode(CurrentToolbarMode());
+    {
+        TToolbarTable table;
+        BTS sites;
+        sites.Caption = QStringLiteral("Sites");
+        sites.Path = QStringLiteral("Morlaith.dll");
+        sites.Kind = tkModule;
+        sites.Class = kUserButtonClass;
+        table.StoreToolbarButton(sites);
+        ASSERT_TRUE(table.Save());
+    }
+    int sitesButton = 0;
+    for (const BTS& b : ShownToolbarButtons())
+        if (b.Caption == QLatin1String("Sites"))
+            sitesButton = b.ID;
+    ASSERT_GE(sitesButton, 200);
     {
         std::vector<std::unique_ptr<TModule>> joining;
         joining.push_back(UserInterfaceModule());
@@ -311,7 +328,11 @@ TEST_P(LocationManagerProgram, DISABLED_ACorporateSiteTakesTheCorporatePaths)
         runner.FormCreate();
         window.LogonClerk();
 
-        window.MenuItem(QStringLiteral("mnuToolbar5"))->trigger();
+        EXPECT_EQ(window.MenuItem(QStringLiteral("mnuToolbar5")), nullptr) << "no Departments button at a corporate site";
+        QAction* item = window.MenuItem(QStringLiteral("mnuToolbar%1").arg(sitesButton));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), QStringLiteral("Sites"));
+        item->trigger();
         QWidget* manager = nullptr;
         ASSERT_TRUE(test::WaitUntil([&] { return (manager = TopLevel(QStringLiteral("frmMorlaithRvw"))) != nullptr; }))
             << "the location manager did not open";

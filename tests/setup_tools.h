@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTableWidget>
+#include <QtTest/QTest>
 #include <QWidget>
 
 namespace bv::test {
@@ -46,6 +48,18 @@ inline QList<QByteArray> ReceivedBy(const sim::EcmSimModule& module, int till, i
         if (module.Frames[i].TillID == till)
             payloads << module.Frames[i].Payload;
     return payloads;
+}
+
+// A double click on a grid cell as a mouse gives it: press, release, double click, release
+// (a double click alone only presses).
+inline void DoubleClickCell(QTableWidget* grid, int row, int column)
+{
+    QWidget* viewport = grid->viewport();
+    const QPoint at = grid->visualItemRect(grid->item(row, column)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 }
 
 inline bool BoxShown(const ScriptedMessageService& boxes, const QString& text)

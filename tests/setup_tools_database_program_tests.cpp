@@ -227,7 +227,7 @@ TEST_P(SetupToolsDatabaseProgram, TheTableManagerMarksHostsWithTablesAndListsEac
     });
 }
 
-TEST_P(SetupToolsDatabaseProgram, DISABLED_TheRowsOpenTheTerminalEditorAndTheMenuBoardDesigner)
+TEST_P(SetupToolsDatabaseProgram, TheRowsOpenTheTerminalEditorAndTheMenuBoardDesigner)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(BV_TILL_EDITOR_DOUBLE), home_.File(QStringLiteral("Brackwen.so"))));
     InProgram([&](TfrmMain& window) {
@@ -237,8 +237,7 @@ TEST_P(SetupToolsDatabaseProgram, DISABLED_TheRowsOpenTheTerminalEditorAndTheMen
         ASSERT_GE(row21, 0);
         // What the editor changes shows in the row after it.
         Run("update tblTill set Description = 'Renamed', LocationID = 104 where LogicalID = 21");
-        const QRect cell = f->ggTill->visualItemRect(f->ggTill->item(row21, 2));
-        QTest::mouseDClick(f->ggTill->viewport(), Qt::LeftButton, {}, cell.center());
+        test::DoubleClickCell(f->ggTill, row21, 2);
         const QStringList calls = EditorCalls();
         ASSERT_EQ(calls.size(), 1);
         EXPECT_EQ(calls[0], QStringLiteral("%1,21,%2,3").arg(qint64(f->winId())).arg(LoggedOnClerk().ClerkID));

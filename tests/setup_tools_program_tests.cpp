@@ -17,6 +17,8 @@
 #include "core/tills_online.h"
 #include "ecm_sim_module.h"
 #include "links/links_host.h"
+#include "links/message_kinds.h"
+#include "links/send_queue.h"
 #include "platform/message_service.h"
 #include "platform/registry.h"
 #include "platform/service_registry.h"
@@ -57,6 +59,7 @@
 #include <QTableWidget>
 #include <QtTest/QTest>
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace bv {
@@ -134,6 +137,15 @@ protected:
             if (p.size() >= 5 && quint8(p[0]) == 10)
                 messages << p;
         return messages;
+    }
+    static std::optional<KDMStruct> Online(quint16 till)
+    {
+        IShellLinks* links = Services().Get<IShellLinks>();
+        TLinksHost* host = links ? links->LinksHost() : nullptr;
+        KDMStruct e;
+        if (!host || !host->TillsOnline().Find(till, e))
+            return std::nullopt;
+        return e;
     }
     static int QueuedFor(quint16 till)
     {
@@ -229,7 +241,7 @@ TEST(TerminalTestRules, ResultsCreateEntriesAndResetsKeepThem)
     EXPECT_EQ(data.Entries()[1].TotalLag, 0u);
 }
 
-TEST_F(SetupToolsProgram, DISABLED_TheCommunicationTestSendsCountsAndCancels)
+TEST_F(SetupToolsProgram, TheCommunicationTestSendsCountsAndCancels)
 {
     InProgram([&](TfrmMain& window) {
         sim::EcmSimModule module(1001);
@@ -251,8 +263,10 @@ TEST_F(SetupToolsProgram, DISABLED_TheCommunicationTestSendsCountsAndCancels)
             EXPECT_EQ(data->Sent, 50);
             ASSERT_TRUE(test::WaitUntil([&] {
                 QCoreApplication::processEvents();
-                return data->Received >= 50;
-            }));
+                return data->Received >= 50 && TestMessages(module, 21, from).size() >= 25 &&
+                       TestMessages(module, 22, from).size() >= 25;
+            })) << data->Received << " results, " << TestMessages(module, 21, from).size() << " to 21, queued "
+                << QueuedFor(21);
             f.RefreshNow();
             for (int till : {21, 22}) {
                 const QList<QByteArray> sent = TestMessages(module, till, from);
@@ -273,13 +287,19 @@ TEST_F(SetupToolsProgram, DISABLED_TheCommunicationTestSendsCountsAndCancels)
             EXPECT_EQ(f.pbTest->maximum(), 50);
             test::GrabForm(f, "terminal_test.png");
 
-            // With the module holding its acknowledgement, the runs stay queued.
+            // A message in flight whose acknowledgement the module holds keeps the runs queued.
             module.AutoAck = false;
-            QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+            const int held = int(module.Frames.size());
+            const std::optional<KDMStruct> at21 = Online(21);
+            ASSERT_TRUE(at21);
+            const quint8 blocker = 'x';
+            ASSERT_TRUE(SendToTill(SendType::Reply, nullptr, 0, 21, &*at21, 1, &blocker, 1, 0));
             ASSERT_TRUE(test::WaitUntil([&] {
                 QCoreApplication::processEvents();
-                return QueuedFor(21) == 49;
+                return int(module.Frames.size()) > held && QueuedFor(21) == 0;
             }));
+            QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+            EXPECT_EQ(QueuedFor(21), 50);
             QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
             EXPECT_EQ(QueuedFor(21), 50) << "the queued ones of the first run are dropped";
             EXPECT_EQ(data->Sent, 50);
@@ -332,7 +352,7 @@ TEST_F(SetupToolsProgram, DISABLED_TheCommunicationTestSendsCountsAndCancels)
     });
 }
 
-TEST_F(SetupToolsProgram, DISABLED_ResultsArrivingWhileTheDialogIsClosedAreShownWhenItOpens)
+TEST_F(SetupToolsProgram, ResultsArrivingWhileTheDialogIsClosedAreShownWhenItOpens)
 {
     InProgram([&](TfrmMain& window) {
         sim::EcmSimModule module(1002);
@@ -610,8 +630,7 @@ TEST_F(SetupToolsProgram, TheIdButtonOpensTheModulePageAndTheEditorsStayShutInFi
         ASSERT_EQ(browser.Opened.size(), 1);
         EXPECT_EQ(browser.Opened[0], QUrl(QStringLiteral("http://127.0.0.1")));
         // File mode: the editors of a row do nothing.
-        const QRect cell = f->ggTill->visualItemRect(f->ggTill->item(rowOf(21), 2));
-        QTest::mouseDClick(f->ggTill->viewport(), Qt::LeftButton, {}, cell.center());
+        test::DoubleClickCell(f->ggTill, rowOf(21), 2);
         QTest::mouseClick(f->btnKeypad, Qt::LeftButton);
         QTest::mouseClick(f->btnLocation, Qt::LeftButton);
         EXPECT_FALSE(QFile::exists(home_.File(QStringLiteral("brackwen-calls.txt"))));

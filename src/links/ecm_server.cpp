@@ -9,6 +9,7 @@
 #include "links/ecm_record.h"
 #include "links/link_log.h"
 #include "links/listener_guard.h"
+#include "links/message_kinds.h"
 #include "links/site_link.h"
 #include "platform/exception.h"
 #include "platform/text8.h"
@@ -645,6 +646,10 @@ void TEcmServer::DataSent(TTcpECMClient* c)
     if (c->ReadyToSend)
         return;
     if (!c->AckExpected) {
+        // A test message's first byte (10) is one the terminal never acknowledges: the module
+        // taking it whole is its delivery, else the communication test over a module never ends.
+        if (c->SentTypeTag == quint32(SendType::TerminalTest) && c->SentTillID != 0)
+            ReportSent(c);
         Release(c);
         return;
     }

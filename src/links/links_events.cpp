@@ -17,7 +17,7 @@ namespace bv {
 namespace {
 
 // The type tag of the terminal-test dialog's messages.
-constexpr quint32 kTerminalTestTag = 21;
+constexpr quint32 kTerminalTestTag = SendType::TerminalTest;
 
 void FinishUpdateRequest(quint32 dbTag, bool done)
 {

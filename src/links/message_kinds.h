@@ -98,6 +98,7 @@ inline constexpr quint16 CardPriorityLast = 0xF100;
 namespace SendType {
 inline constexpr qint32 Version = 0; // the version request of a device coming up
 inline constexpr qint32 Reply = 19;
+inline constexpr qint32 TerminalTest = 21; // the communication test's messages
 inline constexpr qint32 Module = 22; // payloads of the module libraries
 } // namespace SendType
 

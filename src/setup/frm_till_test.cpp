@@ -153,10 +153,11 @@ TfrmTillTest::TfrmTillTest(QWidget* parent) : TfrmDialog(parent)
     cmbCancel->setText(QStringLiteral("&Test"));
     cmbApply->setText(QStringLiteral("Con&figuration"));
     cmbApply->setVisible(true);
-    Panel2->setFixedWidth(330);
+    Panel2->setFixedWidth(350);
+    cmbApply->setFixedWidth(90);
     cmbCancelTest = new QPushButton(QStringLiteral("&Cancel Test"), Panel2);
     cmbCancelTest->setObjectName(QStringLiteral("cmbCancelTest"));
-    cmbCancelTest->setFixedSize(80, 25);
+    cmbCancelTest->setFixedSize(85, 25);
     static_cast<QHBoxLayout*>(Panel2->layout())->addWidget(cmbCancelTest);
     disconnect(cmbOK, &QPushButton::clicked, this, &QDialog::accept);
     disconnect(cmbCancel, &QPushButton::clicked, this, &QDialog::reject);

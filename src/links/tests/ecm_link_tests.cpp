@@ -11,6 +11,7 @@
 #include "core/list_struct.h"
 #include "core/record_defaults.h"
 #include "links/ecm_server.h"
+#include "links/message_kinds.h"
 #include "links/udp_discovery.h"
 #include "platform/exception.h"
 #include "platform/text8.h"
@@ -361,6 +362,23 @@ TEST_F(EcmLink, FirstByteRulesAndNoAckTypes)
     EXPECT_TRUE(reports[1].sent);
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(quint8(received.back().msg[0]), 161);
+}
+
+TEST_F(EcmLink, ATestMessageCountsAsDeliveredOnceTheModuleTakesIt)
+{
+    auto m = Registered(16);
+    m->AutoAck = false;
+    // Byte 10 never waits; as a test message it is reported, as anything else it is not.
+    ASSERT_TRUE(Push(7, Bytes({10, 1, 2, 3}), 0, SendType::Reply));
+    ASSERT_TRUE(Push(7, Bytes({10, 4, 5, 6}), 1, SendType::TerminalTest));
+    ASSERT_TRUE(Push(0, Bytes({10, 7}), 2, SendType::TerminalTest));
+    ASSERT_TRUE(SpinUntil([&] { return m->Frames.size() == 4 && !reports.empty(); }, 2000));
+    SpinUntil([] { return false; }, 50);
+    ASSERT_EQ(reports.size(), 1u) << "till 0 is nobody's delivery";
+    EXPECT_TRUE(reports[0].sent);
+    EXPECT_EQ(reports[0].typeTag, quint32(SendType::TerminalTest));
+    EXPECT_EQ(reports[0].tag, 1u);
+    EXPECT_EQ(reports[0].device, 7);
 }
 
 TEST_F(EcmLink, ScrambledModuleBothWays)
