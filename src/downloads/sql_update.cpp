@@ -540,20 +540,6 @@ void AddFullUpdateRows(TSQLUpdate& u)
     u.Close(true);
 }
 
-// A kind whose database-mode builder this program does not have: said, and the row marked
-// failed (neither updated nor offered again at once).
-bool NotHandled(TSQLUpdate& u)
-{
-    const TSQLUpdateRequest& r = u.Request();
-    LogActivity(QStringLiteral("No handler for database-mode update type %1 (%2), terminal %3")
-                    .arg(r.UpdateType)
-                    .arg(UpdateTypeName(r.UpdateType, true))
-                    .arg(r.Till));
-    CallUpdateClose2(r.RequestId, 2);
-    u.Closed = true;
-    return false;
-}
-
 // The code-upgrade or RAM-reset message; false when "No RAM Updates" refused it.
 bool SendCodeUpgrade(TSQLUpdate& u, bool upgrade)
 {

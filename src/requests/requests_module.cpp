@@ -5,6 +5,7 @@
 #include "intake/sale_import_requests.h"
 #include "intake/sale_import_services.h"
 #include "platform/text8.h"
+#include "platform/threads.h"
 #include "requests/edo_thread.h"
 #include "requests/member_requests.h"
 #include "requests/ta_report.h"
@@ -24,11 +25,27 @@
 #include "requests/request_services.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include "requests/table_rows.h"
 
 namespace bv {
 
 namespace {
+
+// Waits for `done` (asked with a short wait each time) while serving the main-thread calls the
+// running threads make: they would otherwise wait on a main thread that waits on them.
+bool WaitServingMainThread(const std::function<bool(int)>& done, int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        ServeMainThreadCalls();
+        if (done(20))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
 
 // Sale intake's suite order sales (kinds 20 and 22) start an event-day order request.
 class TSuiteOrderRequests final : public ISuiteOrderRequests {
@@ -163,17 +180,17 @@ public:
             services_->Reports().Stop();
         }
         SetEventDayOrderTableHandler({});
-        if (!WaitForConsolidatedReports(30000))
+        if (!WaitServingMainThread(WaitForConsolidatedReports, 30000))
             LogActivity(QStringLiteral("Consolidated reports still running at stop"));
-        if (!WaitForCreditSales(30000))
+        if (!WaitServingMainThread(WaitForCreditSales, 30000))
             LogActivity(QStringLiteral("Sale recalls still running at stop"));
-        if (!WaitForRestoreRequests(30000))
+        if (!WaitServingMainThread(WaitForRestoreRequests, 30000))
             LogActivity(QStringLiteral("Sale pull-backs still running at stop"));
-        if (!WaitForTAReports(60000))
+        if (!WaitServingMainThread(WaitForTAReports, 60000))
             LogActivity(QStringLiteral("Time and attendance reports still running at stop"));
-        if (!WaitForMemberRequests(70000))
+        if (!WaitServingMainThread(WaitForMemberRequests, 70000))
             LogActivity(QStringLiteral("Member requests still running at stop"));
-        if (!WaitForEDORequests(30000))
+        if (!WaitServingMainThread(WaitForEDORequests, 30000))
             LogActivity(QStringLiteral("Event-day order requests still running at stop"));
         ClearObjectCaches(); // while the database layer is still up
     }
