@@ -45,11 +45,6 @@ GraphicStruct Graphic(quint16 id, const char* path, quint8 sizeFlag = 1, quint8 
     return g;
 }
 
-QList<QByteArray> Sent(test::TRecordingPath& path)
-{
-    return path.Bytes();
-}
-
 } // namespace
 
 // Picture numbers: slots from the till's list or the counter, 7 s - 6 + v; fonts numbered
