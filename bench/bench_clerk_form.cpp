@@ -2,6 +2,7 @@
 // terminals: opening it and pressing OK, against reading the same rows and copying, swapping in
 // and writing the terminal table bare.
 
+#include "support/form_files.h"
 #include "core/data_files.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
@@ -22,17 +23,9 @@ const QString kStore = QStringLiteral("Kestrum32DB");
 
 void FillTables()
 {
-    static bool filled = false;
-    if (filled)
+    if (!bv::bench::OpenProgramFilesOnce())
         return;
-    filled = true;
-    bv::OpenSettingsFiles();
-    bv::OpenMasterTables();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kStore);
-    db.setDatabaseName(bv::ProgramFile(QStringLiteral("KestrumDB.sqlite")));
-    db.open();
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    bv::UpgradeLocalStore(db, QStringLiteral(BV_LOCAL_STORE_STEPS));
+    QSqlDatabase db = bv::bench::OpenLocalStore(kStore, QStringLiteral(BV_LOCAL_STORE_STEPS));
     db.transaction();
     QSqlQuery q(db);
     q.exec(QStringLiteral("INSERT INTO JobCode (ID, Name) VALUES (1, 'Cook'), (2, 'Host')"));

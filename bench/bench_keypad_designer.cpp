@@ -3,6 +3,7 @@
 // as the process's high-water mark after each. The bare road runs first, so the memory the
 // allocator keeps after it does not favour it.
 
+#include "support/form_files.h"
 #include "core/data_files.h"
 #include "core/master_tables.h"
 #include "core/program_entry.h"
@@ -18,12 +19,8 @@ namespace {
 
 void FillTables()
 {
-    static bool filled = false;
-    if (filled)
+    if (!bv::bench::OpenProgramFilesOnce())
         return;
-    filled = true;
-    bv::OpenSettingsFiles();
-    bv::OpenMasterTables();
     auto keypad = std::make_unique<bv::KeypadStruct>();
     for (quint16 id = 1; id < 500; ++id) {
         bv::InitNewKeypadRecord(*keypad, nullptr);

@@ -1,6 +1,7 @@
 // The locations form on 999 areas and 2,000 terminals: opening it and pressing OK, against
 // copying the same two tables and writing them bare.
 
+#include "support/form_files.h"
 #include "core/data_files.h"
 #include "core/master_tables.h"
 #include "core/program_entry.h"
@@ -17,12 +18,8 @@ namespace {
 
 void FillTables()
 {
-    static bool filled = false;
-    if (filled)
+    if (!bv::bench::OpenProgramFilesOnce())
         return;
-    filled = true;
-    bv::OpenSettingsFiles();
-    bv::OpenMasterTables();
     bv::AreaStruct area;
     for (quint16 id = 1; id <= 999; ++id) {
         bv::InitLocationRecord(area);

@@ -2,6 +2,7 @@
 // PLU tab, building the link trees, and OK with 2,000 changed products, against sorting the
 // product list and inserting the same 2,000 rows bare.
 
+#include "support/form_files.h"
 #include "core/data_files.h"
 #include "core/list_struct.h"
 #include "core/master_tables.h"
@@ -27,17 +28,9 @@ constexpr int kChanged = 2000;
 
 void FillTables()
 {
-    static bool filled = false;
-    if (filled)
+    if (!bv::bench::OpenProgramFilesOnce())
         return;
-    filled = true;
-    bv::OpenSettingsFiles();
-    bv::OpenMasterTables();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kStore);
-    db.setDatabaseName(bv::ProgramFile(QStringLiteral("KestrumDB.sqlite")));
-    db.open();
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    bv::UpgradeLocalStore(db, QStringLiteral(BV_LOCAL_STORE_STEPS));
+    QSqlDatabase db = bv::bench::OpenLocalStore(kStore, QStringLiteral(BV_LOCAL_STORE_STEPS));
     for (quint16 id = 1; id <= 254; ++id) {
         bv::CategoryStruct c;
         bv::ResetCategoryRecord(c);

@@ -3,6 +3,7 @@
 // terminal table merged and written. Against the bare work: the same rows deleted and
 // inserted in one transaction, the terminal table copied, swapped in and written.
 
+#include "support/form_files.h"
 #include "core/data_files.h"
 #include "core/master_tables.h"
 #include "core/program_entry.h"
@@ -26,17 +27,9 @@ const QString kStore = QStringLiteral("Kestrum32DB");
 
 void FillTables()
 {
-    static bool filled = false;
-    if (filled)
+    if (!bv::bench::OpenProgramFilesOnce())
         return;
-    filled = true;
-    bv::OpenSettingsFiles();
-    bv::OpenMasterTables();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kStore);
-    db.setDatabaseName(bv::ProgramFile(QStringLiteral("KestrumDB.sqlite")));
-    db.open();
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    bv::UpgradeLocalStore(db, QStringLiteral(BV_LOCAL_STORE_STEPS));
+    QSqlDatabase db = bv::bench::OpenLocalStore(kStore, QStringLiteral(BV_LOCAL_STORE_STEPS));
     bv::Tables().Media->Clear();
     bv::MediaStruct media{};
     for (quint16 id = 1; id <= 2000; ++id) {
