@@ -16,7 +16,7 @@
 #include "downloads/product_download.h"
 #include "downloads/record_helpers.h"
 #include "downloads/send_path.h"
-#include "downloads/special_entries.h"
+#include "downloads/suite_entries.h"
 #include "downloads/table_records.h"
 #include "downloads/terminal_download.h"
 #include "downloads/terminal_from_db.h"

@@ -2,7 +2,7 @@
 
 #include "downloads/table_records.h"
 #include "downloads/product_download.h"
-#include "downloads/special_entries.h"
+#include "downloads/suite_entries.h"
 #include "core/settings_record.h"
 #include "core/numbers.h"
 #include "platform/exception.h"

@@ -7,7 +7,7 @@
 #include "downloads/barcode_lookup.h"
 #include "downloads/product_download.h"
 #include "downloads/send_path.h"
-#include "downloads/special_entries.h"
+#include "downloads/suite_entries.h"
 #include "downloads/work_tables.h"
 #include "objects/stock/stock.h"
 #include "objects/stock/stock_procedures.h"

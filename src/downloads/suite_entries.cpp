@@ -1,4 +1,4 @@
-#include "downloads/special_entries.h"
+#include "downloads/suite_entries.h"
 
 #include "objects/sales/customer.h"
 #include "objects/stock/stock_category.h"
