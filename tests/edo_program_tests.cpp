@@ -577,10 +577,17 @@ TEST_P(EdoProgram, ATillsStoredTableKeepsTheOrderInStep)
     EXPECT_TRUE(test::WaitUntil([&] {
         return site_->Output().contains(QStringLiteral("Suite Catering: Order total mismatch (Recreating Order), Order# ") + number);
     })) << site_->Output().toStdString();
-    test::WaitUntil([&] { return Replies(bar, from).contains(ack(table, 1)); });
+    const auto notice = [](const QList<QByteArray>& replies) {
+        return std::any_of(replies.begin(), replies.end(), [](const QByteArray& p) { return p.startsWith("2\x01\x00"); });
+    };
+    // The notice may follow the acknowledgement.
+    test::WaitUntil([&] {
+        const QList<QByteArray> replies = Replies(bar, from);
+        return replies.contains(ack(table, 1)) && notice(replies);
+    });
     got = Replies(bar, from);
     EXPECT_FALSE(got.contains(Line("EDO Committed, Suite One/Smith")));
-    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const QByteArray& p) { return p.startsWith("2\x01\x00"); })) << "the order notice";
+    EXPECT_TRUE(notice(got)) << "the order notice";
 
     // The tab settled (the last packet of a closed table): committed without a total check,
     // and the customer summary printed as often as option 3011 says (2) at the till's printer.
