@@ -458,6 +458,21 @@ BENCHMARK(BM_ProductDownload50TillsBareSend)->UseRealTime()->Unit(benchmark::kMi
 
 // ---- The keypad download: a designed keypad of 240 keys to 50 tills ----
 
+// A till of the given type at location 3 with price levels 1-4, keyed by `pad`.
+bv::TKeypadInput KeypadInputOf(decltype(bv::TKeypadInput::Keypad) pad, int type)
+{
+    bv::TKeypadInput in;
+    in.Record.Type = type;
+    in.Record.Version = 600;
+    bv::InitLocationRecord(in.Location);
+    in.Location.ID = 3;
+    in.Location.MasterTerminal = 0;
+    in.Levels = {4, 1, 2, 3, 4};
+    in.Keypad = pad;
+    in.Lookups = std::make_shared<bv::TKeypadLookups>();
+    return in;
+}
+
 bv::TKeypadInput KeypadInput()
 {
     auto pad = std::make_shared<bv::KeypadStruct>();
@@ -471,16 +486,7 @@ bv::TKeypadInput KeypadInput()
         k.Data2 = quint16(p + 1);
         std::snprintf(k.Prompt, sizeof k.Prompt, "Product %d", p + 1);
     }
-    bv::TKeypadInput in;
-    in.Record.Type = 1;
-    in.Record.Version = 600;
-    bv::InitLocationRecord(in.Location);
-    in.Location.ID = 3;
-    in.Location.MasterTerminal = 0;
-    in.Levels = {4, 1, 2, 3, 4};
-    in.Keypad = pad;
-    in.Lookups = std::make_shared<bv::TKeypadLookups>();
-    return in;
+    return KeypadInputOf(pad, 1);
 }
 
 void BM_KeypadDownload50TillsWorker(benchmark::State& state)
@@ -544,16 +550,8 @@ bv::TKeypadInput PictureKeypadInput(const PictureFolder& folder)
         k.Graphic = quint16(p % 36 + 1);
         k.Size = 0;
     }
-    bv::TKeypadInput in;
-    in.Record.Type = 12;
-    in.Record.Version = 600;
+    bv::TKeypadInput in = KeypadInputOf(pad, 12);
     in.Record.NextGraphicSlot = 1;
-    bv::InitLocationRecord(in.Location);
-    in.Location.ID = 3;
-    in.Location.MasterTerminal = 0;
-    in.Levels = {4, 1, 2, 3, 4};
-    in.Keypad = pad;
-    in.Lookups = std::make_shared<bv::TKeypadLookups>();
     in.Graphics = folder.graphics;
     in.Files = folder.files;
     return in;
