@@ -133,7 +133,7 @@ QVariant InsertItem(TDatabaseDirector& d, const QVariantList& a)
 
 // A card expiry as stored: enciphered; empty when there is none, or when the database's key does
 // not open (a full card number is refused before this; an expiry alone is left out, never kept in clear).
-QString EncipheredExpiry(const QString& expiry)
+QString EncipheredExpiry(const QString& expiry, qint64 rowID)
 {
     if (expiry.isEmpty())
         return QString(QLatin1String(""));
@@ -141,21 +141,27 @@ QString EncipheredExpiry(const QString& expiry)
         LogActivity(QStringLiteral("A card expiry is not stored: the database key does not open"), {.ReplaceLast = true});
         return QString(QLatin1String(""));
     }
-    return EncryptColumnText(kTransactionTable, QStringLiteral("CardExpiry"), expiry);
+    return EncryptRowText(kTransactionTable, QStringLiteral("CardExpiry"), rowID, expiry);
 }
 
 // Tender or tax line: sale, media (tax code), amount, tag, member, points, card number,
 // expiry (stored enciphered), authorisation, tip, drawer, is tax, sale number (binds the card's cipher text).
 QVariantList TransactionValues(const QVariantList& a)
 {
-    return {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(a[6].toString()), EncipheredExpiry(a[7].toString()),
+    return {a[0], a[1], a[2], a[3], a[4], a[5], MaskedCardNumber(a[6].toString()), QString(QLatin1String("")),
             a[8], a[9], a[10], a[11]};
 }
 
 QVariant InsertTransaction(TDatabaseDirector& d, const QVariantList& a)
 {
     const QString card = a[6].toString();
-    const qint64 id = Insert(d, kTransactionTable, kTransactionColumns, TransactionValues(a), NeedsCipher(card));
+    const QString expiry = a[7].toString();
+    const qint64 id = Insert(d, kTransactionTable, kTransactionColumns, TransactionValues(a), NeedsCipher(card) || !expiry.isEmpty());
+    // The expiry is sealed to the row, so it is written once the row has its ID.
+    if (const QString sealed = EncipheredExpiry(expiry, id); !sealed.isEmpty())
+        BoExecuteOn(d, kTransactionTable,
+                    BoSql{}.Add(QStringLiteral("update tblCapturedSaleNewTransaction set CardExpiry = ?"), sealed)
+                        .Add(QStringLiteral("where ID = ?"), id));
     if (NeedsCipher(card)) {
         TClerkSecurityHandler security;
         if (!security.SaveCreditCard(kTransactionTable, kCardColumn, card, int(id), a[12].toInt()))
@@ -507,7 +513,10 @@ int TSarnveldInterface::SubmitSale(const TSaleToSubmit& submitted, TagBandHistor
         for (const VLSTaxLine& tax : header.TaxItems)
             lines.append({capturedID, int(tax.ID), Money(tax.Amount), 0, 0, 0.0, QString(), QString(), QString(), 0.0, 0,
                           QStringLiteral("Y"), int(header.ID)});
-        if (cardNumbers) {
+        // Lines with a card go one by one: their number and expiry are sealed to the row's ID.
+        const bool expiries = std::any_of(header.Tenders.begin(), header.Tenders.end(),
+                                          [](const VLSTender2& t) { return !t.CardExpiry.isEmpty(); });
+        if (cardNumbers || expiries) {
             for (const QVariantList& line : std::as_const(lines))
                 procedures.Call(*director, QStringLiteral("sp_tblCapturedSaleNewTransaction_Insert"), line);
         } else {

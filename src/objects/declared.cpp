@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace bv {
 
@@ -35,6 +36,16 @@ std::shared_ptr<TSymmetricKey> ColumnKey()
 }
 
 QString Authenticator(const QString& table, const QString& column) { return table + QLatin1Char('.') + column; }
+QString RowAuthenticator(const QString& table, const QString& column, qint64 rowID)
+{
+    return table + QLatin1Char('.') + column + QLatin1Char('#') + QString::number(rowID);
+}
+
+void LogUnopened(const QString& table, const QString& column)
+{
+    LogActivity(table + QLatin1Char('.') + column + QStringLiteral(" could not be decrypted; read as empty"),
+                {.ReplaceLast = true, .Show = true});
+}
 
 } // namespace
 
@@ -62,11 +73,127 @@ QString DecryptColumnText(const QString& table, const QString& column, const QSt
     if (key)
         plain = key->DecryptText(QByteArray::fromBase64(stored.toLatin1()), Authenticator(table, column));
     if (!plain) {
-        LogActivity(table + QLatin1Char('.') + column + QStringLiteral(" could not be decrypted; read as empty"),
-                    {.ReplaceLast = true, .Show = true});
+        LogUnopened(table, column);
         return {};
     }
     return *plain;
+}
+
+QString EncryptRowText(const QString& table, const QString& column, qint64 rowID, const QString& plain)
+{
+    if (plain.isEmpty())
+        return {};
+    auto key = ColumnKey();
+    if (!key)
+        throw Exception(table + QLatin1Char('.') + column
+                        + QStringLiteral(" cannot be stored: the database key does not open"));
+    return QLatin1Char('#') + QString::fromLatin1(key->EncryptText(plain, RowAuthenticator(table, column, rowID)).toBase64());
+}
+
+std::optional<QString> TryDecryptRowText(const QString& table, const QString& column, qint64 rowID, const QString& stored)
+{
+    if (!IsRowSealed(stored))
+        return std::nullopt;
+    auto key = ColumnKey();
+    if (!key)
+        return std::nullopt;
+    return key->DecryptText(QByteArray::fromBase64(stored.mid(1).toLatin1()), RowAuthenticator(table, column, rowID));
+}
+
+QString DecryptRowText(const QString& table, const QString& column, qint64 rowID, const QString& stored)
+{
+    if (stored.isEmpty())
+        return {};
+    if (auto plain = TryDecryptRowText(table, column, rowID, stored))
+        return *plain;
+    LogUnopened(table, column);
+    return {};
+}
+
+void WriteSealedValue(const QString& table, const QString& column, qint64 rowID, const QVariant& value)
+{
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return;
+    BoRun(table + QStringLiteral(" sealed value"),
+          BoSql{QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ?"),
+                QStringLiteral("where ID = ?")}
+              .Bind(text)
+              .Bind(rowID));
+}
+
+namespace {
+
+// The columns whose values are sealed to their rows; `clear` when older versions also stored the
+// value in clear (a card expiry, never longer than 15 characters).
+struct TSealedColumn {
+    const char* Table;
+    const char* Column;
+    bool Clear = false;
+};
+constexpr TSealedColumn kSealedColumns[] = {
+    {"tblSaleTransaction", "CardExpiry", true},
+    {"tblCapturedSaleNewTransaction", "CardExpiry", true},
+    {"tblClerk", "Password"},
+    {"tblTill", "DB_Password"},
+    {"tblTill", "FTP_Password"},
+    {"tblTill", "SecurityCode"},
+    {"tblKeypadKey", "PasswordText"},
+    {"tblKeypadMenu", "PasswordText"},
+    {"tblTag", "CC_Expiry"},
+    {"tblCustomerCreditCard", "CardExpiryDate"},
+    {"tblTips", "CardNumberEncrypted"},
+};
+
+} // namespace
+
+int SealColumnValuesToRows()
+{
+    if (!BoDirector())
+        return 0;
+    int count = 0;
+    int unopened = 0;
+    for (const TSealedColumn& c : kSealedColumns) {
+        const QString table = QString::fromLatin1(c.Table);
+        const QString column = QString::fromLatin1(c.Column);
+        // Sealed values start with "#": each start reads only what is left of older versions.
+        auto q = BoRun(QStringLiteral("Sealed values"),
+                       BoSql{QStringLiteral("select ID, ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ")
+                             + column + QStringLiteral(" <> '' and substr(") + column + QStringLiteral(", 1, 1) <> '#'")});
+        if (!q || !q->IsSuccessful() || q->IsEmpty())
+            continue;
+        // The key is opened (or made) only when there is something to seal.
+        if (!OpenColumnKey()) {
+            LogActivity(QStringLiteral("Values of ") + table + QStringLiteral(" are not sealed: the database key does not open"),
+                        {.Show = true});
+            continue;
+        }
+        std::vector<std::pair<qint64, QString>> plain;
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString stored = q->Field(1).AsString();
+            if (auto old = TryDecryptColumnText(table, column, stored))
+                plain.emplace_back(q->Field(0).AsInteger(), *old);
+            else if (c.Clear && stored.size() < 16)
+                plain.emplace_back(q->Field(0).AsInteger(), stored);
+            else
+                ++unopened;
+        }
+        for (const auto& [id, text] : plain) {
+            auto u = BoRun(QStringLiteral("Sealed values"),
+                           BoSql{QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ? where ID = ?")}
+                               .Bind(EncryptRowText(table, column, id, text))
+                               .Bind(id));
+            if (u && u->IsSuccessful())
+                ++count;
+        }
+    }
+    if (count > 0)
+        LogActivity(QStringLiteral("Encrypted values: %1 stored by an older version are now sealed to their rows").arg(count),
+                    {.Show = true});
+    if (unopened > 0)
+        LogActivity(QStringLiteral("Encrypted values: %1 do not open with this database's key and read as empty").arg(unopened),
+                    {.Show = true});
+    return count;
 }
 
 std::optional<QString> TryDecryptColumnText(const QString& table, const QString& column, const QString& stored)

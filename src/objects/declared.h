@@ -104,6 +104,18 @@ QString EncryptColumnText(const QString& table, const QString& column, const QSt
 QString DecryptColumnText(const QString& table, const QString& column, const QString& stored);
 // Nothing, without a log line, when the key does not open the value (or does not open).
 std::optional<QString> TryDecryptColumnText(const QString& table, const QString& column, const QString& stored);
+// Values of row-bound columns: "#" and the base64 of cipher text bound to table, column and the
+// row's ID, so a value copied into another row does not open. Reading anything else (a value of
+// an older version not yet sealed to its row, or altered) gives the empty text and a logged line.
+QString EncryptRowText(const QString& table, const QString& column, qint64 rowID, const QString& plain);
+QString DecryptRowText(const QString& table, const QString& column, qint64 rowID, const QString& stored);
+std::optional<QString> TryDecryptRowText(const QString& table, const QString& column, qint64 rowID, const QString& stored);
+inline bool IsRowSealed(const QString& stored) { return stored.startsWith(QLatin1Char('#')); }
+// Writes a new row's sealed value, once the insert gave it its ID; an empty value writes nothing.
+void WriteSealedValue(const QString& table, const QString& column, qint64 rowID, const QVariant& value);
+// Seals to their rows the values older versions stored bound to table and column only (and the
+// clear card expiries they stored); the number of values changed. Nothing without the database's key.
+int SealColumnValuesToRows();
 // Opens (on first use, creates) the key outside any transaction, so that a rolled-back
 // transaction never takes with it the key that values were encrypted with.
 bool OpenColumnKey();
@@ -187,10 +199,13 @@ public:
             QString v = get(o).toString();
             if (v.isNull())
                 v = QLatin1String(""); // an empty text is stored as '', never NULL
-            return QVariant((flags & cfEncrypted) ? EncryptColumnText(table, name, v) : v);
+            // A new row has no ID yet: its value is sealed to the row once inserted (Save).
+            if (flags & cfEncrypted)
+                return QVariant(o.ID > 0 ? EncryptRowText(table, name, o.ID, v) : QString(QLatin1String("")));
+            return QVariant(v);
         };
         auto read = [m, flags, table, name](T& o, const TBASEField& f) {
-            const QString v = (flags & cfEncrypted) ? DecryptColumnText(table, name, f.AsString()) : f.AsString();
+            const QString v = (flags & cfEncrypted) ? DecryptRowText(table, name, o.ID, f.AsString()) : f.AsString();
             o.*m = (flags & cfTrim) ? v.trimmed() : v;
         };
         return Column({name, flags, 't', get, write, read, [m](T& o) { (o.*m).clear(); },
@@ -617,15 +632,22 @@ public:
             T::Declaration().CopyAll(Self(), *o);
         TBASEObject::Assign(source);
     }
-    // After a write, the columns that keep something beside the row (a card number's cipher text).
+    // After a write, the columns that keep something beside the row (a card number's cipher text),
+    // and on a new row the encrypted values, now sealed to its ID.
     bool Save() override
     {
-        const bool writes = IsNew() || IsChanged();
+        const bool inserts = IsNew();
+        const bool writes = inserts || IsChanged();
         const bool saved = TBASEObject::Save();
-        if (saved && writes && !IsRemoved() && ID != 0)
-            for (const auto& c : T::Declaration().Columns)
+        if (saved && writes && !IsRemoved() && ID != 0) {
+            const auto& d = T::Declaration();
+            for (const auto& c : d.Columns) {
+                if (inserts && (c.Flags & cfEncrypted) && c.Write && !(c.Flags & cfSelectOnly))
+                    WriteSealedValue(d.Table, c.Name, ID, c.Write(Self()));
                 if (c.Stored)
                     c.Stored(Self());
+            }
+        }
         return saved;
     }
     M* Mapper() const { return static_cast<M*>(TBASEObject::DB()); }

@@ -1,5 +1,7 @@
 #include "objects/password_hash.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <optional>
 
 namespace bv {
 
@@ -25,7 +28,44 @@ QByteArray Pbkdf2(const QString& password, const QByteArray& salt, int iteration
 }
 } // namespace
 
-QString HashSecurityPassword(const QString& password)
+namespace {
+
+const QLatin1String kPlainForm("pbkdf2-sha256"), kBoundForm("pbkdf2-sha256-bound");
+
+struct THash {
+    QString Form;
+    int Iterations = 0;
+    QByteArray Salt, Hash;
+};
+
+std::optional<THash> Parse(const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || (parts[0] != kPlainForm && parts[0] != kBoundForm))
+        return std::nullopt;
+    THash h{parts[0], parts[1].toInt(), QByteArray::fromBase64(parts[2].toLatin1()), QByteArray::fromBase64(parts[3].toLatin1())};
+    if (h.Iterations <= 0 || h.Salt.isEmpty() || h.Hash.size() != 32)
+        return std::nullopt;
+    return h;
+}
+
+QString Format(const QString& form, int iterations, const QByteArray& salt, const QByteArray& hash)
+{
+    return QStringLiteral("%1$%2$%3$%4").arg(form).arg(iterations).arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
+// The derived hash keyed to what it belongs to: the same password of another owner never matches.
+QByteArray Bound(const QByteArray& hash, const QString& binding)
+{
+    return QMessageAuthenticationCode::hash(binding.toUtf8(), hash, QCryptographicHash::Sha256);
+}
+
+bool SameBytes(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+QString Hash(const QString& password, const QString* binding)
 {
     QByteArray salt(16, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
@@ -33,23 +73,33 @@ QString HashSecurityPassword(const QString& password)
     const QByteArray hash = Pbkdf2(password, salt, kHashIterations);
     if (hash.isEmpty())
         return {};
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(kHashIterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+    return binding ? Format(kBoundForm, kHashIterations, salt, Bound(hash, *binding)) : Format(kPlainForm, kHashIterations, salt, hash);
 }
+
+} // namespace
+
+QString HashSecurityPassword(const QString& password) { return Hash(password, nullptr); }
 
 bool VerifySecurityPassword(const QString& password, const QString& stored)
 {
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
-        return false;
-    const int iterations = parts[1].toInt();
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    if (iterations <= 0 || salt.isEmpty() || expected.size() != 32)
-        return false;
-    const QByteArray actual = Pbkdf2(password, salt, iterations);
-    return actual.size() == expected.size() && CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(actual.size())) == 0;
+    const auto h = Parse(stored);
+    return h && h->Form == kPlainForm && SameBytes(Pbkdf2(password, h->Salt, h->Iterations), h->Hash);
+}
+
+QString HashSecurityPassword(const QString& password, const QString& binding) { return Hash(password, &binding); }
+
+bool VerifySecurityPassword(const QString& password, const QString& stored, const QString& binding)
+{
+    const auto h = Parse(stored);
+    return h && h->Form == kBoundForm && SameBytes(Bound(Pbkdf2(password, h->Salt, h->Iterations), binding), h->Hash);
+}
+
+QString BindSecurityHash(const QString& stored, const QString& binding)
+{
+    const auto h = Parse(stored);
+    if (!h || h->Form != kPlainForm)
+        return {};
+    return Format(kBoundForm, h->Iterations, h->Salt, Bound(h->Hash, binding));
 }
 
 QString ClerkCodeText(const QString& code)

@@ -10,6 +10,12 @@ namespace bv {
 QString HashSecurityPassword(const QString& password);
 // Compares in constant time; false for a stored text of another form.
 bool VerifySecurityPassword(const QString& password, const QString& stored);
+// The same, bound to what the hash belongs to (`binding`, e.g. its clerk), stored as
+// "pbkdf2-sha256-bound$...": a hash copied to another owner never matches there.
+QString HashSecurityPassword(const QString& password, const QString& binding);
+bool VerifySecurityPassword(const QString& password, const QString& stored, const QString& binding);
+// An unbound hash of an older version bound to `binding` (no password needed); empty for any other text.
+QString BindSecurityHash(const QString& stored, const QString& binding);
 
 // A clerk's till code as the logon compares it: a whole number (trimmed, leading zeros
 // dropped, empty as 0); a code that is not a number stays its trimmed text.

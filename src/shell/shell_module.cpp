@@ -40,6 +40,7 @@
 #include "links/terminal_requests.h"
 #include "links/update_step.h"
 #include "objects/sales/clerk_clock.h"
+#include "objects/sales/clerk_security.h"
 #include "objects/sales/sale.h"
 #include "objects/stock/stand_sheet_units.h"
 #include "objects/stock/stock_family.h"
@@ -108,7 +109,8 @@ void StartNewerLayer()
                                        "workstation that made the key").arg(settingsKey),
                         TLogFlags{.Show = true});
     }
-    EncipherClearCardExpiries(); // rows older versions wrote in clear
+    SealColumnValuesToRows(); // values older versions wrote in clear or for the column only
+    BindSecurityHashesToClerks();
     if (const int count = EncipherClearLoyaltyPasswords())
         LogActivity(QStringLiteral("Loyalty passwords: %1 stored in clear are now enciphered").arg(count), {.Show = true});
 }

@@ -260,7 +260,10 @@ int UpgradeDatabaseClerks()
         rows.emplace_back(q->Field(0).AsInteger(), q->Field(1).AsString());
     int count = 0;
     for (const auto& [id, stored] : rows) {
-        const std::optional<QString> plain = TryDecryptColumnText(table, QStringLiteral("Password"), stored);
+        std::optional<QString> plain = TryDecryptRowText(table, QStringLiteral("Password"), id, stored);
+        // An older version's value, not yet sealed to its row.
+        if (!plain && !IsRowSealed(stored))
+            plain = TryDecryptColumnText(table, QStringLiteral("Password"), stored);
         // Codes in clear are digits; anything else the key does not open is left alone.
         static const QRegularExpression digits(QStringLiteral("^\\s*\\d*\\s*$"));
         if (!plain && !digits.match(stored).hasMatch()) {
@@ -272,7 +275,7 @@ int UpgradeDatabaseClerks()
         update.Bind(HashClerkCode(code));
         // A code still in clear is encrypted where it stands.
         if (!plain && !stored.isEmpty())
-            update.Add(QStringLiteral(", Password = ?"), EncryptColumnText(table, QStringLiteral("Password"), stored));
+            update.Add(QStringLiteral(", Password = ?"), EncryptRowText(table, QStringLiteral("Password"), id, stored));
         update.Add(QStringLiteral("where ID = ?"), id);
         auto u = BoRun(QStringLiteral("Clerk hashes"), update);
         if (u && u->IsSuccessful())

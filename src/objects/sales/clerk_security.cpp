@@ -8,6 +8,7 @@
 
 
 #include <atomic>
+#include <vector>
 
 namespace bv {
 
@@ -28,10 +29,42 @@ QString Unseal(const QString& name, int clerkID, const QString& stored)
     return DecryptColumnText(QString::fromLatin1(kTable), name + QLatin1Char('.') + QString::number(clerkID), stored);
 }
 
+// A security password's hash is bound to its clerk: a hash copied to another clerk's row never matches.
+QString ClerkBinding(int clerkID) { return QString::fromLatin1(kTable) + QLatin1Char('#') + QString::number(clerkID); }
+
 QString DateText(const QDateTime& t) { return t.isValid() ? t.toString(Qt::ISODateWithMs) : QString(); }
 QDateTime DateOf(const QString& text) { return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODateWithMs); }
 
 } // namespace
+
+int BindSecurityHashesToClerks()
+{
+    if (!BoDirector())
+        return 0;
+    int count = 0;
+    for (const QString table : {QStringLiteral("tblClerkSecurity"), QStringLiteral("tblClerkSecurityPasswordLog")}) {
+        // Bound hashes have a form of their own: each start reads only what older versions left.
+        auto q = BoRun(QStringLiteral("Security hashes"),
+                       BoSql{QStringLiteral("select ID, ClerkID, Password from ") + table
+                             + QStringLiteral(" where substr(Password, 1, 14) = 'pbkdf2-sha256$'")});
+        if (!q || !q->IsSuccessful())
+            continue;
+        std::vector<std::pair<int, QString>> bound;
+        for (q->First(); !q->Eof(); q->Next())
+            if (const QString hash = BindSecurityHash(q->Field(2).AsString(), ClerkBinding(q->Field(1).AsInteger())); !hash.isEmpty())
+                bound.emplace_back(q->Field(0).AsInteger(), hash);
+        for (const auto& [id, hash] : bound) {
+            auto u = BoRun(QStringLiteral("Security hashes"),
+                           BoSql{QStringLiteral("update ") + table + QStringLiteral(" set Password = ? where ID = ?")}.Bind(hash).Bind(id));
+            if (u && u->IsSuccessful())
+                ++count;
+        }
+    }
+    if (count > 0)
+        LogActivity(QStringLiteral("Security passwords: %1 hashes of an older version are now bound to their clerks").arg(count),
+                    {.Show = true});
+    return count;
+}
 
 ISecurityLogonForms* SecurityLogonForms() { return g_forms.load(); }
 void SetSecurityLogonForms(ISecurityLogonForms* forms) { g_forms = forms; }
@@ -241,7 +274,7 @@ TLoginType TClerkSecurityHandler::ValidateLogon(int clerkLogicalID, const QStrin
         return ltFailed;
     }
     // 4. A wrong password counts against this clerk, in the database; the seventh locks.
-    if (!VerifySecurityPassword(password, passwordHash_)) {
+    if (!VerifySecurityPassword(password, passwordHash_, ClerkBinding(clerk_->ID))) {
         BoRun(QStringLiteral("ClerkSecurity failure"),
               BoSql{QStringLiteral("update tblClerkSecurity set FailedCount = FailedCount + 1 where ClerkID = ?")}.Bind(clerk_->ID));
         LoadSecurityData();
@@ -301,7 +334,7 @@ bool TClerkSecurityHandler::ValidateNewPassword(const QString& password)
         return false;
     int checked = 0;
     for (q->First(); !q->Eof() && checked < HistorySize; q->Next(), ++checked)
-        if (VerifySecurityPassword(password, q->Field(0).AsString()))
+        if (VerifySecurityPassword(password, q->Field(0).AsString(), ClerkBinding(clerk_->ID)))
             return false;
     return true;
 }
@@ -310,7 +343,7 @@ bool TClerkSecurityHandler::SetNewPassword(const QString& password)
 {
     if (clerk_->ID == 0 || password.isEmpty() || !EncryptionAvailable() || !ValidateNewPassword(password))
         return false;
-    const QString hash = HashSecurityPassword(password);
+    const QString hash = HashSecurityPassword(password, ClerkBinding(clerk_->ID));
     if (hash.isEmpty())
         return false;
     const QDateTime now = Now();

@@ -31,6 +31,10 @@ ISecurityLogonForms* SecurityLogonForms();
 void SetSecurityLogonForms(ISecurityLogonForms* forms);
 
 
+// Security password hashes older versions stored unbound, bound to their clerks where they
+// stand; the number changed.
+int BindSecurityHashesToClerks();
+
 // The tables whose column CardNumberEncrypted takes card numbers.
 bool IsCardTable(const QString& table);
 

@@ -31,15 +31,18 @@ const TDeclaration<TCustomerCreditCard>& TCustomerCreditCard::Declaration()
                   [](const C& c) { return QVariant(ReturnCreditCardMasked(c.CardNumber)); },
                   [](C& c, const TBASEField& f) { c.CardNumber = f.AsString(); }, [](C& c) { c.CardNumber.clear(); },
                   [](C& c, const C& s) { c.CardNumber = s.CardNumber; }});
-        // The expiry is encrypted with the database's key, never stored in clear.
+        // The expiry is encrypted with the database's key and sealed to its row, never stored in clear;
+        // a new row's is sealed once the row has its ID.
         d.Column({QStringLiteral("CardExpiryDate"), cfEncrypted, 'd', [](const C& c) { return QVariant(c.CardExpiryDate); },
                   [](const C& c) {
                       const QString text = c.CardExpiryDate.isValid() ? c.CardExpiryDate.toString(Qt::ISODateWithMs) : QString();
-                      return QVariant(text.isEmpty() ? QStringLiteral("")
-                                                     : EncryptColumnText(QString::fromLatin1(kCardTable), QStringLiteral("CardExpiryDate"), text));
+                      return QVariant(text.isEmpty() || c.ID <= 0
+                                          ? QStringLiteral("")
+                                          : EncryptRowText(QString::fromLatin1(kCardTable), QStringLiteral("CardExpiryDate"), c.ID, text));
                   },
                   [](C& c, const TBASEField& f) {
-                      c.CardExpiryDate = ExpiryOf(DecryptColumnText(QString::fromLatin1(kCardTable), QStringLiteral("CardExpiryDate"), f.AsString()));
+                      c.CardExpiryDate =
+                          ExpiryOf(DecryptRowText(QString::fromLatin1(kCardTable), QStringLiteral("CardExpiryDate"), c.ID, f.AsString()));
                   },
                   [](C& c) { c.CardExpiryDate = QDateTime(); }, [](C& c, const C& s) { c.CardExpiryDate = s.CardExpiryDate; }});
         return d;

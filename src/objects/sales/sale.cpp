@@ -59,43 +59,6 @@ void StoreCardCipher(const QString& table, int rowID, int saleNumber, const QStr
         LogActivity(failure.arg(saleNumber).arg(rowID), {.ReplaceLast = true, .Show = true});
 }
 
-int EncipherClearCardExpiries()
-{
-    if (!BoDirector())
-        return 0;
-    int count = 0;
-    for (const QString& table : {SaleTransactionTable, QStringLiteral("tblCapturedSaleNewTransaction")}) {
-        const QString column = QStringLiteral("CardExpiry");
-        // An enciphered expiry is far longer than a clear one: each start reads only the short ones.
-        auto q = BoRun(QStringLiteral("Card expiries"),
-                       BoSql{QStringLiteral("select ID, CardExpiry from ") + table
-                             + QStringLiteral(" where CardExpiry <> '' and length(CardExpiry) < 16")});
-        // The key is opened (or made) only when there is something to read.
-        if (!q || !q->IsSuccessful() || q->IsEmpty())
-            continue;
-        if (!OpenColumnKey()) {
-            LogActivity(QStringLiteral("Card expiries of ") + table + QStringLiteral(" are not checked: the database key does not open"),
-                        {.Show = true});
-            continue;
-        }
-        std::vector<std::pair<int, QString>> clear;
-        for (q->First(); !q->Eof(); q->Next())
-            if (!TryDecryptColumnText(table, column, q->Field(1).AsString()))
-                clear.emplace_back(q->Field(0).AsInteger(), q->Field(1).AsString());
-        for (const auto& [id, expiry] : clear) {
-            auto u = BoRun(QStringLiteral("Card expiries"),
-                           BoSql{QStringLiteral("update ") + table + QStringLiteral(" set CardExpiry = ? where ID = ?")}
-                               .Bind(EncryptColumnText(table, column, expiry))
-                               .Bind(id));
-            if (u && u->IsSuccessful())
-                ++count;
-        }
-    }
-    if (count > 0)
-        LogActivity(QStringLiteral("Card expiries: %1 stored in clear are now enciphered").arg(count), {.Show = true});
-    return count;
-}
-
 QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QString& number)
 {
     if (!number.contains(QLatin1Char('*')))

@@ -106,9 +106,6 @@ TColumn<T> ItemTextColumn()
             [](T& o, const TBASEField& f) { o.StringData = f.AsString(); }, [](T& o) { o.StringData.clear(); },
             [](T& o, const T& s) { o.StringData = s.StringData; }};
 }
-// Card expiries stored in clear by older versions, enciphered where they stand (sale and
-// captured-sale payments); the number of rows changed. Nothing without the database's key.
-int EncipherClearCardExpiries();
 // The full number behind a masked one, or the number as it is.
 QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QString& number);
 

@@ -107,12 +107,14 @@ const TDeclaration<TTip>& TTip::Declaration()
             .Integer("ActualRefNumber", &T::ActualRefNumber)
             .Text("StringAuth", &T::StringAuth)
             .Text("StringAuth_Tip", &T::StringAuth_Tip)
-            // The full number as cipher text; a held masked number keeps the stored one. Read
-            // last, so a masked number read before it is replaced by the full one.
-            .Column({CipherColumn, 0, 'c', [](const T&) { return QVariant(); },
+            // The full number as cipher text sealed to the row (a new row's once it has its ID); a
+            // held masked number keeps the stored one. Read last, so a masked number read before
+            // it is replaced by the full one.
+            .Column({CipherColumn, cfEncrypted, 'c', [](const T&) { return QVariant(); },
                      [](const T& t) {
-                         return QVariant(IsFullNumber(t.CardNumber) ? EncryptColumnText(TipTable, CipherColumn, t.CardNumber)
-                                                                    : t.CardNumberCipher);
+                         if (!IsFullNumber(t.CardNumber))
+                             return QVariant(t.CardNumberCipher);
+                         return QVariant(t.ID > 0 ? EncryptRowText(TipTable, CipherColumn, t.ID, t.CardNumber) : QStringLiteral(""));
                      },
                      [](T& t, const TBASEField& f) {
                          t.CardNumberCipher = f.AsString();
@@ -141,7 +143,7 @@ void TTip::UpdateCardNumber()
 {
     if (!CardNumber.contains(QLatin1Char('*')) || CardNumberCipher.isEmpty())
         return;
-    const QString full = DecryptColumnText(TipTable, CipherColumn, CardNumberCipher);
+    const QString full = DecryptRowText(TipTable, CipherColumn, ID, CardNumberCipher);
     if (!full.isEmpty())
         CardNumber = full;
 }

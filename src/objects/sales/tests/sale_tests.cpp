@@ -430,17 +430,30 @@ TEST_P(Sales, ExpiryAndCardLinesAreNeverStoredInClear)
     t->CardNumber = "4111111111111111";
     t->CardExpiry = "0728";
     sale.Save();
-    // A row an older version wrote in clear is enciphered where it stands.
+    // Rows an older version wrote, in clear and enciphered for the column only, are sealed to their rows.
     Run("insert into tblSaleTransaction (SaleID, MediaID, Amount, CardNumber, CardExpiry) values (?, ?, 1, '5500********0004', '1129')",
         {sale.ID, card_});
-    EXPECT_EQ(EncipherClearCardExpiries(), 1);
-    EXPECT_EQ(EncipherClearCardExpiries(), 0) << "once only";
+    Run("insert into tblSaleTransaction (SaleID, MediaID, Amount, CardNumber, CardExpiry) values (?, ?, 2, '', ?)",
+        {sale.ID, card_, EncryptColumnText("tblSaleTransaction", "CardExpiry", "0331")});
+    EXPECT_EQ(SealColumnValuesToRows(), 2);
+    EXPECT_EQ(SealColumnValuesToRows(), 0) << "once only";
 
     TSale back;
     back.ID = sale.ID;
     back.Load();
+    ASSERT_EQ(back.GetTransactions().GetCount(), 3);
     EXPECT_EQ(back.GetTransactions().GetItem(0)->CardExpiry, "0728");
     EXPECT_EQ(back.GetTransactions().GetItem(1)->CardExpiry, "1129");
+    EXPECT_EQ(back.GetTransactions().GetItem(2)->CardExpiry, "0331");
+    // A sealed value copied into another row does not open there.
+    const int first = back.GetTransactions().GetItem(0)->ID, second = back.GetTransactions().GetItem(1)->ID;
+    Run("update tblSaleTransaction set CardExpiry = (select CardExpiry from tblSaleTransaction where ID = ?) where ID = ?",
+        {first, second});
+    TSale copied;
+    copied.ID = sale.ID;
+    copied.Load();
+    EXPECT_EQ(copied.GetTransactions().GetItem(0)->CardExpiry, "0728");
+    EXPECT_EQ(copied.GetTransactions().GetItem(1)->CardExpiry, "");
     EXPECT_EQ(back.GetItems().GetItem(0)->StringData, "4111********1111");
     // The scan: no expiry in clear, no full card number in any text of the sale's tables.
     EXPECT_EQ(Count("tblSaleTransaction", "CardExpiry in ('0728', '1129')"), 0);

@@ -137,6 +137,28 @@ TEST_P(SalesSecurity, ExpiredPasswordsAndTheHistoryOfFive)
     EXPECT_EQ(NewHandler()->ValidateLogon(21, "pw-1", false, false, false), ltCCAccess) << "a new password starts 90 days again";
 }
 
+TEST_P(SalesSecurity, AHashOnlyOpensForItsOwnClerk)
+{
+    Secured(21, "Ann", "Ann-pw-1");
+    Secured(22, "Bob", "Bob-pw-2");
+    const auto clerkRow = [this](int number) { return Scalar("select ID from tblClerk where LogicalID = ?", {number}); };
+    const auto Run = [this](const QString& sql, const QVariantList& params) {
+        auto q = RunQuery(Db(), "test", {sql}, params);
+        ASSERT_TRUE(q->IsSuccessful()) << q->ErrorText().toStdString();
+    };
+    // Ann's hash copied into Bob's row does not let Ann's password in as Bob.
+    Run("update tblClerkSecurity set Password = (select Password from tblClerkSecurity where ClerkID = ?) where ClerkID = ?",
+        {clerkRow(21), clerkRow(22)});
+    EXPECT_EQ(NewHandler()->ValidateLogon(22, "Ann-pw-1", false, false, false), ltFailed);
+    EXPECT_EQ(NewHandler()->ValidateLogon(21, "Ann-pw-1", false, false, false), ltCCAccess);
+    // A hash of an older version (not bound) is bound to its clerk at start, and then opens.
+    Run("update tblClerkSecurity set Password = ? where ClerkID = ?", {HashSecurityPassword("Bob-pw-3"), clerkRow(22)});
+    EXPECT_EQ(NewHandler()->ValidateLogon(22, "Bob-pw-3", false, false, false), ltFailed) << "an unbound hash is refused";
+    EXPECT_EQ(BindSecurityHashesToClerks(), 1) << "Bob's row (the history rows are bound already)";
+    EXPECT_EQ(BindSecurityHashesToClerks(), 0) << "once only";
+    EXPECT_EQ(NewHandler()->ValidateLogon(22, "Bob-pw-3", false, false, false), ltCCAccess);
+}
+
 TEST_P(SalesSecurity, WithoutTheKeyNothingIsGrantedAndNoCardNumberIsStored)
 {
     Secured(21, "Ann", "Secr3t!", 3);
