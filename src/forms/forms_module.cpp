@@ -3,6 +3,7 @@
 #include "forms/frm_area.h"
 #include "forms/frm_cash_up.h"
 #include "forms/frm_clerk.h"
+#include "forms/frm_member.h"
 #include "forms/frm_minor_error.h"
 #include "forms/frm_outside_programs.h"
 #include "forms/frm_plu.h"
@@ -40,10 +41,14 @@ public:
         Forms().Register(QStringLiteral("TfrmODozurido"), [](QWidget* parent) -> QDialog* { return new TfrmODozurido(parent); });
         MinorAlertWindow() = [](const QString& text) { ShowMinorError(text); };
         Forms().Register(QStringLiteral("TfrmPLU"), [](QWidget* parent) -> QDialog* { return new TfrmPLU(parent); });
-        // A till's printer error opens (or adds to) the printer error window, on the main thread.
+        // A till's printer error opens (or adds to) the printer error window, on the main thread:
+        // an unprinted job with its destination and port, a port's piece without.
         SetTillRequestHook(TTillRequest::PrinterError, [](const TTillRequest& request) {
-            QMetaObject::invokeMethod(qApp, [till = request.Till, data = request.Text] {
-                AppendPrinterErrorFromMain(PrinterErrorWindow(true), till, data);
+            QMetaObject::invokeMethod(qApp, [till = request.Till, data = request.Text, job = request.Mode == kUnprintedJob] {
+                if (job)
+                    AppendPrinterError(PrinterErrorWindow(true), till, data);
+                else
+                    AppendPrinterErrorFromMain(PrinterErrorWindow(true), till, data);
             });
         });
         // A till's product notes request goes to the outside notes program.
@@ -55,6 +60,7 @@ public:
         Forms().Register(QStringLiteral("TfrmPLUNotes"), [](QWidget* parent) -> QDialog* { return new TfrmPLUNotes(parent); });
         Forms().Register(QStringLiteral("TfrmReportPeriods"),
                          [](QWidget* parent) -> QDialog* { return new TfrmReportPeriods(parent); });
+        Forms().Register(QStringLiteral("TfrmMember"), [](QWidget* parent) -> QDialog* { return new TfrmMember(parent); });
     }
     // The product form's family changes reach the downloads' cached member lists.
     void Start(TServiceRegistry& r) override
