@@ -11,6 +11,7 @@
 #include "forms/frm_printer_error.h"
 #include "forms/plu_notes_exchange.h"
 #include "forms/frm_report_periods.h"
+#include "links/message_kinds.h"
 #include "links/request_hooks.h"
 #include "downloads/downloads.h"
 #include "requests/ta_report.h"
@@ -44,7 +45,8 @@ public:
         // A till's printer error opens (or adds to) the printer error window, on the main thread:
         // an unprinted job with its destination and port, a port's piece without.
         SetTillRequestHook(TTillRequest::PrinterError, [](const TTillRequest& request) {
-            QMetaObject::invokeMethod(qApp, [till = request.Till, data = request.Text, job = request.Mode == kUnprintedJob] {
+            const bool job = request.Mode == TillMsg::NotPrinted;
+            QMetaObject::invokeMethod(qApp, [till = request.Till, data = request.Text, job] {
                 if (job)
                     AppendPrinterError(PrinterErrorWindow(true), till, data);
                 else

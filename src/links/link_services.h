@@ -74,7 +74,7 @@ struct TTillRequest {
         StockCountDown,    // A product, Mode 1 show, 0 cancel
         StockCountDownList,
         BarcodeLookup,     // Text the barcode
-        PrinterError,      // Text the till's message; Mode kUnprintedJob: Text the request block of type 127
+        PrinterError,      // Text the till's message
         FileRequest,       // Text the file name
         KeypadList,        // printed on the till's printer
         LocationList,
@@ -92,8 +92,6 @@ struct TTillRequest {
     KDMStruct Entry{};
 };
 const char* TillRequestName(TTillRequest::Kind kind);
-// The mode of a printer error that is a whole unprinted job (type 127), not a port's piece.
-inline constexpr int kUnprintedJob = 127;
 
 // Till request services: the request threads and the central table store.
 class IRequestServices {

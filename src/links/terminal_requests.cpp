@@ -123,10 +123,11 @@ bool TTerminalRequests::PrintNotPrinted(TDispatchContext& ctx)
     }
     if (RedirectPrintJob(host_.TillsOnline(), m.Msg, length))
         return true;
-    // The window reads the request block: the till id, then the message.
+    // The window reads the request block: the till id, then the message; the mode (the
+    // message's type) tells it from a port's piece.
     QByteArray block(reinterpret_cast<const char*>(&m.TillID), 4);
     block.append(reinterpret_cast<const char*>(m.Msg), length);
-    StartRequest({.What = TTillRequest::PrinterError, .Till = m.Terminal(), .Mode = kUnprintedJob, .Text = block,
+    StartRequest({.What = TTillRequest::PrinterError, .Till = m.Terminal(), .Mode = TillMsg::NotPrinted, .Text = block,
                   .Entry = ctx.Sender});
     return true;
 }
