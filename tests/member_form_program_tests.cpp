@@ -27,6 +27,8 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -129,13 +131,19 @@ void Grab(QWidget& w, const QString& name)
         w.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
 }
 
-// Types into a line edit and leaves it with Return, as a user does.
+// Types into an edit and leaves it, as a user does (Return would press the default button).
+void Leave(QWidget* edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+}
+
 void TypeInto(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    Leave(edit);
 }
 
 void TypeInto(QAbstractSpinBox* box, const QString& text)
@@ -143,7 +151,13 @@ void TypeInto(QAbstractSpinBox* box, const QString& text)
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
+    Leave(box);
+}
+
+// Clicks a check box on its box, as a user does.
+void Tick(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 class MemberFormProgram : public test::ProgramEngineTest {
@@ -185,6 +199,7 @@ protected:
         AddMember(3, "Cy", 800, false, true, 0);
         for (ListStruct* t : {Tables().Areas, Tables().Terminals, Tables().MemberTypes, Tables().Customers})
             ASSERT_TRUE(t->SaveToFile());
+        BuildCustomerHash(CustomerHash(), FirstFreeCustomer(), Tables().Customers);
     }
     void TearDown() override
     {
@@ -331,7 +346,7 @@ TEST_P(MemberFormProgram, TheMembersButtonOpensTheFormAndOKStoresANewMember)
             ASSERT_EQ(f.MemberRows().back(), 4);
             ASSERT_EQ(f.FocusedMember(), f.Member(4));
             TypeInto(f.txtLoyNo, QStringLiteral("1234"));
-            QTest::mouseClick(f.chkMemLoy, Qt::LeftButton);
+            Tick(f.chkMemLoy);
             TypeInto(f.txtAccLimit, QStringLiteral("5.00"));
             f.pgeMemType->setCurrentWidget(f.tabDetails);
             TypeInto(f.txtPhoneH, QStringLiteral("555-0199"));
@@ -381,7 +396,7 @@ TEST_P(MemberFormProgram, CancelLeavesFilesAndStoreAsTheyWere)
         [&](TfrmMember& f) {
             QTest::mouseClick(f.JvXPButton3, Qt::LeftButton);
             TypeInto(f.txtLoyNo, QStringLiteral("77"));
-            QTest::mouseClick(f.chkMemLoy, Qt::LeftButton);
+            Tick(f.chkMemLoy);
             f.FocusMemberRow(f.MemberRow(1));
             TypeInto(f.txtLoyNo, QStringLiteral("501"));
             f.FocusMemberRow(f.MemberRow(3));
