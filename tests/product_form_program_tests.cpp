@@ -18,6 +18,7 @@
 #include "forms/frm_report_periods.h"
 #include "forms/plu_notes_exchange.h"
 #include "links/link_services.h"
+#include "links/message_kinds.h"
 #include "keypad/keypad_module.h"
 #include "platform/message_service.h"
 #include "platform/registry.h"
@@ -709,6 +710,34 @@ TEST_F(ProductFormProgram, PrinterErrorsFromPort99)
             window->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_EQ(PrinterErrorWindow(false), nullptr) << "the next failed job opens a new window";
+        });
+}
+
+// A job no backup printer took (type 127): the window lists it with its destination and port.
+TEST_F(ProductFormProgram, UnprintedJobsShowTheirDestinationAndPort)
+{
+    RunCommand4(
+        [&](TfrmPLU& f) { QTest::mouseClick(f.cmbCancel, Qt::LeftButton); },
+        [&] {
+            IRequestServices* requests = Services().Get<IRequestServices>();
+            ASSERT_NE(requests, nullptr);
+            // The request block: till 10, then type 127, printer terminal 20, a byte, port 2, the job.
+            const qint32 till = 10;
+            QByteArray block(reinterpret_cast<const char*>(&till), 4);
+            block += QByteArray("\x7F\x14\x00\x00\x02", 5) + QByteArray("kitchen\0job", 11);
+            requests->StartRequest({.What = TTillRequest::PrinterError, .Till = 10, .Mode = TillMsg::NotPrinted, .Text = block});
+            QCoreApplication::processEvents();
+            TfrmPrinterError* window = PrinterErrorWindow(false);
+            ASSERT_NE(window, nullptr);
+            ASSERT_EQ(window->Entries().size(), 1u);
+            const PEData& job = *window->Entries()[0];
+            EXPECT_EQ(job.Source, 10);
+            EXPECT_EQ(job.Dest, 20);
+            EXPECT_EQ(job.Port, 2);
+            EXPECT_TRUE(job.Complete);
+            EXPECT_EQ(job.Bytes, QByteArray("kitchen\0job", 11));
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
 }
 

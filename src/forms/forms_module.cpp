@@ -3,6 +3,7 @@
 #include "forms/frm_area.h"
 #include "forms/frm_cash_up.h"
 #include "forms/frm_clerk.h"
+#include "forms/frm_member.h"
 #include "forms/frm_minor_error.h"
 #include "forms/frm_outside_programs.h"
 #include "forms/frm_plu.h"
@@ -10,6 +11,7 @@
 #include "forms/frm_printer_error.h"
 #include "forms/plu_notes_exchange.h"
 #include "forms/frm_report_periods.h"
+#include "links/message_kinds.h"
 #include "links/request_hooks.h"
 #include "downloads/downloads.h"
 #include "requests/ta_report.h"
@@ -40,10 +42,15 @@ public:
         Forms().Register(QStringLiteral("TfrmODozurido"), [](QWidget* parent) -> QDialog* { return new TfrmODozurido(parent); });
         MinorAlertWindow() = [](const QString& text) { ShowMinorError(text); };
         Forms().Register(QStringLiteral("TfrmPLU"), [](QWidget* parent) -> QDialog* { return new TfrmPLU(parent); });
-        // A till's printer error opens (or adds to) the printer error window, on the main thread.
+        // A till's printer error opens (or adds to) the printer error window, on the main thread:
+        // an unprinted job with its destination and port, a port's piece without.
         SetTillRequestHook(TTillRequest::PrinterError, [](const TTillRequest& request) {
-            QMetaObject::invokeMethod(qApp, [till = request.Till, data = request.Text] {
-                AppendPrinterErrorFromMain(PrinterErrorWindow(true), till, data);
+            const bool job = request.Mode == TillMsg::NotPrinted;
+            QMetaObject::invokeMethod(qApp, [till = request.Till, data = request.Text, job] {
+                if (job)
+                    AppendPrinterError(PrinterErrorWindow(true), till, data);
+                else
+                    AppendPrinterErrorFromMain(PrinterErrorWindow(true), till, data);
             });
         });
         // A till's product notes request goes to the outside notes program.
@@ -55,6 +62,7 @@ public:
         Forms().Register(QStringLiteral("TfrmPLUNotes"), [](QWidget* parent) -> QDialog* { return new TfrmPLUNotes(parent); });
         Forms().Register(QStringLiteral("TfrmReportPeriods"),
                          [](QWidget* parent) -> QDialog* { return new TfrmReportPeriods(parent); });
+        Forms().Register(QStringLiteral("TfrmMember"), [](QWidget* parent) -> QDialog* { return new TfrmMember(parent); });
     }
     // The product form's family changes reach the downloads' cached member lists.
     void Start(TServiceRegistry& r) override

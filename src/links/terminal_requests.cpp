@@ -110,9 +110,25 @@ bool TTerminalRequests::ScreenData(TDispatchContext& ctx)
     return true;
 }
 
+// A print job for another terminal's printer that could not be printed there (bytes 1-2 the
+// printer terminal, 4 its port, the job from 5): to the printer's backup, the terminal of the
+// secondary printer of that port, when it is on line; else to the printer error window.
 bool TTerminalRequests::PrintNotPrinted(TDispatchContext& ctx)
 {
-    LogNoHandler("unprinted print job", ctx.Record);
+    const Process_Struct& m = ctx.Record;
+    const int length = std::clamp<int>(m.Length, 0, kProcessMsgSize);
+    if (length < 5) {
+        LogActivity(QStringLiteral("Unprinted print job too short, Length %1, Terminal %2").arg(m.Length).arg(m.TillID));
+        return true;
+    }
+    if (RedirectPrintJob(host_.TillsOnline(), m.Msg, length))
+        return true;
+    // The window reads the request block: the till id, then the message; the mode (the
+    // message's type) tells it from a port's piece.
+    QByteArray block(reinterpret_cast<const char*>(&m.TillID), 4);
+    block.append(reinterpret_cast<const char*>(m.Msg), length);
+    StartRequest({.What = TTillRequest::PrinterError, .Till = m.Terminal(), .Mode = TillMsg::NotPrinted, .Text = block,
+                  .Entry = ctx.Sender});
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "links/terminal_texts.h"
 
 #include "core/active_tills.h"
+#include "core/activity_log.h"
+#include "core/terminal_records.h"
 #include "core/texts.h"
 #include "links/message_kinds.h"
 #include "links/send_queue.h"
@@ -117,6 +119,33 @@ bool BounceMessage(const TActiveTills& online, quint16 till, const quint8* msg, 
     if (online.Find(destination, entry))
         return PushMsgToQueue(SendType::Reply, 0, 0, destination, length, msg, &entry, 1, 1);
     return PushMsgToQueue(SendType::Reply, 0, 0, till, length, msg, &sender, 1, 1);
+}
+
+bool RedirectPrintJob(const TActiveTills& online, const quint8* msg, int length)
+{
+    const quint16 printer = quint16(msg[1] | (msg[2] << 8));
+    const quint8 port = msg[4];
+    const TillStruct* record = printer != 0 ? ExistingTerminalRecord(printer) : nullptr;
+    if (!record || port == 0)
+        return false;
+    for (const TillPortEntry& entry : record->Ports) {
+        if (entry.Slot == 0 || entry.PortNumber != port || entry.SecondKind == 0)
+            continue;
+        const quint32 second = quint32(entry.SecondKind);
+        const quint16 backup = quint16(second & 0xFFFF);
+        const quint8 kind = quint8((second >> 16) & 0xFF);
+        const quint8 backupPort = quint8(second >> 24);
+        KDMStruct target;
+        // Only a receipt or journal printer of another terminal that is on line takes the job.
+        if ((kind != 1 && kind != 9) || backup == printer || backupPort == 0 || !online.Find(backup, target))
+            return false;
+        if (!SendDataInChunks(target, backupPort,
+                              QByteArray(reinterpret_cast<const char*>(msg + 5), std::max(0, length - 5)), 1))
+            return false;
+        LogActivity(QStringLiteral("Printer Redirection from %1 to Backup terminal %2").arg(printer).arg(backup));
+        return true;
+    }
+    return false;
 }
 
 } // namespace bv

@@ -35,5 +35,9 @@ bool SendTillPrintJob(const KDMStruct& entry, qint32 printerPort, const QByteArr
 // A type-0 message sent on to its destination (bytes 1-2) when that till is on line, else
 // back to the sender.
 bool BounceMessage(const TActiveTills& online, quint16 till, const quint8* msg, int length, const KDMStruct& sender);
+// An unprinted job (bytes 1-2 the printer terminal, 4 its port, the job from 5) sent to the
+// receipt or journal printer the port names as its secondary printer, when that terminal is on
+// line; false when it has none or it is off line.
+bool RedirectPrintJob(const TActiveTills& online, const quint8* msg, int length);
 
 } // namespace bv

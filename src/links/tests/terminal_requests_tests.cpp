@@ -592,4 +592,57 @@ TEST_F(TerminalRequestsTest, ScreenCopiesFollowTheSnoopMode)
     EXPECT_EQ(current(), 13);
 }
 
+TEST_F(TerminalRequestsTest, UnprintedJobsGoToTheBackupPrinterElseToTheErrorWindow)
+{
+    // Terminal 20's receipt printer on port 1; its secondary printer, when set, is a printer of 21.
+    TillStruct* printer = AddTill(20, 5);
+    TillPortEntry& port = printer->Ports[0];
+    port.Slot = 1;
+    port.PortNumber = 1;
+    port.Kind = 1;
+    AddTill(21, 5);
+    const QByteArray job = QByteArray("\x7F\x14\x00\x00\x01", 5) + QByteArray("two\0lines", 9);
+    const struct {
+        const char* name;
+        qint32 secondary;
+        bool backupOnLine;
+        bool redirected;
+    } cases[] = {
+        {"receipt printer of 21, port 2", 21 | (1 << 16) | (2 << 24), true, true},
+        {"journal printer of 21, port 3", 21 | (9 << 16) | (3 << 24), true, true},
+        {"21 off line", 21 | (1 << 16) | (2 << 24), false, false},
+        {"no secondary printer", 0, true, false},
+        {"a monitor is no printer", 21 | (30 << 16) | (2 << 24), true, false},
+        {"itself", 20 | (1 << 16) | (2 << 24), true, false},
+    };
+    for (const auto& c : cases) {
+        port.SecondKind = c.secondary;
+        host.TillsOnline().SetOnlineFromRecord(21); // off line
+        if (c.backupOnLine) {
+            KDMStruct e;
+            host.TillsOnline().SetOnline(e, 21, 0, false, 0, {}, 0);
+        }
+        services.Calls.clear();
+        TakeLog();
+        const QList<QByteArray> sent = Send(job);
+        EXPECT_TRUE(result) << c.name;
+        if (c.redirected) {
+            const quint8 to = quint8(quint32(c.secondary) >> 24);
+            EXPECT_EQ(sent, QList<QByteArray>{QByteArray("D") + char(to) + QByteArray("two\0lines", 9)}) << c.name;
+            EXPECT_TRUE(LogHas(TakeLog(), QStringLiteral("Printer Redirection from 20 to Backup terminal 21"))) << c.name;
+            EXPECT_TRUE(services.Calls.isEmpty()) << c.name;
+        } else {
+            EXPECT_TRUE(sent.isEmpty()) << c.name;
+            // The window gets the request block: the till id, then the whole message.
+            ASSERT_EQ(services.Calls.size(), 1) << c.name;
+            EXPECT_TRUE(services.Calls[0].startsWith(QStringLiteral("StartRequest printer error 12 a=0 b=0 mode=127")))
+                << services.Calls[0].toStdString();
+        }
+    }
+    // Too short to name a port: logged, nothing sent or shown.
+    services.Calls.clear();
+    EXPECT_TRUE(Send(QByteArray("\x7F\x14\x00", 3)).isEmpty());
+    EXPECT_TRUE(services.Calls.isEmpty());
+}
+
 } // namespace
