@@ -453,9 +453,9 @@ TddStockMod::TddStockMod(void* owner) : TddObjectMod(owner, DialogKey(QStringLit
     }
     QObject::connect(Frm->edtTransferUnitQuantity, &QLineEdit::textEdited, Frm, [this] { OnChangeUnits(); });
     QObject::connect(Frm->edtStockUnitQuantity, &QLineEdit::textEdited, Frm, [this] { OnChangeUnits(); });
-    QObject::connect(Frm->chkStockUnitQuantity, &QCheckBox::clicked, Frm, [this] {
-        // Read in the unit the box selects now, then shown again in it.
-        CopyGUIToObject_Units();
+    QObject::connect(Frm->chkStockUnitQuantity, &QCheckBox::clicked, Frm, [this](bool baseUnits) {
+        // Read in the unit shown before the click, then shown again in the one chosen now.
+        CopyGUIToObject_Units(!baseUnits);
         CopyObjectToGUI_Units();
     });
     QObject::connect(Frm->cmbSellingUnit, &QComboBox::currentIndexChanged, Frm, [this] { OnChangeSellingUnit(); });
@@ -1275,7 +1275,9 @@ void TddStockMod::CopyObjectToGUI_Units()
     ShowUnitCosts();
 }
 
-void TddStockMod::CopyGUIToObject_Units()
+void TddStockMod::CopyGUIToObject_Units() { CopyGUIToObject_Units(Frm->chkStockUnitQuantity->isChecked()); }
+
+void TddStockMod::CopyGUIToObject_Units(bool inBaseUnits)
 {
     const auto unit = [this](QComboBox* c, TUniit& to) {
         if (TBASEObject* u = Units.ObjectByID(ComboID(c)))
@@ -1290,7 +1292,7 @@ void TddStockMod::CopyGUIToObject_Units()
     unit(Frm->cmbStockUnit, *Working.StockUnit);
     Working.TransferUnitBaseQty = Frm->edtTransferUnitQuantity->text().toDouble();
     const double stock = Frm->edtStockUnitQuantity->text().toDouble();
-    if (Frm->chkStockUnitQuantity->isChecked())
+    if (inBaseUnits)
         Working.StockUnitBaseQty = stock;
     else
         Working.SetStockUnitTransferQty(stock);
@@ -1476,6 +1478,11 @@ void TddStockMod::UpdatePriceLevelsEnabled()
                 shownLevels_.push_back(level);
         for (int level : shownLevels_)
             shownPriceOrganisation_ += organisation.PriceLevels->ObjectByPriceLevelID(level)->DisplayString() + QLatin1Char('\n');
+        // A new item is disabled at every level listed, whether or not its row was shown yet.
+        if (IsModeAdd())
+            for (int level : shownLevels_)
+                if (!PriceRow(level, false))
+                    PriceRow(level, true)->Price = kDisabledPrice;
     }
     PriceGrid->RefreshGrid();
 }
@@ -1483,7 +1490,7 @@ void TddStockMod::UpdatePriceLevelsEnabled()
 TStockPriceLevel* TddStockMod::PriceRow(int levelID, bool add)
 {
     Working.ActivateSubjects(true, false);
-    TStockPriceLevel* row = Working.PriceLevels->ObjectByPriceLevelID(levelID);
+    TStockPriceLevel* row = Working.GetPriceLevels().ObjectByPriceLevelID(levelID);
     if (!row && add) {
         row = Working.PriceLevels->Add();
         row->Stock = &Working;
@@ -1588,6 +1595,7 @@ bool ExecuteModifyStock(TStock* stock, void* owner, const TClerk* clerk, bool* c
     if (!stock->IsChanged())
         stock->Load();
     stock->ActivateSubjects(true, false);
+    stock->GetPriceLevels(); // read now: the working copy edits the stored rows, not new ones
     bool retail = false;
     {
         TddStockMod director(owner);
@@ -1596,8 +1604,7 @@ bool ExecuteModifyStock(TStock* stock, void* owner, const TClerk* clerk, bool* c
         if (hideContinue)
             director.HideContinueButtons();
         if (director.DirectBoolean()) {
-            director.ExternalSaveKeypadGraphic();
-            stock->Assign(&director.Working);
+            director.ExternalSaveKeypadGraphic(); // the run wrote the working item back already
             stock->SetChanged();
             const bool saved = InOneTransaction([&] { return stock->Save(); });
             stock->DB()->SetDirty();

@@ -144,6 +144,7 @@ private:
     void FillUnitCombos();
     void CopyObjectToGUI_Units();
     void CopyGUIToObject_Units();
+    void CopyGUIToObject_Units(bool inBaseUnits);
     void ShowSellingUnitCost();
     void ShowUnitCosts();
     void OnChangeUnits();

@@ -237,6 +237,7 @@ TEST_P(StockDialogs, ACategoryChangePostsTheNewCategoryAndALevel50PriceAloneMark
         QTest::mouseClick(f.btnOk, Qt::LeftButton);
     }, &again));
     EXPECT_TRUE(again.TillDataChanged);
+    EXPECT_EQ(Scalar("select Price from tblStockPriceLevel where PriceLevelID = 50 and StockID = ?", {id}).toDouble(), 5.0);
     EXPECT_FALSE(again.CategoryUpdatePending) << "posted and cleared by the save";
     EXPECT_EQ(Count("tblTillUpdate", "UpdateTypeID = 10"), 2) << "no category change, no new kind-10 rows";
 
@@ -270,7 +271,7 @@ TEST_P(StockDialogs, TheChecksRefuseOrWarnAsATable)
          {"PLU must be empty or a number between 1 and 18,999", "PLU values greater than 19500 are reserverd.\rIf you proceed you wont be able to delete this stock."},
          {}, false},
         {"PLU abc", [&](TfrmStockMod& f, TddStockMod&) { base(f); TypeInto(f.edtPLU, QStringLiteral("abc")); }, {}, {"PLU"}, true},
-        {"recipe without PLU", [&](TfrmStockMod& f, TddStockMod&) { base(f); QTest::mouseClick(f.rdbStockTypeRecipe, Qt::LeftButton); },
+        {"recipe without PLU", [&](TfrmStockMod& f, TddStockMod&) { base(f); f.rdbStockTypeRecipe->click(); },
          {"Recipe items must have a PLU entered."}, {}, false},
         {"JPG image", [&](TfrmStockMod& f, TddStockMod& d) {
              base(f);
@@ -331,7 +332,7 @@ TEST_P(StockDialogs, UnitsShowInTheChosenUnitAndPricesFollowTheMarginColumns)
     });
     ASSERT_FALSE(Modify(supplied, [](TfrmStockMod& f, TddStockMod&) {
         EXPECT_EQ(f.edtStockUnitQuantity->text(), QStringLiteral("1")) << "one transfer unit";
-        QTest::mouseClick(f.chkStockUnitQuantity, Qt::LeftButton);
+        f.chkStockUnitQuantity->click();
         EXPECT_EQ(f.edtStockUnitQuantity->text(), QStringLiteral("24")) << "in base units";
         EXPECT_EQ(f.edtReorderLevel->text(), QStringLiteral("2")) << "48 base units in receiving units of 24";
         EXPECT_EQ(f.edtReorderUnits->text(), QStringLiteral("cases"));
@@ -429,7 +430,8 @@ TEST_P(StockDialogs, TheSupplierDialogConvertsUnitsAndOrderQuantities)
         dialog.InitializeAdd(&links);
         dialog.InitializeStock(&item);
         dialog.CopyObjectToGUI();
-        dialog.UnitForm->chkSupplyUnitStock->setChecked(false);
+        dialog.UnitForm->show();
+        dialog.UnitForm->chkSupplyUnitStock->click(); // off: the unit panel opens
         (c.baseFirst ? dialog.UnitForm->rdbBaseUnitQty : dialog.UnitForm->rdbTransferUnitQty)->click();
         QLineEdit* typed = c.baseFirst ? dialog.UnitForm->edtBaseUnitQty : dialog.UnitForm->edtTransferUnitQty;
         QLineEdit* other = c.baseFirst ? dialog.UnitForm->edtTransferUnitQty : dialog.UnitForm->edtBaseUnitQty;
