@@ -575,8 +575,10 @@ void TddStockIngredientRvwTab::FinalizeStock(TStock* stock)
         stock->ChargeableRecipeID = 0;
         stock->CouponGrossValue = stock->CouponNetValue = 0;
     }
+    // The item's save links the recipe with its chargeable item (the procedure takes the item,
+    // not the master: the master's key would make a recipe its own chargeable item).
     stock->ChargeableLinkPending = true;
-    stock->ChargeableLinkTargetID = PriceItemMaster.ID;
+    stock->ChargeableLinkTargetID = RecipeActive ? ChargeableItem.ID : 0;
 }
 
 void TddStockIngredientRvwTab::FinalizeStockType(TStock* stock)

@@ -591,6 +591,178 @@ TEST_P(StockDialogs, TheRetailPLUProcedureTakesTheHighestFreeAtOrBelowTheCandida
             << c.candidate << " in " << c.organisation;
 }
 
+TEST_P(StockDialogs, RecipeLinesTakeTheFirstAsChargeableRefuseADuplicateAndACouponDropsIt)
+{
+    const int gin = StoreItem(QStringLiteral("Gin"), 30);
+    StoreItem(QStringLiteral("Tonic"), 31);
+    const int recipe = StoreItem(QStringLiteral("G&T"), 32, [](TStock& s) { s.StockType = stRecipe; });
+    QString duplicate;
+    bool masterShown = true;
+    ASSERT_TRUE(Modify(recipe, [&](TfrmStockMod& f, TddStockMod& d) {
+        ShowPage(f, QStringLiteral("&Ingredients"));
+        const auto pick = [](TfrmStockIngredientMod& i, const QString& item) {
+            i.cmbCategory->setCurrentIndex(i.cmbCategory->findData(1));
+            i.cmbIngredient->setCurrentIndex(i.cmbIngredient->findText(item));
+            TypeInto(i.edtAmount, QStringLiteral("2"));
+        };
+        Nested({[&](QWidget* w) {
+                    auto* i = Modal<TfrmStockIngredientMod>(w);
+                    if (!i)
+                        return false;
+                    EXPECT_TRUE(i->btnContinue->isDefault());
+                    Grab(i, QStringLiteral("stock_ingredient_dialog"));
+                    pick(*i, QStringLiteral("Gin"));
+                    QTest::mouseClick(i->btnContinue, Qt::LeftButton);
+                    return true;
+                },
+                [&](QWidget* w) {
+                    auto* i = Modal<TfrmStockIngredientMod>(w);
+                    if (!i)
+                        return false;
+                    pick(*i, QStringLiteral("Gin"));
+                    TakeMessages();
+                    QTest::mouseClick(i->btnOk, Qt::LeftButton);
+                    duplicate = TakeMessages().join(QLatin1Char('\n'));
+                    pick(*i, QStringLiteral("Tonic"));
+                    QTest::mouseClick(i->btnOk, Qt::LeftButton);
+                    return true;
+                }},
+               [&] { QTest::mouseClick(d.IngredientTab->Frm->btnAdd, Qt::LeftButton); });
+        QStringList lines;
+        for (int r = 0; r < d.IngredientTab->GetRecordCount(); ++r)
+            lines << d.IngredientTab->PopulateGridRow(r, 1).toString();
+        EXPECT_EQ(lines, (QStringList{"Gin", "Tonic"}));
+        EXPECT_EQ(d.IngredientTab->Frm->cmbChargeableItem->currentText(), QStringLiteral("Gin"));
+        masterShown = d.IngredientTab->Frm->pnlTabFooterRecipeMaster->isVisibleTo(d.IngredientTab->Frm);
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+    }));
+    EXPECT_TRUE(duplicate.contains(QStringLiteral("Ingredient 'Gin' already selected."))) << duplicate.toStdString();
+    EXPECT_FALSE(masterShown) << "only <This Stock>";
+    EXPECT_EQ(Scalar("select ChargeableItemID from tblStock where ID = ?", {recipe}).toInt(), gin);
+    EXPECT_EQ(Count("tblStockRecipe", "ParentStockID = ?", {recipe}), 2);
+
+    ASSERT_TRUE(Modify(recipe, [](TfrmStockMod& f, TddStockMod& d) {
+        d.IngredientTab->Frm->chkStockTypeCoupon->click();
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Scalar("select StockType from tblStock where ID = ?", {recipe}).toString(), QStringLiteral("C"));
+    EXPECT_EQ(Scalar("select ChargeableItemID from tblStock where ID = ?", {recipe}).toInt(), 0);
+}
+
+TEST_P(StockDialogs, AFamilyReachedThroughTheCategoryIsShownApartFromTheChosenOnes)
+{
+    const int item = StoreItem(QStringLiteral("Lemonade"), 40);
+    Run("insert into tblStockFamily (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Softs', 1), (2, 2, 'Promo', 1)");
+    Run("insert into tblStockFamilyCategory (StockFamilyID, CategoryID) values (1, 1)");
+    Run("insert into tblStockFamilyStock (StockFamilyID, StockID) values (1, ?)", {item});
+    Run("insert into tblStockFamilyItem (FamilyID, StockID) values (1, ?)", {item});
+    QStringList implied, available;
+    ASSERT_TRUE(Modify(item, [&](TfrmStockMod& f, TddStockMod& d) {
+        ShowPage(f, QStringLiteral("&Families"));
+        for (int i = 0; i < d.FamilyTab->Frm->lbDefault->count(); ++i)
+            implied << d.FamilyTab->Frm->lbDefault->item(i)->text();
+        for (int i = 0; i < d.FamilyTab->Frm->lbAvailable->count(); ++i)
+            available << d.FamilyTab->Frm->lbAvailable->item(i)->text();
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+    }));
+    EXPECT_EQ(implied, QStringList{"Softs"});
+    EXPECT_EQ(available, QStringList{"Promo"});
+    EXPECT_EQ(Count("tblStockFamilyItem", "FamilyID = 1 and StockID = ?", {item}), 1) << "still a member through its category";
+}
+
+TEST_P(StockDialogs, CostOverridesListEveryDepartmentAndStoreTheCostPerBaseUnit)
+{
+    Run("insert into tblDepartment (ID, LogicalID, Description, OrganizationID) values (2, 2, 'Deck', 1), (3, 3, 'Roof', 1)");
+    const int item = StoreItem(QStringLiteral("Ale"), 50, [](TStock& s) {
+        TStockSupplier* link = s.StockSuppliers->Add();
+        link->SupplierID = 1;
+        link->SupplyUnitType = sfBaseMultiple;
+        link->SupplyUnitBaseQty = 24;
+        link->SupplyUnitCost = 30;
+        s.DefaultSupplierID = 1;
+    });
+    QStringList suppliers, costs;
+    ASSERT_TRUE(Modify(item, [&](TfrmStockMod& f, TddStockMod& d) {
+        TddStockDepartmentOverrideRvwTab& tab = *d.CostOverrideTab;
+        ASSERT_EQ(tab.GetRecordCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            suppliers << Cell(*tab.GridDirector, r, QStringLiteral("fldSupplier"));
+            costs << QString::number(tab.PopulateGridRow(r, Column(*tab.GridDirector, QStringLiteral("fldCost"))).toDouble());
+        }
+        TypeCell(*tab.GridDirector, 0, QStringLiteral("fldSupplier"), QStringLiteral("Acme"));
+        TypeCell(*tab.GridDirector, 0, QStringLiteral("fldCost"), QStringLiteral("48"));
+        EXPECT_EQ(tab.PopulateGridRow(0, Column(*tab.GridDirector, QStringLiteral("fldCost"))).toDouble(), 48.0);
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+    }));
+    EXPECT_EQ(suppliers, (QStringList{"<DEFAULT>", "<DEFAULT>", "<DEFAULT>"}));
+    EXPECT_EQ(costs, (QStringList{"0", "0", "0"}));
+    EXPECT_DOUBLE_EQ(Scalar("select BaseUnitCurrentCost from tblStockDepartmentOverride where StockID = ? and StockSupplierID <> 0", {item}).toDouble(), 2.0);
+}
+
+TEST_P(StockDialogs, TheBalanceShowsThePickedUnitAndLocationPricesKeepTheirMarkers)
+{
+    const int item = StoreItem(QStringLiteral("Cider"), 60, [](TStock& s) { s.TransferUnitBaseQty = 12; });
+    Run("insert into tblLocationStock (LocationID, StockID, Quantity) values (10, ?, 120)", {item});
+    TStock stock;
+    stock.ID = item;
+    stock.Load();
+    stock.ActivateSubjects(true, false);
+    {
+        TddStockLocationBalanceTab balance;
+        balance.InitializeStock(&stock);
+        balance.ExecuteReloadData();
+        ASSERT_EQ(balance.GetRecordCount(), 1);
+        const int qoh = Column(*balance.GridDirector, QStringLiteral("LocationQOH"));
+        EXPECT_DOUBLE_EQ(balance.PopulateGridRow(0, qoh).toDouble(), 120.0);
+        balance.Frm->cmbDisplayUnit->setCurrentIndex(balance.Frm->cmbDisplayUnit->findText(QStringLiteral("TRANSFER")));
+        EXPECT_DOUBLE_EQ(balance.PopulateGridRow(0, qoh).toDouble(), 10.0);
+    }
+
+    // Prices at a location: the markers, and a second price for one location and level refused.
+    Run("insert into tblClerkType (ID, LogicalID, Description, OrganizationID) values (5, 5, 'Managers', 1)");
+    Run("insert into tblClerk (LogicalID, FullName, ClerkTypeID) values (7, 'Sam', 5)");
+    TddStockLocationPriceRvwTab prices;
+    prices.InitializeSystemClerk(7, false);
+    prices.InitializeStock(&stock);
+    const auto add = [&](int level, const QString& price) {
+        QString refused;
+        DriveModals({[&, level, price](QWidget* w) {
+            auto* p = Modal<TfrmStockLocationPriceMod>(w);
+            if (!p)
+                return false;
+            p->cxLocation->setCurrentIndex(p->cxLocation->findData(10));
+            p->cmbPriceLevel->setCurrentIndex(p->cmbPriceLevel->findData(level));
+            p->cmbPrice->setCurrentText(price);
+            TakeMessages();
+            QTest::mouseClick(p->btnOk, Qt::LeftButton);
+            refused = TakeMessages().join(QLatin1Char('\n'));
+            if (p->isVisible())
+                QTest::mouseClick(p->btnCancel, Qt::LeftButton);
+            return true;
+        }});
+        prices.ExecuteAddItem();
+        return refused;
+    };
+    EXPECT_EQ(add(1, QStringLiteral("Disabled")), QString());
+    EXPECT_EQ(add(2, QStringLiteral("Open")), QString());
+    EXPECT_TRUE(add(1, QStringLiteral("4")).contains(QStringLiteral("An override is already defined for the selected Location/Price Level combination.")))
+        << "refused while the first is not saved";
+    EXPECT_EQ(prices.GetRecordCount(), 2);
+    prices.FinalizeStock(&stock);
+    stock.LocationPrices->SetChanged(); // as the item dialog's copy back marks it
+    stock.SetChanged();
+    ASSERT_TRUE(stock.Save());
+    EXPECT_EQ(Scalar("select Price from tblLocationStockPriceLevel where StockID = ? and PriceLevelID = 1", {item}).toDouble(), 1000000.0);
+    EXPECT_EQ(Scalar("select Price from tblLocationStockPriceLevel where StockID = ? and PriceLevelID = 2", {item}).toDouble(), 1000001.0);
+
+    TStockLocationPriceLevel odd;
+    odd.Price = 1000001.5;
+    TddStockLocationPriceMod dialog(nullptr);
+    dialog.InitializeModify(&odd);
+    dialog.CopyObjectToGUI();
+    EXPECT_EQ(dialog.Frm->cmbPrice->currentText(), QStringLiteral("Open"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StockDialogs, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace
