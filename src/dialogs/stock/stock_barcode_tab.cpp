@@ -1,5 +1,7 @@
 #include "dialogs/stock/stock_barcode_tab.h"
 
+#include "dialogs/stock/stock_common.h"
+
 #include "framework/message_manager.h"
 #include "objects/stock/stock.h"
 
@@ -95,10 +97,7 @@ void TddStockBarcodeRvwTab::InitializeBarcodes(const TmgrStockBarcode* list)
 
 void TddStockBarcodeRvwTab::ExecuteRefreshData()
 {
-    rows_.clear();
-    for (int i = 0; i < Barcodes.GetCount(); ++i)
-        if (!Barcodes.GetItem(i)->IsRemoved())
-            rows_.push_back(Barcodes.GetItem(i));
+    stockui::NotRemovedRows(Barcodes, rows_);
     if (GridDirector)
         GridDirector->RefreshGrid();
 }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QString>
 #include <cmath>
+#include <vector>
 
 namespace bv::stockui {
 
@@ -48,6 +49,28 @@ inline double PriceFromMarkerText(const QString& text)
     if (t == QLatin1String("Disabled"))
         return kDisabledPrice;
     return t.toDouble();
+}
+
+// The entries of a list not marked removed, in list order: the rows a grid shows.
+template <class L, class T>
+void NotRemovedRows(const L& list, std::vector<T*>& rows)
+{
+    rows.clear();
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (!list.GetItem(i)->IsRemoved())
+            rows.push_back(list.GetItem(i));
+}
+
+// A tab's working copy written into the item's list, every entry pointed at the item, the list
+// marked changed so that the item's save writes it.
+template <class L, class S>
+void CopyBackToItem(L& to, const L& from, S* stock)
+{
+    to.Assign(&from);
+    to.Stock = stock;
+    for (int i = 0; i < to.GetCount(); ++i)
+        to.GetItem(i)->Stock = stock;
+    to.SetChanged();
 }
 
 } // namespace bv::stockui

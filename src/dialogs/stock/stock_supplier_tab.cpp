@@ -493,10 +493,7 @@ void TddStockSupplierRvwTab::TabChanged()
 
 void TddStockSupplierRvwTab::ExecuteRefreshData()
 {
-    rows_.clear();
-    for (int i = 0; i < StockSuppliers.GetCount(); ++i)
-        if (!StockSuppliers.GetItem(i)->IsRemoved())
-            rows_.push_back(StockSuppliers.GetItem(i));
+    stockui::NotRemovedRows(StockSuppliers, rows_);
     if (GridDirector)
         GridDirector->RefreshGrid();
     PopulateComboBox();

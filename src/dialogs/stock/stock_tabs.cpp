@@ -424,10 +424,7 @@ void TddStockIngredientRvwTab::ExecuteReloadData()
 
 void TddStockIngredientRvwTab::ExecuteRefreshData()
 {
-    rows_.clear();
-    for (int i = 0; i < Ingredients.GetCount(); ++i)
-        if (!Ingredients.GetItem(i)->IsRemoved())
-            rows_.push_back(Ingredients.GetItem(i));
+    stockui::NotRemovedRows(Ingredients, rows_);
     if (GridDirector)
         GridDirector->RefreshGrid();
     PopulateItemComboBox();
@@ -1181,19 +1178,12 @@ void TddStockDepartmentOverrideRvwTab::FinalizeStock(TStock* stock)
     if (!stock)
         return;
     stock->ActivateSubjects(true, false);
-    stock->DepartmentOverrides->Assign(&Overrides);
-    stock->DepartmentOverrides->Stock = stock;
-    for (int i = 0; i < stock->DepartmentOverrides->GetCount(); ++i)
-        stock->DepartmentOverrides->GetItem(i)->Stock = stock;
-    stock->DepartmentOverrides->SetChanged();
+    stockui::CopyBackToItem(*stock->DepartmentOverrides, Overrides, stock);
 }
 
 void TddStockDepartmentOverrideRvwTab::ExecuteRefreshData()
 {
-    rows_.clear();
-    for (int i = 0; i < Overrides.GetCount(); ++i)
-        if (!Overrides.GetItem(i)->IsRemoved())
-            rows_.push_back(Overrides.GetItem(i));
+    stockui::NotRemovedRows(Overrides, rows_);
     if (GridDirector)
         GridDirector->RefreshGrid();
 }
@@ -1301,19 +1291,12 @@ void TddStockDepartmentNotesRvwTab::FinalizeStock(TStock* stock)
     if (!stock)
         return;
     stock->ActivateSubjects(true, false);
-    stock->DepartmentNotes->Assign(&Notes);
-    stock->DepartmentNotes->Stock = stock;
-    for (int i = 0; i < stock->DepartmentNotes->GetCount(); ++i)
-        stock->DepartmentNotes->GetItem(i)->Stock = stock;
-    stock->DepartmentNotes->SetChanged();
+    stockui::CopyBackToItem(*stock->DepartmentNotes, Notes, stock);
 }
 
 void TddStockDepartmentNotesRvwTab::ExecuteRefreshData()
 {
-    rows_.clear();
-    for (int i = 0; i < Notes.GetCount(); ++i)
-        if (!Notes.GetItem(i)->IsRemoved())
-            rows_.push_back(Notes.GetItem(i));
+    stockui::NotRemovedRows(Notes, rows_);
     if (GridDirector)
         GridDirector->RefreshGrid();
 }
