@@ -578,6 +578,43 @@ TEST_P(StockDialogs, TheRetailEditorMakesAnItemPerStyleAndColourWithPLUsFrom1899
     EXPECT_EQ(Count("tblStock", "RetailID = ? and IsDeleted = 'N'", {retail}), 2);
 }
 
+TEST_P(StockDialogs, ARetailItemIsLockedAndItsRetailWizardButtonOpensTheEditor)
+{
+    Run("insert into tblRetail (ID, LogicalID, Description, TillDescription, OrganizationID, CategoryID) values (1, 1, 'Cap', 'CAP', 1, 1)");
+    const int item = StoreItem(QStringLiteral("CAP Red"), 18999, [](TStock& s) {
+        s.StockType = stRetail;
+        s.RetailID = 1;
+    });
+    bool okEnabled = true, continueShown = true, descriptionEnabled = true;
+    QString editor;
+    TStock stock;
+    stock.ID = item;
+    DriveModals({[&](QWidget* w) {
+                     auto* f = Modal<TfrmStockMod>(w);
+                     if (!f)
+                         return false;
+                     okEnabled = f->btnOk->isEnabled();
+                     continueShown = f->btnAddAnother->isVisible();
+                     descriptionEnabled = f->edtDescription->isEnabled();
+                     QTest::mouseClick(f->btnRetail, Qt::LeftButton);
+                     return true;
+                 },
+                 [&](QWidget* w) {
+                     auto* r = Modal<TfrmRetailMod>(w);
+                     if (!r)
+                         return false;
+                     editor = r->edtDescription->text();
+                     QTest::mouseClick(r->btnCancel, Qt::LeftButton);
+                     return true;
+                 }});
+    EXPECT_FALSE(ExecuteModifyStock(&stock, nullptr, nullptr));
+    EXPECT_FALSE(okEnabled);
+    EXPECT_FALSE(continueShown);
+    EXPECT_FALSE(descriptionEnabled);
+    EXPECT_EQ(editor, QStringLiteral("Cap")) << "the editor opens on the item's retail object";
+    EXPECT_EQ(Count("tblStock", "RetailID = 1"), 1) << "cancelled: nothing generated";
+}
+
 TEST_P(StockDialogs, TheRetailPLUProcedureTakesTheHighestFreeAtOrBelowTheCandidate)
 {
     StoreItem(QStringLiteral("A"), 18999);
