@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -613,6 +614,33 @@ TEST_P(StockDialogs, ARetailItemIsLockedAndItsRetailWizardButtonOpensTheEditor)
     EXPECT_FALSE(descriptionEnabled);
     EXPECT_EQ(editor, QStringLiteral("Cap")) << "the editor opens on the item's retail object";
     EXPECT_EQ(Count("tblStock", "RetailID = 1"), 1) << "cancelled: nothing generated";
+}
+
+TEST_P(StockDialogs, TwoItemsOfOnePictureShareOneKeypadGraphicAndAMissingPictureIsDropped)
+{
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("cola.bmp"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(bmp, "BMP"));
+    for (const char* name : {"Cola", "Cola Zero"})
+        ASSERT_TRUE(Add([&](TfrmStockMod& f, TddStockMod& d) {
+            TypeInto(f.edtDescription, QLatin1String(name));
+            ChooseCategory(f, 1);
+            d.AskImageFile = [bmp](const QString&) { return bmp; };
+            QTest::mouseClick(f.btnLoadImage, Qt::LeftButton);
+            QTest::mouseClick(f.btnOk, Qt::LeftButton);
+        }));
+    EXPECT_EQ(Count("tblKeypadGraphic", "GraphicPath = ?", {bmp}), 1);
+    const int graphic = Scalar("select ID from tblKeypadGraphic where GraphicPath = ?", {bmp}).toInt();
+    EXPECT_NE(graphic, 0);
+    EXPECT_EQ(Count("tblStock", "KeypadGraphicID = ?", {graphic}), 2);
+
+    QFile::remove(bmp);
+    const int id = Scalar("select ID from tblStock where Description = 'Cola'").toInt();
+    ASSERT_TRUE(Modify(id, [](TfrmStockMod& f, TddStockMod&) { QTest::mouseClick(f.btnOk, Qt::LeftButton); }));
+    EXPECT_EQ(Scalar("select KeypadGraphicID from tblStock where ID = ?", {id}).toInt(), 0);
+    EXPECT_TRUE(Scalar("select GraphicPath from tblStock where ID = ?", {id}).toString().isEmpty());
 }
 
 TEST_P(StockDialogs, TheRetailPLUProcedureTakesTheHighestFreeAtOrBelowTheCandidate)
