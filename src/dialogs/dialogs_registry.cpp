@@ -8,6 +8,7 @@
 #include "dialogs/location_type.h"
 #include "dialogs/organisation/organisation_dialog.h"
 #include "dialogs/seat_assignment.h"
+#include "dialogs/stock/stock_dialogs.h"
 #include "dialogs/tax_level_dialog.h"
 #include "ui/combos.h"
 
@@ -50,6 +51,7 @@ void RegisterBackOfficeDialogs()
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterTaxLevelProcedures();
+        RegisterStockDialogs();
         RegisterPair<TddDepartmentMod>(QStringLiteral("Department"));
         RegisterPair<TddDepartmentGroupMod>(QStringLiteral("DepartmentGroup"));
         RegisterPair<TddLocationTypeMod>(QStringLiteral("LocationType"),
