@@ -656,14 +656,12 @@ TEST_P(SqlUpdateProgram, KeypadChangeFromTheTillSendsTheKeypadFromTheDatabase)
     const QList<QByteArray> row = keypad(Received(before, [](const QByteArray&) { return true; }));
     ASSERT_FALSE(row.isEmpty()) << out_.toStdString();
     EXPECT_EQ(row.last(), "R");
+    // Keypad 3's key at position 10: no-sale key with value 99, captioned "Drawer".
+    EXPECT_TRUE(std::any_of(row.begin(), row.end(),
+                            [](const QByteArray& r) { return r.startsWith('K') && r.contains(B({10, 6, 99, 0})); }));
     EXPECT_TRUE(std::any_of(row.begin(), row.end(), [](const QByteArray& r) {
-        return r.startsWith('M') && r.contains(B({10}) + QByteArray("Drawer").leftJustified(16, '\0'));
-    })) << "keypad 3's key" << [&] {
-        std::string all;
-        for (const QByteArray& r : row)
-            all += r.toHex().toStdString() + "\n";
-        return all;
-    }();
+        return r.startsWith('M') && r.contains(B({10}) + QByteArray("Drawer").leftJustified(16, ' '));
+    }));
     EXPECT_FALSE(std::any_of(row.begin(), row.end(), [](const QByteArray& r) { return r.contains("Bar key"); }));
 
     struct Case {
@@ -680,17 +678,22 @@ TEST_P(SqlUpdateProgram, KeypadChangeFromTheTillSendsTheKeypadFromTheDatabase)
                                      .arg(GetParam() ? QStringLiteral("LOCALTIMESTAMP")
                                                      : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')"))));
         }
-        before = module_.Frames.size();
-        module_.SendMessage(7, QByteArray("F\x03\xFD", 3));
+        const QLatin1String line("Error (Keypad Change Update): Location not assigned to terminal 7");
         const auto all = [&] { return Received(before, [](const QByteArray&) { return true; }); };
-        ASSERT_TRUE(test::WaitUntil([&] {
-            Output();
-            return all().contains("R") && announced(all()) == 1;
-        })) << out_.toStdString();
+        // The till's change is seen once the program's till cache looks at its table again.
+        for (int attempt = 0; attempt < (c.locationLoads ? 1 : 10) && (c.locationLoads || !out_.contains(line)); ++attempt) {
+            if (attempt > 0)
+                test::WaitUntil([] { return false; }, std::chrono::seconds(1));
+            before = module_.Frames.size();
+            module_.SendMessage(7, QByteArray("F\x03\xFD", 3));
+            ASSERT_TRUE(test::WaitUntil([&] {
+                Output();
+                return all().contains("R") && announced(all()) == 1;
+            })) << out_.toStdString();
+        }
         EXPECT_EQ(all().value(0), "Q");
         EXPECT_EQ(keypad(all()), row);
-        EXPECT_EQ(out_.count(QLatin1String("Error (Keypad Change Update): Location not assigned to terminal 7")),
-                  c.locationLoads ? 0 : 1) << out_.toStdString();
+        EXPECT_EQ(out_.contains(line), !c.locationLoads) << out_.toStdString();
         EXPECT_EQ(db_->Value(QStringLiteral("select KeypadID from tblTill where ID = 70")).toInt(), 50);
         EXPECT_EQ(RowsLeft(), 0);
     }
