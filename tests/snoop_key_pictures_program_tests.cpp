@@ -12,7 +12,10 @@
 #include "core/settings_record.h"
 #include "downloads/keypad_graphics.h"
 #include "ecm_sim_module.h"
+#include "links/link_services.h"
 #include "platform/message_service.h"
+#include "platform/service_registry.h"
+#include "program_engine.h"
 #include "platform/registry.h"
 #include "shell/frm_main.h"
 #include "shell/program_services.h"
@@ -39,6 +42,12 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The keypad panel's drawing, pixel (x, y) of level-1 key `key` (row 0, column 4 + key).
+QColor KeyPixel(const TSnoopPanel& panel, int key, int x, int y)
+{
+    return QColor(panel.Drawing().pixel((4 + key) * panel.KeyWidth() + x, y));
 }
 
 // A picture red in its top half and blue in its bottom half.
@@ -139,8 +148,7 @@ TEST(SnoopKeyPicturesProgram, KindSevenKeysShowTheirPicturesStretchedOverTheFace
 
         // Level 1's key k sits in row 0, column 4 + k; its face spans the cell less the edges.
         const int w = panel->KeyWidth(), h = panel->KeyHeight();
-        const QImage& drawing = panel->Drawing();
-        auto at = [&](int key, int x, int y) { return QColor(drawing.pixel((4 + key) * w + x, y)); };
+        auto at = [&](int key, int x, int y) { return KeyPixel(*panel, key, x, y); };
         const QColor plain = KeyPaletteColour(kColour);
         EXPECT_EQ(at(0, w / 2, 3), QColor(Qt::red)) << "the picture's top half at the face's top";
         EXPECT_EQ(at(0, w / 2, h - 5), QColor(Qt::blue)) << "its bottom half at the face's bottom";
@@ -162,6 +170,60 @@ TEST(SnoopKeyPicturesProgram, KindSevenKeysShowTheirPicturesStretchedOverTheFace
     ShutdownCore();
     SetMessageService(previous);
 }
+
+
+// Database mode: the panel's keypad and its key pictures come from the keypad and graphic
+// objects, the files from the graphics folder. On both engines.
+class SnoopKeyPicturesDatabase : public test::ProgramEngineTest {};
+
+TEST_P(SnoopKeyPicturesDatabase, PicturesOfTheGraphicObjects)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_TOVALEX), home_.File(QStringLiteral("Tovalex.so"))));
+    ASSERT_TRUE(WriteFile(home_.File(QStringLiteral("Graphics/flag.gif")), RedOverBlueGif()));
+    ASSERT_TRUE(WriteFile(home_.File(QStringLiteral("outside.gif")), RedOverBlueGif()));
+    Run("insert into tblKeypadGraphic (ID, Description, GraphicPath, KeypadGraphicTypeID) values "
+        "(5, 'Flag', 'flag.gif', 1), (6, 'Outside', '../outside.gif', 1)");
+    Run("insert into tblKeypad (ID, LogicalID, Description, TermTypeID) values (50, 4, 'Printer keys', 7)");
+    Run("insert into tblKeypadKey (LogicalID, KeypadID, Description, KeyTypeID, KeypadGraphicID) values "
+        "(0, 50, '', 6, 5), (1, 50, '', 6, 6), (2, 50, '', 6, 0)");
+    Run("insert into tblTill (LogicalID, Description, TerminalTypeID, KeypadID) values (7, 'Printer-7', 7, 50)");
+    OpenSettingsFiles();
+    SystemSettings().DataMode = 1;
+    OpenMasterTables();
+    {
+        std::vector<std::unique_ptr<TModule>> joining;
+        joining.push_back(UserInterfaceModule());
+        TProgram program(std::move(joining));
+        program.Start();
+        TShellSeams seams = program.Seams();
+        TfrmMain window(seams);
+        TShellRunner runner(window, seams);
+        runner.FormCreate();
+
+        ISnoopPanels* panels = Services().Get<ISnoopPanels>();
+        ASSERT_NE(panels, nullptr);
+        panels->ShowSnoopPanel(7, 7, QStringLiteral("Printer-7"));
+        TSnoopPanel* panel = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QLatin1String("Printer-7") && w->findChild<TSnoopPanel*>())
+                panel = w->findChild<TSnoopPanel*>();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->LayoutKind(), 7);
+        ASSERT_EQ(QString::fromLatin1(panel->Keypad().Name), QStringLiteral("Printer keys"));
+        const int w = panel->KeyWidth(), h = panel->KeyHeight();
+        EXPECT_EQ(KeyPixel(*panel, 0, w / 2, 3), QColor(Qt::red));
+        EXPECT_EQ(KeyPixel(*panel, 0, w / 2, h - 5), QColor(Qt::blue));
+        // Outside the graphics folder: the plain face, as a key without a picture.
+        EXPECT_EQ(KeyPixel(*panel, 1, w / 2, 3), KeyPixel(*panel, 2, w / 2, 3));
+        EXPECT_EQ(KeyPixel(*panel, 1, w / 2, h - 5), KeyPixel(*panel, 2, w / 2, h - 5));
+        runner.FormDestroy();
+    }
+    ShutdownCore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SnoopKeyPicturesDatabase,
+                         ::testing::Values(TDatabaseEngine::SQLite, TDatabaseEngine::PostgreSQL),
+                         [](const auto& info) { return std::string(info.param == TDatabaseEngine::SQLite ? "SQLite" : "PostgreSQL"); });
 
 } // namespace
 } // namespace bv
