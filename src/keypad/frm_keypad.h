@@ -53,6 +53,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The local store's clock-in job codes (id, name), for the clock-in key's list.
+std::vector<std::pair<int, QString>> LoadJobCodes(const QString& connection);
+
 class TfrmKeypad : public TfrmDialog {
     Q_OBJECT
 public:

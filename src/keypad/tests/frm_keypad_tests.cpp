@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
@@ -563,6 +565,36 @@ TEST_F(Designer, ThePictureIsLaidOutAgainWhenTheFormIsResized)
     EXPECT_GE(f.width(), f.minimumWidth());
     EXPECT_GE(f.height(), f.minimumHeight());
     EXPECT_EQ(f.Bitmap().size(), f.pnlKeypad->size());
+}
+
+// The clock-in key's job codes come from the local store's job-code table: names cut to 32
+// characters, a row of id 0 left out, the default entry last.
+TEST_F(Designer, ClockInJobCodesComeFromTheLocalStore)
+{
+    const QString store = QStringLiteral("Kestrum32DB");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store);
+        db.setDatabaseName(home_.File(QStringLiteral("store.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table JobCode (ID INTEGER PRIMARY KEY, Name VARCHAR(100))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into JobCode (ID, Name) values (0, 'Nothing'), (5, '%1'), (3, 'Bar')")
+                               .arg(QString(40, QLatin1Char('J')))));
+    }
+    AddTerminal(1, 1, 0);
+    {
+        TfrmKeypad f;
+        QStringList texts;
+        QList<int> ids;
+        for (int i = 0; i < f.cbxClockOnData->count(); ++i) {
+            texts << f.cbxClockOnData->itemText(i);
+            ids << ItemId(f.cbxClockOnData, i);
+        }
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Bar"), QString(32, QLatin1Char('J')), QStringLiteral("<Default>")}));
+        EXPECT_EQ(ids, (QList<int>{3, 5, 0}));
+    }
+    QSqlDatabase::database(store, false).close();
+    QSqlDatabase::removeDatabase(store);
 }
 
 TEST_F(Designer, GrabsOfATerminalAndATouchKeypad)
