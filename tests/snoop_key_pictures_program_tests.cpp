@@ -44,6 +44,24 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The program with the interface joined and its window open; `body` runs while it stands.
+void RunProgram(const std::function<void()>& body)
+{
+    {
+        std::vector<std::unique_ptr<TModule>> joining;
+        joining.push_back(UserInterfaceModule());
+        TProgram program(std::move(joining));
+        program.Start();
+        TShellSeams seams = program.Seams();
+        TfrmMain window(seams);
+        TShellRunner runner(window, seams);
+        runner.FormCreate();
+        body();
+        runner.FormDestroy();
+    }
+    ShutdownCore();
+}
+
 // The keypad panel's drawing, pixel (x, y) of level-1 key `key` (row 0, column 4 + key).
 QColor KeyPixel(const TSnoopPanel& panel, int key, int x, int y)
 {
@@ -114,16 +132,7 @@ TEST(SnoopKeyPicturesProgram, KindSevenKeysShowTheirPicturesStretchedOverTheFace
         till.KeypadID = 4;
         Tables().Terminals->AddRecord(&till);
     }
-    {
-        std::vector<std::unique_ptr<TModule>> joining;
-        joining.push_back(UserInterfaceModule());
-        TProgram program(std::move(joining));
-        program.Start();
-        TShellSeams seams = program.Seams();
-        TfrmMain window(seams);
-        TShellRunner runner(window, seams);
-        runner.FormCreate();
-
+    RunProgram([&] {
         sim::EcmSimModule module(3007);
         ASSERT_TRUE(module.Connect(ecmPort));
         module.Register();
@@ -165,12 +174,9 @@ TEST(SnoopKeyPicturesProgram, KindSevenKeysShowTheirPicturesStretchedOverTheFace
         }
 
         module.Disconnect();
-        runner.FormDestroy();
-    }
-    ShutdownCore();
+    });
     SetMessageService(previous);
 }
-
 
 // Database mode: the panel's keypad and its key pictures come from the keypad and graphic
 // objects, the files from the graphics folder. On both engines.
@@ -190,16 +196,7 @@ TEST_P(SnoopKeyPicturesDatabase, PicturesOfTheGraphicObjects)
     OpenSettingsFiles();
     SystemSettings().DataMode = 1;
     OpenMasterTables();
-    {
-        std::vector<std::unique_ptr<TModule>> joining;
-        joining.push_back(UserInterfaceModule());
-        TProgram program(std::move(joining));
-        program.Start();
-        TShellSeams seams = program.Seams();
-        TfrmMain window(seams);
-        TShellRunner runner(window, seams);
-        runner.FormCreate();
-
+    RunProgram([&] {
         ISnoopPanels* panels = Services().Get<ISnoopPanels>();
         ASSERT_NE(panels, nullptr);
         panels->ShowSnoopPanel(7, 7, QStringLiteral("Printer-7"));
@@ -216,9 +213,7 @@ TEST_P(SnoopKeyPicturesDatabase, PicturesOfTheGraphicObjects)
         // Outside the graphics folder: the plain face, as a key without a picture.
         EXPECT_EQ(KeyPixel(*panel, 1, w / 2, 3), KeyPixel(*panel, 2, w / 2, 3));
         EXPECT_EQ(KeyPixel(*panel, 1, w / 2, h - 5), KeyPixel(*panel, 2, w / 2, h - 5));
-        runner.FormDestroy();
-    }
-    ShutdownCore();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SnoopKeyPicturesDatabase,
