@@ -31,6 +31,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -70,7 +73,8 @@ protected:
 
     // The program with the interface and the keypad designer joined, its window open and a clerk
     // logged on; `drive` runs on the designer once command 1 has shown it.
-    void RunCommand1(const std::function<void(TfrmKeypad&)>& drive, const std::function<void()>& after = {})
+    void RunCommand1(const std::function<void(TfrmKeypad&)>& drive, const std::function<void()>& after = {},
+                     const std::function<void()>& before = {})
     {
         std::vector<std::unique_ptr<TModule>> joining;
         joining.push_back(UserInterfaceModule());
@@ -82,6 +86,8 @@ protected:
         TShellRunner runner(window, seams);
         runner.FormCreate();
         window.LogonClerk();
+        if (before)
+            before();
         EXPECT_TRUE(test::DriveModalForm<TfrmKeypad>(drive, [&] { window.LaunchDialogCommand(1, 0); }));
         if (after)
             after();
@@ -194,6 +200,37 @@ TEST_F(KeypadProgram, Command1EditsATouchKeypadAndFlagsItsTerminals)
         }
     }
     EXPECT_TRUE(found);
+}
+
+// A clock-in key offers the job codes of the program's local store; the one chosen is the
+// key's data in the keypad file.
+TEST_F(KeypadProgram, ClockInKeyTakesAJobCodeOfTheLocalStore)
+{
+    const QString tep = Tables().Keypads->DataFile();
+    RunCommand1(
+        [&](TfrmKeypad& f) {
+            f.psmKPTill->trigger();
+            ClickKey(f, 3);
+            ClickItem(f.ltbKeyType, 246);
+            const int bar = FindComboObject(f.cbxClockOnData, 3);
+            ASSERT_GE(bar, 0) << "job code 3 listed";
+            EXPECT_EQ(f.cbxClockOnData->itemText(bar), QStringLiteral("Bar"));
+            f.cbxClockOnData->setCurrentIndex(bar);
+            emit f.cbxClockOnData->activated(bar); // as a user's choice
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        },
+        {},
+        [] {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("Kestrum32DB"), false));
+            ASSERT_TRUE(q.exec(QStringLiteral("insert into JobCode (ID, Name) values (3, 'Bar'), (4, 'Door')")))
+                << q.lastError().text().toStdString();
+        });
+    const QByteArray file = FileBytes(tep);
+    ASSERT_EQ(file.size(), qsizetype(ListStruct::kHeaderSize + sizeof(KeypadStruct)));
+    KeypadStruct stored;
+    std::memcpy(&stored, file.constData() + ListStruct::kHeaderSize, sizeof stored);
+    EXPECT_EQ(stored.Keys[3].Type, 246);
+    EXPECT_EQ(stored.Keys[3].Data2, 65024 + 3);
 }
 
 TEST_F(KeypadProgram, Command1BuildsAHandheldMenuKeypad)

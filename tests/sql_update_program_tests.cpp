@@ -614,6 +614,92 @@ TEST_P(SqlUpdateProgram, KeypadChangeRowSendsTheDefaultLayoutAndClosesItsRow)
     }));
 }
 
+// A keypad change asked by the till (0xFD03) in database mode: 'Q', then keypad 3 built from
+// the database, the same records a keypad-change row naming keypad 3 sends, announced on the
+// till's display; the till's stored keypad stays and no update row is left or closed. A till
+// whose location does not load still gets the keypad, after its line.
+TEST_P(SqlUpdateProgram, KeypadChangeFromTheTillSendsTheKeypadFromTheDatabase)
+{
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblKeypad (ID, LogicalID, Description, TermTypeID) values "
+                                        "(50, 2, 'Bar', 1), (51, 3, 'Lunch', 1)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblKeypadKey (LogicalID, KeypadID, Description, TillDescription, "
+                                        "KeyTypeID, Data) values (10, 51, 'Drawer', 'Drawer', 6, 99), "
+                                        "(11, 50, 'Bar key', 'Bar key', 6, 99)")));
+    ASSERT_TRUE(db_->Run(QStringLiteral("update tblTill set KeypadID = 50 where ID = 70")));
+    // The keypad records of a download: from 'p' 16 to 'R', without the replies and texts.
+    auto keypad = [](const QList<QByteArray>& frames) {
+        QList<QByteArray> run;
+        for (const QByteArray& f : frames) {
+            if (run.isEmpty() && !f.startsWith(B({'p', 16})))
+                continue;
+            if (f.startsWith('D') || f.startsWith('a'))
+                continue;
+            run << f;
+            if (f == "R")
+                break;
+        }
+        return run;
+    };
+    auto announced = [](const QList<QByteArray>& frames) {
+        return std::count_if(frames.begin(), frames.end(), [](const QByteArray& p) {
+            return p.startsWith('D') && p.contains(QByteArray("Keypad change: Lunch").leftJustified(32, ' '));
+        });
+    };
+
+    // The row's download of keypad 3, to compare with.
+    auto before = module_.Frames.size();
+    ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTillUpdate (TillID, UpdateTypeID, IDList, Priority) values "
+                                        "(70, 16, '3', 100)")));
+    AskForClerks();
+    ASSERT_TRUE(AllRowsClosed()) << out_.toStdString();
+    ASSERT_TRUE(test::WaitUntil([&] { return announced(Received(before, [](const QByteArray&) { return true; })) == 1; }));
+    const QList<QByteArray> row = keypad(Received(before, [](const QByteArray&) { return true; }));
+    ASSERT_FALSE(row.isEmpty()) << out_.toStdString();
+    EXPECT_EQ(row.last(), "R");
+    // Keypad 3's key at position 10: no-sale key with value 99, captioned "Drawer".
+    EXPECT_TRUE(std::any_of(row.begin(), row.end(),
+                            [](const QByteArray& r) { return r.startsWith('K') && r.contains(B({10, 6, 99, 0})); }));
+    EXPECT_TRUE(std::any_of(row.begin(), row.end(), [](const QByteArray& r) {
+        return r.startsWith('M') && r.contains(B({10}) + QByteArray("Drawer").leftJustified(16, ' '));
+    }));
+    EXPECT_FALSE(std::any_of(row.begin(), row.end(), [](const QByteArray& r) { return r.contains("Bar key"); }));
+
+    struct Case {
+        const char* what;
+        bool locationLoads;
+    };
+    for (const Case& c : {Case{"location loads", true}, Case{"location missing", false}}) {
+        SCOPED_TRACE(c.what);
+        if (!c.locationLoads) {
+            ASSERT_TRUE(db_->Run(QStringLiteral("update tblTill set LocationID = 0 where ID = 70")));
+            // Stamped changed as the objects stamp a table they save.
+            ASSERT_TRUE(db_->Run(QStringLiteral("delete from tblTableStates where TableName = 'tblTill'")));
+            ASSERT_TRUE(db_->Run(QStringLiteral("insert into tblTableStates (TableName, LastUpdate) values ('tblTill', %1)")
+                                     .arg(GetParam() ? QStringLiteral("LOCALTIMESTAMP")
+                                                     : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')"))));
+        }
+        const QLatin1String line("Error (Keypad Change Update): Location not assigned to terminal 7");
+        const auto all = [&] { return Received(before, [](const QByteArray&) { return true; }); };
+        // The till's change is seen once the program's till cache looks at its table again.
+        for (int attempt = 0; attempt < (c.locationLoads ? 1 : 10) && (c.locationLoads || !out_.contains(line)); ++attempt) {
+            if (attempt > 0)
+                test::WaitUntil([] { return false; }, std::chrono::seconds(1));
+            before = module_.Frames.size();
+            module_.SendMessage(7, QByteArray("F\x03\xFD", 3));
+            ASSERT_TRUE(test::WaitUntil([&] {
+                Output();
+                return all().contains("R") && announced(all()) == 1;
+            })) << out_.toStdString();
+        }
+        EXPECT_EQ(all().value(0), "Q");
+        EXPECT_EQ(keypad(all()), row);
+        EXPECT_EQ(out_.contains(line), !c.locationLoads) << out_.toStdString();
+        EXPECT_EQ(db_->Value(QStringLiteral("select KeypadID from tblTill where ID = 70")).toInt(), 50);
+        EXPECT_EQ(RowsLeft(), 0);
+    }
+    EXPECT_FALSE(out_.contains(QLatin1String("No handler for database-mode keypad change")));
+}
+
 namespace {
 
 // The frames from the first one `starts` accepts up to and with the next 'R'.

@@ -10,6 +10,7 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
+#include "downloads/keypad_graphics.h"
 #include "downloads/keypad_loading.h"
 #include "downloads/terminal_from_db.h"
 #include "framework/gateway_workstation.h"
@@ -87,6 +88,29 @@ public:
         if (!FindTerminalRecord(record, till, Tables().Terminals) || !record)
             return false;
         return LoadTerminalKeypad(*record, keypad, Tables().Keypads);
+    }
+
+    // The key's graphic record (graphic objects or the graphics table), its file read only from
+    // the graphics folder.
+    QImage KeyPicture(quint16 graphic) override
+    {
+        GraphicStruct record{};
+        if (IsDatabaseMode()) {
+            if (!LoadDatabaseGraphic(graphic, record))
+                return {};
+        } else {
+            const auto table = FileGraphicTable();
+            const auto found = table->find(graphic);
+            if (found == table->end())
+                return {};
+            record = found->second;
+        }
+        const QString path = ConfinedGraphicPath(record, GraphicFiles().GraphicsFolder);
+        if (path.isEmpty()) {
+            LogActivity(QStringLiteral("Key picture %1 refused: its file is not in the graphics folder").arg(graphic));
+            return {};
+        }
+        return QImage(path);
     }
 };
 

@@ -431,8 +431,37 @@ TDownloadJob TDownloads::DatabaseLocationJob(quint16 till, const KDMStruct& entr
     return job;
 }
 
+TDownloadJob TDownloads::DatabaseKeypadJob(quint16 till, const KDMStruct& entry, qint32 keypad)
+{
+    TSQLUpdateRequest r;
+    r.Till = till;
+    r.UpdateType = 16;
+    r.Route = entry;
+    if (sql_->ReadSwitches)
+        sql_->ReadSwitches(r);
+    TDownloadStep step;
+    step.Kind = 16;
+    step.Name = QStringLiteral("keypad change");
+    step.Build = [keypad, r = std::move(r), tables = sql_->WorkTables()](TRecordSender& out, TJobResult& result) {
+        TSQLUpdate u(r, out, result);
+        // No update row: the records keep the builders' own priorities, as in file mode.
+        out.SetPriority(std::nullopt);
+        u.WorkTables = tables.get();
+        return SQLKeypadChange(u, keypad);
+    };
+    TDownloadJob job;
+    job.Till = till;
+    job.Route = entry;
+    job.Steps.push_back(std::move(step));
+    return job;
+}
+
 void TDownloads::DatabaseRequest(quint16 code, TDispatchContext& message)
 {
+    if (code >= 0xFD00 && code <= 0xFDFF) {
+        worker_->Submit(DatabaseKeypadJob(message.Record.Terminal(), message.Sender, code & 0xFF));
+        return;
+    }
     if (code < 0xFE00 || code > 0xFEFF) {
         IDownloads::DatabaseRequest(code, message);
         return;

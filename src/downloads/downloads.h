@@ -44,6 +44,9 @@ public:
     TDownloadStep LocationSettingsStep(TLocationSettingsInput input);
     // A location change in database mode: the location and its records, all on the worker.
     TDownloadJob DatabaseLocationJob(quint16 till, const KDMStruct& entry, int number);
+    // A keypad change in database mode: the keypad built from the database on the worker, on
+    // a copy of the till's record.
+    TDownloadJob DatabaseKeypadJob(quint16 till, const KDMStruct& entry, qint32 keypad);
     // The prompts and the code file as worker steps (their starts come from the update drivers).
     static TDownloadStep PromptStep(TPromptInput input);
     static TDownloadStep CodeFileStep(TCodeFileInput input);

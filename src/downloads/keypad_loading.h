@@ -12,6 +12,7 @@ namespace bv {
 
 class ListStruct;
 class TKeypad;
+class TKeypadGraphic;
 class TRecordSender;
 
 // File mode: the till's keypad (its scheduled one when set) from `keypads`, the master's
@@ -23,6 +24,11 @@ bool LoadTerminalKeypad(const TillStruct& till, KeypadStruct& record, const List
 bool LoadKeypadFromDatabase(int number, KeypadStruct& record, std::unique_ptr<TKeypad>* holder, int depth = 0);
 // Database mode: the till's keypad.
 bool LoadTerminalKeypad(const TillStruct& till, KeypadStruct& record, std::unique_ptr<TKeypad>* holder);
+
+// Database mode: the graphics-table record of a graphic object (ids 1 to 999); false outside
+// them. `LoadDatabaseGraphic` loads the object first.
+bool DatabaseGraphicRecord(const TKeypadGraphic& graphic, GraphicStruct& record);
+bool LoadDatabaseGraphic(quint16 id, GraphicStruct& record);
 
 bool IsInList(qint32 value, const qint32* list, int count);
 // 'k', the 256-bit set of the positions (low byte), 3; message type 6.

@@ -32,6 +32,56 @@
 
 namespace bv {
 
+// A font keeps its settings in its path: size, bold, italic, underline and the quoted font name.
+bool DatabaseGraphicRecord(const TKeypadGraphic& g, GraphicStruct& record)
+{
+    const quint16 id = quint16(g.ID & 0xFFFF);
+    if (g.ID < 1 || g.ID > 999)
+        return false;
+    record = GraphicStruct{};
+    record.ID = id;
+    const int type = g.KeypadGraphicTypeID;
+    QString path = g.GraphicPath;
+    record.Underline = g.UseTransparency ? 1 : 0;
+    if (type == 5) {
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+        path = (dot > slash ? path.left(dot) : path) + QStringLiteral(".RAW");
+    } else if (type == 4) {
+        const int open = path.indexOf(QLatin1Char('"'));
+        const int close = path.lastIndexOf(QLatin1Char('"'));
+        const QString numbers = open >= 0 ? path.left(open) : path;
+        path = open >= 0 && close > open ? path.mid(open + 1, close - open - 1).left(260) : QString();
+        static const QRegularExpression separators(QStringLiteral("[ ,;:]"));
+        const QStringList parts = numbers.split(separators, Qt::SkipEmptyParts);
+        auto number = [&](int n, quint8& field) {
+            bool ok = false;
+            const uint v = n < parts.size() ? parts[n].toUInt(&ok) : 0;
+            if (ok && v <= 255)
+                field = quint8(v);
+        };
+        number(0, record.FontSize);
+        number(1, record.Bold);
+        number(2, record.Italic);
+        quint8 underline = 0;
+        number(3, underline);
+        record.Underline = quint8((record.Underline & 0x7F) | ((underline & 1) ? 0x80 : 0));
+    }
+    const QByteArray bytes = ToWin1252(path).left(259);
+    std::memcpy(record.Path, bytes.constData(), size_t(bytes.size()));
+    record.SizeFlag = type == 1 && g.KeypadGraphicSize && g.KeypadGraphicSize->ID > 1 ? 1 : 0;
+    record.Kind = quint8(type);
+    return true;
+}
+
+bool LoadDatabaseGraphic(quint16 id, GraphicStruct& record)
+{
+    TKeypadGraphic graphic;
+    graphic.ID = id;
+    graphic.Load();
+    return graphic.DB()->IsLoaded() && DatabaseGraphicRecord(graphic, record);
+}
+
 namespace {
 
 std::shared_ptr<const TKeypadLookups> DatabaseKeypadLookups(const TSQLUpdateRequest& r)
@@ -131,80 +181,32 @@ std::array<quint16, 9> CategoryDefaultPLUs(const TTerminalLocation& t)
     return plus;
 }
 
-// `LoadSQLKeypadGraphics`: the graphics table from the graphic objects (ids 1 to 999). A font
-// keeps its settings in its path: size, bold, italic, underline and the quoted font name.
+// `LoadSQLKeypadGraphics`: the graphics table from the graphic objects (ids 1 to 999).
 std::shared_ptr<const TGraphicTable> DatabaseGraphicTable()
 {
     auto table = std::make_shared<TGraphicTable>();
     TmgrKeypadGraphic graphics;
     graphics.Load();
     for (int i = 0; i < graphics.GetCount(); ++i) {
-        const TKeypadGraphic& g = *graphics.GetItem(i);
-        const quint16 id = quint16(g.ID & 0xFFFF);
-        if (id < 1 || id > 999)
-            continue;
         GraphicStruct record{};
-        record.ID = id;
-        const int type = g.KeypadGraphicTypeID;
-        QString path = g.GraphicPath;
-        record.Underline = g.UseTransparency ? 1 : 0;
-        if (type == 5) {
-            const int dot = path.lastIndexOf(QLatin1Char('.'));
-            const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-            path = (dot > slash ? path.left(dot) : path) + QStringLiteral(".RAW");
-        } else if (type == 4) {
-            const int open = path.indexOf(QLatin1Char('"'));
-            const int close = path.lastIndexOf(QLatin1Char('"'));
-            const QString numbers = open >= 0 ? path.left(open) : path;
-            path = open >= 0 && close > open ? path.mid(open + 1, close - open - 1).left(260) : QString();
-            static const QRegularExpression separators(QStringLiteral("[ ,;:]"));
-            const QStringList parts = numbers.split(separators, Qt::SkipEmptyParts);
-            auto number = [&](int n, quint8& field) {
-                bool ok = false;
-                const uint v = n < parts.size() ? parts[n].toUInt(&ok) : 0;
-                if (ok && v <= 255)
-                    field = quint8(v);
-            };
-            number(0, record.FontSize);
-            number(1, record.Bold);
-            number(2, record.Italic);
-            quint8 underline = 0;
-            number(3, underline);
-            record.Underline = quint8((record.Underline & 0x7F) | ((underline & 1) ? 0x80 : 0));
-        }
-        const QByteArray bytes = ToWin1252(path).left(259);
-        std::memcpy(record.Path, bytes.constData(), size_t(bytes.size()));
-        record.SizeFlag = type == 1 && g.KeypadGraphicSize && g.KeypadGraphicSize->ID > 1 ? 1 : 0;
-        record.Kind = quint8(type);
-        (*table)[id] = record;
+        if (DatabaseGraphicRecord(*graphics.GetItem(i), record))
+            (*table)[record.ID] = record;
     }
     return table;
 }
 
 } // namespace
 
-bool SQLSendKeypad(TSQLUpdate& u, qint32 kind)
+namespace {
+
+// What the keypad row and the till's keypad change both read from the database, past the
+// terminal record and the keypad number: the keypad, look-ups, products, shared keys and
+// the graphics of a printer or menu board.
+void FillDatabaseKeypad(const TSQLUpdate& u, const TTerminalLocation& t, bool defaultLayout, TKeypadInput& in)
 {
     const TSQLUpdateRequest& r = u.Request();
-    TTerminalLocation t;
-    if (!LocationOrClose(u, t))
-        return true;
-    TKeypadInput in;
-    if (!LoadTerminalRecordFromDb("SQLSendKeypad", r.Till, in.Record, false, nullptr, false)) {
-        u.Progress(QStringLiteral("Unable  to load terminal struct, SQLSendKeypad, Terminal %1").arg(r.Till));
-        return false;
-    }
-    in.Record.Version = quint16(r.Version & 0xFFFF);
-    in.Record.Revision = quint16((quint32(r.Version) >> 16) & 0xFFFF);
-    in.Record.Flags[kWordAllProducts] = 0;
-    if (kind == 16 && r.IdList.trimmed().toInt() > 0)
-        in.Record.KeypadID = r.IdList.trimmed().toInt();
-    in.Location = t.Location;
-    in.Levels = u.Levels;
-    in.Kind = kind;
-    in.Announce = kind == 16;
     in.Database = true;
-    if (r.IdList.trimmed() != QLatin1String("-1")) {
+    if (!defaultLayout) {
         auto pad = std::make_shared<KeypadStruct>();
         std::unique_ptr<TKeypad> holder;
         if (in.Record.KeypadID > 0 && LoadTerminalKeypad(in.Record, *pad, &holder) && pad->ID != 0)
@@ -240,30 +242,87 @@ bool SQLSendKeypad(TSQLUpdate& u, qint32 kind)
         if (board.DB()->IsLoaded())
             in.Widgets = std::make_shared<const TMenuboardInput>(LoadMenuboardWidgets(board.ID, t.OrganisationID));
     }
+}
+
+// The download, then the graphics list back into the terminal table and the stock-family
+// enables of the keys' and kitchen ports' families.
+TKeypadResult SendDatabaseKeypad(TSQLUpdate& u, const TTerminalLocation& t, const TKeypadInput& in)
+{
+    const quint16 till = u.Request().Till;
     TStockFamilySlots families{};
     std::optional<TillStruct> graphics;
-    switch (SendKeypadUpdate(u.Out(), in, u.Result().Log, &families, &graphics)) {
-    case TKeypadResult::Sent: {
-        // The graphics the till now holds go into its record of the terminal table.
-        if (graphics)
-            u.OnMainThread([till = r.Till, list = *graphics] {
-                if (TillStruct* record = ExistingTerminalRecord(till))
-                    CopyTerminalGraphicList(list, *record);
-            });
-        // The products each family of the keys and the kitchen ports enables at this till.
-        CollectPortStockFamilies(r.Till, families);
-        if (HasStockFamilies(families)) {
-            TRecordSender plain = u.Out().WithTag(0);
-            SendStockFamilyEnables(plain, StockFamilyEnables(t.LocationDBID, families));
-        }
-        return true;
+    const TKeypadResult sent = SendKeypadUpdate(u.Out(), in, u.Result().Log, &families, &graphics);
+    if (sent != TKeypadResult::Sent)
+        return sent;
+    if (graphics)
+        u.OnMainThread([till, list = *graphics] {
+            if (TillStruct* record = ExistingTerminalRecord(till))
+                CopyTerminalGraphicList(list, *record);
+        });
+    CollectPortStockFamilies(till, families);
+    if (HasStockFamilies(families)) {
+        TRecordSender plain = u.Out().WithTag(0);
+        SendStockFamilyEnables(plain, StockFamilyEnables(t.LocationDBID, families));
     }
+    return sent;
+}
+
+} // namespace
+
+bool SQLSendKeypad(TSQLUpdate& u, qint32 kind)
+{
+    const TSQLUpdateRequest& r = u.Request();
+    TTerminalLocation t;
+    if (!LocationOrClose(u, t))
+        return true;
+    TKeypadInput in;
+    if (!LoadTerminalRecordFromDb("SQLSendKeypad", r.Till, in.Record, false, nullptr, false)) {
+        u.Progress(QStringLiteral("Unable  to load terminal struct, SQLSendKeypad, Terminal %1").arg(r.Till));
+        return false;
+    }
+    in.Record.Version = quint16(r.Version & 0xFFFF);
+    in.Record.Revision = quint16((quint32(r.Version) >> 16) & 0xFFFF);
+    in.Record.Flags[kWordAllProducts] = 0;
+    if (kind == 16 && r.IdList.trimmed().toInt() > 0)
+        in.Record.KeypadID = r.IdList.trimmed().toInt();
+    in.Location = t.Location;
+    in.Levels = u.Levels;
+    in.Kind = kind;
+    in.Announce = kind == 16;
+    FillDatabaseKeypad(u, t, r.IdList.trimmed() == QLatin1String("-1"), in);
+    switch (SendDatabaseKeypad(u, t, in)) {
+    case TKeypadResult::Sent: return true;
     case TKeypadResult::Cleared: u.Close(true); return false;
     case TKeypadResult::Failed: break;
     }
     if (!u.Closed && u.Out().Refused())
         u.Close(false);
     return false;
+}
+
+bool SQLKeypadChange(TSQLUpdate& u, qint32 keypad)
+{
+    const quint16 till = u.Request().Till;
+    TKeypadInput in;
+    if (!LoadTerminalRecordFromDb("KeypadChange", till, in.Record, false, nullptr, false)) {
+        u.Final(QStringLiteral("No keypad change: Terminal#%1 is not in the database").arg(till));
+        return false;
+    }
+    // A till whose location does not load still gets the keypad, with the location's defaults.
+    TTerminalLocation t = LoadTillAndLocation(till);
+    if (!t.LocationLoaded) {
+        ResetLocationRecord(t.Location);
+        u.Final(QStringLiteral("Error (Keypad Change Update): Location not assigned to terminal %1").arg(till));
+    }
+    in.Location = t.Location;
+    in.Levels = LocationPriceLevels(&in.Location);
+    // Only this download's copy of the record changes: the till's stored keypad stays.
+    in.Record.KeypadID = keypad;
+    in.Record.ScheduledKeypad = 0;
+    in.Kind = 16;
+    in.Announce = true;
+    FillDatabaseKeypad(u, t, false, in);
+    return SendDatabaseKeypad(u, t, in) == TKeypadResult::Sent;
 }
 
 } // namespace bv

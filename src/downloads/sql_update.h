@@ -135,6 +135,9 @@ bool SQLSendWristbandBlacklist(TSQLUpdate& u);
 // The keypad (6) or keypad change (16): keys with their pictures, a menu board's widgets, a
 // handheld's menus; the row closes when its 'R' is delivered.
 bool SQLSendKeypad(TSQLUpdate& u, qint32 kind);
+// A till's keypad change (0xFDnn): `keypad` built as a kind-16 download on a copy of the
+// till's record, for no update row; a location that does not load gives its defaults and a line.
+bool SQLKeypadChange(TSQLUpdate& u, qint32 keypad);
 // Products (9 changed ones, 24 all), categories (10) and the terminal's own settings (8),
 // from the organisation's work tables; a kitchen monitor's go to its library.
 bool SQLSendPLU(TSQLUpdate& u, bool allProducts);

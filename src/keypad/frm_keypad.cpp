@@ -1,5 +1,7 @@
 #include "keypad/frm_keypad.h"
 
+#include "downloads/keypad_graphics.h"
+
 #include "core/master_tables.h"
 #include "core/message_box.h"
 #include "keypad/form_helpers.h"
@@ -95,6 +97,21 @@ TfrmKeypad::TfrmKeypad(QWidget* parent) : TfrmDialog(parent), current_(std::make
     setWindowTitle(QStringLiteral("Keypad Setup"));
     Tag = 59;
     metrics_ = &ScreenCaptionMetrics();
+    // Key pictures from the graphics table, their files only from the graphics folder.
+    pictureSource_ = [this](quint16 graphic) {
+        auto found = pictures_.find(graphic);
+        if (found == pictures_.end()) {
+            QImage picture;
+            if (const char* r = Tables().Graphics ? GetListRecord(graphic, Tables().Graphics) : nullptr) {
+                GraphicStruct record;
+                std::memcpy(&record, r, sizeof record);
+                if (const QString path = ConfinedGraphicPath(record, GraphicFiles().GraphicsFolder); !path.isEmpty())
+                    picture.load(path);
+            }
+            found = pictures_.emplace(graphic, picture).first;
+        }
+        return found->second;
+    };
     std::memset(static_cast<void*>(current_.get()), 0, sizeof(KeypadStruct));
     current_->Kind = 255;
     ++loading_;
@@ -763,16 +780,56 @@ void TfrmKeypad::LayoutKeypadImage()
     bitmap_ = QImage(l.Width, l.Height, QImage::Format_RGB32);
     bitmap_.fill(Qt::white);
     grid_.Layout(kind, l.Width, l.Height);
-    imgKeypad->setFixedSize(l.Width, l.Height);
+    imgKeypad->resize(l.Width, l.Height);
+    pnlKeypad->setMinimumSize(l.Width, l.Height);
     pmiPrint->setEnabled(kind == 1 || kind == 3 || kind == 5 || kind == 6 || kind == 21 || kind == 24);
     setMinimumSize(l.MinWidth + 290, 380);
+    if (pnlKeypad->isVisible())
+        ResizeKeypadImage(pnlKeypad->width(), pnlKeypad->height());
+}
+
+void TfrmKeypad::ResizeKeypadImage(int width, int height)
+{
+    const int kind = current_->Kind;
+    if (KeypadKindLayout(kind).Menu || grid_.Empty() || grid_.Kind() != kind || width <= 0 || height <= 0)
+        return;
+    if (grid_.Width() == width && grid_.Height() == height && bitmap_.size() == QSize(width, height))
+        return;
+    const int level = grid_.Level(), page = grid_.Page();
+    const KeyCell* was = SelectedCell();
+    const int selectedKey = was ? was->Key : -1;
+    bitmap_ = QImage(width, height, QImage::Format_RGB32);
+    bitmap_.fill(Qt::white);
+    grid_.Layout(kind, width, height);
+    if (KeypadKindLayout(kind).Touch)
+        grid_.ShowPage(page);
+    else if (level != 1)
+        grid_.ShowLevel(level);
+    selected_ = currentCell_ = nullptr;
+    imgKeypad->resize(width, height);
+    DrawKeypad();
+    if (KeyCell* cell = selectedKey >= 0 ? grid_.FindKeyCell(selectedKey) : nullptr) {
+        cell->Selected = 1;
+        selected_ = currentCell_ = cell;
+        RepaintCell(cell);
+        EnableKeyPanel(true);
+    }
+}
+
+// The panel's resize, only while the form is at least its minimum size.
+bool TfrmKeypad::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pnlKeypad && event->type() == QEvent::Resize && width() >= minimumWidth() &&
+        height() >= minimumHeight())
+        ResizeKeypadImage(pnlKeypad->width(), pnlKeypad->height());
+    return TfrmDialog::eventFilter(watched, event);
 }
 
 void TfrmKeypad::RepaintCell(KeyCell* cell)
 {
     if (!cell || grid_.Empty() || bitmap_.isNull())
         return;
-    DrawKey(bitmap_, grid_, *cell, *current_, false, cell->IsKey() && inherited_[std::size_t(cell->Key)], *metrics_);
+    DrawKey(bitmap_, grid_, *cell, *current_, false, cell->IsKey() && inherited_[std::size_t(cell->Key)], *metrics_, pictureSource_);
     imgKeypad->setPixmap(QPixmap::fromImage(bitmap_));
 }
 
@@ -785,7 +842,8 @@ void TfrmKeypad::DrawKeypad()
     if (touch)
         current_->Keys[245].Size = 3;
     for (KeyCell& cell : grid_.Cells())
-        DrawKey(bitmap_, grid_, cell, *current_, false, cell.IsKey() && inherited_[std::size_t(cell.Key)], *metrics_);
+        DrawKey(bitmap_, grid_, cell, *current_, false, cell.IsKey() && inherited_[std::size_t(cell.Key)], *metrics_,
+                pictureSource_);
     QString caption = Tr("Keypad setup") + QStringLiteral(" - ") + Tr("Level") + QLatin1Char(' ') +
                       QString::number(touch ? grid_.Page() : grid_.Level());
     setWindowTitle(caption);
@@ -1070,6 +1128,28 @@ void TfrmKeypad::keyPressEvent(QKeyEvent* event)
         break;
     }
     TfrmDialog::keyPressEvent(event);
+}
+
+// Tab from the keypad tabs passes through the picture, which selects the next key to the
+// right, and comes back to the tabs; Tab from Cancel goes to the key panel.
+bool TfrmKeypad::focusNextPrevChild(bool next)
+{
+    QWidget* focus = focusWidget();
+    if (next && focus == tbcKeypad && pnlKeypad->isVisible() && imgKeypad->isEnabled()) {
+        ArrowKey(Qt::Key_Right);
+        tbcKeypad->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (next && focus == cmbCancel)
+        for (QWidget* w = pnlKeyDetails->nextInFocusChain(); w && w != pnlKeyDetails; w = w->nextInFocusChain()) {
+            if (!pnlKeyDetails->isAncestorOf(w))
+                break;
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    return TfrmDialog::focusNextPrevChild(next);
 }
 
 } // namespace bv

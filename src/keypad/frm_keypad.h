@@ -5,6 +5,7 @@
 // using it for a keypad update.
 
 #include "core/record_layouts.h"
+#include "keypad/key_painter.h"
 #include "keypad/keypad_grid.h"
 #include "ui/frm_dialog.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -51,6 +53,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The local store's clock-in job codes (id, name), for the clock-in key's list.
+std::vector<std::pair<int, QString>> LoadJobCodes(const QString& connection);
+
 class TfrmKeypad : public TfrmDialog {
     Q_OBJECT
 public:
@@ -75,6 +80,9 @@ public:
 
     // ---- Picture ----
     void LayoutKeypadImage();
+    // The picture laid out again at `width` x `height` (the panel's size), the level or page,
+    // the selected key and its panel kept.
+    void ResizeKeypadImage(int width, int height);
     void DrawKeypad();
     void RepaintCell(KeyCell* cell);
     void imgKeypadMouseDown(Qt::MouseButton button, int x, int y);
@@ -317,6 +325,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
@@ -334,7 +344,10 @@ private:
     void ShowPage(int page);
     void ShowNextKeyList(QListWidget* list);
     void ShowMultiKeyList();
+    QString KeyNumberCaption(int number) const;
     void CaptureRecording(KeyCell* cell);
+    void CaptureMenuRecording(MenuDesignNode* node);
+    bool RecordKey(KeypadKeyStruct& target, const KeypadKeyStruct& clicked, int number);
     void StopRecording();
     int RecordingMode() const { return recording_; }
     void EnableKeyPanel(bool on);
@@ -354,6 +367,8 @@ private:
     TKeypadGrid grid_;
     QImage bitmap_;
     const ICaptionMetrics* metrics_ = nullptr;
+    TKeyPictureSource pictureSource_;            // the key pictures, read once each while open
+    std::map<quint16, QImage> pictures_;
     KeyCell* selected_ = nullptr;
     KeyCell* currentCell_ = nullptr;
     int currentKey_ = -1;
@@ -365,6 +380,7 @@ private:
     bool hoverArmed_ = true;
     int recording_ = 0; // 0 off, 6 multi key, 1-5 next keys
     int recordTarget_ = -1;
+    MenuDesignNode* recordNode_ = nullptr; // a menu keypad's key being recorded for
     bool relayout_ = false;
     bool keepLayout_ = false;
     int laidOutKind_ = -1;

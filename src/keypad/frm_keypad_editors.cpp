@@ -15,6 +15,9 @@
 #include "ui/attached_data.h"
 
 #include <QCheckBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -372,7 +375,7 @@ void TfrmKeypad::BuildEditors()
 void TfrmKeypad::FillEditorLists()
 {
     UpdateTableOptionItems();
-    SetJobCodes({});
+    SetJobCodes(LoadJobCodes(QStringLiteral("Kestrum32DB")));
     cbxMulitPLUCatFilter->clear();
     AddComboItem(cbxMulitPLUCatFilter, QStringLiteral("<All>"), 0, 0, 0);
     AddComboItem(cbxFProdCategoryFilter, QStringLiteral("<All>"), 0, 0, 0);
@@ -399,7 +402,7 @@ void TfrmKeypad::FillEditorLists()
         if (ItemId(ltbFMediaStock, i) != 0)
             AddCxListBoxItem(ltbMMediaAvailStock, ltbFMediaStock->item(i)->text(), ItemId(ltbFMediaStock, i), 0, 0, 0);
     SetPrintGroups({});
-    LogActivity(QStringLiteral("No handler for the job-code and print-group lists of the keypad designer in file mode"));
+    LogActivity(QStringLiteral("No handler for the print-group lists of the keypad designer in file mode"));
     AddComboItem(cbxAreaAssign, Tr("Enter location #"), 0, 0, 0);
     if (ListStruct* areas = Tables().Areas)
         for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, areas);) {
@@ -416,6 +419,25 @@ void TfrmKeypad::FillEditorLists()
         }
     if (cbxUpsizeOffset->count() == 0)
         AddComboItem(cbxUpsizeOffset, Tr(" <None>"), 0, 0, 0);
+}
+
+// The local store's job codes (ID, Name; the name cut to 32 characters); none when the store is
+// not open or has no such table.
+std::vector<std::pair<int, QString>> LoadJobCodes(const QString& connection)
+{
+    std::vector<std::pair<int, QString>> codes;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isOpen())
+        return codes;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select ID, Name from JobCode order by ID"))) {
+        LogActivity(QStringLiteral("Unable to read the job codes: %1").arg(q.lastError().text()));
+        return codes;
+    }
+    while (q.next())
+        if (const int id = q.value(0).toInt(); id != 0)
+            codes.emplace_back(id, q.value(1).toString().left(32));
+    return codes;
 }
 
 void TfrmKeypad::SetJobCodes(const std::vector<std::pair<int, QString>>& codes)

@@ -88,13 +88,12 @@ void TfrmKeypad::BuildForm()
     left->addWidget(tbcKeypad);
     pnlKeypad = Named(new QWidget(tabGeneric), "pnlKeypad");
     pnlKeypad->setFocusPolicy(Qt::StrongFocus);
-    auto* pl = new QVBoxLayout(pnlKeypad);
-    pl->setContentsMargins(0, 0, 0, 0);
+    // The picture fills the panel and is laid out again whenever the panel is resized.
     imgKeypad = Named(new TKeypadImage(pnlKeypad), "imgKeypad");
     imgKeypad->setMouseTracking(false);
     imgKeypad->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pl->addWidget(imgKeypad, 0, Qt::AlignLeft | Qt::AlignTop);
-    pl->addStretch(1);
+    imgKeypad->move(0, 0);
+    pnlKeypad->installEventFilter(this);
     left->addWidget(pnlKeypad, 1);
     pnlMenuDesign = new TMenuDesign(tabGeneric);
     pnlMenuDesign->setMinimumSize(610, 275);
@@ -345,6 +344,12 @@ void TfrmKeypad::MarkChanged()
 // A key item or the default finaliser of the menu tree is the key edited; other nodes none.
 void TfrmKeypad::MenuKeySelected(MenuDesignNode* node)
 {
+    // While recording, a key node clicked in the tree is the key recorded.
+    if (recording_ && recordNode_) {
+        if (node && node != recordNode_)
+            CaptureMenuRecording(node);
+        return;
+    }
     currentKey_ = -1;
     if (!node) {
         ++loading_;
@@ -462,12 +467,23 @@ void TfrmKeypad::ltbKeyTypeClick()
     ShowKeyProperties();
 }
 
+// The caption of key `number`: a menu keypad's keys are its key nodes.
+QString TfrmKeypad::KeyNumberCaption(int number) const
+{
+    if (current_->Kind == 9) {
+        const QTreeWidgetItem* item = pnlMenuDesign->FindKeyItemNode(number);
+        const MenuDesignNode* node = item ? pnlMenuDesign->Node(item) : nullptr;
+        return node ? KeyCaption(node->Key) : QString();
+    }
+    return number >= 0 && number < 300 ? KeyCaption(current_->Keys[number]) : QString();
+}
+
 void TfrmKeypad::ShowNextKeyList(QListWidget* list)
 {
     list->clear();
     const KeypadKeyStruct& key = *Key();
     if (const auto next = NextKeyOf(*current_, key); next && *next < 300) {
-        const QString caption = KeyCaption(current_->Keys[*next]);
+        const QString caption = KeyNumberCaption(*next);
         AddCxListBoxItem(list, caption, *next, 0, 0, 0);
     } else {
         AddCxListBoxItem(list, QStringLiteral(" <None>"), 0, 0, 0, 0);
@@ -478,7 +494,7 @@ void TfrmKeypad::ShowMultiKeyList()
 {
     ltbMultiKeyKeys->clear();
     for (quint16 n : MultiKeys(*Key())) {
-        const QString caption = KeyCaption(current_->Keys[n]);
+        const QString caption = KeyNumberCaption(n);
         AddCxListBoxItem(ltbMultiKeyKeys, caption.isEmpty() ? Tr("<No Description>") : caption, n, 0, 0, 0);
     }
 }
@@ -1042,6 +1058,7 @@ void TfrmKeypad::spbCreateMultiClick(bool down)
         return;
     }
     recording_ = 6;
+    recordNode_ = current_->Kind == 9 ? pnlMenuDesign->CurrentKeyNode() : nullptr;
     spbCreateMulti->setChecked(true);
     spbCreateMulti->setText(Tr("Stop recording"));
     ltbMultiKeyKeys->clear();
@@ -1065,6 +1082,7 @@ void TfrmKeypad::spbRecordNextClick(int mode, bool down)
         return;
     }
     recording_ = mode;
+    recordNode_ = current_->Kind == 9 ? pnlMenuDesign->CurrentKeyNode() : nullptr;
     button->setChecked(true);
     button->setText(Tr("Stop recording"));
     ListOf(*this, mode)->clear();
@@ -1077,34 +1095,40 @@ void TfrmKeypad::spbRecordNextClick(int mode, bool down)
     MarkChanged();
 }
 
+// The clicked key `number` recorded for `target`: into the multi key's first empty slot (a key
+// of type 0 is not recorded) or as the next key. True when the recording is to stop.
+bool TfrmKeypad::RecordKey(KeypadKeyStruct& target, const KeypadKeyStruct& clicked, int number)
+{
+    QListWidget* list = ListOf(*this, recording_);
+    if (recording_ == 6) {
+        if (list->count() < 9 && clicked.Type != 0) {
+            AddMultiSlot(target, quint16(number));
+            const QString caption = KeyCaption(clicked);
+            AddCxListBoxItem(list, caption.isEmpty() ? Tr("<No Description>") : caption, number, 0, 0, 0);
+        }
+        return list->count() >= 9;
+    }
+    if (list->count() != 0)
+        return false;
+    AddCxListBoxItem(list, KeyCaption(clicked), number, 0, 0, 0);
+    SetNextKey(*current_, target, quint16(number));
+    return true;
+}
+
 void TfrmKeypad::CaptureRecording(KeyCell* cell)
 {
-    if (!cell->IsKey() || recordTarget_ < 0) {
-        cell->Selected = 0;
-        RepaintCell(cell);
-        return;
-    }
-    KeypadKeyStruct& target = current_->Keys[recordTarget_];
-    const KeypadKeyStruct& clicked = current_->Keys[cell->Key];
-    QListWidget* list = ListOf(*this, recording_);
-    bool stop = false;
-    if (recording_ == 6) {
-        if (list->count() > 8) {
-            stop = true;
-        } else if (clicked.Type != 0) {
-            AddMultiSlot(target, quint16(cell->Key));
-            const QString caption = KeyCaption(clicked);
-            AddCxListBoxItem(list, caption.isEmpty() ? Tr("<No Description>") : caption, cell->Key, 0, 0, 0);
-            stop = list->count() >= 9;
-        }
-    } else if (list->count() == 0) {
-        AddCxListBoxItem(list, KeyCaption(clicked), cell->Key, 0, 0, 0);
-        SetNextKey(*current_, target, quint16(cell->Key));
-        stop = true;
-    }
+    const bool stop = cell->IsKey() && recordTarget_ >= 0 &&
+                      RecordKey(current_->Keys[recordTarget_], current_->Keys[cell->Key], cell->Key);
     cell->Selected = 0;
     RepaintCell(cell);
     if (stop)
+        StopRecording();
+}
+
+// A key node of the menu tree clicked while recording: its key number is the key recorded.
+void TfrmKeypad::CaptureMenuRecording(MenuDesignNode* node)
+{
+    if (node->Reference >= 0 && node->Reference <= 0xFFFF && RecordKey(recordNode_->Key, node->Key, node->Reference))
         StopRecording();
 }
 
@@ -1117,6 +1141,14 @@ void TfrmKeypad::StopRecording()
     QToolButton* button = ButtonOf(*this, mode);
     button->setChecked(false);
     button->setText(Tr(mode == 6 ? "Record &multi key" : "Record ne&xt key"));
+    if (MenuDesignNode* node = std::exchange(recordNode_, nullptr)) {
+        // The key recorded for is the one edited again.
+        if (QTreeWidgetItem* item = pnlMenuDesign->ItemOf(node))
+            pnlMenuDesign->trvMenus->setCurrentItem(item);
+        ShowKeyProperties();
+        MarkChanged();
+        return;
+    }
     if (selected_ && selected_->Selected) {
         selected_->Selected = 0;
         RepaintCell(selected_);

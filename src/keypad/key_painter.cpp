@@ -167,7 +167,7 @@ void Arrow(QPainter& p, QRect cell, bool up, QColor colour)
 } // namespace
 
 bool DrawKey(QImage& image, TKeypadGrid& grid, KeyCell& cell, KeypadStruct& keypad, bool reset, bool inherited,
-             const ICaptionMetrics& metrics)
+             const ICaptionMetrics& metrics, const TKeyPictureSource& pictures)
 {
     const int w = grid.CellWidth(), h = grid.CellHeight();
     const bool touch7 = keypad.Kind == 7;
@@ -218,10 +218,14 @@ bool DrawKey(QImage& image, TKeypadGrid& grid, KeyCell& cell, KeypadStruct& keyp
     const QRect outer(cell.Left, cell.Top, width, height);
     const KeypadKeyStruct* key = cell.IsKey() || cell.IsPage() ? &keypad.Keys[cell.Key] : nullptr;
     const int colour = key ? key->Colour : 15;
-    if (cell.Key != kLevelCell)
-        p.fillRect(QRect(QPoint(cell.Left + 1, cell.Top + 1), QPoint(cell.Left + width - 2, cell.Top + height - 2)),
-                   KeyPaletteColour(colour));
-    else
+    if (cell.Key != kLevelCell) {
+        const QRect face(QPoint(cell.Left + 1, cell.Top + 1), QPoint(cell.Left + width - 2, cell.Top + height - 2));
+        p.fillRect(face, KeyPaletteColour(colour));
+        // A picture that cannot be read leaves the plain face.
+        if (touch7 && key && key->Graphic != 0 && pictures)
+            if (const QImage picture = pictures(key->Graphic); !picture.isNull())
+                p.drawImage(face, picture.scaled(face.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else
         p.fillRect(outer.adjusted(1, 1, -1, -1), kButtonFace);
     Bevel(p, outer.adjusted(0, 0, -1, -1), cell.Selected != 0);
     if (cell.Key == kLevelCell) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 namespace bv {
 
@@ -38,9 +39,13 @@ std::vector<TCaptionLine> FitCaption(const QString& caption, QSize box, const IC
 // The text colour on a palette colour: white when (33 R + 267 G) / 765 is 90 or less.
 bool WhiteTextOn(int paletteIndex);
 
+// A key picture by its graphic id; a null image when it cannot be read.
+using TKeyPictureSource = std::function<QImage(quint16 graphic)>;
+
 // Paints `cell` of `grid` showing `keypad` into `image`. `reset` makes the key single first.
 // False when the key is not painted (covered, or a double key whose neighbour is off the picture).
+// A touch key's picture (kind 7) is stretched over its face when `pictures` gives one.
 bool DrawKey(QImage& image, TKeypadGrid& grid, KeyCell& cell, KeypadStruct& keypad, bool reset, bool inherited,
-             const ICaptionMetrics& metrics = ScreenCaptionMetrics());
+             const ICaptionMetrics& metrics = ScreenCaptionMetrics(), const TKeyPictureSource& pictures = {});
 
 } // namespace bv

@@ -353,6 +353,16 @@ QTreeWidgetItem* TMenuDesign::FindKeyItemNode(int keyNumber) const
     return found;
 }
 
+QTreeWidgetItem* TMenuDesign::ItemOf(const MenuDesignNode* node) const
+{
+    QTreeWidgetItem* found = nullptr;
+    ForEachNode([&](QTreeWidgetItem* item) {
+        if (!found && node && Node(item) == node)
+            found = item;
+    });
+    return found;
+}
+
 QTreeWidgetItem* TMenuDesign::FindPlaceholderChild(QTreeWidgetItem* item) const
 {
     if (!item)

@@ -100,6 +100,7 @@ public:
     QTreeWidgetItem* CategoryNode(int number) const;
     QTreeWidgetItem* PLUNode(int number) const;
     QTreeWidgetItem* FindKeyItemNode(int keyNumber) const;
+    QTreeWidgetItem* ItemOf(const MenuDesignNode* node) const;
     QTreeWidgetItem* FindPlaceholderChild(QTreeWidgetItem* item) const;
     static int IconOf(const QTreeWidgetItem* item);
     int CountCategoryPLUs(int category) const;

@@ -161,6 +161,7 @@ void TSnoopPanel::StartForTill(quint16 till)
     if (!keys_.LoadKeypad(till, *loaded))
         return;
     keypad_ = std::move(loaded);
+    pictures_.clear();
     if (keypad_->Kind == 12 || keypad_->Kind == 7)
         for (int key = 180; key <= 214; key += 2)
             keypad_->Keys[key].Size = 2;
@@ -222,6 +223,14 @@ void TSnoopPanel::Relayout(int pictureWidth)
 void TSnoopPanel::ShowBitmap()
 {
     picture_->setPixmap(QPixmap::fromImage(bitmap_));
+}
+
+const QImage& TSnoopPanel::KeyPicture(quint16 graphic)
+{
+    auto found = pictures_.find(graphic);
+    if (found == pictures_.end())
+        found = pictures_.emplace(graphic, keys_.KeyPicture(graphic)).first;
+    return found->second;
 }
 
 TSnoopCell* TSnoopPanel::Current()
@@ -308,6 +317,7 @@ void TSnoopPanel::DrawCell(const TSnoopCell& cell, int key)
     QColor colour = face;
     QString caption;
     qint16 function = 0;
+    quint16 picture = 0;
     if (key >= 0 && key < kKeyDefinitions) {
         KeypadKeyStruct& def = keypad_->Keys[key];
         if (kind == 7 && level_ == 6 && key < 216 && (key & 1) && def.Size == 0) {
@@ -352,11 +362,16 @@ void TSnoopPanel::DrawCell(const TSnoopCell& cell, int key)
         colour = KeyPaletteColour(def.Colour);
         caption = Caption(def).trimmed();
         function = def.Type;
+        picture = def.Graphic;
     }
     if (kind == 7 && key == SnoopKey::DoubleHigh)
         faceHeight = cell.Bottom - cell.Top;
     const QRect faceRect(QPoint(cell.Left + 1, cell.Top + 1), QPoint(cell.Left + faceWidth - 2, cell.Top + faceHeight - 2));
     p.fillRect(faceRect, colour);
+    // A picture that cannot be read leaves the plain face.
+    if (kind == 7 && picture != 0)
+        if (const QImage& image = KeyPicture(picture); !image.isNull())
+            p.drawImage(faceRect, image.scaled(faceRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     // Edges: light top-left when released, dark when pressed; the opposite bottom-right.
     const QColor light = cell.Pressed ? Qt::black : Qt::white;
     const QColor dark = cell.Pressed ? Qt::white : Qt::black;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFrame>
 #include <QImage>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
     virtual bool SendKey(quint16 till, const QByteArray& message) = 0;
     // Fills `keypad` with the till's keypad; false when the till or its keypad is not found.
     virtual bool LoadKeypad(quint16 till, KeypadStruct& keypad) = 0;
+    // The picture of key graphic `graphic` (kind-7 keys); a null image when it cannot be read.
+    virtual QImage KeyPicture(quint16 graphic)
+    {
+        Q_UNUSED(graphic);
+        return {};
+    }
 };
 
 class TSnoopPanel : public QFrame {
@@ -89,6 +96,7 @@ private:
     TSnoopCell* Current();
     void ShowBitmap();
     void MovePlay(int by);
+    const QImage& KeyPicture(quint16 graphic);
 
     ISnoopKeys& keys_;
     QWidget* toolArea_ = nullptr;
@@ -113,6 +121,7 @@ private:
     bool logo_ = false;
     int level_ = 1;
     bool setupDown_ = false;
+    std::map<quint16, QImage> pictures_; // key pictures read once per keypad
 };
 
 } // namespace bv

@@ -4,6 +4,7 @@
 #include "designer_fixture.h"
 
 #include "core/terminal_records.h"
+#include "downloads/keypad_graphics.h"
 #include "keypad/key_types.h"
 #include "platform/text8.h"
 #include "ui/frm_color_font.h"
@@ -12,9 +13,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QPainter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
@@ -301,6 +306,30 @@ TEST_F(Designer, ArrowKeysPageCellsAndTheLevelSwitch)
     EXPECT_EQ(f.ltbKeyType->count(), 7);
 }
 
+// Tab on the keypad tabs selects the next key to the right and leaves the focus on the tabs;
+// Tab from Cancel goes to the key panel.
+TEST_F(Designer, TabFromTheKeypadTabsWalksTheKeysAndFromCancelReachesTheKeyPanel)
+{
+    AddTerminal(1, 1, 0);
+    TfrmKeypad f;
+    f.show();
+    f.AddKeypad(1);
+    QApplication::setActiveWindow(&f);
+    f.tbcKeypad->setFocus();
+    QApplication::processEvents();
+    for (int want : {3, 2, 1}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(f.CurrentKey(), want);
+        EXPECT_EQ(QApplication::focusWidget(), f.tbcKeypad);
+    }
+    f.cmbCancel->setFocus();
+    QTest::keyClick(f.cmbCancel, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(f.pnlKeyDetails->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(f.CurrentKey(), 1) << "no key moves from Cancel";
+}
+
 TEST_F(Designer, AKeyHeldOverTheLevelSwitchForThreeTicksFlipsTheLevelOnce)
 {
     AddTerminal(1, 1, 0);
@@ -453,6 +482,119 @@ TEST_F(Designer, AddDeleteAndRenameRefuseWhatWouldBeLost)
     EXPECT_EQ(f.WorkingKeypads()->Count(), count);
     EXPECT_EQ(f.cbxKeyPad->count(), items);
     EXPECT_NE(f.Current().ID, 500);
+}
+
+// A touch key's picture from the graphics table is stretched over its face; one outside the
+// graphics folder, one that does not decode and a missing graphic leave the plain face.
+TEST_F(Designer, TouchKeyPicturesAreStretchedOverTheFace)
+{
+    const QString folder = home_.File(QStringLiteral("Graphics"));
+    QDir().mkpath(folder);
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(0, 0, 20, 10, Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/flag.png")));
+    ASSERT_TRUE(picture.save(home_.File(QStringLiteral("outside.png"))));
+    QFile broken(folder + QStringLiteral("/broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    SetGraphicFiles({folder, home_.File(QStringLiteral("Cache"))});
+    auto graphic = [](quint16 id, const char* path) {
+        GraphicStruct g{};
+        g.ID = id;
+        std::strcpy(g.Path, path);
+        g.Kind = 1;
+        ASSERT_TRUE(Tables().Graphics->PutRecord(id, &g));
+    };
+    graphic(5, "flag.png");
+    graphic(6, "../outside.png");
+    graphic(7, "broken.png");
+    KeypadStruct& pad = AddKeypad(1, 7, "Touch");
+    const quint16 ids[] = {5, 6, 7, 8};
+    for (int k = 0; k < 4; ++k) {
+        pad.Keys[k].Graphic = ids[k];
+        pad.Keys[k].Colour = 4;
+    }
+    AddTerminal(1, 7, 1);
+    TfrmKeypad f;
+    f.show();
+    ASSERT_EQ(f.Current().ID, 1);
+    auto pixel = [&](int key, int dx, int dy) {
+        const KeyCell* cell = f.Grid().FindKeyCell(key);
+        return cell ? QColor(f.Bitmap().pixel(cell->Left + dx, cell->Top + dy)) : QColor();
+    };
+    const int w = f.Grid().CellWidth(), h = f.Grid().CellHeight();
+    EXPECT_EQ(pixel(0, w / 2, 3), QColor(Qt::red));
+    EXPECT_EQ(pixel(0, w / 2, h - 4), QColor(Qt::blue));
+    for (int key : {1, 2, 3}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(pixel(key, w / 2, 3), KeyPaletteColour(4));
+        EXPECT_EQ(pixel(key, w / 2, h - 4), KeyPaletteColour(4));
+    }
+}
+
+// Resizing the form lays the picture out again over the whole panel, keeping the level and
+// the selected key; the form does not go below its minimum size.
+TEST_F(Designer, ThePictureIsLaidOutAgainWhenTheFormIsResized)
+{
+    AddTerminal(1, 1, 0);
+    TfrmKeypad f;
+    f.show();
+    f.AddKeypad(1);
+    QApplication::processEvents();
+    ClickKey(f, kLevelCell);
+    ASSERT_EQ(f.Grid().Level(), 2);
+    ClickKey(f, 123);
+    ASSERT_NE(f.SelectedCell(), nullptr);
+    f.resize(1500, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(f.imgKeypad->size(), f.pnlKeypad->size());
+    EXPECT_EQ(f.Bitmap().size(), f.pnlKeypad->size());
+    EXPECT_EQ(f.Grid().CellWidth(), f.pnlKeypad->width() / 11);
+    EXPECT_EQ(f.Grid().CellHeight(), f.pnlKeypad->height() / 11);
+    EXPECT_GT(f.Grid().CellWidth(), 33);
+    EXPECT_EQ(f.Grid().Level(), 2);
+    ASSERT_NE(f.SelectedCell(), nullptr);
+    EXPECT_EQ(f.SelectedCell()->Key, 123);
+    ClickKey(f, 117 + 120);
+    EXPECT_EQ(f.CurrentKey(), 237) << "clicks follow the new cells";
+
+    f.resize(200, 100);
+    QApplication::processEvents();
+    EXPECT_GE(f.width(), f.minimumWidth());
+    EXPECT_GE(f.height(), f.minimumHeight());
+    EXPECT_EQ(f.Bitmap().size(), f.pnlKeypad->size());
+}
+
+// The clock-in key's job codes come from the local store's job-code table: names cut to 32
+// characters, a row of id 0 left out, the default entry last.
+TEST_F(Designer, ClockInJobCodesComeFromTheLocalStore)
+{
+    const QString store = QStringLiteral("Kestrum32DB");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store);
+        db.setDatabaseName(home_.File(QStringLiteral("store.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table JobCode (ID INTEGER PRIMARY KEY, Name VARCHAR(100))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into JobCode (ID, Name) values (0, 'Nothing'), (5, '%1'), (3, 'Bar')")
+                               .arg(QString(40, QLatin1Char('J')))));
+    }
+    AddTerminal(1, 1, 0);
+    {
+        TfrmKeypad f;
+        QStringList texts;
+        QList<int> ids;
+        for (int i = 0; i < f.cbxClockOnData->count(); ++i) {
+            texts << f.cbxClockOnData->itemText(i);
+            ids << ItemId(f.cbxClockOnData, i);
+        }
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Bar"), QString(32, QLatin1Char('J')), QStringLiteral("<Default>")}));
+        EXPECT_EQ(ids, (QList<int>{3, 5, 0}));
+    }
+    QSqlDatabase::database(store, false).close();
+    QSqlDatabase::removeDatabase(store);
 }
 
 TEST_F(Designer, GrabsOfATerminalAndATouchKeypad)

@@ -3,6 +3,7 @@
 
 #include "designer_fixture.h"
 
+#include "keypad/key_types.h"
 #include "keypad/menu_design.h"
 #include "platform/text8.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace bv::test {
 namespace {
@@ -382,6 +384,58 @@ TEST_F(MenuDesigner, KeyItemsAreEditedThroughTheKeyPanel)
     EXPECT_EQ(ReadField(pad.Menu.Items[0].Key.Label), QStringLiteral("Drawer"));
     EXPECT_EQ(pad.Menu.Items[1].ItemID, 60000);
     EXPECT_EQ(pad.RecordVoids, 1);
+}
+
+// Recording on a menu keypad takes its keys from the menu tree: a multi key gets the key
+// numbers of the typed key nodes clicked (an untyped one is not recorded), a fast-cash key the
+// first node clicked as its next key; the key recorded for is edited again afterwards.
+TEST_F(MenuDesigner, RecordingTakesItsKeysFromTheMenuTree)
+{
+    AddTerminal(1, 9, 0);
+    TfrmKeypad f;
+    f.show();
+    f.StrandelMenu1->trigger();
+    TMenuDesign& d = *f.pnlMenuDesign;
+    struct Key {
+        int type;
+        const char* caption;
+        QTreeWidgetItem* item = nullptr;
+    };
+    std::vector<Key> keys{{60, "Multi"}, {6, "One"}, {0, ""}, {6, "Two"}, {100, "Cash"}};
+    for (Key& k : keys) {
+        d.trvMenus->setCurrentItem(d.MainMenu());
+        QTest::mouseClick(d.btnAddKey, Qt::LeftButton);
+        k.item = d.trvMenus->currentItem();
+        ASSERT_NE(d.Node(k.item), nullptr);
+        if (k.type != 0) {
+            ClickItem(f.ltbKeyType, k.type);
+            Type(f.edtDescription, QString::fromLatin1(k.caption));
+        }
+    }
+    auto number = [&](int i) { return d.Node(keys[std::size_t(i)].item)->Reference; };
+
+    d.trvMenus->setCurrentItem(keys[0].item);
+    ASSERT_EQ(d.CurrentKeyNode()->Key.Type, 60);
+    f.spbCreateMulti->click();
+    ASSERT_TRUE(f.spbCreateMulti->isChecked());
+    for (int i : {1, 2, 3})
+        d.trvMenus->setCurrentItem(keys[std::size_t(i)].item);
+    f.spbCreateMulti->click();
+    EXPECT_FALSE(f.spbCreateMulti->isChecked());
+    const KeypadKeyStruct& multi = d.Node(keys[0].item)->Key;
+    EXPECT_EQ(MultiKeys(multi), (std::vector<quint16>{quint16(number(1)), quint16(number(3))}));
+    EXPECT_EQ(MultiSlot(multi, 2), 255);
+    ASSERT_EQ(f.ltbMultiKeyKeys->count(), 2);
+    EXPECT_EQ(f.ltbMultiKeyKeys->item(0)->text(), QStringLiteral("One"));
+    EXPECT_EQ(d.trvMenus->currentItem(), keys[0].item) << "the multi key is edited again";
+
+    d.trvMenus->setCurrentItem(keys[4].item);
+    f.spbRecord1->click();
+    d.trvMenus->setCurrentItem(keys[3].item);
+    EXPECT_FALSE(f.spbRecord1->isChecked()) << "one next key ends the recording";
+    EXPECT_EQ(d.Node(keys[4].item)->Key.Data2, number(3));
+    EXPECT_EQ(d.trvMenus->currentItem(), keys[4].item);
+    EXPECT_EQ(d.Node(keys[3].item)->Key.Type, 6) << "the key clicked is not changed";
 }
 
 TEST_F(MenuDesigner, LinkingAMenuLinksOnlyItsOwnPLUAndCategoryItems)
