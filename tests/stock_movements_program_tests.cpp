@@ -74,6 +74,7 @@ protected:
         Run("insert into tblClerkType (ID, LogicalID, Description, OrganizationID) values (5, 5, 'Managers', 1)");
         Run("insert into tblClerk (ID, LogicalID, FullName, ClerkTypeID) values (7, 7, 'Sam', 5)");
         Run("insert into tblClerkTypeAccessArea (ClerkTypeID, AccessAreaID) values (5, 655370), (5, 589834)");
+        Run("insert into tblDepartmentClerkType (ClerkTypeID, DepartmentID) values (5, 1)");
         Run("insert into tblSupplier (ID, LogicalID, Code, Description, OrganizationID, LeadTimeDays) values (3, 3, 'S1', 'Brewer', 1, 3)");
         Run("insert into tblStock (ID, Code, Description, CategoryID, StockType, Saleable, TransferUnitBaseQty) values "
             "(20, 'LAG', 'Lager', 1, 'S', 'Y', 24)");

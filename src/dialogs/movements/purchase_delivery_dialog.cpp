@@ -843,7 +843,6 @@ void TddPurchaseDeliveryMod::CopyObjectToGUI()
     Frm->dtpInvoiceDate->setDate((Working.InvoiceDate.isValid() ? Working.InvoiceDate : QDateTime::currentDateTime()).date());
     const int supplier = Frm->cmbSupplier->findData(Working.OverrideSupplierID);
     Frm->cmbSupplier->setCurrentIndex(supplier >= 0 ? supplier : 0);
-    supplier_->UpdateSelectedObject();
     Frm->cmbSupplier->setEnabled(!readOnly_ && Working.IsUnscheduled() && (IsModeAdd() || !Working.IsDeliveryCompleted()));
     Frm->dtpDateCreated->setDate((Working.DateDelivered.isValid() ? Working.DateDelivered : QDateTime::currentDateTime()).date());
     Frm->edtSupplierRef->setText(Working.OverrideSupplierRef);

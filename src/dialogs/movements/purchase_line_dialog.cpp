@@ -159,6 +159,9 @@ TddPurchaseLineMod::TddPurchaseLineMod(void* owner, const QString& key) : TddBAS
 
 TddPurchaseLineMod::~TddPurchaseLineMod()
 {
+    filling_ = true; // the lookup's model goes first: its combo says nothing more
+    if (Frm)
+        Frm->cxStock->OnEditValueChanged = nullptr;
     if (lookup_)
         lookup_->SaveToRegistry(key_ + QStringLiteral("StockCombo\\"));
     lookup_.reset();

@@ -682,7 +682,6 @@ void TddPurchaseOrderModModeless::CopyObjectToGUI()
     PopulateSupplierCombo();
     const int supplier = Frm->cmbSupplier->findData(Working.SupplierID);
     Frm->cmbSupplier->setCurrentIndex(supplier >= 0 ? supplier : 0);
-    supplier_->UpdateSelectedObject();
     Frm->memNotes->setPlainText(Working.Comments.join(QLatin1Char('\n')));
     Frm->edtSupplierRef->setText(Working.SupplierRef);
     Frm->edtDeliveryCost->setText(MoneyShown(Working.DeliveryCost));

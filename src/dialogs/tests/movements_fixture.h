@@ -6,19 +6,21 @@
 
 #include "dialogs_fixture.h"
 
-#include "dataaccess/report_generator_manager.h"
 #include "objects/stock/stock_list.h"
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/supplier.h"
-#include "objects/support/stock_take_queries.h"
-#include "objects/support/stock_transfer_queries.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 namespace bv::test {
+
+// Kept apart from the fixture: the stock-take rows and the count sheet name their states alike.
+void RegisterMovementQueryProcedures();
+// The report library's stand-in as the program's report printer (empty path: none).
+void InstallReportDouble(const QString& library);
 
 class MovementsTest : public DialogsTest {
 protected:
@@ -28,13 +30,12 @@ protected:
         DialogsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterStockTakeQueryProcedures();
-        RegisterStockTransferQueryProcedures();
+        RegisterMovementQueryProcedures();
         director_->CloseThreadConnection();
         Run("insert into tblOrganization (ID, LogicalID, Description) values (1, 1, 'North')");
         Run("insert into tblDepartment (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Bar', 1)");
         Run("insert into tblLocation (ID, LogicalID, Description, LongDescription, DepartmentID, Warehouse) values "
-            "(2, 2, 'EXT', 'External', 0, 'N'), (10, 10, 'Bar1', 'Main bar', 1, 'N'), (11, 11, 'Store', 'Back store', 1, 'Y'), "
+            "(10, 10, 'Bar1', 'Main bar', 1, 'N'), (11, 11, 'Store', 'Back store', 1, 'Y'), "
             "(12, 12, 'Deck', 'Deck bar', 1, 'N')");
         Run("update tblLocation set TransferFromLocationID = 11 where ID in (10, 12)");
         Run("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Drinks', 1)");
@@ -42,6 +43,7 @@ protected:
         Run("insert into tblClerkType (ID, LogicalID, Description, OrganizationID) values (5, 5, 'Managers', 1)");
         Run("insert into tblClerk (ID, LogicalID, FullName, ClerkTypeID) values (7, 7, 'Sam', 5), (8, 8, 'Kim', 5)");
         Run("insert into tblClerkTypeAccessArea (ClerkTypeID, AccessAreaID) values (5, 655370)");
+        Run("insert into tblDepartmentClerkType (ClerkTypeID, DepartmentID) values (5, 1)");
         supplier.Code = "S1";
         supplier.Description = "Brewer";
         supplier.OrganizationID = 1;
@@ -57,9 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        SetReportGeneratorManager(nullptr);
-        SetStockTakeReports(nullptr);
-        reports_.reset();
+        InstallReportDouble(QString());
         DialogsTest::TearDown();
     }
 
@@ -93,9 +93,7 @@ protected:
     // The report library's stand-in writes each call to a file; its lines.
     void UseReportDouble()
     {
-        reports_ = std::make_unique<TReportGeneratorManager>(QStringLiteral(BV_CAILMOR_TEST));
-        SetReportGeneratorManager(reports_.get());
-        SetStockTakeReports(reports_.get());
+        InstallReportDouble(QStringLiteral(BV_CAILMOR_TEST));
         qputenv("BV_CAILMOR_LOG", reportLog_.filePath(QStringLiteral("calls.log")).toLocal8Bit());
     }
     QStringList ReportCalls() const
@@ -117,7 +115,6 @@ protected:
     TClerk clerk;
 
 private:
-    std::unique_ptr<TReportGeneratorManager> reports_;
     QTemporaryDir reportLog_;
 };
 

@@ -24,6 +24,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Run("insert into tblClerkTypeAccessArea (ClerkTypeID, AccessAreaID) values (5, 589834)");
+        // The lager carries the supplier's tax.
+        lager->SupplierTaxExempt = false;
+        lager->SetChanged();
+        lager->Save();
         Run("insert into tblClerkType (ID, LogicalID, Description, OrganizationID) values (6, 6, 'Cellar', 1)");
         Run("insert into tblClerk (ID, LogicalID, FullName, ClerkTypeID) values (9, 9, 'Lou', 6)");
         // Order PO-1 (tax 10 %): two cases of lager, one of cider of which two were delivered before.
@@ -108,8 +112,13 @@ TEST_P(PurchaseDeliveries, ADeliveryAgainstAnOrderStoresItsCostsTaxesAndOutstand
         refusals << TakeMessages();
         TypeInto(f->edtInvoiceNumber, QStringLiteral("INV-7"));
         Grab(f, QStringLiteral("movements_delivery"));
+        messages_->Answer(IDOK);  // more than ordered of the cider: go on
         messages_->Answer(IDYES); // review the prices
         QTest::mouseClick(f->btnOk, Qt::LeftButton);
+        if (f->isVisible()) {
+            ADD_FAILURE() << "OK refused: " << TakeMessages().join('|').toStdString();
+            f->reject();
+        }
         return true;
     }});
     TmgrPurchaseDelivery deliveries;

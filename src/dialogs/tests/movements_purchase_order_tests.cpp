@@ -65,6 +65,10 @@ TEST_P(PurchaseOrders, ANewOrderTakesItsItemsThroughTheItemDialogAndIsStoredWith
         readOnlyWithoutSupplier = director->ItemsTab()->IsReadOnly() && !director->ItemsTab()->Frm->btnAdd->isEnabled();
         f->cmbSupplier->setCurrentIndex(f->cmbSupplier->findData(supplier.ID));
         editableWithSupplier = !director->ItemsTab()->IsReadOnly();
+        if (!editableWithSupplier) {
+            f->reject();
+            return true;
+        }
         f->cmbClerk->setCurrentIndex(f->cmbClerk->findData(7));
         // Two lines through the item dialog: a refused quantity 0, then "Continue" and OK.
         DriveModals({[&](QWidget* m) {
@@ -125,11 +129,11 @@ TEST_P(PurchaseOrders, OKStoresTheStateTheRadiosGiveAndClosingRemovesOpenDeliver
         const char* stored; // state when opened
         bool close;         // "Closed" checked
         const char* saved;
-        QStringList messages;
+        bool warned;
     };
     const Case cases[] = {
-        {"submitted confirmed as pending", "S", false, "N", {}},
-        {"closed unsatisfied", "N", true, "C", {"This order will be closed without being fully satisfied."}},
+        {"submitted confirmed as pending", "S", false, "N", false},
+        {"closed unsatisfied", "N", true, "C", true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -151,11 +155,10 @@ TEST_P(PurchaseOrders, OKStoresTheStateTheRadiosGiveAndClosingRemovesOpenDeliver
         }});
         TakeMessages();
         ASSERT_TRUE(ExecuteModifyPurchaseOrder(&order, nullptr, &clerk));
-        QStringList warnings;
-        for (const QString& m : TakeMessages())
-            warnings << m.split(QLatin1Char('\n')).first().trimmed();
+        const bool warned = !TakeMessages().filter(QStringLiteral("This order will be closed without being fully satisfied.")).isEmpty();
         EXPECT_EQ(Scalar("select OrderState from tblPurchaseOrder where ID = ?", {id}).toString(), QLatin1String(c.saved));
-        EXPECT_EQ(warnings.mid(0, c.messages.size()), c.messages);
+        EXPECT_EQ(Scalar("select SupplierID from tblPurchaseOrder where ID = ?", {id}).toInt(), supplier.ID) << "the supplier stays";
+        EXPECT_EQ(warned, c.warned);
         EXPECT_EQ(Count("tblPurchaseDelivery", "PurchaseOrderID = ? and IsDeleted = 'N'", {id}), c.close ? 0 : 1);
     }
 }

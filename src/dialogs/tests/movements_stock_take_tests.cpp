@@ -6,6 +6,7 @@
 
 #include "dialogs/movements/stock_take_dialog.h"
 #include "ui/selection_dialogs.h"
+#include "ui/small_dialogs.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
