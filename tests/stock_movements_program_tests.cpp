@@ -14,6 +14,7 @@
 #include "dialogs/movements/stock_take_dialog.h"
 #include "dialogs/movements/stock_transfer_dialog.h"
 #include "shell/frm_main.h"
+#include "ui/small_dialogs.h"
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
 #include "program_engine.h"
@@ -193,7 +194,7 @@ TEST_P(StockMovementsProgram, AClerkOrdersReceivesTransfersAndCountsStockThrough
                 return false;
             auto* director = dynamic_cast<TddStockTakeDynamicMod*>(TDialogDirector::ByForm(f));
             WhenModal([](QWidget* m) {
-                auto* select = dynamic_cast<TfrmStockTransferStockSelect*>(m);
+                auto* select = dynamic_cast<TfrmSelectListQuantum*>(m);
                 if (!select)
                     return false;
                 QAbstractItemModel* model = select->cxReview->View()->model();

@@ -4,7 +4,7 @@
 #include "framework/common.h"
 #include "framework/language.h"
 #include "framework/message_manager.h"
-#include "ui/selection_dialogs.h"
+#include "objects/venue/location.h"
 #include "ui/small_dialogs.h"
 
 #include <QCheckBox>
@@ -24,6 +24,22 @@ namespace bv {
 namespace {
 
 const QString kModule = QStringLiteral("Rathmoss");
+
+// The counted locations' names (their rows bring only the location's key).
+void NameLocations(QStockTake& take)
+{
+    for (int i = 0; i < take.Locations.GetCount(); ++i) {
+        auto* l = static_cast<QStockTakeLocation*>(take.Locations.GetItem(i));
+        l->StockTake = &take;
+        if (l->Location.ID == 0 || !l->Location.LongDescription.isEmpty())
+            continue;
+        TLocation location;
+        location.ID = l->Location.ID;
+        location.Load();
+        l->Location.LongDescription = location.LongDescription;
+        l->Location.Description = location.Description;
+    }
+}
 
 } // namespace
 
@@ -165,18 +181,30 @@ void TddStockTakeDynamicLocationQuantumTab::ExecuteAddItem()
 {
     if (readOnly_)
         return;
-    TddAutoGrid select(Frm, TComboType::ctLocation);
-    select.InitializeOrganization(stockTake_->Organization.ID);
-    if (!select.DirectBoolean())
+    // The organisation's locations not counted yet (the location grid of the foundation shows
+    // empty cells, so the plain pick list offers them).
+    TmgrLocation locations;
+    locations.Flt()->OrganizationID = stockTake_->Organization.ID;
+    locations.Load();
+    locations.SortByDescription();
+    TddSelectListQuantum select;
+    for (int i = 0; i < locations.GetCount(); ++i) {
+        TLocation* l = locations.GetItem(i);
+        const auto* counted = static_cast<const QmgrStockTakeLocation&>(stockTake_->Locations).ObjectByLocationID(l->ID);
+        if (!counted || counted->IsRemoved())
+            select.AddItem(l->DisplayString(), l);
+    }
+    if (!select.Direct())
         return;
     std::vector<int> chosen;
-    while (QBASEObject* l = select.NextSelectedItem())
-        chosen.push_back(l->ID);
+    while (void* l = select.GetNextSelectedObject())
+        chosen.push_back(static_cast<TLocation*>(l)->ID);
     for (int id : chosen) {
         stockTake_->SetChanged();
         stockTake_->Save();
         stockTake_->AddLocation(id);
     }
+    NameLocations(*stockTake_);
     ExecuteRefreshData();
 }
 
@@ -366,8 +394,7 @@ int ExecuteModifyStockTake(int id, void* owner, const TClerk* clerk, bool existi
     take.Load();
     take.Locations.GetFilter()->StockTakeID = take.ID;
     take.Locations.Load();
-    for (int i = 0; i < take.Locations.GetCount(); ++i)
-        static_cast<QStockTakeLocation*>(take.Locations.GetItem(i))->StockTake = &take;
+    NameLocations(take);
     director.Object = nullptr;
     if (!director.DirectBoolean())
         return 0;

@@ -315,14 +315,19 @@ void TddStockTransferDynamicLocationQuantumTab::UpdateGridData(int row, int colu
             SetValueFocused(other->Quantity.Stock->Code);
             return;
         }
-        TmgrStock found;
-        found.Flt()->Code = code;
-        found.Flt()->TypeSupplied = bfFilterYes;
-        found.Flt()->TypeRecipe = bfFilterYes;
-        found.Flt()->TypeRetail = bfFilterYes;
-        found.Flt()->EitherType = true;
-        found.Load();
-        const TStock* match = found.Find([&](const TStock& s) { return s.Code.compare(code, Qt::CaseInsensitive) == 0; });
+        // Supplied, recipe and retail items, the code in any case.
+        const int id = BoScalar(QStringLiteral("TddStockTransferDynamicLocationQuantumTab.Code"),
+                                BoSql{QStringLiteral("select min(ID) as ID from tblStock where upper(Code) = upper(?)"
+                                                     " and StockType in ('S', 'R', 'T') and ISNULL(IsDeleted, 'N') = 'N'")}
+                                    .Bind(code),
+                                QStringLiteral("ID"))
+                           .toInt();
+        TStock found;
+        if (id != 0) {
+            found.ID = id;
+            found.Load();
+        }
+        const TStock* match = id != 0 && found.DB()->IsLoaded() ? &found : nullptr;
         if (match) {
             l->SetStock(*match);
             replicate = true;

@@ -43,14 +43,21 @@ protected:
     static void AddLocation(TddStockTakeDynamicLocationQuantumTab& tab, const QString& code)
     {
         DriveModals({[code](QWidget* w) {
-            auto* f = dynamic_cast<TfrmStockTransferStockSelect*>(w);
+            auto* f = dynamic_cast<TfrmSelectListQuantum*>(w);
             if (!f)
                 return false;
             QAbstractItemModel* model = f->cxReview->View()->model();
+            bool found = false;
+            QStringList seen;
             for (int r = 0; r < model->rowCount(); ++r)
-                for (int c = 0; c < model->columnCount(); ++c)
-                    if (model->index(r, c).data().toString() == code)
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    seen << model->index(r, c).data().toString();
+                    if (model->index(r, c).data().toString() == code) {
                         f->cxReview->View()->selectRow(r);
+                        found = true;
+                    }
+                }
+            EXPECT_TRUE(found) << code.toStdString() << " not among " << seen.join('|').toStdString();
             f->btnOK->click();
             return true;
         }});
@@ -113,7 +120,7 @@ TEST_P(StockTakes, ANewStockTakeStaysAfterCancelAndEachCountIsStoredAsItIsTyped)
     }});
     EXPECT_EQ(ExecuteModifyStockTake(1, nullptr, &clerk, false), 0);
     EXPECT_EQ(caption, "Add/Modify Stock Take");
-    EXPECT_EQ(locationCaption, "Add/Modify Stock Take Location   -    Main bar");
+    EXPECT_EQ(locationCaption, "Add/Modify Stock Take Location   -    Main bar") << locationCaption.toStdString();
     EXPECT_EQ(posted, (QStringList{"Y", "N"}));
     EXPECT_EQ(entered, (QList<bool>{true, false})) << "the last count cleared clears the flag";
     EXPECT_EQ(Count("tblStockTake", "OrganizationID = 1"), 1) << "made on entry, kept after Cancel";

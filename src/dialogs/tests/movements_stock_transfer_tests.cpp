@@ -77,6 +77,7 @@ TEST_P(StockTransfers, ANewTransferToTwoDestinationsStoresOneTransferEachUnderOn
         TddStockTransferMod* d = Director(f);
         TddStockTransferDynamicLocationQuantumTab* deck = d->TabOf(12);
         deckQuantity = deck && deck->GetRecordCount() == 1 ? deck->Row(0)->Quantity.Amount : -1;
+        EXPECT_TRUE(deck && deck->GetRecordCount() == 1) << (deck ? deck->GetRecordCount() : -1);
         sourceShown = f->cxTransferFrom->currentData().toInt();
         // A second blank line is refused.
         TddStockTransferDynamicLocationQuantumTab* bar = d->TabOf(10);
@@ -99,7 +100,7 @@ TEST_P(StockTransfers, ANewTransferToTwoDestinationsStoresOneTransferEachUnderOn
     ASSERT_TRUE(ExecuteModifyStockTransfer(QString(), nullptr, &clerk, 0));
     EXPECT_DOUBLE_EQ(deckQuantity, 144) << "six crates typed on one page reach the other";
     EXPECT_EQ(sourceShown, 11) << "the destination's transfer-from location";
-    ASSERT_EQ(refusals.size(), 3);
+    ASSERT_EQ(refusals.size(), 3) << refusals.join('|').toStdString();
     EXPECT_TRUE(refusals[0].contains(QStringLiteral("Blank item already exists in order."))) << refusals[0].toStdString();
     EXPECT_TRUE(refusals[1].contains(QStringLiteral("Actual Date cannot be set greater than today."))) << refusals[1].toStdString();
     EXPECT_TRUE(refusals[2].contains(QStringLiteral("Transfers cannot be created for a closed period."))) << refusals[2].toStdString();
