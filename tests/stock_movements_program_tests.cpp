@@ -5,6 +5,7 @@
 
 #include "app/ui_seams.h"
 #include "core/activity_log.h"
+#include "core/data_files.h"
 #include "core/master_tables.h"
 #include "core/program_entry.h"
 #include "core/settings_record.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -51,6 +53,23 @@ void WhenModal(std::function<bool(QWidget*)> drive)
         timer->deleteLater();
     });
     timer->start();
+}
+
+// Answers every message form of the program with its first button (OK, Yes), keeping the texts.
+QTimer* AnswerMessages(QStringList& texts)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&texts] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String("frmVemraMessage") || !modal->isVisible())
+            return;
+        if (auto* text = modal->findChild<QLabel*>(QStringLiteral("lblText")))
+            texts << text->text().simplified();
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    timer->start();
+    return timer;
 }
 
 void Grab(QWidget* form, const QString& name)
@@ -113,6 +132,8 @@ TEST_P(StockMovementsProgram, AClerkOrdersReceivesTransfersAndCountsStockThrough
         clerk.ID = 7;
         clerk.Load();
         ASSERT_TRUE(clerk.DB()->IsLoaded());
+        QStringList messages;
+        QTimer* answering = AnswerMessages(messages);
 
         // An order of two cases of lager.
         WhenModal([](QWidget* w) {
@@ -216,6 +237,9 @@ TEST_P(StockMovementsProgram, AClerkOrdersReceivesTransfersAndCountsStockThrough
                                        "where T.Description = 'Month end' and L.LocationID = 10"))
                       .toInt(),
                   1);
+        EXPECT_FALSE(messages.filter(QStringLiteral("has been satisfied")).isEmpty()) << messages.join('|').toStdString();
+        answering->stop();
+        answering->deleteLater();
         runner.FormDestroy();
     }
     ShutdownCore();

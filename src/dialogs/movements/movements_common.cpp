@@ -7,6 +7,7 @@
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/retail.h"
 #include "objects/stock/stock_list.h"
+#include "ui/grid_director.h"
 #include "ui/lookup_combo.h"
 #include "ui/selection_dialogs.h"
 #include "ui/small_dialogs.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyledItemDelegate>
+#include <QTableView>
 
 namespace bv {
 
@@ -136,6 +139,38 @@ QString PurchaseTaxStatus(const TStock& stock, int supplierID, double rate)
     return StockSupplierIsInclusive(stock.ID, supplierID)
                ? QStringLiteral("Selected stock is tax inclusive at a rate of ") + percent + QLatin1Char('%')
                : QStringLiteral("Selected stock is tax exclusive at a rate of ") + percent + QLatin1Char('%');
+}
+
+namespace {
+
+class TRowColourDelegate : public QStyledItemDelegate {
+public:
+    TRowColourDelegate(TDevExQuantumGridDirector& grid, std::function<QColor(int)> colour)
+        : QStyledItemDelegate(grid.GridView()), grid_(grid), colour_(std::move(colour))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_Selected)
+            return;
+        const int row = grid_.Proxy()->mapToSource(index).row();
+        if (const QColor c = colour_(row); c.isValid())
+            option->palette.setColor(QPalette::Text, c);
+    }
+
+private:
+    TDevExQuantumGridDirector& grid_;
+    std::function<QColor(int)> colour_;
+};
+
+} // namespace
+
+void SetRowTextColours(TDevExQuantumGridDirector& grid, std::function<QColor(int row)> colour)
+{
+    grid.GridView()->setItemDelegate(new TRowColourDelegate(grid, std::move(colour)));
 }
 
 QWidget* MakeTaxKeyPanel(QWidget* parent)

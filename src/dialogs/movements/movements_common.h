@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -22,6 +23,7 @@ namespace bv {
 
 class BoSql;
 class TDevExExtLookupComboDirector;
+class TDevExQuantumGridDirector;
 class TStock;
 class TStockQuantity;
 
@@ -52,6 +54,9 @@ void SetupSupplierStockLookup(TDevExExtLookupComboDirector& director);
 QColor PurchaseTaxColour(const TStock& stock, int supplierID);
 // The status line of a chosen stock: exempt, or tax in- or exclusive at the rate.
 QString PurchaseTaxStatus(const TStock& stock, int supplierID, double rate);
+// Draws each grid row's text in the colour the callback gives for its list row (the selected
+// row keeps the selection's colours).
+void SetRowTextColours(TDevExQuantumGridDirector& grid, std::function<QColor(int row)> colour);
 // The "KEY" panel: samples in red, maroon and black.
 QWidget* MakeTaxKeyPanel(QWidget* parent);
 

@@ -170,7 +170,7 @@ TfrmPurchaseDeliveryItemDevExTab::TfrmPurchaseDeliveryItemDevExTab(QWidget* pare
     jvFormStorage.Active = false;
 }
 
-TddPurchaseDeliveryItemDevExTab::TddPurchaseDeliveryItemDevExTab(void* owner) : TddBASEDevExQuantumGridTab(owner)
+TddPurchaseDeliveryItemDevExTab::TddPurchaseDeliveryItemDevExTab(void* owner) : TddPurchaseLinesTab(owner)
 {
     CreateForm(Frm);
     InitializeForm(Frm, true);
@@ -180,7 +180,6 @@ TddPurchaseDeliveryItemDevExTab::TddPurchaseDeliveryItemDevExTab(void* owner) : 
     if (!ShowOrganizations())
         Frm->btnAddRetail->hide();
     QObject::connect(Frm->btnAddRetail, &QPushButton::clicked, Frm, [this] { ExecuteAddRetailItem(); });
-    GridDirector = std::make_unique<TDevExQuantumGridDirector>(Frm->cxReview, true);
     TDevExQuantumGridDirector& g = *GridDirector;
     g.ClearFields();
     g.SetOptionBand(true);
@@ -212,12 +211,9 @@ TddPurchaseDeliveryItemDevExTab::TddPurchaseDeliveryItemDevExTab(void* owner) : 
     g.SetOptionFooter(true);
     g.AssignDataSource([this](int row, int column) { return PopulateGridRow(row, column); }, [this] { return GetRecordCount(); });
     g.AssignDataUpdate([this](int row, int column, const QVariant& v) { UpdateGridData(row, column, v); });
-    g.AssignOverrideStyle([this](int row, int, const TcxStyle* style) -> const TcxStyle* {
-        const TPurchaseDeliveryItem* l = Row(row);
-        if (!l || !delivery_)
-            return style;
-        const QColor c = PurchaseTaxColour(*l->Quantity.Stock, delivery_->OverrideSupplierID);
-        return c == QColor(Qt::red) ? &red_ : c == QColor(Qt::black) ? &black_ : &maroon_;
+    SetRowTextColours(g, [this](int row) {
+        const auto* l = Row(row);
+        return l && delivery_ ? PurchaseTaxColour(*l->Quantity.Stock, delivery_->OverrideSupplierID) : QColor();
     });
     g.LoadFromRegistry(DialogKey(kModule, QStringLiteral("PurchaseDeliveryMod")));
     SetReadOnly(false);
@@ -295,16 +291,6 @@ void TddPurchaseDeliveryItemDevExTab::SetDisplayUnits(TEnumStockUnitType unit)
     for (int i = 0; i < items_.GetCount(); ++i)
         items_.GetItem(i)->SetChanged();
     ExecuteRefreshData();
-}
-
-void TddPurchaseDeliveryItemDevExTab::ExecuteRefreshData()
-{
-    rows_.clear();
-    for (int i = 0; i < items_.GetCount(); ++i)
-        if (items_.GetItem(i)->IsNotRemoved())
-            rows_.push_back(items_.GetItem(i));
-    if (GridDirector)
-        GridDirector->RefreshGrid();
 }
 
 void TddPurchaseDeliveryItemDevExTab::ExecuteReloadData()
@@ -402,33 +388,7 @@ void TddPurchaseDeliveryItemDevExTab::UpdateGridData(int row, int column, const 
 
 void TddPurchaseDeliveryItemDevExTab::ExecuteAddItem()
 {
-    for (;;) {
-        TddPurchaseDeliveryItemMod dialog(Frm);
-        dialog.InitializeAdd(&items_);
-        dialog.InitializePurchaseDelivery(delivery_);
-        if (readOnly_)
-            dialog.InitializeReadOnly();
-        dialog.Direct();
-        items_.SetChanged();
-        if (!dialog.Continue())
-            break;
-        Changed();
-    }
-    ExecuteRefreshData();
-    Changed();
-}
-
-void TddPurchaseDeliveryItemDevExTab::ExecuteDeleteItem()
-{
-    TPurchaseDeliveryItem* l = Row(GridDirector->SelectedIndex());
-    if (!l) {
-        VemraMessages().ShowModal(QStringLiteral("No Stock selected."));
-        return;
-    }
-    l->SetRemoved();
-    items_.SetChanged();
-    ExecuteRefreshData();
-    Changed();
+    AddThroughDialog<TddPurchaseDeliveryItemMod>(Frm, [this](TddPurchaseDeliveryItemMod& d) { d.InitializePurchaseDelivery(delivery_); });
 }
 
 void TddPurchaseDeliveryItemDevExTab::ExecuteAddRetailItem()

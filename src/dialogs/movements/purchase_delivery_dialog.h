@@ -63,7 +63,7 @@ public:
     QWidget* pnlKey;
 };
 
-class TddPurchaseDeliveryItemDevExTab : public TddBASEDevExQuantumGridTab {
+class TddPurchaseDeliveryItemDevExTab : public TddPurchaseLinesTab<TPurchaseDeliveryItem, TmgrPurchaseDeliveryItem> {
 public:
     explicit TddPurchaseDeliveryItemDevExTab(void* owner);
     ~TddPurchaseDeliveryItemDevExTab() override;
@@ -74,22 +74,11 @@ public:
     void InitializeReadAndWrite() { SetReadOnly(false); }
     void SetDisplayUnits(TEnumStockUnitType unit);
 
-    void ExecuteRefreshData() override;
     void ExecuteReloadData() override;
     void ExecuteAddItem() override;
-    void ExecuteDeleteItem() override;
-    void ExecuteModifyItem() override {}
     QVariant PopulateGridRow(int row, int column) override;
     void UpdateGridData(int row, int column, const QVariant& value) override;
-    int GetRecordCount() override { return int(rows_.size()); }
-    TPurchaseDeliveryItem* Row(int row) const
-    {
-        return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : nullptr;
-    }
-    TmgrPurchaseDeliveryItem& Items() { return items_; }
-    bool IsReadOnly() const { return readOnly_; }
 
-    std::function<void()> OnChanged;
     TfrmPurchaseDeliveryItemDevExTab* Frm = nullptr;
 
 private:
@@ -97,20 +86,10 @@ private:
     // Costs and "Override" are editable while the tab is, or always for an unpaid delivery.
     void ApplyCostRule();
     void ExecuteAddRetailItem();
-    void Changed()
-    {
-        if (OnChanged)
-            OnChanged();
-    }
     TEnumStockUnitType Unit() const { return delivery_ ? delivery_->UnitType.Value : suPurchase; }
     bool Editable(const QString& name) const;
 
     TPurchaseDelivery* delivery_ = nullptr;
-    TmgrPurchaseDeliveryItem items_;
-    std::vector<TPurchaseDeliveryItem*> rows_;
-    bool readOnly_ = false;
-    TcxStyle red_{QStringLiteral("red"), Qt::red}, maroon_{QStringLiteral("maroon"), QColor(0x80, 0, 0)},
-        black_{QStringLiteral("black"), Qt::black};
 };
 
 // ---- The delivery dialog

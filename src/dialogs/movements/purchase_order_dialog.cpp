@@ -52,7 +52,7 @@ TfrmPurchaseOrderItemDevExTab::TfrmPurchaseOrderItemDevExTab(QWidget* parent) : 
     buttons->addWidget(pnlKey);
 }
 
-TddPurchaseOrderItemDevExTab::TddPurchaseOrderItemDevExTab(void* owner) : TddBASEDevExQuantumGridTab(owner)
+TddPurchaseOrderItemDevExTab::TddPurchaseOrderItemDevExTab(void* owner) : TddPurchaseLinesTab(owner)
 {
     CreateForm(Frm);
     InitializeForm(Frm, true);
@@ -92,12 +92,9 @@ TddPurchaseOrderItemDevExTab::TddPurchaseOrderItemDevExTab(void* owner) : TddBAS
     g.SetOptionFooter(true);
     g.AssignDataSource([this](int row, int column) { return PopulateGridRow(row, column); }, [this] { return GetRecordCount(); });
     g.AssignDataUpdate([this](int row, int column, const QVariant& v) { UpdateGridData(row, column, v); });
-    g.AssignOverrideStyle([this](int row, int, const TcxStyle* style) -> const TcxStyle* {
-        const TPurchaseOrderItem* l = Row(row);
-        if (!l || !order_)
-            return style;
-        const QColor c = PurchaseTaxColour(*l->Quantity.Stock, order_->SupplierID);
-        return c == QColor(Qt::red) ? &red_ : c == QColor(Qt::black) ? &black_ : &maroon_;
+    SetRowTextColours(g, [this](int row) {
+        const auto* l = Row(row);
+        return l && order_ ? PurchaseTaxColour(*l->Quantity.Stock, order_->SupplierID) : QColor();
     });
     InitializeFormState(DialogKey(kModule, QStringLiteral("PurchaseOrderItemRvw")));
     ActivateFormState();
@@ -158,16 +155,6 @@ void TddPurchaseOrderItemDevExTab::SetVirtualUnitExternal(TEnumStockUnitType uni
         items_.GetItem(i)->SetChanged();
     items_.SetChanged();
     ExecuteRefreshData();
-}
-
-void TddPurchaseOrderItemDevExTab::ExecuteRefreshData()
-{
-    rows_.clear();
-    for (int i = 0; i < items_.GetCount(); ++i)
-        if (items_.GetItem(i)->IsNotRemoved())
-            rows_.push_back(items_.GetItem(i));
-    if (GridDirector)
-        GridDirector->RefreshGrid();
 }
 
 QVariant TddPurchaseOrderItemDevExTab::PopulateGridRow(int row, int column)
@@ -255,32 +242,7 @@ void TddPurchaseOrderItemDevExTab::UpdateGridData(int row, int column, const QVa
 
 void TddPurchaseOrderItemDevExTab::ExecuteAddItem()
 {
-    for (;;) {
-        TddPurchaseOrderItemMod dialog(Frm);
-        dialog.InitializeAdd(&items_);
-        dialog.InitializePurchaseOrder(order_);
-        if (readOnly_)
-            dialog.InitializeReadOnly();
-        dialog.Direct();
-        if (!dialog.Continue())
-            break;
-        Changed();
-    }
-    ExecuteRefreshData();
-    Changed();
-}
-
-void TddPurchaseOrderItemDevExTab::ExecuteDeleteItem()
-{
-    TPurchaseOrderItem* l = Row(GridDirector->SelectedIndex());
-    if (!l) {
-        VemraMessages().ShowModal(QStringLiteral("No Stock selected."));
-        return;
-    }
-    l->SetRemoved();
-    items_.SetChanged();
-    ExecuteRefreshData();
-    Changed();
+    AddThroughDialog<TddPurchaseOrderItemMod>(Frm, [this](TddPurchaseOrderItemMod& d) { d.InitializePurchaseOrder(order_); });
 }
 
 // The supplier's stock as lines of quantity 0, a removed line brought back.

@@ -14,6 +14,7 @@
 #include "objects/venue/organization.h"
 #include "ui/combos.h"
 #include "ui/lookup_combo.h"
+#include "framework/message_manager.h"
 #include "ui/tab_director.h"
 
 class QCheckBox;
@@ -131,6 +132,75 @@ private:
     TClerk clerk_;
 };
 
+// ---- What the order's and the delivery's items tabs share: the working list, the rows shown
+// (the lines not removed), delete of the focused row without confirmation, and the "changed"
+// callback.
+
+template <class Line, class List>
+class TddPurchaseLinesTab : public TddBASEDevExQuantumGridTab {
+public:
+    using TddBASEDevExQuantumGridTab::TddBASEDevExQuantumGridTab;
+
+    void ExecuteRefreshData() override
+    {
+        rows_.clear();
+        for (int i = 0; i < items_.GetCount(); ++i)
+            if (items_.GetItem(i)->IsNotRemoved())
+                rows_.push_back(items_.GetItem(i));
+        if (GridDirector)
+            GridDirector->RefreshGrid();
+    }
+    void ExecuteDeleteItem() override
+    {
+        Line* l = Row(GridDirector->SelectedIndex());
+        if (!l) {
+            VemraMessages().ShowModal(QStringLiteral("No Stock selected."));
+            return;
+        }
+        l->SetRemoved();
+        items_.SetChanged();
+        ExecuteRefreshData();
+        Changed();
+    }
+    void ExecuteModifyItem() override {}
+    int GetRecordCount() override { return int(rows_.size()); }
+    Line* Row(int row) const { return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : nullptr; }
+    List& Items() { return items_; }
+    bool IsReadOnly() const { return readOnly_; }
+
+    std::function<void()> OnChanged;
+
+protected:
+    void Changed()
+    {
+        if (OnChanged)
+            OnChanged();
+    }
+    // Runs the item dialog D on the list until it is left other than with "Continue".
+    template <class D>
+    void AddThroughDialog(QWidget* owner, const std::function<void(D&)>& initialise)
+    {
+        for (;;) {
+            D dialog(owner);
+            dialog.InitializeAdd(&items_);
+            initialise(dialog);
+            if (readOnly_)
+                dialog.InitializeReadOnly();
+            dialog.Direct();
+            items_.SetChanged();
+            if (!dialog.Continue())
+                break;
+            Changed();
+        }
+        ExecuteRefreshData();
+        Changed();
+    }
+
+    List items_;
+    std::vector<Line*> rows_;
+    bool readOnly_ = false;
+};
+
 // ---- The items tab
 
 class TfrmPurchaseOrderItemDevExTab : public TfrmBASEDevExQuantumGridTab {
@@ -140,7 +210,7 @@ public:
     QWidget* pnlKey;
 };
 
-class TddPurchaseOrderItemDevExTab : public TddBASEDevExQuantumGridTab {
+class TddPurchaseOrderItemDevExTab : public TddPurchaseLinesTab<TPurchaseOrderItem, TmgrPurchaseOrderItem> {
 public:
     explicit TddPurchaseOrderItemDevExTab(void* owner);
     ~TddPurchaseOrderItemDevExTab() override;
@@ -149,43 +219,25 @@ public:
     void FinalizePurchaseOrder(TPurchaseOrder* order);
     void InitializeReadOnly() { SetReadOnly(true); }
     void InitializeReadAndWrite() { SetReadOnly(false); }
-    bool IsReadOnly() const { return readOnly_; }
     void StripNonSuppliedStock(bool preload);
     void SetupReportViewVisibleStyleNumber();
     void SetVirtualUnitExternal(TEnumStockUnitType unit);
     void ExecuteReloadDataExternal() { ExecuteRefreshData(); }
 
-    void ExecuteRefreshData() override;
     void ExecuteReloadData() override { ExecuteRefreshData(); }
     void ExecuteAddItem() override;
-    void ExecuteDeleteItem() override;
-    void ExecuteModifyItem() override {}
     QVariant PopulateGridRow(int row, int column) override;
     void UpdateGridData(int row, int column, const QVariant& value) override;
-    int GetRecordCount() override { return int(rows_.size()); }
-    TPurchaseOrderItem* Row(int row) const { return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : nullptr; }
-    TmgrPurchaseOrderItem& Items() { return items_; }
 
-    std::function<void()> OnChanged;
     std::function<void(double items, double total)> OnTotals;
     TfrmPurchaseOrderItemDevExTab* Frm = nullptr;
 
 private:
     void SetReadOnly(bool readOnly);
     void ExecuteAddRetailItem();
-    void Changed()
-    {
-        if (OnChanged)
-            OnChanged();
-    }
     TEnumStockUnitType Unit() const { return order_ ? order_->UnitType.Value : suPurchase; }
 
     TPurchaseOrder* order_ = nullptr;
-    TmgrPurchaseOrderItem items_;
-    std::vector<TPurchaseOrderItem*> rows_;
-    bool readOnly_ = false;
-    TcxStyle red_{QStringLiteral("red"), Qt::red}, maroon_{QStringLiteral("maroon"), QColor(0x80, 0, 0)},
-        black_{QStringLiteral("black"), Qt::black};
 };
 
 // ---- The order dialog
