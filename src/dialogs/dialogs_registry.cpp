@@ -6,6 +6,7 @@
 #include "dialogs/dialog_pattern.h"
 #include "dialogs/events/event_type_dialog.h"
 #include "dialogs/location_type.h"
+#include "dialogs/movements/movements_registry.h"
 #include "dialogs/organisation/organisation_dialog.h"
 #include "dialogs/seat_assignment.h"
 #include "dialogs/stock/stock_dialogs.h"
@@ -52,6 +53,7 @@ void RegisterBackOfficeDialogs()
     std::call_once(once, [] {
         RegisterTaxLevelProcedures();
         RegisterStockDialogs();
+        RegisterMovementsDialogs();
         RegisterPair<TddDepartmentMod>(QStringLiteral("Department"));
         RegisterPair<TddDepartmentGroupMod>(QStringLiteral("DepartmentGroup"));
         RegisterPair<TddLocationTypeMod>(QStringLiteral("LocationType"),

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_pattern.h"
 #include "framework/message_manager.h"
+#include "dialogs/movements/stock_take_dialog.h"
 #include "objects/stock/supplier.h"
 #include "ui/combos.h"
 #include "ui/small_dialogs.h"
@@ -342,15 +343,20 @@ void TddOrganizationPeriodWizard::ModifyFocused(int page)
         }
         break;
     case pTransfers:
-        if (row >= 0 && row < int(Transfers.size()))
-            RunObjectDialog(QStringLiteral("ExecuteModifyStockTransfer"), nullptr, nullptr, &clerk_, Frm);
+        if (row >= 0 && row < int(Transfers.size())) {
+            // The dialog opens every transfer of the focused one's reference.
+            TStockTransfer transfer;
+            transfer.ID = Transfers[std::size_t(row)]->ID;
+            transfer.Ref = Transfers[std::size_t(row)]->Ref;
+            RunObjectDialog(QStringLiteral("ExecuteModifyStockTransfer"), &transfer, nullptr, &clerk_, Frm);
+        }
         break;
     case pStockTakes:
         if (row < 0 || row >= int(StockTakes.size())) {
             VemraMessages().ShowModal(QStringLiteral("No order selected."));
             return;
         }
-        RunObjectDialog(QStringLiteral("ExecuteModifyStockTake"), nullptr, nullptr, &clerk_, Frm);
+        ExecuteModifyStockTake(StockTakes[std::size_t(row)]->ID, Frm, &clerk_, true);
         break;
     default: return;
     }
