@@ -1,5 +1,7 @@
 #include "dataaccess/sysco_interface.h"
 
+#include "core/activity_log.h"
+
 #include "dataaccess/fixed_text.h"
 
 namespace bv {
@@ -37,6 +39,14 @@ cURLParseData TSyscoInterfaceManager::ParseFTP_URL(const QString& address)
 }
 
 QString TSyscoInterfaceManager::PadRight(const QString& text, int width) { return bv::PadRight(text, width); }
+
+bool TSyscoInterfaceManager::Send_PO_EDI850(int purchaseOrderID)
+{
+    LogActivity(QStringLiteral("No handler for the distributor's electronic order exchange: purchase order %1 was not submitted")
+                    .arg(purchaseOrderID),
+                {.Show = true});
+    return false;
+}
 
 TSyscoInterfaceManager& SyscoInterfaceManager()
 {

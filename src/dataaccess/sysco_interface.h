@@ -18,8 +18,9 @@ struct cURLParseData {
 class TSyscoInterfaceManager {
 public:
     static constexpr int NoPort = -68;
-    // The purchase-order dialog records the submission note itself.
-    void Send_PO_EDI850(int purchaseOrderID) { (void)purchaseOrderID; }
+    // No exchange with a distributor is set up: says so and sends nothing (false), so the order is
+    // never noted or marked as submitted.
+    bool Send_PO_EDI850(int purchaseOrderID);
     void Retreive_DEL_EDI832() {}
     static cURLParseData ParseFTP_URL(const QString& address);
     static QString PadRight(const QString& text, int width);

@@ -909,7 +909,8 @@ void PerformOrderFollowUp(TPurchaseOrder& order, int followUp, const TClerk* cle
         return;
     }
     case 3: {
-        SyscoInterfaceManager().Send_PO_EDI850(order.ID);
+        if (!SyscoInterfaceManager().Send_PO_EDI850(order.ID))
+            return;
         order.Comments << QStringLiteral("Electronic Submission completed Successfully on ") +
                               QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
         order.OrderSent = true;

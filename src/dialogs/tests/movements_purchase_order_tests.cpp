@@ -184,7 +184,8 @@ TEST_P(PurchaseOrders, AnOrderCompletedMeanwhileIsNotSavedAgain)
     EXPECT_EQ(Scalar("select SupplierRef from tblPurchaseOrder where ID = ?", {id}).toString(), "elsewhere");
 }
 
-TEST_P(PurchaseOrders, ElectronicSubmissionIsNotedOnTheOrderAndMarksItSent)
+// No distributor exchange is set up here: the order is neither noted nor marked as sent.
+TEST_P(PurchaseOrders, ElectronicSubmissionWithoutAnExchangeLeavesTheOrderUnsent)
 {
     const int id = StoredOrder(QStringLiteral("PO-E"), QStringLiteral("N"));
     TPurchaseOrder order;
@@ -200,8 +201,8 @@ TEST_P(PurchaseOrders, ElectronicSubmissionIsNotedOnTheOrderAndMarksItSent)
     }});
     ASSERT_TRUE(ExecuteModifyPurchaseOrder(&order, nullptr, &clerk));
     EXPECT_TRUE(offered) << "service type 1 and a first contact e-mail";
-    EXPECT_EQ(Scalar("select OrderSent from tblPurchaseOrder where ID = ?", {id}).toString(), "Y");
-    EXPECT_TRUE(Scalar("select Comments from tblPurchaseOrder where ID = ?", {id})
+    EXPECT_EQ(Scalar("select OrderSent from tblPurchaseOrder where ID = ?", {id}).toString(), "N");
+    EXPECT_FALSE(Scalar("select Comments from tblPurchaseOrder where ID = ?", {id})
                     .toString()
                     .contains(QStringLiteral("Electronic Submission completed Successfully on ")));
 }
