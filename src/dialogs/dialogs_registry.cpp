@@ -9,6 +9,7 @@
 #include "dialogs/organisation/organisation_dialog.h"
 #include "dialogs/seat_assignment.h"
 #include "dialogs/tax_level_dialog.h"
+#include "dialogs/venue/venue_dialogs.h"
 #include "ui/combos.h"
 
 #include <mutex>
@@ -50,6 +51,7 @@ void RegisterBackOfficeDialogs()
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterTaxLevelProcedures();
+        RegisterVenueDialogs();
         RegisterPair<TddDepartmentMod>(QStringLiteral("Department"));
         RegisterPair<TddDepartmentGroupMod>(QStringLiteral("DepartmentGroup"));
         RegisterPair<TddLocationTypeMod>(QStringLiteral("LocationType"),
