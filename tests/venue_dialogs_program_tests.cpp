@@ -6,6 +6,7 @@
 #include "app/site_manager_seam.h"
 #include "app/ui_seams.h"
 #include "core/activity_log.h"
+#include "core/data_files.h"
 #include "core/master_tables.h"
 #include "core/program_entry.h"
 #include "core/settings_record.h"

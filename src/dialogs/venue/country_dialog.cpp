@@ -15,17 +15,6 @@
 
 namespace bv {
 
-namespace {
-
-int NumberOrZero(const QString& text)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
-} // namespace
-
 TfrmCountryMod::TfrmCountryMod(QWidget* parent) : TfrmBASEDialog(parent)
 {
     setObjectName(QStringLiteral("frmCountryMod"));
@@ -96,7 +85,7 @@ void TddCountryMod::CopyGUIToObject()
 {
     Working.Name = Frm->edtDescription->text();
     Working.Code = Frm->edtCode->text();
-    Working.LogicalID = NumberOrZero(Frm->edtLogicalID->text());
+    Working.LogicalID = IntegerOrZero(Frm->edtLogicalID->text());
     for (int i = 0; i < Frm->cklMedia->count(); ++i) {
         QListWidgetItem* item = Frm->cklMedia->item(i);
         const int medium = item->data(Qt::UserRole).toInt();
@@ -126,7 +115,7 @@ void TddCountryMod::OnClickGenerateLogicalID()
 
 void TddCountryMod::ValidateGUI()
 {
-    const int logicalID = NumberOrZero(Frm->edtLogicalID->text());
+    const int logicalID = IntegerOrZero(Frm->edtLogicalID->text());
     if (logicalID == 0)
         ErrorList << QStringLiteral("Must enter an ID.");
     else if (CountryLogicalIDExists(Working.ID, logicalID))

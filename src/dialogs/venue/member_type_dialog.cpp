@@ -17,17 +17,6 @@
 
 namespace bv {
 
-namespace {
-
-int NumberOrZero(const QString& text)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
-} // namespace
-
 TfrmMemberTypeMod::TfrmMemberTypeMod(QWidget* parent) : TfrmBASEDialog(parent)
 {
     setObjectName(QStringLiteral("frmMemberTypeMod"));
@@ -137,7 +126,7 @@ void TddMemberTypeMod::CopyObjectToGUI()
 
 void TddMemberTypeMod::CopyGUIToObject()
 {
-    Working.LogicalID = NumberOrZero(Frm->edtLogicalID->text());
+    Working.LogicalID = IntegerOrZero(Frm->edtLogicalID->text());
     Working.Description = Frm->edtDescription->text();
     Working.OrganizationID = Frm->cmbOrganization->currentIndex() >= 0 ? Frm->cmbOrganization->currentData().toInt() : 0;
     Working.RedemptionRate = RedemptionDivisor(Frm->edtRedemption->value());
@@ -170,7 +159,7 @@ void TddMemberTypeMod::OnChangeOrganization()
 
 void TddMemberTypeMod::ValidateGUI()
 {
-    const int logicalID = NumberOrZero(Frm->edtLogicalID->text());
+    const int logicalID = IntegerOrZero(Frm->edtLogicalID->text());
     if (logicalID < 1 || logicalID > 255)
         ErrorList << QStringLiteral("Logical ID must be a number between 1 and ") + QStringLiteral("255") + QStringLiteral(".");
     else if (MemberTypeLogicalIDExists(Working.ID, logicalID))
