@@ -15,6 +15,7 @@
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
 #include "shell/toolbar_file.h"
+#include "location_manager_driving.h"
 #include "program_engine.h"
 #include "support/temp_home.h"
 #include "support/wait_until.h"
@@ -37,38 +38,9 @@
 namespace bv {
 namespace {
 
-QWidget* TopLevel(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-// Answers the next modal form of that name with `drive`, once it is up.
-void WhenModal(const QString& name, std::function<void(QWidget*)> drive)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, drive] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != name || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        drive(modal);
-    });
-    timer->start();
-}
-
-// Answers the next message form with OK, keeping its text.
-void AnswerMessage(QStringList& texts)
-{
-    WhenModal(QStringLiteral("frmVemraMessage"), [&texts](QWidget* m) {
-        texts << m->findChild<QLabel*>(QStringLiteral("lblText"))->text().simplified();
-        QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
-    });
-}
+using test::AnswerMessage;
+using test::TopLevel;
+using test::WhenModal;
 
 int PageIndex(QTabWidget* pages, const QString& caption)
 {

@@ -356,7 +356,7 @@ void TddDepartmentMod::BeforeDirect()
     Frm->cmbBudgetTemplate->setVisible(sites);
     if (ShowOrganizations())
         return;
-    for (QWidget* w : std::initializer_list<QWidget*>{Frm->lblOrganization, Frm->cmbOrganization, Frm->lblCountry, Frm->cmbCountry,
+    for (QWidget* w : std::initializer_list<QWidget*>{Frm->lblOrganization, Frm->cmbOrganization, Frm->btnAddOrganization, Frm->lblCountry, Frm->cmbCountry,
                                                       Frm->lblDefaultLocation, Frm->cmbLocation, Frm->lblDefaultKeypad, Frm->cmbKeypad})
         w->hide();
     showPage(Frm->tabClerkTypes, false);
