@@ -65,6 +65,11 @@ TEST_P(LocationManager, ThePagesAndCaptionFollowTheEdition)
         TddMorlaithRvw w;
         EXPECT_EQ(Pages(w), (QStringList{"Departme&nts", "&Terminals", "Location &Types", "&Seat Assignments"}));
     }
+    ASSERT_TRUE(SetAvailableByTabName("ddTill", false));
+    {
+        TddMorlaithRvw w;
+        EXPECT_EQ(Pages(w), (QStringList{"Departme&nts", "Location &Types", "&Seat Assignments"}));
+    }
     // Two organisations: no departments page.
     Run("insert into tblOrganization (ID, Description) values (1, 'North'), (2, 'South')");
     {
