@@ -260,7 +260,13 @@ void TddCreditCardCheck::ResetLibrary()
     library.tried = false;
     library.verify = nullptr;
     library.tipVerify = nullptr;
-    library.dll.reset();
+    // Kept loaded: an answer may still come through a callback the library was given.
+    static std::vector<std::unique_ptr<TDynamicDLLManager>> retired;
+    if (library.dll)
+        retired.push_back(std::move(library.dll));
+    // A library loaded afresh starts with every callback free.
+    for (int i = 0; i < kSlots; ++i)
+        ReleaseSlot(i, false);
 }
 
 QString TddCreditCardCheck::Masked(const QString& text, const QString& cardNumber, const QString& cardExpiry)
@@ -361,10 +367,10 @@ bool TddCreditCardCheck::Start(bool modal, bool closeWhenDone)
 void TddCreditCardCheck::CheckNextCreditCardCheck()
 {
     if (next_ < queue_.size() && !cancelled_) {
-        current_ = queue_[next_].get();
-        DoNextCreditCardCheck();
+        // Advanced first: a check that fails while it is sent goes on to the next one.
+        current_ = queue_[next_++].get();
         Frm->proProgress->setValue(Frm->proProgress->value() + 1);
-        ++next_;
+        DoNextCreditCardCheck();
         return;
     }
     EndBatch();
@@ -477,8 +483,9 @@ void TddCreditCardCheck::Finish(int outcome, const QString& message, const QStri
         LastOutcome = 2;
     }
     c->Wipe();
+    // The event loop that runs the ticks goes on by itself: no nested event processing here,
+    // which could run the next tick inside this one.
     CheckNextCreditCardCheck();
-    QApplication::processEvents();
 }
 
 void TddCreditCardCheck::EndBatch()

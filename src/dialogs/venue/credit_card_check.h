@@ -87,7 +87,7 @@ public:
     static void SetTickInterval(int milliseconds);
     // A card number (all but its last four digits) and an expiry masked wherever they occur.
     static QString Masked(const QString& text, const QString& cardNumber, const QString& cardExpiry);
-    // Forgets the library (its load is tried once a run otherwise).
+    // Forgets the library (its load is tried once a run otherwise) and frees every callback slot.
     static void ResetLibrary();
 
 private:
