@@ -18,6 +18,7 @@
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
 #include "shell/toolbar_file.h"
+#include "location_manager_driving.h"
 #include "program_engine.h"
 #include "support/free_ports.h"
 #include "support/temp_home.h"
@@ -42,29 +43,9 @@
 namespace bv {
 namespace {
 
-QWidget* TopLevel(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-// Answers the next modal form of that name with `drive`, once it is up.
-void WhenModal(const QString& name, std::function<void(QWidget*)> drive)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, drive] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != name || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        drive(modal);
-    });
-    timer->start();
-}
+using test::AnswerMessage;
+using test::TopLevel;
+using test::WhenModal;
 
 void SelectRow(QWidget* page, int row)
 {
@@ -176,15 +157,6 @@ void ClickCell(QTableView* view, int row, int column)
     const QModelIndex index = view->model()->index(row, column);
     view->setCurrentIndex(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-}
-
-// Answers the next message form of the program with OK, keeping its text.
-void AnswerMessage(QStringList& texts)
-{
-    WhenModal(QStringLiteral("frmVemraMessage"), [&texts](QWidget* m) {
-        texts << m->findChild<QLabel*>(QStringLiteral("lblText"))->text().simplified();
-        QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
-    });
 }
 
 TEST_P(LocationManagerProgram, ALocationsOrganisationCellOpensTheOrganisationDialogWhoseEditsAndPeriodsAreStored)

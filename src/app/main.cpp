@@ -1,5 +1,6 @@
 // Brenvault: the site server and back-office workstation.
 
+#include "app/site_manager_seam.h"
 #include "app/ui_seams.h"
 #include "core/program_entry.h"
 #include "dialogs/dialogs_module.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     joining.push_back(bv::SetupModule());
     joining.push_back(bv::DialogsModule());
     joining.push_back(bv::MenuboardModule());
+    joining.push_back(bv::SiteManagerModule());
     bv::TProgram program(std::move(joining));
     return bv::ProgramMain(argc, argv, [&program](bool headless) {
         bv::TUserInterfaceModule::Headless = headless;

@@ -83,12 +83,16 @@ void UnloadAllLibraries()
 {
     std::lock_guard lock(g_mutex);
     Modules().UnloadAll([](const QString& name, ModuleLoader& loader) {
-        if (!IsDataAccessModule(name))
+        // The data-access module, and the dialog modules (they answer "DialogUnloadReady"), which
+        // take their windows and their application manager down before they go.
+        const bool dataAccess = IsDataAccessModule(name);
+        if (!dataAccess && !loader.ResolveLoaded(name, QStringLiteral("DialogUnloadReady")))
             return;
         using BeforeDestroyFn = void (*)();
         if (auto before = reinterpret_cast<BeforeDestroyFn>(loader.ResolveLoaded(name, QStringLiteral("PerformBeforeDLLDestroy"))))
             before();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (dataAccess)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     });
     g_dataAccessProcs.clear();
     g_localInitDone = false;

@@ -10,8 +10,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace bv {
@@ -37,6 +41,68 @@ QCheckBox* Check(QWidget* parent, const char* name, const QString& caption)
     auto* c = new QCheckBox(caption, parent);
     c->setObjectName(QLatin1String(name));
     return c;
+}
+
+// A page holding one check list.
+QListWidget* CheckListPage(QTabWidget* pages, QWidget*& page, const char* pageName, const char* name, const QString& caption)
+{
+    page = new QWidget;
+    page->setObjectName(QLatin1String(pageName));
+    auto* box = new QVBoxLayout(page);
+    auto* list = new QListWidget(page);
+    list->setObjectName(QLatin1String(name));
+    box->addWidget(list);
+    pages->addTab(page, caption);
+    return list;
+}
+
+// The list's items, one per object, ticked where a link to it is kept.
+template <class L>
+void FillLinks(QListWidget* list, const TBASEObjectManager& objects, const L* links)
+{
+    list->clear();
+    for (int i = 0; i < objects.GetCount(); ++i) {
+        const TBASEObject* o = objects.GetItem(i);
+        auto* item = new QListWidgetItem(o->DisplayString(), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setData(Qt::UserRole, o->ID);
+        const auto* link = links ? links->ObjectByLinkedID(o->ID) : nullptr;
+        item->setCheckState(link && !link->IsRemoved() ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// A ticked item keeps (restores) its link or gets a new one; an unticked one's link is removed.
+template <class L>
+void ReadLinks(const QListWidget* list, L* links)
+{
+    if (!links)
+        return;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        const int id = item->data(Qt::UserRole).toInt();
+        auto* link = links->ObjectByLinkedID(id);
+        if (item->checkState() == Qt::Checked) {
+            if (!link) {
+                link = links->Add();
+                link->LinkedID = id;
+            }
+            link->SetUnRemoved();
+            link->SetChanged();
+        } else if (link) {
+            link->SetRemoved();
+        }
+    }
+    links->SetChanged();
+}
+
+template <class L, class O>
+void OwnLinks(L* links, O* owner)
+{
+    if (!links)
+        return;
+    links->Owner = owner;
+    for (int i = 0; i < links->GetCount(); ++i)
+        links->GetItem(i)->Owner = owner;
 }
 
 } // namespace
@@ -101,8 +167,45 @@ TfrmDepartmentMod::TfrmDepartmentMod(QWidget* parent) : TfrmBASEDialog(parent)
     chkPrintBreakOff = Check(setup, "chkPrintBreakOff", QStringLiteral("Print Break Off"));
     for (QCheckBox* c : {chkPrintMovements, chkPrintClockOn, chkPrintClockOff, chkPrintBreakOn, chkPrintBreakOff})
         setupForm->addRow(c);
+    cmbKeypad = Combo(setup, QStringLiteral("cmbKeypad"));
+    lblDefaultKeypad = new QLabel(QStringLiteral("Default Keypad"), setup);
+    setupForm->insertRow(1, lblDefaultKeypad, cmbKeypad);
     pgcDetails->addTab(setup, QStringLiteral("Setup"));
-    resize(420, 520);
+    cmbBudgetTemplate = Combo(pnlDialogMain, QStringLiteral("cmbBudgetTemplate"));
+    lblBudgetTemplate = new QLabel(QStringLiteral("Budget Template"), pnlDialogMain);
+    top->addRow(lblBudgetTemplate, cmbBudgetTemplate);
+
+    cklClerkTypes = CheckListPage(pgcDetails, tabClerkTypes, "tabClerkTypes", "cklClerkTypes", QStringLiteral("Clerk Types"));
+    cklKeypads = CheckListPage(pgcDetails, tabKeypads, "tabKeypads", "cklKeypads", QStringLiteral("Keypads"));
+    cklExpense = CheckListPage(pgcDetails, tabExpenses, "tabExpenses", "cklExpense", QStringLiteral("Expenses"));
+    tabFranchiseFees = new QWidget;
+    tabFranchiseFees->setObjectName(QStringLiteral("tabFranchiseFees"));
+    auto* feeBox = new QVBoxLayout(tabFranchiseFees);
+    cxReview = new QTableWidget(0, 5, tabFranchiseFees);
+    cxReview->setObjectName(QStringLiteral("cxReview"));
+    cxReview->setHorizontalHeaderLabels(
+        {QStringLiteral("Enabled"), QStringLiteral("Franchise Fee"), QStringLiteral("Percentage"), QStringLiteral("Is Gross"), QStringLiteral("Tax Rate")});
+    cxReview->verticalHeader()->hide();
+    feeBox->addWidget(cxReview);
+    pgcDetails->addTab(tabFranchiseFees, QStringLiteral("Franchise Fees"));
+    tabRosters = new QWidget;
+    tabRosters->setObjectName(QStringLiteral("tabRosters"));
+    auto* rosterForm = new QFormLayout(tabRosters);
+    static const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    for (std::size_t i = 0; i < 7; ++i) {
+        cmbRosterType[i] = new TcxComboBox(tabRosters);
+        cmbRosterType[i]->setObjectName(QStringLiteral("cmb") + QLatin1String(days[i]) + QStringLiteral("RosterType"));
+        rosterForm->addRow(QLatin1String(days[i]), cmbRosterType[i]);
+    }
+    pgcDetails->addTab(tabRosters, QStringLiteral("Rosters"));
+    tabPaymentTerms = new QWidget;
+    tabPaymentTerms->setObjectName(QStringLiteral("tabPaymentTerms"));
+    auto* termsBox = new QVBoxLayout(tabPaymentTerms);
+    mmoLoyaltyDisclaimer = new QPlainTextEdit(tabPaymentTerms);
+    mmoLoyaltyDisclaimer->setObjectName(QStringLiteral("mmoLoyaltyDisclaimer"));
+    termsBox->addWidget(mmoLoyaltyDisclaimer);
+    pgcDetails->addTab(tabPaymentTerms, QStringLiteral("Payment Terms"));
+    resize(420, 560);
 }
 
 TddDepartmentMod::TddDepartmentMod(void* owner) : TddObjectMod(owner, DialogKey(QStringLiteral("Skelvard"), QStringLiteral("DepartmentMod")))
@@ -119,6 +222,116 @@ TddDepartmentMod::TddDepartmentMod(void* owner) : TddObjectMod(owner, DialogKey(
     QObject::connect(Frm->btnAddOrganization, &QPushButton::clicked, Frm, [this] { OnSelectAddOrganization(); });
     QObject::connect(Frm->chkOverrideSupplierTax, &QCheckBox::toggled, Frm,
                      [this](bool on) { Frm->edtSupplierTax->setEnabled(on); });
+    Loading = true;
+    allKeypads_.Load();
+    budgets_.Load();
+    budgets_.GUI()->LoadComboBoxWildcard(Frm->cmbBudgetTemplate, WILDCARDSTRINGNONE());
+    expenses_.Load();
+    fees_.Load();
+    Loading = false;
+    for (std::size_t i = 0; i < 7; ++i)
+        rosters_[i] = std::make_unique<TAutoCombo>(Frm->cmbRosterType[i], TComboType::ctRosterType, WILDCARDSTRINGNULL());
+    QObject::connect(Frm->cxReview, &QTableWidget::cellChanged, Frm, [this](int row, int column) { OnFranchiseFeeEdited(row, column); });
+}
+
+void TddDepartmentMod::CopyLists(TDepartment& to, const TDepartment& from)
+{
+    CopyList(to.ClerkTypes, from.ClerkTypes);
+    CopyList(to.Keypads, from.Keypads);
+    CopyList(to.Expenses, from.Expenses);
+    CopyList(to.FranchiseFees, from.FranchiseFees);
+    // The copies belong to the object they were copied into, not to the one they came from.
+    OwnLinks(to.ClerkTypes.get(), &to);
+    OwnLinks(to.Keypads.get(), &to);
+    OwnLinks(to.Expenses.get(), &to);
+    OwnLinks(to.FranchiseFees.get(), &to);
+}
+
+void TddDepartmentMod::LoadAvailableClerkTypes()
+{
+    clerkTypes_.Clear();
+    keypads_.Clear();
+    TOrganization organisation;
+    organisation.ID = Working.OrganizationID;
+    if (organisation.ID != 0)
+        organisation.Load();
+    if (organisation.DB()->IsLoaded()) {
+        clerkTypes_.Flt()->Clear();
+        clerkTypes_.Flt()->OrganizationID = organisation.ID;
+        clerkTypes_.Reload();
+        keypads_.Flt()->Clear();
+        keypads_.Flt()->OrganizationID = organisation.ID;
+        keypads_.Reload();
+    }
+    FillLinks(Frm->cklClerkTypes, clerkTypes_, Working.ClerkTypes.get());
+    FillLinks(Frm->cklKeypads, keypads_, Working.Keypads.get());
+}
+
+void TddDepartmentMod::RefreshFranchiseFees()
+{
+    const bool was = Loading;
+    Loading = true;
+    QTableWidget* grid = Frm->cxReview;
+    grid->setRowCount(fees_.GetCount());
+    for (int row = 0; row < fees_.GetCount(); ++row) {
+        const TBASEObject* fee = fees_.GetItem(row);
+        const TDepartmentFranchiseFee* link = Working.FranchiseFees ? Working.FranchiseFees->ObjectByLinkedID(fee->ID) : nullptr;
+        const bool enabled = link && !link->IsRemoved();
+        auto* on = new QTableWidgetItem;
+        on->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        on->setCheckState(enabled ? Qt::Checked : Qt::Unchecked);
+        grid->setItem(row, 0, on);
+        auto* name = new QTableWidgetItem(fee->DisplayString());
+        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        name->setData(Qt::UserRole, fee->ID);
+        grid->setItem(row, 1, name);
+        grid->setItem(row, 2, new QTableWidgetItem(QString::number(link ? link->FeeRate : 0, 'f', 2)));
+        auto* gross = new QTableWidgetItem;
+        gross->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        gross->setCheckState(link && link->IsGross ? Qt::Checked : Qt::Unchecked);
+        grid->setItem(row, 3, gross);
+        grid->setItem(row, 4, new QTableWidgetItem(QString::number(link ? link->TaxRate : 0, 'f', 2)));
+    }
+    Loading = was;
+}
+
+void TddDepartmentMod::OnFranchiseFeeEdited(int row, int column)
+{
+    if (Loading || row < 0 || row >= fees_.GetCount() || !Working.FranchiseFees)
+        return;
+    QTableWidget* grid = Frm->cxReview;
+    const int fee = fees_.GetItem(row)->ID;
+    TDepartmentFranchiseFee* link = Working.FranchiseFees->ObjectByLinkedID(fee);
+    if (column == 0) {
+        if (grid->item(row, 0)->checkState() == Qt::Checked) {
+            if (!link) {
+                link = Working.FranchiseFees->Add();
+                link->LinkedID = fee;
+                link->Owner = &Working;
+            }
+            link->SetUnRemoved();
+        } else if (link) {
+            link->SetRemoved();
+        }
+    } else if (link) {
+        // A fee without a link takes no rate.
+        if (column == 2)
+            link->FeeRate = grid->item(row, 2)->text().toDouble();
+        else if (column == 3)
+            link->IsGross = grid->item(row, 3)->checkState() == Qt::Checked;
+        else if (column == 4)
+            link->TaxRate = grid->item(row, 4)->text().toDouble();
+    }
+    if (link)
+        link->SetChanged();
+    Working.FranchiseFees->SetChanged();
+    if (!link) {
+        Loading = true;
+        for (int c : {2, 4})
+            grid->item(row, c)->setText(QStringLiteral("0.00"));
+        grid->item(row, 3)->setCheckState(Qt::Unchecked);
+        Loading = false;
+    }
 }
 
 void TddDepartmentMod::InitializeOrganization(TOrganization* organisation)
@@ -135,10 +348,19 @@ void TddDepartmentMod::InitializeOrganization(TOrganization* organisation)
 void TddDepartmentMod::BeforeDirect()
 {
     TddObjectMod::BeforeDirect();
+    const auto showPage = [this](QWidget* page, bool shown) { Frm->pgcDetails->setTabVisible(Frm->pgcDetails->indexOf(page), shown); };
+    const bool sites = ShowSites();
+    for (QWidget* page : {Frm->tabExpenses, Frm->tabFranchiseFees, Frm->tabRosters, Frm->tabPaymentTerms})
+        showPage(page, sites);
+    Frm->lblBudgetTemplate->setVisible(sites);
+    Frm->cmbBudgetTemplate->setVisible(sites);
     if (ShowOrganizations())
         return;
-    for (QWidget* w : std::initializer_list<QWidget*>{Frm->lblOrganization, Frm->cmbOrganization, Frm->lblCountry, Frm->cmbCountry})
+    for (QWidget* w : std::initializer_list<QWidget*>{Frm->lblOrganization, Frm->cmbOrganization, Frm->btnAddOrganization, Frm->lblCountry, Frm->cmbCountry,
+                                                      Frm->lblDefaultLocation, Frm->cmbLocation, Frm->lblDefaultKeypad, Frm->cmbKeypad})
         w->hide();
+    showPage(Frm->tabClerkTypes, false);
+    showPage(Frm->tabKeypads, false);
 }
 
 void TddDepartmentMod::PopulateTax()
@@ -207,6 +429,9 @@ void TddDepartmentMod::OnChangeOrganization()
             Working.CountryID = organisation.CountryID;
         }
     }
+    ReadLinks(Frm->cklClerkTypes, Working.ClerkTypes.get());
+    ReadLinks(Frm->cklKeypads, Working.Keypads.get());
+    LoadAvailableClerkTypes();
 }
 
 void TddDepartmentMod::CopyObjectToGUI()
@@ -242,6 +467,24 @@ void TddDepartmentMod::CopyObjectToGUI()
     Frm->chkPrintClockOff->setChecked(Working.PrintClockoff);
     Frm->chkPrintBreakOn->setChecked(Working.PrintBreakOn);
     Frm->chkPrintBreakOff->setChecked(Working.PrintBreakOff);
+    allKeypads_.GUI()->LoadComboBoxWildcard(Frm->cmbKeypad, WILDCARDSTRINGNONE());
+    Frm->cmbKeypad->setCurrentIndex(std::max(0, Frm->cmbKeypad->findData(Working.DefaultKeypadID)));
+    Frm->cmbBudgetTemplate->setCurrentIndex(std::max(0, Frm->cmbBudgetTemplate->findData(Working.BudgetTemplateID)));
+    Working.ActivateSubjects(true, false);
+    LoadAvailableClerkTypes();
+    FillLinks(Frm->cklExpense, expenses_, Working.Expenses.get());
+    RefreshFranchiseFees();
+    const std::array<int, 7> rosters = {Working.SundayRosterTypeID,   Working.MondayRosterTypeID, Working.TuesdayRosterTypeID,
+                                        Working.WednesdayRosterTypeID, Working.ThursdayRosterTypeID, Working.FridayRosterTypeID,
+                                        Working.SaturdayRosterTypeID};
+    for (std::size_t i = 0; i < 7; ++i) {
+        TBASEObject* chosen = rosters_[i]->SelectedObject();
+        chosen->ID = rosters[i];
+        if (chosen->ID != 0)
+            chosen->Load();
+        rosters_[i]->UpdateSelectedObject();
+    }
+    Frm->mmoLoyaltyDisclaimer->setPlainText(Working.LoyaltyDisclaimer);
     Loading = false;
 }
 
@@ -266,6 +509,20 @@ void TddDepartmentMod::CopyGUIToObject()
     Working.PrintClockoff = Frm->chkPrintClockOff->isChecked();
     Working.PrintBreakOn = Frm->chkPrintBreakOn->isChecked();
     Working.PrintBreakOff = Frm->chkPrintBreakOff->isChecked();
+    Working.DefaultKeypadID = ComboID(Frm->cmbKeypad);
+    Working.BudgetTemplateID = ComboID(Frm->cmbBudgetTemplate);
+    Working.ActivateSubjects(true, false);
+    ReadLinks(Frm->cklClerkTypes, Working.ClerkTypes.get());
+    ReadLinks(Frm->cklKeypads, Working.Keypads.get());
+    ReadLinks(Frm->cklExpense, Working.Expenses.get());
+    std::array<int*, 7> rosters = {&Working.SundayRosterTypeID,   &Working.MondayRosterTypeID, &Working.TuesdayRosterTypeID,
+                                   &Working.WednesdayRosterTypeID, &Working.ThursdayRosterTypeID, &Working.FridayRosterTypeID,
+                                   &Working.SaturdayRosterTypeID};
+    for (std::size_t i = 0; i < 7; ++i) {
+        const TBASEObject* chosen = rosters_[i]->SelectedObject();
+        *rosters[i] = chosen && chosen->DB()->IsLoaded() ? chosen->ID : 0;
+    }
+    Working.LoyaltyDisclaimer = Frm->mmoLoyaltyDisclaimer->toPlainText();
 }
 
 void TddDepartmentMod::ValidateGUI()

@@ -8,7 +8,12 @@
 #include "objects/venue/country.h"
 #include "objects/venue/department.h"
 #include "objects/venue/location.h"
+#include "objects/venue/keypad.h"
 #include "objects/venue/organization.h"
+#include "objects/sales/clerk_type.h"
+#include "objects/sales/money_lookups.h"
+#include "objects/support/budget.h"
+#include "ui/combos.h"
 
 #include <QDialog>
 #include <array>
@@ -17,8 +22,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 
 namespace bv {
 
@@ -35,6 +43,14 @@ public:
     QCheckBox *chkOverrideSupplierTax, *chkPrintMovements, *chkPrintClockOn, *chkPrintClockOff, *chkPrintBreakOn,
         *chkPrintBreakOff;
     QTabWidget* pgcDetails;
+    // Default keypad and budget template; the link lists, franchise fees, rosters and terms.
+    QLabel *lblDefaultKeypad, *lblBudgetTemplate;
+    QComboBox *cmbKeypad, *cmbBudgetTemplate;
+    QListWidget *cklClerkTypes, *cklKeypads, *cklExpense;
+    QTableWidget* cxReview; // franchise fees: Enabled, Franchise Fee, Percentage, Is Gross, Tax Rate
+    std::array<TcxComboBox*, 7> cmbRosterType{}; // Sunday to Saturday
+    QPlainTextEdit* mmoLoyaltyDisclaimer;
+    QWidget *tabClerkTypes, *tabKeypads, *tabExpenses, *tabFranchiseFees, *tabRosters, *tabPaymentTerms;
 };
 
 class TddDepartmentMod : public TddObjectMod<TDepartment, TfrmDepartmentMod> {
@@ -48,7 +64,13 @@ public:
     void ValidateGUI() override;
     void ExecuteHelpFile() override { OpenHelpContext(201); }
 
+protected:
+    void CopyLists(TDepartment& to, const TDepartment& from) override;
+
 private:
+    void LoadAvailableClerkTypes();
+    void RefreshFranchiseFees();
+    void OnFranchiseFeeEdited(int row, int column);
     void OnChangeOrganization();
     void OnSelectAddOrganization();
     void PopulateTax();
@@ -57,6 +79,12 @@ private:
     TmgrCountry countries_;
     TmgrTaxLevel taxLevels_;
     TmgrLocation locations_;
+    TmgrKeypad allKeypads_, keypads_;
+    TmgrClerkType clerkTypes_;
+    TmgrExpense expenses_;
+    TmgrFranchiseFee fees_;
+    TmgrBudgetTemplate budgets_;
+    std::array<std::unique_ptr<TAutoCombo>, 7> rosters_;
     std::array<int, 4> shownTax_{};
 };
 

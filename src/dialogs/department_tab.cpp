@@ -3,6 +3,7 @@
 #include "dialogs/department_dialog.h"
 #include "dialogs/dialog_pattern.h"
 #include "dialogs/tax_level_dialog.h"
+#include "dialogs/venue/country_dialog.h"
 #include "framework/language.h"
 #include "framework/message_manager.h"
 #include "objects/sales/clerk_type.h"
@@ -59,7 +60,7 @@ void TddDepartmentDevExQuantumTab::SetupReportView()
         GridDirector->AddFieldButtonEdit(QStringLiteral("DepartmentOrganization"), CONST_ORGANIZATION_STR(), 120, {},
                                          [this](QObject*, int) { OnOrganizationCell(); });
         GridDirector->AddFieldButtonEdit(QStringLiteral("DepartmentCountry"), QStringLiteral("Country"), 120, {},
-                                         [](QObject*, int) { RunObjectDialog(QStringLiteral("ExecuteModifyCountry"), nullptr, nullptr, nullptr, nullptr); });
+                                         [this](QObject*, int) { OnCountryCell(); });
         GridDirector->SetFieldGrouped(QStringLiteral("DepartmentOrganization"), 0);
     }
     for (int level = 1; level <= 4; ++level)
@@ -236,6 +237,26 @@ void TddDepartmentDevExQuantumTab::OnOrganizationCell()
     if (ok && organisation.Save()) {
         organisation.DB()->SetDirty();
         department->DB()->SetDirty();
+        ExecuteReloadData();
+    }
+}
+
+} // namespace bv
+
+namespace bv {
+
+void TddDepartmentDevExQuantumTab::OnCountryCell()
+{
+    TDepartment* department = SelectedData();
+    if (!department || department->CountryID == 0)
+        return;
+    TCountry country;
+    country.ID = department->CountryID;
+    FlagFormOpen(QStringLiteral("frmCountryMod"));
+    const bool ok = ExecuteModifyCountry(&country, this);
+    FlagFormClose(QStringLiteral("frmCountryMod"));
+    if (ok) {
+        country.DB()->SetDirty();
         ExecuteReloadData();
     }
 }

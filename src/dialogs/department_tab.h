@@ -36,6 +36,7 @@ public:
 private:
     void OnTaxLevelCell(int level);
     void OnOrganizationCell();
+    void OnCountryCell();
 
     TfrmDepartmentDevExQuantumTab* form_ = nullptr;
     TmgrDepartment departments_;

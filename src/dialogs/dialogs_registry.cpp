@@ -11,6 +11,7 @@
 #include "dialogs/seat_assignment.h"
 #include "dialogs/stock/stock_dialogs.h"
 #include "dialogs/tax_level_dialog.h"
+#include "dialogs/venue/venue_dialogs.h"
 #include "ui/combos.h"
 
 #include <mutex>
@@ -54,6 +55,7 @@ void RegisterBackOfficeDialogs()
         RegisterTaxLevelProcedures();
         RegisterStockDialogs();
         RegisterMovementsDialogs();
+        RegisterVenueDialogs();
         RegisterPair<TddDepartmentMod>(QStringLiteral("Department"));
         RegisterPair<TddDepartmentGroupMod>(QStringLiteral("DepartmentGroup"));
         RegisterPair<TddLocationTypeMod>(QStringLiteral("LocationType"),

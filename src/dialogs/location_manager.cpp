@@ -20,7 +20,9 @@ TddMorlaithRvw::TddMorlaithRvw(void* owner) : TddBASEModuleDevEx(owner, false)
     QTabWidget* pages = Frm->pgcPseudoForms;
     Departments = std::make_unique<TddDepartmentDevExQuantumTab>(this);
     Locations = std::make_unique<TddLocationDevExQuantumTab>(this);
+    Tills = std::make_unique<TddTillDevExQuantumTab>(this);
     LocationTypes = std::make_unique<TddLocationTypeDevExQuantumTab>(this);
+    SiteTree = std::make_unique<TddSiteQuantumTreeListTab>(this);
     SeatAssignments = std::make_unique<TddSeatAssignmentDevExQuantumTab>(this);
     const bool sites = ShowSites();
     const auto place = [&](TddBASEDevExQuantumGridTab& tab, const QString& caption) {
@@ -32,11 +34,23 @@ TddMorlaithRvw::TddMorlaithRvw(void* owner) : TddBASEModuleDevEx(owner, false)
     if (!ShowOrganizations())
         place(*Departments, sites ? QStringLiteral("&Sites") : QStringLiteral("Departme&nts"));
     place(*Locations, QStringLiteral("&Locations"));
+    const bool terminals = !ShowOrganizations() && ApplicationType() == 0;
+    if (terminals)
+        place(*Tills, QStringLiteral("&Terminals"));
     place(*LocationTypes, sites ? QStringLiteral("&Report Groups") : QStringLiteral("Location &Types"));
+    if (ApplicationType() == 1) {
+        SiteTree->InitializePC(pages);
+        SiteTree->InitializeCaption(QStringLiteral("&Site Management"));
+        SiteTree->OnChange = [this] { OnTabChange(); };
+        SiteTree->OnFormOpen = [this](void* sender, const QString& name) { OnTabFormOpen(sender, name); };
+        SiteTree->OnFormClose = [this](void* sender, const QString& name) { OnTabFormClose(sender, name); };
+    }
     place(*SeatAssignments, QStringLiteral("&Seat Assignments"));
     if (!ShowOrganizations())
         SetTabEnabled(QStringLiteral("ddDep"), Departments->GridForm->tabBASE);
     SetTabEnabled(QStringLiteral("ddLocation"), Locations->GridForm->tabBASE);
+    if (terminals)
+        SetTabEnabled(QStringLiteral("ddTill"), Tills->GridForm->tabBASE);
     SetTabEnabled(QStringLiteral("ddLocationType"), LocationTypes->GridForm->tabBASE);
     InitializeFormState(Frm, DialogKey(QStringLiteral("Morlaith")));
     ActivateFormState();
@@ -55,7 +69,9 @@ TddMorlaithRvw::~TddMorlaithRvw()
 {
     FinalizeFormState();
     SeatAssignments.reset();
+    SiteTree.reset();
     LocationTypes.reset();
+    Tills.reset();
     Locations.reset();
     Departments.reset();
     delete Frm;
@@ -63,8 +79,10 @@ TddMorlaithRvw::~TddMorlaithRvw()
 
 void TddMorlaithRvw::InitializeSystemClerk(int clerkID)
 {
-    for (TddBASEDevExQuantumGridTab* tab : std::initializer_list<TddBASEDevExQuantumGridTab*>{Departments.get(), Locations.get(), LocationTypes.get()})
+    for (TddBASEDevExQuantumGridTab* tab :
+         std::initializer_list<TddBASEDevExQuantumGridTab*>{Departments.get(), Locations.get(), Tills.get(), LocationTypes.get()})
         tab->InitializeSystemClerk(clerkID, false);
+    SiteTree->InitializeSystemClerk(clerkID);
     ExecuteFilter();
 }
 
@@ -74,10 +92,15 @@ TddBASEDevExQuantumGridTab* TddMorlaithRvw::TabOnTop() const
     if (!page)
         return nullptr;
     for (TddBASEDevExQuantumGridTab* tab : std::initializer_list<TddBASEDevExQuantumGridTab*>{
-             Departments.get(), Locations.get(), LocationTypes.get(), SeatAssignments.get()})
+             Departments.get(), Locations.get(), Tills.get(), LocationTypes.get(), SeatAssignments.get()})
         if (tab->GridForm && tab->GridForm->tabBASE == page)
             return tab;
     return nullptr;
+}
+
+bool TddMorlaithRvw::SiteTreeOnTop() const
+{
+    return Frm && SiteTree && SiteTree->Frm && Frm->pgcPseudoForms->currentWidget() == SiteTree->Frm->tabBASE;
 }
 
 void TddMorlaithRvw::OnTabChange()
@@ -87,8 +110,11 @@ void TddMorlaithRvw::OnTabChange()
     TddBASEModuleDevEx::OnTabChange();
     SetToolBarEnabled(false, false, false, true, true, true, false);
     TddBASEDevExQuantumGridTab* tab = TabOnTop();
-    if (!tab)
+    if (!tab) {
+        if (SiteTreeOnTop())
+            SiteTree->ExecuteReloadDataFromExternal();
         return;
+    }
     if (tab == Locations.get())
         SetToolBarEnabled(false, false, true, true, true, true, false);
     tab->ExecuteReloadDataFromExternal();
@@ -121,8 +147,12 @@ void TddMorlaithRvw::OnTabCopy()
 void TddMorlaithRvw::ExecuteHelpFile()
 {
     const TddBASEDevExQuantumGridTab* tab = TabOnTop();
-    OpenHelpContext(tab == Departments.get() ? 200 : tab == Locations.get() ? 202 : tab == LocationTypes.get() ? 204
-                                                                              : tab == SeatAssignments.get() ? 206 : 0);
+    OpenHelpContext(tab == Departments.get()        ? 200
+                    : tab == Locations.get()       ? 202
+                    : tab == Tills.get()           ? 401
+                    : tab == LocationTypes.get()   ? 204
+                    : tab == SeatAssignments.get() ? 206
+                                                   : 0);
 }
 
 TLocationManagerWindow MakeLocationManager()

@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -303,6 +304,29 @@ void TfrmMain::LogonClerk()
     MenuItem(QStringLiteral("UpdateManager1"))->setVisible(terminalManager && backOffice_);
     if (IUserInterface* ui = seam_(seams_.UserInterface, QStringLiteral("the interface after a logon")))
         ui->LogonChanged(*this);
+    ShowSiteManager();
+}
+
+void TfrmMain::ShowSiteManager()
+{
+    if (SiteType() != 1 || !IsDatabaseMode() || !backOffice_)
+        return;
+    ISiteManager* manager = seam_(seams_.SiteManager, QStringLiteral("the site manager page"));
+    if (!manager)
+        return;
+    if (!pgeCorp_) {
+        pgeCorp_ = new QTabWidget;
+        pgeCorp_->setObjectName(QStringLiteral("pgeCorp"));
+        pgeCorp_->tabBar()->hide();
+        pcMain_->addTab(pgeCorp_, Tr(QStringLiteral("Site Manager")));
+        // The tree reloads whenever its page comes on top.
+        connect(pcMain_, &QTabWidget::currentChanged, this, [this](int index) {
+            if (pcMain_->widget(index) == pgeCorp_ && seams_.SiteManager)
+                seams_.SiteManager->ReloadSiteTree();
+        });
+    }
+    if (QWidget* page = manager->PlaceSiteTree(pgeCorp_, QStringLiteral("&Sites"), clerkID_))
+        pgeCorp_->setCurrentWidget(page);
 }
 
 void TfrmMain::SetBackOffice(bool enabled)

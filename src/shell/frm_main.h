@@ -169,6 +169,8 @@ private:
     void ScrollToEnd(QListView* view, bool follows);
     void ShowWindowForLogon();
     void SetBackOffice(bool enabled);
+    // At a corporate site in database mode: the "Site Manager" page with the site tree.
+    void ShowSiteManager();
     QLabel* StatusLabel(const QString& name) const;
 
     TShellSeams seams_;
@@ -177,6 +179,7 @@ private:
     bool closing_ = false;
 
     QTabWidget* pcMain_ = nullptr;
+    QTabWidget* pgeCorp_ = nullptr; // the "Site Manager" page's own page control
     QMenu* mnuEdit_ = nullptr;
     QWidget* pnlZADHost_ = nullptr;
     QSplitter* sptZAD_ = nullptr;

@@ -19,6 +19,7 @@ TShellSeams ShellSeamsOf(const TServiceRegistry& r)
     seams.CardLogon = r.Get<ICardLogon>();
     seams.BackOfficeForms = r.Get<IBackOfficeForms>();
     seams.UserInterface = r.Get<IUserInterface>();
+    seams.SiteManager = r.Get<ISiteManager>();
     return seams;
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 
 class QDialog;
+class QTabWidget;
 class QWidget;
 
 namespace bv {
@@ -140,6 +141,16 @@ public:
     virtual void LogonChanged(TfrmMain& window) = 0;
 };
 
+// The corporate site's "Site Manager" page: the site tree placed on the window's page control.
+class ISiteManager {
+public:
+    virtual ~ISiteManager() = default;
+    // Places the tree as a page of `pageControl` (once) for the clerk logged on.
+    virtual QWidget* PlaceSiteTree(QTabWidget* pageControl, const QString& caption, int clerkLogicalID) = 0;
+    // The page came on top: the tree reloads.
+    virtual void ReloadSiteTree() = 0;
+};
+
 struct TShellSeams {
     IShellLinks* Links = nullptr;
     IModuleLibraries* ModuleLibraries = nullptr;
@@ -152,6 +163,7 @@ struct TShellSeams {
     ICardLogon* CardLogon = nullptr;
     IBackOfficeForms* BackOfficeForms = nullptr;
     IUserInterface* UserInterface = nullptr;
+    ISiteManager* SiteManager = nullptr;
     // First thing at shutdown: the modules whose threads use the links, the site database and
     // the module libraries stop, before any of those goes.
     std::function<void()> StopWorkers;

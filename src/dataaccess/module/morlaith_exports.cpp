@@ -24,8 +24,10 @@ TMorlaithInterface& Morlaith()
     return *Interface();
 }
 
-// The unit's end: a window still open keeps the interface alive.
-__attribute__((destructor)) void MorlaithShutDown()
+// The unit's end: a window still open keeps the interface alive. The host calls it before it
+// unloads the library too: a library whose symbols keep it mapped is never really unloaded, and
+// its application manager would otherwise go on using a database the host has left.
+void MorlaithShutDown()
 {
     TMorlaithInterface* object = Interface();
     // Windows cannot be taken down once the host's application object is gone (the process
@@ -40,6 +42,8 @@ __attribute__((destructor)) void MorlaithShutDown()
     } catch (...) {
     }
 }
+
+__attribute__((destructor)) void MorlaithUnloaded() { MorlaithShutDown(); }
 
 } // namespace
 
@@ -70,3 +74,4 @@ BV_EXPORT void ResultMessage(unsigned char* buffer)
 }
 BV_EXPORT int32_t LocalInit(void*) { return Morlaith().Initialize() ? 1 : 0; }
 BV_EXPORT void LocalFinit() { Morlaith().Finalize(); }
+BV_EXPORT void PerformBeforeDLLDestroy() { MorlaithShutDown(); }

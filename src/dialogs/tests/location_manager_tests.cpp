@@ -50,17 +50,22 @@ TEST_P(LocationManager, ThePagesAndCaptionFollowTheEdition)
         EXPECT_FALSE(AppMgr->ShowOrganizations());
         auto& w = static_cast<TddMorlaithRvw&>(*made.Director);
         EXPECT_EQ(w.Frm->windowTitle(), QStringLiteral("Locations") + numbers);
-        EXPECT_EQ(Pages(w), (QStringList{"Departme&nts", "&Locations", "Location &Types", "&Seat Assignments"}));
+        EXPECT_EQ(Pages(w), (QStringList{"Departme&nts", "&Locations", "&Terminals", "Location &Types", "&Seat Assignments"}));
         Grab(w.Frm, QStringLiteral("location_manager"));
     }
     AppMgr->SetApplicationType(atFennaroCorporate);
     {
         TddMorlaithRvw w;
         EXPECT_TRUE(w.Frm->windowTitle().startsWith("Location Manager ("));
-        EXPECT_EQ(Pages(w), (QStringList{"&Sites", "&Locations", "&Report Groups", "&Seat Assignments"}));
+        EXPECT_EQ(Pages(w), (QStringList{"&Sites", "&Locations", "&Report Groups", "&Site Management", "&Seat Assignments"}));
     }
     ASSERT_TRUE(SetAvailableByTabName("ddLocation", false));
     AppMgr->SetApplicationType(atOrbisane);
+    {
+        TddMorlaithRvw w;
+        EXPECT_EQ(Pages(w), (QStringList{"Departme&nts", "&Terminals", "Location &Types", "&Seat Assignments"}));
+    }
+    ASSERT_TRUE(SetAvailableByTabName("ddTill", false));
     {
         TddMorlaithRvw w;
         EXPECT_EQ(Pages(w), (QStringList{"Departme&nts", "Location &Types", "&Seat Assignments"}));
