@@ -5,7 +5,10 @@
 // and the quick price entry with an ID list shows only those items.
 
 #include "app/ui_seams.h"
+#include "core/activity_log.h"
+#include "core/data_files.h"
 #include "core/master_tables.h"
+#include "core/program_entry.h"
 #include "core/settings_record.h"
 #include "dialogs/dialogs_module.h"
 #include "objects/stock/stock_list.h"
@@ -98,7 +101,7 @@ protected:
         Run("insert into tblStock (ID, Code, Description, ShortDescription, PLU, CategoryID, StockType, Saleable) values "
             "(1, 'L', 'Lager', 'Lager', 101, 1, 'S', 'Y'), (2, 'A', 'Ale', 'Ale', 102, 1, 'S', 'Y'), "
             "(3, 'S', 'Stout', 'Stout', 103, 1, 'S', 'Y')");
-        Run("insert into tblStockPriceLevel (StockID, PriceLevelID, Price) values (1, 1, 4.5), (2, 1, 5)");
+        Run("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values (1, 1, 1, 4.5), (2, 2, 1, 5)");
         ASSERT_TRUE(QFile::copy(QStringLiteral(BV_MORLAITH), home_.File(QStringLiteral("Morlaith.so"))));
     }
 
@@ -192,8 +195,11 @@ TEST_P(CatalogueProgram, TheWizardListRunsTheQuickPriceWizardWhoseFinishStoresTh
                 Grab(w, QStringLiteral("program_quick_price_wizard"));
                 auto* view = w->findChild<QTableView*>();
                 const int stock = ColumnOf(view, QStringLiteral("Stock"));
-                const int standard = ColumnOf(view, QStringLiteral("Standard"));
-                const int happy = ColumnOf(view, QStringLiteral("Happy"));
+                // No clerk: no organisation, every level under its number.
+                const int standard = ColumnOf(view, QStringLiteral("Price 1"));
+                const int happy = ColumnOf(view, QStringLiteral("Price 2"));
+                EXPECT_GE(standard, 0);
+                EXPECT_GE(happy, 0);
                 for (int r = 0; r < view->model()->rowCount(); ++r)
                     listed << view->model()->index(r, stock).data().toString();
                 for (int r = 0; r < view->model()->rowCount(); ++r) {
@@ -230,6 +236,45 @@ TEST_P(CatalogueProgram, TheWizardListRunsTheQuickPriceWizardWhoseFinishStoresTh
         EXPECT_FALSE(RunObjectDialog(QStringLiteral("ExecuteQuickPriceWizard"), nullptr, &items, nullptr, &window));
         limited.sort();
         EXPECT_EQ(limited, (QStringList{"Ale", "Stout"}));
+    });
+}
+
+TEST_P(CatalogueProgram, ALocationsStockFamilyCellOpensTheFamilyDialogWhoseGroupsAreStoredWithOneTillUpdate)
+{
+    Run("insert into tblStockFamily (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Bar range', 1)");
+    Run("update tblLocation set StockFamilyID = 1 where ID = 10");
+    InProgram([&](TfrmMain& window) {
+        window.MenuItem(QStringLiteral("mnuToolbar5"))->trigger();
+        QWidget* manager = nullptr;
+        ASSERT_TRUE(test::WaitUntil([&] { return (manager = TopLevel(QStringLiteral("frmMorlaithRvw"))) != nullptr; }));
+        auto* pages = manager->findChild<QTabWidget*>(QStringLiteral("pgcPseudoForms"));
+        auto* view = pages->widget(0)->findChild<QTableView*>();
+        const int familyColumn = ColumnOf(view, QStringLiteral("Stock Family"));
+        ASSERT_GE(familyColumn, 0);
+        QString caption;
+        bool categoryImplied = false;
+        WhenModal(QStringLiteral("frmStockFamilyMod"), [&](QWidget* f) {
+            caption = f->windowTitle();
+            Grab(f, QStringLiteral("program_stock_family_dialog"));
+            auto* groups = f->findChild<QListWidget*>(QStringLiteral("lstGroups"));
+            for (int i = 0; i < groups->count(); ++i)
+                if (groups->item(i)->text() == QLatin1String("Drinks"))
+                    groups->item(i)->setCheckState(Qt::Checked);
+            auto* tabs = f->findChild<QTabWidget*>(QStringLiteral("tabSelection"));
+            tabs->setCurrentWidget(f->findChild<QWidget*>(QStringLiteral("tabCategories")));
+            auto* categories = f->findChild<QListWidget*>(QStringLiteral("lstCategories"));
+            categoryImplied = categories->count() == 1 && !(categories->item(0)->flags() & Qt::ItemIsEnabled)
+                              && categories->item(0)->checkState() == Qt::Checked;
+            QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        ClickCell(view, 0, familyColumn);
+        EXPECT_EQ(caption, QStringLiteral("Add/Modify Stock Family"));
+        EXPECT_TRUE(categoryImplied) << "a checked group greys and checks its categories";
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from tblStockFamilyGroup where StockFamilyID = 1 and GroupID = 1")).toInt(), 1);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from tblStockFamilyCategory where StockFamilyID = 1")).toInt(), 0);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from tblTillUpdate where UpdateTypeID = 5")).toInt(), 1);
+        manager->close();
+        QApplication::processEvents();
     });
 }
 

@@ -11,6 +11,7 @@
 #include "dialogs/catalogue/wizard_selection.h"
 #include "dialogs/dialog_pattern.h"
 #include "objects/stock/stock_list.h"
+#include "objects/stock/stock_procedures.h"
 #include "ui/combos.h"
 
 #include <mutex>
@@ -36,6 +37,8 @@ void RegisterCatalogueDialogs()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The stock procedures the saves of families, items and categories call.
+        RegisterStockProcedures();
         RegisterAddModify<TddUniitMod>(QStringLiteral("Uniit"));
         RegisterAddModify<TddUniitMod>(QStringLiteral("Unit"));
         RegisterAddModify<TddSupplierMod>(QStringLiteral("Supplier"));

@@ -234,6 +234,16 @@ void TddCategoryMod::ValidateGUI()
         ErrorList << QStringLiteral("Must select a Group.");
 }
 
+// The copied modifiers belong to the category they were copied into.
+void TddCategoryMod::AdoptModifiers(TStockCategory& category)
+{
+    TmgrStockCategoryModifier& modifiers = category.GetModifiers();
+    modifiers.Owner = &category;
+    for (int i = 0; i < modifiers.GetCount(); ++i)
+        modifiers.GetItem(i)->Owner = &category;
+    modifiers.SetChanged();
+}
+
 void TddCategoryMod::AddToList()
 {
     if (!Manager)
@@ -241,6 +251,7 @@ void TddCategoryMod::AddToList()
     TBASEObject* added = Manager->Add();
     added->ActivateSubjects(true, false);
     added->Assign(&Working);
+    AdoptModifiers(*static_cast<TStockCategory*>(added));
     added->SetManager(Manager);
     added->SetChanged();
     Manager->SetChanged();
@@ -248,8 +259,10 @@ void TddCategoryMod::AddToList()
 
 void TddCategoryMod::SaveToList()
 {
-    if (Object && Object != &Working)
+    if (Object && Object != &Working) {
         Object->Assign(&Working);
+        AdoptModifiers(*static_cast<TStockCategory*>(Object));
+    }
     if (Manager)
         Manager->SetChanged();
 }

@@ -60,6 +60,7 @@ public:
 
 private:
     void OnChangeDescription();
+    static void AdoptModifiers(TStockCategory& category);
     TmgrStockCategory categories_;
     TmgrStockStub products_;
     TmgrRule rules_;

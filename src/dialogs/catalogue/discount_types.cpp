@@ -1,6 +1,7 @@
 #include "dialogs/catalogue/discount_types.h"
 
 #include "dialogs/catalogue/catalogue_forms.h"
+#include "dialogs/catalogue/catalogue_lookups.h"
 #include "dialogs/organisation/organisation_dialog.h"
 #include "framework/bo_object_gui.h"
 #include "framework/db_director.h"
@@ -47,9 +48,7 @@ void TddDiscountTypeMod::InitializeOrganization(const TOrganization* organisatio
     if (!organisation || organisation->ID == 0)
         return;
     TOrganization stored;
-    stored.ID = organisation->ID;
-    stored.Load();
-    if (!stored.DB()->IsLoaded())
+    if (!LoadOrganization(organisation->ID, stored))
         return;
     Frm->cmbOrganization->setCurrentIndex(Frm->cmbOrganization->findData(stored.ID));
     Working.OrganizationID = stored.ID;
@@ -134,6 +133,20 @@ void TddDiscountTypeMod::ValidateGUI()
         ErrorList << QStringLiteral("Must select a Price Level.");
     if (ComboID(Frm->cmbOrganization) == 0)
         ErrorList << QStringLiteral("Must select an Organization.");
+}
+
+void TddDiscountTypeMod::AddToList()
+{
+    TddObjectMod::AddToList();
+    if (Manager && Manager->GetCount() > 0)
+        static_cast<TDiscountType*>(Manager->GetItem(Manager->GetCount() - 1))->TillUpdate = true;
+}
+
+void TddDiscountTypeMod::SaveToList()
+{
+    TddObjectMod::SaveToList();
+    if (auto* type = dynamic_cast<TDiscountType*>(Object))
+        type->TillUpdate = true;
 }
 
 // ---- The page

@@ -30,6 +30,9 @@ public:
     void CopyObjectToGUI() override;
     void CopyGUIToObject() override;
     void ValidateGUI() override;
+    // The till-update mark is no column: it is set on the caller's object too.
+    void AddToList() override;
+    void SaveToList() override;
 
 private:
     // The levels the organisation has enabled, under its own names; all of them without one.

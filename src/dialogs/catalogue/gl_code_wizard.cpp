@@ -1,6 +1,7 @@
 #include "dialogs/catalogue/gl_code_wizard.h"
 
 #include "core/activity_log.h"
+#include "dialogs/catalogue/catalogue_lookups.h"
 #include "dialogs/dialog_pattern.h"
 #include "framework/bo_object_gui.h"
 #include "framework/language.h"
@@ -119,9 +120,7 @@ void TddGLCodeWizard::InitializeOrganization(const TOrganization* organisation)
     if (!organisation || organisation->ID == 0)
         return;
     TOrganization stored;
-    stored.ID = organisation->ID;
-    stored.Load();
-    if (!stored.DB()->IsLoaded())
+    if (!LoadOrganization(organisation->ID, stored))
         return;
     organisation_->SelectedObject()->Assign(&stored);
     organisation_->UpdateSelectedObject();

@@ -3,7 +3,6 @@
 #include "core/activity_log.h"
 #include "dialogs/catalogue/quick_price_wizard.h"
 #include "dialogs/dialog_pattern.h"
-#include "dialogs/organisation/organisation_dialog.h"
 #include "framework/bo_sql.h"
 #include "framework/common_convert.h"
 #include "framework/language.h"
@@ -183,22 +182,7 @@ void TddAutoModifierPLUWizard::SetupReportView()
     organisation.ID = ClerkOrganizationID(clerk_);
     if (organisation.ID != 0)
         organisation.Load();
-    const bool limited = organisation.ID != 0 && organisation.DB()->IsLoaded();
-    if (limited)
-        CompletePriceLevels(organisation);
-    for (int n = 1; n <= levels_.GetCount(); ++n) {
-        QString caption = QStringLiteral("Price ") + QString::number(n);
-        if (limited) {
-            const TOrganizationPriceLevel* own = organisation.PriceLevels->ObjectByPriceLevelID(n);
-            if (!own || !own->Enabled)
-                continue;
-            caption = own->PriceLevelDescription;
-        }
-        const QString name = QStringLiteral("fldPL") + QString::number(n);
-        grid_->AddField(name, caption, 80);
-        grid_->SetFieldComboItems(name, {QStringLiteral("Disabled"), QStringLiteral("Open")});
-        grid_->SetFieldEditable(name, true, true);
-    }
+    AddPriceLevelColumns(*grid_, organisation, levels_.GetCount());
 }
 
 void TddAutoModifierPLUWizard::OnChangeCategory()
@@ -391,7 +375,11 @@ bool TddAutoModifierPLUWizard::FormFinishClick()
             TStock* item = generated_.GetItem(i);
             current = item->DisplayString();
             item->SetChanged();
-            if (!item->Save())
+            // A save that reports success without its row is a failure too.
+            if (!item->Save() || BoScalar(QStringLiteral("PLU Modifier Wizard"),
+                                          BoSql{QStringLiteral("select count(*) as N from tblStock where ID = ?")}.Bind(item->ID),
+                                          QStringLiteral("N"))
+                                         .toInt() != 1)
                 return false;
         }
         return true;

@@ -41,6 +41,26 @@ double PriceFromText(const QString& text)
     return TCommonConvert::StringToFloat(t);
 }
 
+void AddPriceLevelColumns(TDevExQuantumGridDirector& grid, TOrganization& organisation, int levels)
+{
+    const bool limited = organisation.ID != 0 && organisation.DB()->IsLoaded();
+    if (limited)
+        CompletePriceLevels(organisation);
+    for (int n = 1; n <= levels; ++n) {
+        QString caption = QStringLiteral("Price ") + QString::number(n);
+        if (limited) {
+            const TOrganizationPriceLevel* own = organisation.PriceLevels->ObjectByPriceLevelID(n);
+            if (!own || !own->Enabled)
+                continue;
+            caption = own->PriceLevelDescription;
+        }
+        const QString name = QStringLiteral("fldPL") + QString::number(n);
+        grid.AddField(name, caption, 80);
+        grid.SetFieldComboItems(name, {QStringLiteral("Disabled"), QStringLiteral("Open")});
+        grid.SetFieldEditable(name, true, true);
+    }
+}
+
 TfrmQuickPriceWizard::TfrmQuickPriceWizard(QWidget* parent) : TfrmCatalogueWizard(parent, "frmQuickPriceWizard", QStringLiteral("Quick Price Wizard"))
 {
     pgeStock = AddPage("pgeStock", QStringLiteral("Quick Price"), QStringLiteral("Subtitle"));
@@ -104,22 +124,7 @@ void TddQuickPriceWizard::SetupReportView()
     grid_->AddField(QStringLiteral("fldRetail"), QStringLiteral("Retail"), 120);
     grid_->SetFieldVisible(QStringLiteral("fldRetail"), Frm->chkIncludeRetail->isChecked());
     grid_->AddFieldInteger(QStringLiteral("fldPLU"), QStringLiteral("PLU"), 50);
-    const bool limited = organisation_.ID != 0 && organisation_.DB()->IsLoaded();
-    if (limited)
-        CompletePriceLevels(organisation_);
-    for (int n = 1; n <= levels_.GetCount(); ++n) {
-        QString caption = QStringLiteral("Price ") + QString::number(n);
-        if (limited) {
-            const TOrganizationPriceLevel* own = organisation_.PriceLevels->ObjectByPriceLevelID(n);
-            if (!own || !own->Enabled)
-                continue;
-            caption = own->PriceLevelDescription;
-        }
-        const QString name = QStringLiteral("fldPL") + QString::number(n);
-        grid_->AddField(name, caption, 80);
-        grid_->SetFieldComboItems(name, {QStringLiteral("Disabled"), QStringLiteral("Open")});
-        grid_->SetFieldEditable(name, true, true);
-    }
+    AddPriceLevelColumns(*grid_, organisation_, levels_.GetCount());
 }
 
 void TddQuickPriceWizard::ExecuteReloadData()

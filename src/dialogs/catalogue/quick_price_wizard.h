@@ -25,6 +25,10 @@ public:
 // A price cell's text as stored: "Disabled" 1000000, "Open" 1000001, else the number (0 for text).
 double PriceFromText(const QString& text);
 
+// One editable "fldPL<n>" column per price level n (1 to the number of levels): with a loaded
+// organisation only its enabled levels, under its names; else all, as "Price <n>".
+void AddPriceLevelColumns(TDevExQuantumGridDirector& grid, TOrganization& organisation, int levels);
+
 class TddQuickPriceWizard : public TddBASEForm {
 public:
     explicit TddQuickPriceWizard(void* owner);

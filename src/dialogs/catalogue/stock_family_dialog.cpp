@@ -229,6 +229,7 @@ void TddStockFamilyMod::LoadStock(bool refresh)
         stubs_.Flt()->Clear();
         stubs_.Flt()->OrganizationID = Working.OrganizationID;
         stubs_.Reload();
+        names_.Reload();
     }
     if (refresh)
         grid_->RefreshGrid();
@@ -258,14 +259,10 @@ QVariant TddStockFamilyMod::PopulateGridRow(int row, int column) const
         return stub->PLU;
     if (name == QLatin1String("fldStockCode"))
         return stub->Code;
-    const TStockCategory* category = categories_.Find([&](const TStockCategory& c) { return c.ID == stub->CategoryID; });
     if (name == QLatin1String("fldStockCategory"))
-        return category ? category->DisplayString() : QString();
-    if (name == QLatin1String("fldStockGroup")) {
-        const int groupID = category ? category->Group->ID : 0;
-        const TGroup* group = groups_.Find([&](const TGroup& g) { return g.ID == groupID; });
-        return group ? group->DisplayString() : QString();
-    }
+        return names_.Category(stub->CategoryID);
+    if (name == QLatin1String("fldStockGroup"))
+        return names_.Group(stub->CategoryID);
     return {};
 }
 

@@ -5,6 +5,7 @@
 // the highest choice is stored. The caller saves (the family's save writes the members and
 // asks the tills for the family again).
 
+#include "dialogs/catalogue/catalogue_lookups.h"
 #include "dialogs/dialog_pattern.h"
 #include "objects/sales/product_group.h"
 #include "objects/stock/retail.h"
@@ -72,6 +73,7 @@ private:
     TmgrStockCategory categories_;
     TmgrRetail retail_;
     TmgrStockStub stubs_;
+    catalogue::TCategoryGroupNames names_;
     QStringList groupKeys_, categoryKeys_, retailKeys_, stockKeys_;
     std::unique_ptr<TDevExQuantumGridDirector> grid_;
 };

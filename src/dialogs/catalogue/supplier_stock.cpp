@@ -68,8 +68,7 @@ void TddSupplierStockItemSelDevExTab::InitializeSupplier(const TSupplier* suppli
     current_.Flt()->OrganizationID = supplier_.OrganizationID;
     current_.Reload();
     GridDirector->SetFieldEditable(QStringLiteral("fldSelected"), true, true);
-    categories_.Reload();
-    groups_.Reload();
+    names_.Reload();
     ExecuteRefreshData();
 }
 
@@ -104,14 +103,10 @@ QVariant TddSupplierStockItemSelDevExTab::PopulateGridRow(int row, int column)
         return r.Stock->DisplayString();
     if (name == QLatin1String("fldStockCode"))
         return r.Stock->Code;
-    const TStockCategory* category = categories_.Find([&](const TStockCategory& c) { return c.ID == r.Stock->CategoryID; });
     if (name == QLatin1String("fldStockCategory"))
-        return category ? category->DisplayString() : QString();
-    if (name == QLatin1String("fldStockGroup")) {
-        const int groupID = category ? category->Group->ID : 0;
-        const TGroup* group = groups_.Find([&](const TGroup& g) { return g.ID == groupID; });
-        return group ? group->DisplayString() : QString();
-    }
+        return names_.Category(r.Stock->CategoryID);
+    if (name == QLatin1String("fldStockGroup"))
+        return names_.Group(r.Stock->CategoryID);
     return {};
 }
 

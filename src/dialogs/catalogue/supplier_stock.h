@@ -3,6 +3,7 @@
 // row for each newly ticked item and removes it from each unticked one, all in one
 // transaction. Items whose tick did not change are left alone.
 
+#include "dialogs/catalogue/catalogue_lookups.h"
 #include "dialogs/dialog_pattern.h"
 #include "objects/sales/product_group.h"
 #include "objects/stock/stock_category.h"
@@ -54,8 +55,7 @@ private:
     std::vector<TSupplierStockItemSelObj> rows_;
     TmgrStock current_;
     TmgrStock candidates_;
-    TmgrStockCategory categories_;
-    TmgrGroup groups_;
+    catalogue::TCategoryGroupNames names_;
 };
 
 class TfrmSupplierStockMod : public TfrmBASEDialog {

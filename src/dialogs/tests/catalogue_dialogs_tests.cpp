@@ -290,7 +290,8 @@ TEST_P(CatalogueDialogs, ANewCategoryTakesTheLowestFreeNumberAndStoresItsModifie
                      f->rdbLink1Category->click();
                      f->cmbLink1->setCurrentIndex(f->cmbLink1->findText(QStringLiteral("Wine")));
                      f->cmbLink2->setCurrentIndex(0);
-                     QTest::mouseClick(director.ModifierTab().TabForm()->btnAdd, Qt::LeftButton);
+                     // The modifier dialog comes up after this step has returned.
+                     QTimer::singleShot(0, [&] { QTest::mouseClick(director.ModifierTab().TabForm()->btnAdd, Qt::LeftButton); });
                      return true;
                  },
                  [&](QWidget* w) {
@@ -396,7 +397,7 @@ TEST_P(CatalogueDialogs, ANewSupplierTakesTheNextFreeLockedIDAndItsSubmissionDet
             TypeInto(f->edtCepoPassword, password);
             TypeInto(f->edtCepoAddress, QStringLiteral("10.0.0.1"));
             TypeInto(f->edtCepoDirectory, QStringLiteral("in,box"));
-        }));
+        })) << TakeMessages().join('|').toStdString();
         EXPECT_EQ(shownID, "2");
         EXPECT_TRUE(locked);
         EXPECT_TRUE(stockOff) << "not saved yet";
@@ -503,7 +504,7 @@ TEST_P(CatalogueDialogs, SupplierStockItemsStoreOnlyTheChangedTicks)
         Grab(f, QStringLiteral("supplier_stock_dialog"));
         row("A").Selected = false;
         row("S").Selected = true;
-    }));
+    })) << TakeMessages().join('|').toStdString();
     EXPECT_TRUE(director.FinalizeData()) << "nothing left to store";
     EXPECT_EQ(Count("tblStockSupplier", "SupplierID = 5 and StockID = 1 and ID = ?", {keepID}), 1) << "untouched";
     EXPECT_EQ(Count("tblStockSupplier", "SupplierID = 5 and StockID = 2"), 0);

@@ -16,6 +16,7 @@
 #include "objects/stock/stock_procedures.h"
 #include "ui/combos.h"
 #include "ui/lookup_combo.h"
+#include "ui/small_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,8 +145,8 @@ TEST_P(CatalogueWizards, ThePriceLevelWizardPicksItemsByFamilyGroupAndCategoryAn
     Run("insert into tblStock (ID, Code, Description, CategoryID, StockType, PLU, Saleable) values "
         "(1, 'L', 'Lager', 1, 'S', 1, 'Y'), (2, 'A', 'Ale', 1, 'S', 2, 'Y'), (3, 'R', 'Red', 2, 'S', 3, 'Y'), "
         "(4, 'T', 'Tee', 2, 'T', 4, 'Y'), (5, 'M', 'Mix', 1, 'R', 5, 'Y'), (6, 'P', 'Pie', 3, 'S', 6, 'Y')");
-    Run("insert into tblStockPriceLevel (StockID, PriceLevelID, Price) values "
-        "(1, 1, 2.37), (2, 1, 1000000), (3, 1, 4), (4, 1, 10), (5, 1, 3), (6, 1, 5), (1, 2, 1000001)");
+    Run("insert into tblStockPriceLevel (ID, StockID, PriceLevelID, Price) values "
+        "(1, 1, 1, 2.37), (2, 2, 1, 1000000), (3, 3, 1, 4), (4, 4, 1, 10), (5, 5, 1, 3), (6, 6, 1, 5), (7, 1, 2, 1000001)");
     Run("insert into tblStockFamily (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Bar', 1), (2, 2, 'Also bar', 1)");
     Run("insert into tblStockFamilyStock (StockFamilyID, StockID) values (1, 1), (1, 4), (2, 1)");
     ResolveStockFamilyMembers(1);
@@ -419,8 +420,9 @@ TEST_P(CatalogueWizards, TheWizardListStartsTheChosenWizardAndTheRetailEntryOnly
 
 TEST_P(CatalogueWizards, GroupsTakeTheirNumbersFromThePrintableOrTheOtherRange)
 {
-    Run("insert into tblGroup (LogicalID, Description, OrganizationID, IsDeleted) values (19, 'Gone', 1, 'Y')");
-    Run("insert into tblGroup (LogicalID, Description, OrganizationID) values (1, 'Print A', 1), (2, 'Print B', 1), (1, 'South print', 2)");
+    Run("insert into tblGroup (ID, LogicalID, Description, OrganizationID, IsDeleted) values (3, 19, 'Gone', 1, 'Y')");
+    Run("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values (4, 1, 'Print A', 1), (5, 2, 'Print B', 1), "
+        "(6, 1, 'South print', 2)");
     const auto add = [&](const QString& description, bool printable, int organisation, QString* error = nullptr) {
         TmgrGroup groups;
         TddGroupMod director(nullptr);
@@ -449,7 +451,7 @@ TEST_P(CatalogueWizards, GroupsTakeTheirNumbersFromThePrintableOrTheOtherRange)
     EXPECT_EQ(add(QStringLiteral("Printed"), true, 1), 3);
     EXPECT_EQ(add(QStringLiteral("South two"), true, 2), 2) << "per organisation";
     for (int id = 4; id <= 16; ++id)
-        Run("insert into tblGroup (LogicalID, Description, OrganizationID) values (?, ?, 1)", {id, QStringLiteral("P%1").arg(id)});
+        Run("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values (?, ?, ?, 1)", {100 + id, id, QStringLiteral("P%1").arg(id)});
     QString error;
     EXPECT_EQ(add(QStringLiteral("Seventeenth"), true, 1, &error), -1);
     EXPECT_TRUE(error.contains(QStringLiteral("You already have 16 groups defined as printable."))) << error.toStdString();
