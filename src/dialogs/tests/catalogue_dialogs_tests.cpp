@@ -385,7 +385,7 @@ TEST_P(CatalogueDialogs, ANewSupplierTakesTheNextFreeLockedIDAndItsSubmissionDet
             shownID = f->edtLogicalID->text();
             locked = !f->edtLogicalID->isEnabled();
             stockOff = !f->btnStock->isEnabled() && !f->btnPrintStock->isEnabled();
-            TypeInto(f->edtDescription, QStringLiteral("Acme"));
+            TypeInto(f->edtDescription, QStringLiteral("Cellar Co"));
             TypeInto(f->edtCode, QStringLiteral("C"));
             f->cmbOrganization->setCurrentIndex(f->cmbOrganization->findData(2));
             codesShown = director.CodesPageShown();
