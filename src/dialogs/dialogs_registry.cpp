@@ -1,5 +1,6 @@
 // The dialogs of this folder in the object-dialog factory, and the procedures they call.
 
+#include "dialogs/catalogue/catalogue_dialogs.h"
 #include "dialogs/customers/external_order_customer_dialog.h"
 #include "dialogs/department_dialog.h"
 #include "dialogs/department_group_dialog.h"
@@ -92,6 +93,7 @@ void RegisterBackOfficeDialogs()
                              [](TBASEObject* object, TBASEObjectManager*, const TClerk* clerk, QObject* owner, bool&) {
                                  return ExecuteModifyTaxLevel(dynamic_cast<TTaxLevel*>(object), owner, clerk);
                              });
+        RegisterCatalogueDialogs();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/location_tab.h"
 
+#include "dialogs/catalogue/stock_family_dialog.h"
 #include "dialogs/department_dialog.h"
 #include "dialogs/dialog_pattern.h"
 #include "dialogs/location_copy_wizard.h"
@@ -99,7 +100,7 @@ void TddLocationDevExQuantumTab::SetupReportView()
     GridDirector->AddFieldButtonEdit(QStringLiteral("LocationDepartment"), ShowSites() ? QStringLiteral("Site") : QStringLiteral("Department"),
                                      120, {}, [this](QObject*, int) { OnDepartmentCell(); });
     GridDirector->AddFieldButtonEdit(QStringLiteral("LocationStockFamily"), QStringLiteral("Stock Family"), 80, {},
-                                     [](QObject*, int) { RunObjectDialog(QStringLiteral("ExecuteModifyStockFamily"), nullptr, nullptr, nullptr, nullptr); });
+                                     [this](QObject*, int) { OnStockFamilyCell(); });
     GridDirector->AddField(QStringLiteral("LocationDefaultPriceLevel"), QStringLiteral("Default Price"), 120);
     GridDirector->AddField(QStringLiteral("LocationCountry"), QStringLiteral("Country"), 120);
     if (ShowEvents()) {
@@ -266,6 +267,28 @@ void TddLocationDevExQuantumTab::OnOrganizationCell()
         organisation.DB()->SetDirty();
         department.DB()->SetDirty();
         ExecuteReloadData();
+    }
+}
+
+void TddLocationDevExQuantumTab::OnStockFamilyCell()
+{
+    TLocation* location = SelectedData();
+    if (!location || location->StockFamilyID == 0)
+        return;
+    TStockFamily family;
+    family.ID = location->StockFamilyID;
+    TOrganization organisation;
+    TDepartment department;
+    department.ID = location->DepartmentID;
+    if (department.ID != 0)
+        department.Load();
+    organisation.ID = department.DB()->IsLoaded() ? department.OrganizationID : 0;
+    FlagFormOpen(QStringLiteral("frmStockFamilyMod"));
+    const bool ok = ExecuteModifyStockFamily(&family, this, &organisation);
+    FlagFormClose(QStringLiteral("frmStockFamilyMod"));
+    if (ok && family.Save()) {
+        family.DB()->SetDirty();
+        ExecuteRefreshData();
     }
 }
 

@@ -41,6 +41,7 @@ public:
 private:
     void OnDepartmentCell();
     void OnOrganizationCell();
+    void OnStockFamilyCell();
 
     TfrmLocationDevExQuantumTab* form_ = nullptr;
     TmgrLocation locations_;

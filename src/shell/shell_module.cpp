@@ -51,6 +51,7 @@
 #include "objects/support/stock_take_queries.h"
 #include "objects/support/stock_transfer_queries.h"
 #include "objects/venue/event.h"
+#include "objects/stock/supplier_submission.h"
 #include "objects/venue/loyalty_password.h"
 #include "objects/venue/object_caches.h"
 #include "objects/venue/till.h"
@@ -113,6 +114,8 @@ void StartNewerLayer()
     BindSecurityHashesToClerks();
     if (const int count = EncipherClearLoyaltyPasswords())
         LogActivity(QStringLiteral("Loyalty passwords: %1 stored in clear are now enciphered").arg(count), {.Show = true});
+    if (const int count = EncipherClearSupplierPasswords())
+        LogActivity(QStringLiteral("Supplier passwords: %1 stored in clear are now enciphered").arg(count), {.Show = true});
 }
 
 // Database mode: a priority message's routing entry is the program's priority message of

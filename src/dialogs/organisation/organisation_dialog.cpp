@@ -1,5 +1,6 @@
 #include "dialogs/organisation/organisation_dialog.h"
 
+#include "dialogs/catalogue/discount_types.h"
 #include "dialogs/organisation/option_wizard.h"
 #include "dialogs/organisation/organisation_overrides.h"
 #include "dialogs/organisation/organisation_periods.h"
@@ -147,6 +148,10 @@ TddOrganizationMod::TddOrganizationMod(void* owner) : TddObjectMod(owner, Dialog
     prompts_ = std::make_unique<TddOrganizationTillPromptRvwTab>(this);
     prompts_->InitializePC(Frm->pgcMain);
     prompts_->InitializeCaption(QStringLiteral("Terminal Prompt Override"));
+    discounts_ = std::make_unique<TddDiscountTypeDevExQuantumTab>(this);
+    discounts_->InitializePC(Frm->pgcMain);
+    discounts_->InitializeCaption(QStringLiteral("Discount Types"));
+    discounts_->AssignOrganization(&Working);
     Loading = true;
     countries_.Load();
     FillCombo(Frm->cmbCountry, countries_, WILDCARDSTRINGNONE(), 0);
@@ -161,6 +166,7 @@ TddOrganizationMod::TddOrganizationMod(void* owner) : TddObjectMod(owner, Dialog
 TddOrganizationMod::~TddOrganizationMod()
 {
     grid_.reset();
+    discounts_.reset();
     prompts_.reset();
     media_.reset();
     periods_.reset();
@@ -285,6 +291,8 @@ void TddOrganizationMod::CopyObjectToGUI()
     periods_->InitializeOrganization(&Working);
     media_->InitializeOrganization(&Working);
     prompts_->InitializeOrganization(&Working);
+    discounts_->AssignOrganization(&Working);
+    discounts_->ExecuteReloadDataFromExternal();
     grid_->RefreshGrid();
     Loading = false;
 }

@@ -22,6 +22,7 @@ namespace bv {
 class TddOrganizationPeriodRvwTab;
 class TddOrganizationMediaRvwTab;
 class TddOrganizationTillPromptRvwTab;
+class TddDiscountTypeDevExQuantumTab;
 
 class TfrmOrganizationMod : public TfrmBASEDialog {
 public:
@@ -63,6 +64,7 @@ public:
     TddOrganizationPeriodRvwTab* PeriodTab() const { return periods_.get(); }
     TddOrganizationMediaRvwTab* MediaTab() const { return media_.get(); }
     TddOrganizationTillPromptRvwTab* TillPromptTab() const { return prompts_.get(); }
+    TddDiscountTypeDevExQuantumTab* DiscountTypeTab() const { return discounts_.get(); }
     TDevExQuantumGridDirector* PriceLevelGrid() const { return grid_.get(); }
 
 protected:
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<TddOrganizationPeriodRvwTab> periods_;
     std::unique_ptr<TddOrganizationMediaRvwTab> media_;
     std::unique_ptr<TddOrganizationTillPromptRvwTab> prompts_;
+    std::unique_ptr<TddDiscountTypeDevExQuantumTab> discounts_;
 };
 
 // Every price level of the site the organisation lacks is added, enabled, under the level's own

@@ -1,0 +1,46 @@
+#pragma once
+// The combo wizard of the back office, sizes page only: a list of size names to add to, rename
+// and delete from. Finish closes with OK and stores nothing.
+
+#include "dialogs/catalogue/catalogue_wizard.h"
+#include "objects/venue/organization.h"
+#include "ui/dialog_director.h"
+#include "ui/grid_director.h"
+
+#include <memory>
+
+namespace bv {
+
+class TfrmComboWizard2 : public TfrmCatalogueWizard {
+public:
+    explicit TfrmComboWizard2(QWidget* parent = nullptr);
+    QWidget *pgeComboSizes, *pgeItems, *pgeOption1, *pgeOption2, *pgeOptions, *pgeSummary;
+    QLineEdit* edtSizeCategory;
+    QPushButton *btnSizeAdd, *btnSizeDelete;
+    TcxGrid* cxSizes;
+};
+
+struct TGridObject {
+    QString Description;
+};
+
+class TddComboWizard : public TddBASEForm {
+public:
+    explicit TddComboWizard(void* owner);
+    ~TddComboWizard() override;
+
+    void InitializeOrganization(const TOrganization* organisation);
+    void OnSizeAdd();
+    void OnSizeDelete();
+
+    TfrmComboWizard2* Frm = nullptr;
+    const std::vector<TGridObject>& Sizes() const { return sizes_; }
+    TDevExQuantumGridDirector& Grid() { return *grid_; }
+
+private:
+    TOrganization organisation_;
+    std::vector<TGridObject> sizes_;
+    std::unique_ptr<TDevExQuantumGridDirector> grid_;
+};
+
+} // namespace bv
