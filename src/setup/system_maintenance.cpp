@@ -90,6 +90,7 @@ QWidget* TfrmSystem::BuildMaintenancePage()
         row.Days->setEnabled(false);
         row.Label = new QLabel(removal);
         row.Label->setObjectName(QStringLiteral("lblMan") + key);
+        row.Label->setMinimumHeight(row.Label->fontMetrics().lineSpacing() * 3 + 4); // the three lines of the job
         row.Modify = button(removal, QStringLiteral("btnMan") + key, "Modify");
         row.Now = button(removal, QStringLiteral("btnMan") + key + QStringLiteral("Now"), "Now");
         const int r = job * 2;
@@ -110,6 +111,7 @@ QWidget* TfrmSystem::BuildMaintenancePage()
     row.Check->setObjectName(QStringLiteral("chkManBackup"));
     row.Label = new QLabel(backup);
     row.Label->setObjectName(QStringLiteral("lblManBackup"));
+    row.Label->setMinimumHeight(row.Label->fontMetrics().lineSpacing() * 3 + 4);
     row.Modify = button(backup, QStringLiteral("btnManBackup"), "Modify");
     row.Now = button(backup, QStringLiteral("btnManBackupNow"), "Now");
     edtManBackup = new QLineEdit(backup);

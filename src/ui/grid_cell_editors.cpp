@@ -50,6 +50,7 @@ QWidget* TGridCellEditors::createEditor(QWidget* parent, const QStyleOptionViewI
     }
     case TGridColumnKind::Memo: {
         auto* memo = new QPlainTextEdit(parent);
+        memo->setTabChangesFocus(true); // Return adds a line; Tab leaves the cell with the text
         if (column->MaxLength > 0)
             connect(memo, &QPlainTextEdit::textChanged, memo, [memo, max = column->MaxLength] {
                 if (memo->toPlainText().size() > max) {

@@ -325,6 +325,8 @@ QVariant TGridGroups::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation == Qt::Horizontal)
         return sourceModel()->headerData(section, orientation, role);
+    if (IsCaption(section))
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     return QAbstractProxyModel::headerData(section, orientation, role);
 }
 

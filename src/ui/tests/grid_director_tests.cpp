@@ -89,41 +89,43 @@ TEST_F(UiGrid, CombosDatesAndMemosAreEditedInTheirOwnEditors)
         view->setCurrentIndex(index);
         view->edit(index);
         QApplication::processEvents();
+        return QApplication::focusWidget(); // the editor just opened (a closed one may linger until deleted)
     };
 
-    open(0);
-    auto* combo = view->findChild<QComboBox*>();
+    // The delegate commits on Enter once the editor has had the key.
+    const auto press = [](QWidget* editor, Qt::Key key) {
+        QTest::keyClick(editor, key);
+        QApplication::processEvents();
+    };
+    auto* combo = qobject_cast<QComboBox*>(open(0));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentText(), "Keg");
     combo->setCurrentIndex(2);
-    QTest::keyClick(combo, Qt::Key_Return);
+    press(combo, Qt::Key_Return);
     EXPECT_EQ(stored[0].toString(), "Case");
 
-    open(1);
-    auto* day = view->findChild<QDateTimeEdit*>();
+    auto* day = qobject_cast<QDateTimeEdit*>(open(1));
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->date(), QDate(2026, 3, 4));
     EXPECT_TRUE(day->calendarPopup());
     day->setDate(QDate(2026, 3, 9));
-    QTest::keyClick(day, Qt::Key_Return);
+    press(day, Qt::Key_Return);
     EXPECT_EQ(stored[1].toDateTime(), QDateTime(QDate(2026, 3, 9), QTime(0, 0))) << "a date column keeps no time";
 
-    open(2);
-    auto* memo = view->findChild<QPlainTextEdit*>();
+    auto* memo = qobject_cast<QPlainTextEdit*>(open(2));
     ASSERT_NE(memo, nullptr);
     EXPECT_GE(memo->height(), memo->fontMetrics().height() * 4) << "a memo opens several lines high";
     EXPECT_EQ(memo->toPlainText(), "first line");
     memo->setPlainText(QStringLiteral("first line\nsecond line"));
     Grab(*grid_, QStringLiteral("grid_memo_editor"));
-    QTest::keyClick(memo, Qt::Key_Tab);
+    press(memo, Qt::Key_Tab);
     EXPECT_EQ(stored[2].toString(), "first line\nsecond line");
 
-    open(3);
-    auto* line = view->findChild<QLineEdit*>();
+    auto* line = qobject_cast<QLineEdit*>(open(3));
     ASSERT_NE(line, nullptr) << "other kinds keep the plain editor";
     line->setText(QStringLiteral("changed"));
-    QTest::keyClick(line, Qt::Key_Return);
+    press(line, Qt::Key_Return);
     EXPECT_EQ(stored[3].toString(), "changed");
 }
 
@@ -155,7 +157,7 @@ TEST_F(UiGrid, GroupedRowsShowUnderTheirCaptionsAndStillHandBackListIndexes)
     QMimeData mime;
     mime.setData("application/x-bv-grid-column", "Place");
     QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &drop);
+    static_cast<QObject*>(box)->event(&drop); // as a drag ends on it (the application passes no drop without a drag)
     EXPECT_EQ(director_->GroupedFields(), QStringList{"Place"});
     EXPECT_EQ(captions(), (QStringList{"- Place : East", "- Place : North", "- Place : South"}));
     EXPECT_EQ(view->model()->rowCount(), 9);
