@@ -1,6 +1,5 @@
 #include "ui/grid_director.h"
 
-#include "ui/grid_cell_editors.h"
 #include "ui/grid_groups.h"
 #include "ui/stored_zip.h"
 #include "ui/view_layout.h"
@@ -554,7 +553,6 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    view->setItemDelegate(new TGridCellEditors(this, view));
     view->setSortingEnabled(false);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
@@ -845,7 +843,7 @@ void TDevExQuantumGridDirector::SetFieldVisible(const QString& name, bool visibl
 {
     if (TGridColumn* c = FieldByName(name)) {
         c->Visible = visible;
-        grid_->View()->horizontalHeader()->setSectionHidden(ColumnIndex(name), !visible || c->GroupIndex >= 0);
+        grid_->View()->horizontalHeader()->setSectionHidden(ColumnIndex(name), !visible || (grouping_ && c->GroupIndex >= 0));
         LayoutFilterRow();
     }
 }
@@ -903,13 +901,16 @@ void TDevExQuantumGridDirector::ApplyGrouping()
 {
     if (!grid_)
         return;
+    // Rows are grouped while the group-by box shows; a grid without it keeps its plain rows
+    // (the review tabs that name a group column and their callers count on them).
     std::vector<int> columns;
-    for (const QString& name : GroupedFields())
-        columns.push_back(ColumnIndex(name));
+    if (grouping_)
+        for (const QString& name : GroupedFields())
+            columns.push_back(ColumnIndex(name));
     // A grouped column shows in the group captions, not as a column.
     QHeaderView* h = grid_->View()->horizontalHeader();
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        h->setSectionHidden(static_cast<int>(i), !columns_[i]->Visible || columns_[i]->GroupIndex >= 0);
+        h->setSectionHidden(static_cast<int>(i), !columns_[i]->Visible || (grouping_ && columns_[i]->GroupIndex >= 0));
     groups_->SetGroupColumns(columns);
     ApplyCaptionSpans();
     ShowGroupBox();
@@ -931,7 +932,7 @@ void TDevExQuantumGridDirector::ShowGroupBox()
 void TDevExQuantumGridDirector::SetOptionGrouping(bool on)
 {
     grouping_ = on;
-    ShowGroupBox();
+    ApplyGrouping();
 }
 
 void TDevExQuantumGridDirector::ApplyCaptionSpans()

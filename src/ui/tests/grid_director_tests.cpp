@@ -4,6 +4,7 @@
 
 #include "ui_fixture.h"
 
+#include "ui/grid_cell_editors.h"
 #include "ui/grid_director.h"
 #include "ui/grid_groups.h"
 #include "ui/grid_selection.h"
@@ -84,6 +85,7 @@ TEST_F(UiGrid, CombosDatesAndMemosAreEditedInTheirOwnEditors)
     director_->AssignDataUpdate([&](int, int column, const QVariant& value) { stored[std::size_t(column)] = value; });
     Paint();
     QTableView* view = grid_->View();
+    view->setItemDelegate(new TGridCellEditors(director_.get(), view));
     const auto open = [&](int column) {
         const QModelIndex index = view->model()->index(0, column);
         view->setCurrentIndex(index);
