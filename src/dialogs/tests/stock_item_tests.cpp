@@ -426,7 +426,7 @@ TEST_P(StockDialogs, TheSupplierDialogConvertsUnitsAndOrderQuantities)
         bool baseFirst;
         QString typed, other;
     };
-    for (const Case c : {Case{true, "24", "4"}, Case{false, "3", "18"}}) {
+    for (const Case& c : {Case{true, "24", "4"}, Case{false, "3", "18"}}) {
         TddStockSupplierMod dialog(nullptr);
         dialog.InitializeAdd(&links);
         dialog.InitializeStock(&item);
@@ -714,7 +714,7 @@ TEST_P(StockDialogs, RecipeLinesTakeTheFirstAsChargeableRefuseADuplicateAndACoup
     EXPECT_EQ(Scalar("select ChargeableItemID from tblStock where ID = ?", {recipe}).toInt(), 0);
 }
 
-TEST_P(StockDialogs, AFamilyReachedThroughTheCategoryIsShownApartFromTheChosenOnes)
+TEST_P(StockDialogs, AFamilyReachedThroughTheCategoryIsShownApartAndItsSingleLinkDropped)
 {
     const int item = StoreItem(QStringLiteral("Lemonade"), 40);
     Run("insert into tblStockFamily (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Softs', 1), (2, 2, 'Promo', 1)");
@@ -733,6 +733,7 @@ TEST_P(StockDialogs, AFamilyReachedThroughTheCategoryIsShownApartFromTheChosenOn
     EXPECT_EQ(implied, QStringList{"Softs"});
     EXPECT_EQ(available, QStringList{"Promo"});
     EXPECT_EQ(Count("tblStockFamilyItem", "FamilyID = 1 and StockID = ?", {item}), 1) << "still a member through its category";
+    EXPECT_EQ(Count("tblStockFamilyStock", "StockFamilyID = 1 and StockID = ?", {item}), 0) << "its single link dropped";
 }
 
 TEST_P(StockDialogs, CostOverridesListEveryDepartmentAndStoreTheCostPerBaseUnit)

@@ -42,7 +42,7 @@ int BindSecurityHashesToClerks()
     if (!BoDirector())
         return 0;
     int count = 0;
-    for (const QString table : {QStringLiteral("tblClerkSecurity"), QStringLiteral("tblClerkSecurityPasswordLog")}) {
+    for (const QString& table : {QStringLiteral("tblClerkSecurity"), QStringLiteral("tblClerkSecurityPasswordLog")}) {
         // Bound hashes have a form of their own: each start reads only what older versions left.
         auto q = BoRun(QStringLiteral("Security hashes"),
                        BoSql{QStringLiteral("select ID, ClerkID, Password from ") + table

@@ -443,7 +443,8 @@ QList<int> LinkedFamilies(const QString& label, const QString& table, const QStr
 void TStock::Save_Families()
 {
     if (Families) {
-        // Families the category or its group give reach the item without a link of its own.
+        // Families the category or its group give reach the item without a link of its own: no
+        // new link is written for them, and one the item still holds is dropped when removed.
         const QList<int> given = LinkedFamilies(QStringLiteral("TddStockStockFamilySelTab.PopulateStockStockFamilys1"),
                                                 QStringLiteral("tblStockFamilyCategory"), QStringLiteral("CategoryID"), CategoryID)
                                  + LinkedFamilies(QStringLiteral("TddStockStockFamilySelTab.PopulateStockStockFamilys2"),
@@ -451,7 +452,7 @@ void TStock::Save_Families()
         for (int i = 0; i < Families->GetCount(); ++i) {
             TStockStockFamily* link = Families->GetItem(i);
             link->Stock = this;
-            if (!given.contains(link->Family->ID))
+            if (!given.contains(link->Family->ID) || link->IsRemoved())
                 link->Save();
         }
     }
