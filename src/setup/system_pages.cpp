@@ -290,9 +290,6 @@ void TfrmSystem::LoadPageData(QTreeWidgetItem* node)
     case 72:
         LoadKMCMode(node);
         break;
-    case 71:
-        InitMaintenancePage();
-        break;
     case 58:
         LoadSeats();
         break;
