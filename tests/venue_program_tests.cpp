@@ -320,13 +320,13 @@ TEST(VenueProgram, EventPeopleFiguresAndClearExpiriesOnTheProgramsDatabase)
         home, QStringLiteral("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 187, 'Old-clear-7')")));
     QString out;
     ASSERT_TRUE(test::StartProgramUntil(program, home, [](const QString& o) {
-        return o.contains(QLatin1String("Card expiries: 1 stored in clear are now enciphered")) &&
+        return o.contains(QLatin1String("Encrypted values: 1 stored by an older version are now sealed to their rows")) &&
                o.contains(QLatin1String("Loyalty passwords: 1 stored in clear are now enciphered"));
     }, out)) << out.toStdString();
     EXPECT_EQ(test::ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblOrganizationOption where Value like '%Old-clear%'")).toInt(), 0);
     const QString stored = test::ProgramDatabaseValue(home, QStringLiteral("select CardExpiry from tblSaleTransaction")).toString();
     EXPECT_FALSE(stored.isEmpty());
-    EXPECT_NE(stored, QStringLiteral("1129"));
+    EXPECT_TRUE(stored.startsWith(QLatin1Char('#'))) << "sealed to its row";
     {
         RegisterEventProcedures(); // the figures' functions, on the connection about to open
         ProgramDatabase db(home);
