@@ -7,6 +7,7 @@
 #include "platform/message_service.h"
 #include "platform/service_registry.h"
 #include "support/wait_until.h"
+#include "ui/cell_button.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,12 @@ inline void DoubleClickCell(QTableWidget* grid, int row, int column)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+}
+
+// A click on the button of a grid cell, where the mouse would give it.
+inline void ClickCellButton(QTableWidget* grid, int row, int column)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, TCellButtonDelegate::ButtonCentre(grid, row, column));
 }
 
 inline bool BoxShown(const ScriptedMessageService& boxes, const QString& text)

@@ -267,7 +267,7 @@ TEST_P(SetupToolsDatabaseProgram, TheRowsOpenTheTerminalEditorAndTheMenuBoardDes
                 form->reject();
         });
         timer->start();
-        QTest::mouseClick(f->btnKeypad, Qt::LeftButton);
+        test::ClickCellButton(f->ggTill, RowOf(f->TerminalRows, 22), 5); // Keypad
         timer->stop();
         EXPECT_TRUE(designed);
         EXPECT_EQ(Value("select Description from tblKeypad where ID = 5").toString(), QStringLiteral("Dinner board"));

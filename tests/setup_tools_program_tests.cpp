@@ -49,6 +49,7 @@
 #include <QElapsedTimer>
 #include <QUrl>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -380,6 +381,33 @@ TEST_F(SetupToolsProgram, ResultsArrivingWhileTheDialogIsClosedAreShownWhenItOpe
     });
 }
 
+// The test grid's column widths and order come back at the next opening, under the key the grid
+// director reads.
+TEST_F(SetupToolsProgram, TheTestGridLayoutComesBackAtTheNextOpening)
+{
+    InProgram([&](TfrmMain& window) {
+        TerminalTest(window, [&](TfrmTillTest& f) {
+            QHeaderView* h = f.ggTill->horizontalHeader();
+            h->resizeSection(TfrmTillTest::colName, 166);
+            h->moveSection(h->visualIndex(TfrmTillTest::colART), 0);
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        });
+        TerminalTest(window, [&](TfrmTillTest& f) {
+            QHeaderView* h = f.ggTill->horizontalHeader();
+            EXPECT_EQ(h->sectionSize(TfrmTillTest::colName), 166);
+            EXPECT_EQ(h->visualIndex(TfrmTillTest::colART), 0);
+            EXPECT_TRUE(f.ggTill->isColumnHidden(TfrmTillTest::colMessages)) << "which columns show stays the form's";
+            QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Registry reg(RegistryHive::User);
+        ASSERT_TRUE(reg.OpenKeyReadOnly(
+            QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmTillTest\\ggTillTest\\DevExQuantum")));
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("ggTill_Name.Width")), 166);
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("ggTill_ART.Position")), 0);
+    });
+}
+
 // A kind-22 frame as the device reads it, built byte by byte.
 QByteArray HandFrame(int port, char more, const QByteArray& chunk)
 {
@@ -619,6 +647,7 @@ TEST_F(SetupToolsProgram, TheIdButtonOpensTheModulePageAndTheEditorsStayShutInFi
                     return int(i);
             return -1;
         };
+        f->ggTill->clearSelection(); // the first row is chosen at opening
         TfrmUpdate::SetRowSelected(f->ggTill, rowOf(22), true);
         QElapsedTimer took;
         took.start();
@@ -626,13 +655,13 @@ TEST_F(SetupToolsProgram, TheIdButtonOpensTheModulePageAndTheEditorsStayShutInFi
         EXPECT_LT(took.elapsed(), 500) << "no wait on the main thread";
         f->ggTill->clearSelection();
         TfrmUpdate::SetRowSelected(f->ggTill, rowOf(21), true);
-        QTest::mouseClick(f->btnID, Qt::LeftButton);
+        test::ClickCellButton(f->ggTill, rowOf(21), 1); // ID
         ASSERT_EQ(browser.Opened.size(), 1);
         EXPECT_EQ(browser.Opened[0], QUrl(QStringLiteral("http://127.0.0.1")));
         // File mode: the editors of a row do nothing.
         test::DoubleClickCell(f->ggTill, rowOf(21), 2);
-        QTest::mouseClick(f->btnKeypad, Qt::LeftButton);
-        QTest::mouseClick(f->btnLocation, Qt::LeftButton);
+        test::ClickCellButton(f->ggTill, rowOf(21), 5); // Keypad
+        test::ClickCellButton(f->ggTill, rowOf(21), 4); // Location
         EXPECT_FALSE(QFile::exists(home_.File(QStringLiteral("brackwen-calls.txt"))));
         f->close();
         QTest::qWait(10);

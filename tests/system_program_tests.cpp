@@ -23,7 +23,11 @@
 #include "setup/system_lists.h"
 #include "setup/system_seats.h"
 #include "core/rpl_files.h"
+#include "setup/maintenance_jobs.h"
 #include "setup/setup_module.h"
+#include "shell/shell_clock.h"
+#include "shell/shell_seams.h"
+#include "platform/service_registry.h"
 #include "shell/frm_main.h"
 #include "shell/program_services.h"
 #include "shell/shell_runner.h"
@@ -47,6 +51,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,7 +61,9 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 #include <QtTest/QTest>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -531,6 +538,214 @@ TEST_F(SystemProgram, TheProgramsUpdateFileServicesExportAndImportAndAViewOnlyCl
     EXPECT_TRUE(form.ViewOnly());
     for (QPushButton* b : {form.cmbOK, form.chkImAction, form.Button3, form.Button2})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+// The maintenance jobs live in the program's own schedule file: a box makes its job at once, the
+// days are written as they change and Cancel keeps them, the program's minute routine runs a due
+// clean-up on its clock, Now runs the backup, and folders at the program folder are refused.
+TEST_F(SystemProgram, MaintenanceJobsAreKeptInTheScheduleAndRunByTheProgram)
+{
+    QDateTime now(QDate(2026, 11, 20), QTime(9, 30));
+    Clock().Now = [&] { return now; };
+    const auto file = [&](const QString& name, int daysOld) {
+        QFile f(home_.File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("journal");
+        f.flush(); // else closing stamps it again
+        ASSERT_TRUE(f.setFileTime(now.addDays(-daysOld), QFileDevice::FileModificationTime));
+    };
+    file(QStringLiteral("01082026.zad"), 100);
+    file(QStringLiteral("01112026.zad"), 19);
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath(QStringLiteral("Backups"));
+    const auto scheduled = [](const QString& name) {
+        TMaintenanceSchedule schedule;
+        EXPECT_TRUE(schedule.Load());
+        const TMaintenanceJob* job = schedule.Find(name);
+        return job ? std::optional<TMaintenanceJob>(*job) : std::nullopt;
+    };
+    RunCommand7(
+        [&](TfrmSystem& f) {
+            Activate(f, 71);
+            TfrmSystem::TMaintenanceRow& zad = f.Maintenance[TfrmSystem::mjZAD];
+            EXPECT_FALSE(zad.Check->isChecked());
+            EXPECT_TRUE(zad.Label->text().isEmpty());
+            EXPECT_FALSE(zad.Now->isEnabled());
+            EXPECT_EQ(f.edtManBackup->text(), QFileInfo(home_.Path()).path() + QStringLiteral("/Backup"));
+            zad.Days->setValue(45);
+            EXPECT_FALSE(scheduled(QStringLiteral("BrenvaultCleanUp-ZAD"))) << "no job before the box is ticked";
+            QTest::mouseClick(zad.Check, Qt::LeftButton);
+            auto job = scheduled(QStringLiteral("BrenvaultCleanUp-ZAD"));
+            ASSERT_TRUE(job);
+            EXPECT_EQ(job->Parameters, QStringLiteral("\\Extensions=ZAD \\OlderThan=45"));
+            EXPECT_EQ(job->Comment, QStringLiteral("Utility to remove zad files"));
+            EXPECT_TRUE(job->HasTrigger);
+            EXPECT_EQ(job->BeginDate, QDate(2003, 9, 24));
+            EXPECT_EQ(job->StartTime, QTime(16, 0));
+            EXPECT_TRUE(zad.Label->text().contains(QStringLiteral("Status: The task has not yet run.")));
+            EXPECT_TRUE(zad.Now->isEnabled());
+            zad.Days->setValue(60);
+            EXPECT_EQ(scheduled(QStringLiteral("BrenvaultCleanUp-ZAD"))->Parameters,
+                      QStringLiteral("\\Extensions=ZAD \\OlderThan=60"));
+
+            // The backup folder: the program folder, a folder in it and its parent are refused.
+            for (const QString& refused : {home_.Path(), home_.File(QStringLiteral("sub")), QFileInfo(home_.Path()).path()}) {
+                const QString before = f.edtManBackup->text();
+                const size_t shown = boxes_->Boxes().size();
+                f.ChooseBackupFolder(refused);
+                EXPECT_EQ(f.edtManBackup->text(), before) << refused.toStdString();
+                ASSERT_EQ(boxes_->Boxes().size(), shown + 1) << refused.toStdString();
+                EXPECT_TRUE(boxes_->Boxes().back().text.startsWith(QStringLiteral("Backup directory can not reside")));
+            }
+            f.ChooseBackupFolder(backup);
+            EXPECT_EQ(f.edtManBackup->text(), backup);
+            QTest::mouseClick(f.Maintenance[TfrmSystem::mjBackup].Check, Qt::LeftButton);
+            ASSERT_TRUE(scheduled(QStringLiteral("BrenvaultBackup")));
+            QTest::mouseClick(f.Maintenance[TfrmSystem::mjBackup].Now, Qt::LeftButton);
+            if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+                f.grab().save(dir + QStringLiteral("/program_system_maintenance.png"));
+            QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+        },
+        nullptr,
+        [&] {
+            EXPECT_EQ(scheduled(QStringLiteral("BrenvaultCleanUp-ZAD"))->Parameters,
+                      QStringLiteral("\\Extensions=ZAD \\OlderThan=60"))
+                << "Cancel keeps what the page wrote";
+            ISiteRoutines* routines = Services().Get<ISiteRoutines>();
+            ASSERT_NE(routines, nullptr) << "the program's minute routine reaches the jobs";
+            const auto settle = [] {
+                return test::WaitUntil([] {
+                    QCoreApplication::processEvents();
+                    return MaintenanceRunner() && MaintenanceRunner()->Running() == 0;
+                });
+            };
+            ASSERT_TRUE(settle());
+            EXPECT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("Backups/01082026.zad")))) << "Now ran the backup";
+            // Not due before the first of the month at 16:00; then once.
+            now = QDateTime(QDate(2026, 12, 1), QTime(15, 59));
+            routines->MinuteWork();
+            ASSERT_TRUE(settle());
+            EXPECT_TRUE(QFile::exists(home_.File(QStringLiteral("01082026.zad"))));
+            now = QDateTime(QDate(2026, 12, 1), QTime(16, 0));
+            routines->MinuteWork();
+            ASSERT_TRUE(settle());
+            EXPECT_FALSE(QFile::exists(home_.File(QStringLiteral("01082026.zad")))) << "100 days old";
+            EXPECT_TRUE(QFile::exists(home_.File(QStringLiteral("01112026.zad")))) << "30 days old";
+            EXPECT_EQ(scheduled(QStringLiteral("BrenvaultCleanUp-ZAD"))->Status, kJobReady);
+            EXPECT_TRUE(Journal().contains(QStringLiteral("Maintenance: BrenvaultCleanUp-ZAD done: 1 ZAD file(s)")));
+        });
+    ResetClock();
+}
+
+// Add and Delete on the fonts and loyalty-condition pages: a new record takes the first free id
+// and its default name, a deleted one is gone from the table after OK and the others stay.
+TEST_F(SystemProgram, FontsAndLoyaltyConditionsAreAddedAndDeleted)
+{
+    for (quint16 id : {1, 2}) {
+        TerminalFontStruct font{};
+        font.ID = id;
+        font.Code = 65;
+        WriteField(font.Name, QStringLiteral("Bold %1").arg(id));
+        ASSERT_TRUE(Tables().TerminalFonts->AddRecord(&font));
+        LoyaltyConditionStruct condition{};
+        condition.ID = id;
+        condition.StartDay = condition.EndDay = 7;
+        condition.ValidUntil[0] = 65535;
+        WriteField(condition.Name, QStringLiteral("Happy %1").arg(id));
+        ASSERT_TRUE(Tables().LoyaltyConditions->AddRecord(&condition));
+    }
+    ASSERT_TRUE(Tables().TerminalFonts->SaveToFile());
+    ASSERT_TRUE(Tables().LoyaltyConditions->SaveToFile());
+    RunCommand7([&](TfrmSystem& f) {
+        const auto click = [&](int page, const char* name) {
+            auto* b = f.PageWidget(page)->findChild<QPushButton*>(QLatin1String(name));
+            ASSERT_NE(b, nullptr) << name;
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        Activate(f, 53);
+        ASSERT_EQ(f.FontRowCount(), 2);
+        click(TfrmSystem::tabTF, "JvXPButton22");
+        ASSERT_EQ(f.FontRowCount(), 3);
+        ASSERT_NE(f.FocusedFont(), nullptr);
+        EXPECT_EQ(f.FocusedFont()->ID, 3);
+        EXPECT_EQ(ReadField(f.FocusedFont()->Name), QStringLiteral("Font 3"));
+        EXPECT_EQ(f.FocusedFont()->Code, 32u);
+        FocusGridCell(*f.FontDirector(), 0, true);
+        ASSERT_EQ(f.FocusedFont()->ID, 1);
+        click(TfrmSystem::tabTF, "JvXPButton25");
+        EXPECT_EQ(f.FontRowCount(), 2);
+        ASSERT_NE(f.FocusedFont(), nullptr) << "the focus stays near";
+
+        Activate(f, 42);
+        ASSERT_EQ(f.LoyaltyRowCount(), 2);
+        click(TfrmSystem::tabLC, "JvXPButton14");
+        ASSERT_NE(f.FocusedLoyalty(), nullptr);
+        EXPECT_EQ(f.FocusedLoyalty()->ID, 3);
+        EXPECT_EQ(ReadField(f.FocusedLoyalty()->Name), QStringLiteral("Condition 3"));
+        FocusGridCell(*f.LoyaltyDirector(), 0, true);
+        ASSERT_EQ(f.FocusedLoyalty()->ID, 1);
+        click(TfrmSystem::tabLC, "JvXPButton17");
+        EXPECT_EQ(f.LoyaltyRowCount(), 2);
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    for (ListStruct* table : {Tables().TerminalFonts, Tables().LoyaltyConditions}) {
+        // As stored.
+        ListStruct stored(QStringLiteral("x.tmp"), table->Capacity(), table->RecordSize(), table->TableID(), table->DataFile(),
+                          table->Keyed());
+        EXPECT_EQ(stored.FindRecord(1), nullptr) << table->DataFile().toStdString();
+        EXPECT_NE(stored.FindRecord(2), nullptr) << table->DataFile().toStdString();
+        EXPECT_NE(stored.FindRecord(3), nullptr) << table->DataFile().toStdString();
+    }
+}
+
+// The graphics page shows the focused graphic's file and its picture; a missing file shows no
+// picture and keeps its name; a file chosen for it is stored at OK with the record marked.
+TEST_F(SystemProgram, TheGraphicsPageShowsThePictureOfTheFocusedGraphic)
+{
+    const QString logo = home_.File(QStringLiteral("logo.png"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(logo));
+    const QString other = home_.File(QStringLiteral("other.png"));
+    ASSERT_TRUE(picture.save(other));
+    for (const auto& [id, path] : {std::pair{1, logo}, std::pair{2, home_.File(QStringLiteral("gone.gif"))}}) {
+        GraphicStruct g{};
+        g.ID = quint16(id);
+        WriteField(g.Name, QStringLiteral("Graphic %1").arg(id));
+        WriteField(g.Path, path);
+        ASSERT_TRUE(Tables().Graphics->AddRecord(&g));
+    }
+    ASSERT_TRUE(Tables().Graphics->SaveToFile());
+    RunCommand7([&](TfrmSystem& f) {
+        Activate(f, 68);
+        TSystemList* list = f.List(QStringLiteral("ggVG"));
+        ASSERT_NE(list, nullptr);
+        FocusGridCell(list->Director(), 0, true);
+        EXPECT_EQ(f.edtVGFile->currentText(), logo);
+        EXPECT_TRUE(f.VGimgChar->isVisibleTo(&f));
+        EXPECT_FALSE(f.VGimgChar->pixmap().isNull());
+        if (const QString dir = qEnvironmentVariable("BV_UI_GRAB_DIR"); !dir.isEmpty())
+            f.grab().save(dir + QStringLiteral("/program_system_graphics.png"));
+        FocusGridCell(list->Director(), 1, true);
+        EXPECT_EQ(f.edtVGFile->currentText(), home_.File(QStringLiteral("gone.gif")));
+        EXPECT_FALSE(f.VGimgChar->isVisibleTo(&f)) << "no picture for a missing file";
+        EXPECT_TRUE(f.ChooseGraphicFile(other));
+        EXPECT_TRUE(f.VGimgChar->isVisibleTo(&f));
+        EXPECT_FALSE(f.ChooseGraphicFile(home_.File(QStringLiteral("nowhere.gif"))));
+        EXPECT_EQ(f.edtVGFile->currentText(), other) << "a file that cannot be read changes nothing";
+        QTest::mouseClick(f.cmbOK, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    ListStruct stored(QStringLiteral("x.tmp"), Tables().Graphics->Capacity(), Tables().Graphics->RecordSize(),
+                      Tables().Graphics->TableID(), Tables().Graphics->DataFile(), Tables().Graphics->Keyed());
+    const auto* g2 = reinterpret_cast<const GraphicStruct*>(stored.FindRecord(2));
+    ASSERT_NE(g2, nullptr);
+    EXPECT_EQ(ReadField(g2->Path), other);
+    EXPECT_EQ(g2->Changed, 2);
+    const auto* g1 = reinterpret_cast<const GraphicStruct*>(stored.FindRecord(1));
+    ASSERT_NE(g1, nullptr);
+    EXPECT_EQ(ReadField(g1->Path), logo);
 }
 
 TEST_F(SystemProgram, VolumeRuleQuantitiesStayInOrderFourRowsAtMostAndATypeChangeClearsTheTimes)

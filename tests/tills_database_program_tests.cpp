@@ -3,10 +3,13 @@
 
 #include "app/ui_seams.h"
 #include "core/data_files.h"
+#include "core/list_struct.h"
+#include "core/master_tables.h"
 #include "core/program_entry.h"
 #include "core/settings_record.h"
 #include "framework/application_manager.h"
 #include "framework/message_manager.h"
+#include "objects/venue/object_caches.h"
 #include "platform/message_service.h"
 #include "program_engine.h"
 #include "setup/frm_update.h"
@@ -109,6 +112,7 @@ TEST_P(TillsDatabaseProgram, ListsAndUpdateRowsByKind)
         EXPECT_EQ(f->CodeMismatchRows[0].TerminalID, 22);
 
         // "Full update" with "Priority Send" on two rows.
+        f->ggTill->clearSelection(); // the first row is chosen at opening
         TfrmUpdate::SetRowSelected(f->ggTill, RowOf(f->TerminalRows, 21), true);
         TfrmUpdate::SetRowSelected(f->ggTill, RowOf(f->TerminalRows, 23), true);
         f->UpdateKindCheckBox(TfrmUpdate::kFull)->click();
@@ -121,6 +125,7 @@ TEST_P(TillsDatabaseProgram, ListsAndUpdateRowsByKind)
         boxes->Answer(IDYES);
         QTest::mouseClick(f->btnUpgrade, Qt::LeftButton);
         EXPECT_EQ(f->CodeMismatchRows[0].MismatchMark, QStringLiteral("*"));
+        f->ggAllOstrelTills->clearSelection(); // the first row is chosen at opening
         TfrmUpdate::SetRowSelected(f->ggAllOstrelTills, RowOf(f->CodeUpgradeRows, 23), true);
         boxes->Answer(IDYES);
         f->chkVRAMReset->click();
@@ -155,6 +160,7 @@ TEST_P(TillsDatabaseProgram, ACodeUpgradeRecordsTheFileForTheTerminal)
     InProgram([&](TfrmMain& window) {
         TfrmUpdate* f = Open(window);
         ASSERT_NE(f, nullptr);
+        f->ggAllOstrelTills->clearSelection(); // the first row is chosen at opening
         TfrmUpdate::SetRowSelected(f->ggAllOstrelTills, RowOf(f->CodeUpgradeRows, 21), true);
         ASSERT_TRUE(f->ChooseCodeFile(code));
         boxes_->Answer(IDYES);
@@ -162,6 +168,46 @@ TEST_P(TillsDatabaseProgram, ACodeUpgradeRecordsTheFileForTheTerminal)
         QTest::mouseClick(f->cmbOK, Qt::LeftButton);
         EXPECT_EQ(Count("UpdateTypeID = 1 and TillID = 21"), 1);
         EXPECT_EQ(Value("select RAMFile from tblTill where LogicalID = 21").toString(), code);
+    });
+}
+
+TEST_P(TillsDatabaseProgram, ClearCacheReadsTerminalsAndOrganisationsAgainFromTheDatabase)
+{
+    InProgram([&](TfrmMain& window) {
+        TfrmUpdate* f = Open(window);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->chk_ClearCache->isVisibleTo(f));
+        const auto tillName = [] {
+            TTill till;
+            till.LogicalID = 21;
+            FindOrLoadTill(till);
+            return till.Description;
+        };
+        const auto organisationName = [] {
+            const auto organisation = FindOrLoadOrganization(1);
+            return organisation ? organisation->Description : QString();
+        };
+        EXPECT_EQ(tillName(), QStringLiteral("Till 21"));
+        EXPECT_EQ(organisationName(), QStringLiteral("Stadium"));
+        Run("update tblTill set Description = 'Renamed' where LogicalID = 21");
+        Run("update tblOrganization set Description = 'Arena' where ID = 1");
+        ListStruct* categories = Tables().Categories;
+        ASSERT_NE(categories, nullptr);
+        categories->ChangeStamps[0] = categories->ChangeStamps[1] = 46000.5;
+
+        // Apply without the box keeps what is cached.
+        QTest::mouseClick(f->cmbApply, Qt::LeftButton);
+        EXPECT_EQ(tillName(), QStringLiteral("Till 21"));
+        EXPECT_EQ(categories->ChangeStamps[0], 46000.5);
+
+        f->chk_ClearCache->click();
+        QTest::mouseClick(f->cmbApply, Qt::LeftButton);
+        EXPECT_FALSE(f->chk_ClearCache->isChecked()) << "Apply clears the box";
+        EXPECT_EQ(categories->ChangeStamps[0], -1.0) << "the table is built again at its next use";
+        EXPECT_EQ(categories->ChangeStamps[1], -1.0);
+        EXPECT_EQ(tillName(), QStringLiteral("Renamed"));
+        EXPECT_EQ(organisationName(), QStringLiteral("Arena"));
+        f->close();
     });
 }
 

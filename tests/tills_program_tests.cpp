@@ -37,6 +37,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -542,6 +543,7 @@ TEST_F(TillsProgram, CodeUpgradeMarksAndTheirFiles)
             return -1;
         };
         f->pgeManager->setCurrentIndex(TfrmUpdate::pgCode);
+        f->ggAllOstrelTills->clearSelection(); // the first row is chosen at opening
         TfrmUpdate::SetRowSelected(f->ggAllOstrelTills, rowOf(11), true);
         TfrmUpdate::SetRowSelected(f->ggAllOstrelTills, rowOf(13), true);
         EXPECT_EQ(TfrmUpdate::SelectedRows(f->ggAllOstrelTills), std::vector<int>{rowOf(11)})
@@ -574,6 +576,7 @@ TEST_F(TillsProgram, CodeUpgradeMarksAndTheirFiles)
         EXPECT_EQ(ReadField(t->CodeFile), code);
         EXPECT_TRUE(f->CodeUpgradeRows[size_t(rowOf(11))].UpgradeMark.isEmpty());
         // Marks again, then the switch off with Yes.
+        f->ggAllOstrelTills->clearSelection(); // the first row is chosen at opening
         TfrmUpdate::SetRowSelected(f->ggAllOstrelTills, rowOf(11), true);
         boxes_->Answer(IDYES);
         f->chkVRAMReset->click();
@@ -626,6 +629,75 @@ TEST_F(TillsProgram, TheBootLogListsTheChosenDayOnly)
         ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from Clerks")));
         ASSERT_TRUE(q.next());
         EXPECT_GE(q.value(0).toInt(), 1) << "a list fill deletes no clerk";
+    });
+}
+
+// Column widths and order and the rows chosen come back at the next opening for the same user:
+// the terminal dialog keeps them whenever it goes, the manager only at OK or Apply.
+TEST_F(TillsProgram, GridLayoutsAndChosenRowsComeBackAtTheNextOpening)
+{
+    const auto gone = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    InProgram([&](TfrmMain& window) {
+        Command2(window, [&](TfrmTills& f) {
+            QHeaderView* h = f.ggTill->horizontalHeader();
+            h->resizeSection(TfrmTills::colName, 173);
+            h->moveSection(h->visualIndex(TfrmTills::colKeypad), 1);
+            f.ggPorts->horizontalHeader()->resizeSection(TfrmTills::pcDescription, 211);
+            f.ggTill->setCurrentCell(Row(f, 13), TfrmTills::colName);
+            QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+        });
+        gone();
+        Command2(window, [&](TfrmTills& f) {
+            EXPECT_EQ(f.ggTill->horizontalHeader()->sectionSize(TfrmTills::colName), 173);
+            EXPECT_EQ(f.ggTill->horizontalHeader()->visualIndex(TfrmTills::colKeypad), 1);
+            EXPECT_EQ(f.ggPorts->horizontalHeader()->sectionSize(TfrmTills::pcDescription), 211);
+            ASSERT_NE(f.FocusedTill(), nullptr);
+            EXPECT_EQ(f.FocusedTill()->Number, 13);
+            QTest::mouseClick(f.cmbCancel, Qt::LeftButton);
+        });
+        gone();
+        {
+            // Under the key and names the grid director reads.
+            Registry reg(RegistryHive::User);
+            ASSERT_TRUE(reg.OpenKeyReadOnly(
+                QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmTill\\ggTillList\\DevExQuantum")));
+            EXPECT_EQ(reg.ReadInteger(QStringLiteral("ggTill_Name.Width")), 173);
+        }
+
+        const auto rowOf = [](TfrmUpdate& f, int n) {
+            for (size_t i = 0; i < f.TerminalRows.size(); ++i)
+                if (f.TerminalRows[i].TerminalID == n)
+                    return int(i);
+            return -1;
+        };
+        const auto chosen = [&](TfrmUpdate& f) {
+            std::vector<int> numbers;
+            for (int row : TfrmUpdate::SelectedRows(f.ggTill))
+                numbers.push_back(f.TerminalRows[size_t(row)].TerminalID);
+            std::sort(numbers.begin(), numbers.end());
+            return numbers;
+        };
+        TfrmUpdate* f = OpenManager(window);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(chosen(*f), std::vector<int>{f->TerminalRows.front().TerminalID}) << "the first row when none was kept";
+        f->ggTill->horizontalHeader()->resizeSection(1, 190);
+        f->ggAllOstrelTills->horizontalHeader()->moveSection(7, 2);
+        f->ggTill->clearSelection();
+        TfrmUpdate::SetRowSelected(f->ggTill, rowOf(*f, 12), true);
+        TfrmUpdate::SetRowSelected(f->ggTill, rowOf(*f, 13), true);
+        QTest::mouseClick(f->cmbApply, Qt::LeftButton);
+        // Changed again, then closed without OK or Apply: not kept.
+        f->ggTill->horizontalHeader()->resizeSection(1, 250);
+        f->ggTill->clearSelection();
+        f->close();
+        gone();
+        f = OpenManager(window);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->ggTill->horizontalHeader()->sectionSize(1), 190);
+        EXPECT_EQ(f->ggAllOstrelTills->horizontalHeader()->visualIndex(7), 2);
+        EXPECT_EQ(chosen(*f), (std::vector<int>{12, 13}));
+        f->close();
+        gone();
     });
 }
 

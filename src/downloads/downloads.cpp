@@ -271,12 +271,21 @@ void TDownloads::DropFamily(int family)
     TDownloadStep step;
     step.Kind = 9;
     step.Name = QStringLiteral("family drop");
+    // The lists belong to the worker: they go on it, between two downloads.
     step.Build = [this, family](TRecordSender&, TJobResult&) {
-        families_.Drop(family);
+        if (family < 0)
+            families_.Clear();
+        else
+            families_.Drop(family);
         return true;
     };
     job.Steps.push_back(std::move(step));
     worker_->Submit(std::move(job));
+}
+
+void TDownloads::DropFamilies()
+{
+    DropFamily(-1);
 }
 
 namespace {

@@ -39,6 +39,8 @@ public:
     TDownloadStep CategoryStep(TCategoryInput input);
     // A changed family's list is read again at its next download (product editor, import).
     void DropFamily(int family);
+    // Every family's list is read again ("Clear cache" of the terminal manager).
+    void DropFamilies();
 
     // The location settings download as a worker step (seat items read on the worker).
     TDownloadStep LocationSettingsStep(TLocationSettingsInput input);

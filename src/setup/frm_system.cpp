@@ -210,6 +210,7 @@ void TfrmSystem::BuildForm()
     pages_[tabLanguage] = BuildLanguagePage();
     pages_[tabLC] = BuildLoyaltyPage();
     pages_[tabSeat] = BuildSeatPage();
+    pages_[tabMaintanence] = BuildMaintenancePage();
     for (int i = 0; i < kPageCount; ++i) {
         if (!pages_[size_t(i)])
             pages_[size_t(i)] = BuildListPage(i);

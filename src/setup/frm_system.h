@@ -47,6 +47,8 @@ struct LoyaltyConditionStruct;
 struct RuleStruct;
 struct TerminalFontStruct;
 struct TaxStruct;
+struct TMaintenanceJob;
+struct GraphicStruct;
 
 class TfrmSystem : public TfrmDialog {
     Q_OBJECT
@@ -152,6 +154,10 @@ public:
     QLineEdit *txtStartTime = nullptr, *txtEndTime = nullptr;
     QDoubleSpinBox *nedPPD = nullptr, *nedPPMin = nullptr;
     QSpinBox* nedRedemption = nullptr;
+    int LoyaltyRowCount() const { return int(loyaltyRows_.size()); }
+    TDevExQuantumGridDirector* LoyaltyDirector() const { return loyaltyDirector_.get(); }
+    void AddLoyaltyCondition();    // JvXPButton14Click
+    void DeleteLoyaltyCondition(); // JvXPButton17Click
 
     // List pages: the grids by name (ggPPList, ggDTList, ggMediaList ...), their Add and Delete.
     TcxGrid* ListGrid(const QString& grid) const;
@@ -166,6 +172,39 @@ public:
     QComboBox* cboKMCMode = nullptr;
     QSpinBox *numAgeLimit = nullptr, *numDrinkDefault = nullptr, *txtMaxTable = nullptr;
     void txtMaxTenderChange();
+
+    // Graphics: the focused graphic's file and its preview.
+    QWidget* Panel60 = nullptr;
+    QComboBox* edtVGFile = nullptr; // the file, with its history
+    QPushButton* btnVGFile = nullptr;
+    QLabel* VGimgChar = nullptr;
+    void LoadVGData(GraphicStruct* record);
+    void edtVGFilePropertiesChange();
+    void edtVGFileClick();
+    // The browse dialog's choice: a file that cannot be read changes nothing.
+    bool ChooseGraphicFile(const QString& path);
+
+    // Maintenance: the rows of the three clean-up jobs (AJL, ZAD, SLS) and the backup job.
+    enum MaintenanceJob : int { mjAJL, mjZAD, mjSLS, mjBackup, kMaintenanceJobs };
+    struct TMaintenanceRow {
+        QCheckBox* Check = nullptr;
+        QSpinBox* Days = nullptr; // none for the backup
+        QLabel* Label = nullptr;
+        QPushButton* Modify = nullptr;
+        QPushButton* Now = nullptr;
+    };
+    std::array<TMaintenanceRow, kMaintenanceJobs> Maintenance{};
+    QLineEdit* edtManBackup = nullptr;
+    QPushButton* abnBackup = nullptr;
+    static QString MaintenanceJobName(int job);
+    void InitMaintenancePage();
+    // The box's click (and, for a clean-up, the days' change): the job made or rewritten, or removed.
+    void ApplyMaintenanceJob(int job);
+    void ModifyMaintenanceJob(int job);
+    void RunMaintenanceJobNow(int job);
+    void abnBackupClick();
+    // The folder the folder dialog gave; a refused one keeps the previous folder.
+    void ChooseBackupFolder(const QString& folder);
 
     // Seat assignment: seats, the focused seat's configurations, the focused configuration's ranges.
     TcxGrid *ggSeat = nullptr, *ggConfig = nullptr, *ggRange = nullptr;
@@ -233,6 +272,10 @@ public:
 
     // Fonts page.
     TerminalFontStruct* FocusedFont() const;
+    int FontRowCount() const { return int(fontRows_.size()); }
+    TDevExQuantumGridDirector* FontDirector() const { return fontDirector_.get(); }
+    void AddFont();    // JvXPButton22Click
+    void DeleteFont(); // JvXPButton25Click
     void LoadTFData(const TerminalFontStruct* record);
     void SaveTFData(TerminalFontStruct* record);
     const QImage& CharBitmap() const { return charBitmap_; }
@@ -293,6 +336,10 @@ private:
     bool PutPromptWorkFile(QString& error);
     void LoadMessagesPage();
     QWidget* BuildSeatPage();
+    QWidget* BuildMaintenancePage();
+    void BuildGraphicsPanel(QWidget* sheet);
+    void ConnectGraphicsList();
+    void ShowMaintenanceRow(int job, const TMaintenanceJob* scheduled);
     void LoadSeats();
     void LoadSeatConfigs(Seat* seat);
     void LoadSeatRanges(SeatConfig* config);
@@ -387,6 +434,7 @@ private:
 
     std::vector<Seat> seats_; // every seat, deleted ones too; room for all kept so rows stay put
     bool seatsLoaded_ = false;
+    bool maintenanceReady_ = false;
     std::vector<Seat*> seatRows_;
     std::vector<SeatConfig*> configRows_;
     std::vector<ConfigRanges*> rangeRows_;

@@ -21,6 +21,7 @@
 #include "shell/shell_seams.h"
 #include "ui/access_rights.h"
 #include "ui/translate.h"
+#include "ui/view_layout.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -101,6 +102,19 @@ TfrmTillTest* TfrmTillTest::Instance()
     return g_frmTillTest;
 }
 
+namespace {
+
+const QString kTestLayout = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmTillTest\\ggTillTest\\");
+
+QStringList TestColumnNames()
+{
+    return {QStringLiteral("ggTill_ID"),     QStringLiteral("ggTill_Name"), QStringLiteral("ggTill_Location"),
+            QStringLiteral("ggTill_PortID"), QStringLiteral("ggTill_Passed"), QStringLiteral("ggTill_ART"),
+            QStringLiteral("ggTill_Messages")};
+}
+
+} // namespace
+
 TfrmTillTest::TfrmTillTest(QWidget* parent) : TfrmDialog(parent)
 {
     setObjectName(QStringLiteral("TfrmTillTest"));
@@ -127,6 +141,7 @@ TfrmTillTest::TfrmTillTest(QWidget* parent) : TfrmDialog(parent)
     ggTill->setColumnHidden(colMessages, true);
     ggTill->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(ggTill, 1);
+    LoadViewLayout(ggTill, TestColumnNames(), kTestLayout);
 
     pnlConfig = new QWidget(tabGeneric);
     pnlConfig->setObjectName(QStringLiteral("pnlConfig"));
@@ -191,6 +206,7 @@ TfrmTillTest::TfrmTillTest(QWidget* parent) : TfrmDialog(parent)
 
 TfrmTillTest::~TfrmTillTest()
 {
+    SaveViewLayout(ggTill, TestColumnNames(), kTestLayout);
     if (data_)
         data_->Changed = nullptr;
     if (g_frmTillTest == this)

@@ -16,7 +16,9 @@
 #include "setup/till_links.h"
 #include "ui/access_rights.h"
 #include "ui/frm_firmware_mismatch.h"
+#include "ui/grid_selection.h"
 #include "ui/translate.h"
+#include "ui/view_layout.h"
 #include "updatefiles/master_mirror.h"
 
 #include <QAction>
@@ -221,6 +223,32 @@ TfrmTills* TfrmTills::Instance()
     return g_frmTills;
 }
 
+namespace {
+
+// Where the two grids keep their layouts and the terminal grid its selected row, per user.
+const QString kTillLayout = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmTill\\ggTillList\\");
+const QString kPortLayout = QStringLiteral("\\Software\\Vemra POS\\Orbisane\\Grids\\frmBrackwen\\ggPorts\\");
+const QString kTillSelection = QStringLiteral("\\Forms\\frmTill\\ggTillList\\");
+
+QStringList TillColumnNames()
+{
+    return {QStringLiteral("ggTill_Active"),   QStringLiteral("ggTill_ID"),        QStringLiteral("ggTill_Update"),
+            QStringLiteral("ggTill_Name"),     QStringLiteral("ggTill_Location"),  QStringLiteral("ggTill_Keypad"),
+            QStringLiteral("ggTill_Journal"),  QStringLiteral("ggTill_Receipt"),   QStringLiteral("ggTill_Magstripe"),
+            QStringLiteral("ggTill_Exclusive")};
+}
+
+QStringList PortColumnNames()
+{
+    return {QStringLiteral("ggPorts_Port"),    QStringLiteral("ggPorts_Type"),     QStringLiteral("ggPorts_Printers"),
+            QStringLiteral("ggPorts_Description"), QStringLiteral("ggPorts_Baud"), QStringLiteral("ggPorts_PDS"),
+            QStringLiteral("ggPorts_CTS"),     QStringLiteral("ggPorts_RTS"),      QStringLiteral("ggPorts_Delay"),
+            QStringLiteral("ggPorts_TimeOut"), QStringLiteral("ggPorts_SecondaryPrinter"),
+            QStringLiteral("ggPorts_ErrorDetection"), QStringLiteral("ggPorts_EFTPOS")};
+}
+
+} // namespace
+
 TfrmTills::TfrmTills(QWidget* parent) : TfrmDialog(parent)
 {
     setObjectName(QStringLiteral("frmTill"));
@@ -255,8 +283,11 @@ TfrmTills::TfrmTills(QWidget* parent) : TfrmDialog(parent)
         mitSnoop->setEnabled(false);
         Snapshot1->setEnabled(false);
     }
-    if (!rows_.empty())
-        ggTill->setCurrentCell(0, colName);
+    LoadViewLayout(ggTill, TillColumnNames(), kTillLayout);
+    LoadViewLayout(ggPorts, PortColumnNames(), kPortLayout);
+    LoadGridListSelection(ggTill, int(rows_.size()), kTillSelection, RegistryHive::User);
+    if (ggTill->currentRow() >= 0)
+        ggTill->setCurrentCell(ggTill->currentRow(), colName);
     else
         ShowTillDetails(nullptr);
 }
@@ -264,6 +295,9 @@ TfrmTills::TfrmTills(QWidget* parent) : TfrmDialog(parent)
 TfrmTills::~TfrmTills()
 {
     DisconnectTillLinks(this);
+    SaveViewLayout(ggTill, TillColumnNames(), kTillLayout);
+    SaveGridListSelection(ggTill, kTillSelection, RegistryHive::User);
+    SaveViewLayout(ggPorts, PortColumnNames(), kPortLayout);
     if (g_frmTills == this)
         g_frmTills = nullptr;
     delete mismatch_.data();

@@ -11,22 +11,26 @@
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "core/tills_online.h"
+#include "downloads/downloads.h"
 #include "downloads/terminal_type_names.h"
 #include "framework/bo_sql.h"
 #include "links/link_services.h"
 #include "links/mirror_connect.h"
 #include "links/send_queue.h"
 #include "objects/venue/keypad.h"
+#include "objects/venue/object_caches.h"
 #include "platform/service_registry.h"
 #include "platform/text8.h"
 #include "setup/settings_file.h"
 #include "setup/till_links.h"
 #include "shell/frm_main.h"
 #include "ui/access_rights.h"
+#include "ui/cell_button.h"
 #include "ui/logged_on_clerk.h"
 #include "ui/combos.h"
 #include "ui/grid_selection.h"
 #include "ui/translate.h"
+#include "ui/view_layout.h"
 #include "updatefiles/store_rows.h"
 
 #include <QAction>
@@ -74,6 +78,17 @@ enum FMCol { fmUpdate, fmOnline, fmID, fmName, fmVersion, fmRAMVersion, fmLocati
              kFMCols };
 enum BootCol { bcTime, bcName, bcClerk, bcLastSale, bcResetType, kBootCols };
 enum PeriCol { pcOnline, pcID, pcName, pcLocation, pcDepartment, pcOrganisation, kPeriCols };
+
+// Column names of each grid, by column, for the stored layouts.
+QStringList Names(const char* grid, std::initializer_list<const char*> columns)
+{
+    QStringList names;
+    for (const char* c : columns)
+        names << QString::fromLatin1(grid) + QLatin1Char('_') + QString::fromLatin1(c);
+    return names;
+}
+
+const QString kLayoutRoot = QStringLiteral("\\Software\\Vemra POS\\Morvessa\\Grids\\frmUpdate\\");
 
 void SetPendingListAll(qint32* list)
 {
@@ -137,6 +152,7 @@ TfrmUpdate::TfrmUpdate(QWidget* parent) : TfrmDialog(parent)
     else
         BuildRowsFile();
     RefreshGrids();
+    LoadLayouts();
     const int page = RegReadInteger(QStringLiteral("TillManagerPageIndex"), SystemSettingsKey(), RegistryHive::Machine, 0);
     pgeManager->setCurrentIndex(page >= 0 && page < pgeManager->count() ? page : 0);
     connect(pgeManager, &QTabWidget::currentChanged, this, [this] { pgeManagerChange(); });
@@ -218,10 +234,13 @@ void TfrmUpdate::BuildForm()
     cmbApply->setVisible(true);
 }
 
-static QTableWidget* MakeGrid(QWidget* parent, const char* name, const QStringList& headers)
+// `columns`: the columns' names after the grid's, for its stored layout.
+static QTableWidget* MakeGrid(QWidget* parent, const char* name, const QStringList& headers,
+                              std::initializer_list<const char*> columns)
 {
     auto* grid = new QTableWidget(0, int(headers.size()), parent);
     grid->setObjectName(QString::fromLatin1(name));
+    grid->setProperty("columnNames", Names(name, columns));
     grid->setHorizontalHeaderLabels(headers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -239,23 +258,23 @@ QWidget* TfrmUpdate::BuildDataPage()
     ggTill = MakeGrid(page, "ggTill",
                       {QStringLiteral("Online"), QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Type"),
                        QStringLiteral("Location"), QStringLiteral("Keypad"), QStringLiteral("Updates"),
-                       QStringLiteral("Department"), QStringLiteral("Organisation"), QStringLiteral("Snoop")});
+                       QStringLiteral("Department"), QStringLiteral("Organisation"), QStringLiteral("Snoop")},
+                      {"Online", "ID", "Name", "Type", "Location", "Keypad", "Updates", "Department", "Organisation",
+                       "Snoop"});
     ggTill->setContextMenuPolicy(Qt::CustomContextMenu);
     left->addWidget(ggTill);
-    auto* rowButtons = new QHBoxLayout;
-    auto rowButton = [&](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), page);
-        b->setObjectName(QString::fromLatin1(name));
-        rowButtons->addWidget(b);
-        return b;
+    // The editors of a row open from the buttons of its cells; only the ID's acts in file mode.
+    auto cellButton = [this](int column, std::function<void()> click, bool databaseOnly) {
+        auto* d = new TCellButtonDelegate([click](int) { click(); }, ggTill);
+        if (databaseOnly)
+            d->Enabled = [this] { return database_; };
+        ggTill->setItemDelegateForColumn(column, d);
     };
-    btnID = rowButton("btnID", "ID");
-    btnLocation = rowButton("btnLocation", "Location");
-    btnKeypad = rowButton("btnKeypad", "Keypad");
-    btnDepartment = rowButton("btnDepartment", "Department");
-    btnOrganisation = rowButton("btnOrganisation", "Organisation");
-    rowButtons->addStretch();
-    left->addLayout(rowButtons);
+    cellButton(tcID, [this] { ggTill_IDPropertiesButtonClick(); }, false);
+    cellButton(tcLocation, [this] { ggTillLocationEditPropertiesButtonClick(); }, true);
+    cellButton(tcKeypad, [this] { ggTill_KeypadPropertiesButtonClick(); }, true);
+    cellButton(tcDepartment, [this] { ggTill_DepartmentPropertiesButtonClick(); }, true);
+    cellButton(tcOrganisation, [this] { ggTill_OrganisationPropertiesButtonClick(); }, true);
     layout->addLayout(left, 3);
 
     auto* right = new QVBoxLayout;
@@ -364,11 +383,6 @@ QWidget* TfrmUpdate::BuildDataPage()
         if (QTableWidgetItem* item = ggTill->item(row, column))
             SetSnoop(row, item->checkState() == Qt::Checked);
     });
-    connect(btnKeypad, &QPushButton::clicked, this, [this] { btnKeypadClick(); });
-    connect(btnID, &QPushButton::clicked, this, [this] { ggTill_IDPropertiesButtonClick(); });
-    connect(btnLocation, &QPushButton::clicked, this, [this] { ggTillLocationEditPropertiesButtonClick(); });
-    connect(btnDepartment, &QPushButton::clicked, this, [this] { ggTill_DepartmentPropertiesButtonClick(); });
-    connect(btnOrganisation, &QPushButton::clicked, this, [this] { ggTill_OrganisationPropertiesButtonClick(); });
     connect(ggTill, &QTableWidget::cellDoubleClicked, this, [this] { cvReviewCellDblClick(ggTill); });
     return page;
 }
@@ -405,7 +419,9 @@ QWidget* TfrmUpdate::BuildCodePage()
                                 {QStringLiteral("Online"), QStringLiteral("ID"), QStringLiteral("Name"),
                                  QStringLiteral("Location"), QStringLiteral("Reset code"), QStringLiteral("Upgrade code"),
                                  QStringLiteral("Version"), QStringLiteral("RAM file"), QStringLiteral("Department"),
-                                 QStringLiteral("Organisation"), QStringLiteral("Type"), QStringLiteral("Default File Ext.")});
+                                 QStringLiteral("Organisation"), QStringLiteral("Type"), QStringLiteral("Default File Ext.")},
+                                {"Online", "ID", "Name", "Location", "ResetCode", "UpgradeCode", "Version", "RAMFile",
+                                 "Department", "Organisation", "TermType", "RAMExt"});
     groupLayout->addWidget(ggAllOstrelTills);
     layout->addWidget(group);
 
@@ -440,7 +456,8 @@ QWidget* TfrmUpdate::BuildMismatchPage()
     ggFM = MakeGrid(page, "ggFM",
                     {QStringLiteral("Update"), QStringLiteral("Online"), QStringLiteral("ID"), QStringLiteral("Name"),
                      QStringLiteral("Version"), QStringLiteral("RAM version"), QStringLiteral("Location"),
-                     QStringLiteral("Department"), QStringLiteral("Organisation")});
+                     QStringLiteral("Department"), QStringLiteral("Organisation")},
+                    {"Update", "Online", "ID", "Name", "Version", "RAMVersion", "Location", "Department", "Organisation"});
     layout->addWidget(ggFM);
     btnUpgrade = new QPushButton(QStringLiteral("Upgrade"), page);
     layout->addWidget(btnUpgrade, 0, Qt::AlignLeft);
@@ -473,7 +490,8 @@ QWidget* TfrmUpdate::BuildBootPage()
     layout->addLayout(row);
     ggBoot = MakeGrid(page, "ggBoot",
                       {QStringLiteral("Time"), QStringLiteral("Name"), QStringLiteral("Clerk"),
-                       QStringLiteral("Last sale id"), QStringLiteral("Reset type")});
+                       QStringLiteral("Last sale id"), QStringLiteral("Reset type")},
+                      {"Time", "Name", "Clerk", "LastSaleId", "ResetType"});
     ggBoot->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(ggBoot);
     connect(dedBootDate, &QDateEdit::dateChanged, this, [this] {
@@ -512,7 +530,8 @@ QWidget* TfrmUpdate::BuildPeripheralPage()
     layout->addWidget(btnHyperSend, 0, Qt::AlignLeft);
     ggHypercomm = MakeGrid(page, "ggHypercomm",
                            {QStringLiteral("Online"), QStringLiteral("ID"), QStringLiteral("Name"),
-                            QStringLiteral("Location"), QStringLiteral("Department"), QStringLiteral("Organisation")});
+                            QStringLiteral("Location"), QStringLiteral("Department"), QStringLiteral("Organisation")},
+                           {"Online", "ID", "Name", "Location", "Department", "Organisation"});
     layout->addWidget(ggHypercomm, 1);
     connect(cbxDeviceType, &QComboBox::currentIndexChanged, this, [this] {
         if (!refreshing_)
@@ -761,6 +780,64 @@ std::vector<UpdateData>& TfrmUpdate::RowsOf(QTableWidget* grid)
     return PeripheralRows;
 }
 
+namespace {
+
+// Where each grid keeps its layout (under kLayoutRoot) and its selected rows.
+struct TGridPlace {
+    QTableWidget* Grid;
+    const char* Layout;
+    const char* Selection; // none for the boot grid
+};
+
+std::vector<TGridPlace> GridPlaces(const TfrmUpdate& f)
+{
+    return {{f.ggFM, "ggFM", "Forms\\frmUpdate\\ggFirmwareMismatch"},
+            {f.ggHypercomm, "ggHypercomm", "Forms\\frmUpdate\\ggHypercomms"},
+            {f.ggAllOstrelTills, "ggAllOstrelTill", "Forms\\frmUpdate\\ggAllOstrelTills"},
+            {f.ggTill, "ggTill", "Forms\\frmUpdate\\ggTill"},
+            {f.ggBoot, "ggBoot", nullptr}};
+}
+
+QString LayoutKey(const TGridPlace& p)
+{
+    return kLayoutRoot + QLatin1String(p.Layout) + QLatin1Char('\\');
+}
+
+QStringList ColumnNames(const QTableWidget* grid)
+{
+    return grid->property("columnNames").toStringList();
+}
+
+TRowIdOf TerminalIdOf(const std::vector<UpdateData>& rows)
+{
+    return [&rows](int row) { return row >= 0 && row < int(rows.size()) ? rows[size_t(row)].TerminalID : 0; };
+}
+
+} // namespace
+
+void TfrmUpdate::LoadLayouts()
+{
+    for (const TGridPlace& p : GridPlaces(*this)) {
+        if (!p.Selection)
+            continue; // the boot grid's comes with its first load
+        LoadViewLayout(p.Grid, ColumnNames(p.Grid), LayoutKey(p));
+        const std::vector<UpdateData>& rows = RowsOf(p.Grid);
+        p.Grid->clearSelection();
+        RestoreSelectedRows(p.Grid, int(rows.size()), TerminalIdOf(rows), QLatin1String(p.Selection), RegistryHive::User);
+    }
+}
+
+void TfrmUpdate::SaveLayouts()
+{
+    for (const TGridPlace& p : GridPlaces(*this)) {
+        if (p.Grid == ggBoot && !bootLayout_)
+            continue;
+        SaveViewLayout(p.Grid, ColumnNames(p.Grid), LayoutKey(p));
+        if (p.Selection)
+            SaveSelectedRows(p.Grid, TerminalIdOf(RowsOf(p.Grid)), QLatin1String(p.Selection), RegistryHive::User);
+    }
+}
+
 static QTableWidgetItem* Cell(const QString& text)
 {
     return new QTableWidgetItem(text);
@@ -999,13 +1076,20 @@ void TfrmUpdate::ApplyChanges()
     auto* window = dynamic_cast<TfrmMain*>(parentWidget());
     auto check = [window](const char* item) { return window ? window->MenuItem(QLatin1String(item)) : nullptr; };
     SystemSettingsStruct& s = SystemSettings();
-    if (database_ && chk_ClearCache->isChecked())
+    if (database_ && chk_ClearCache->isChecked()) {
         for (ListStruct* t : {Tables().Categories, Tables().Graphics, Tables().Products, Tables().Groups, Tables().Upsizes,
                               Tables().Rules, Tables().ExchangeRates})
             if (t)
                 t->ChangeStamps[0] = t->ChangeStamps[1] = -1.0;
+        ClearObjectCaches();
+        if (auto* downloads = dynamic_cast<TDownloads*>(Services().Get<IDownloads>()))
+            downloads->DropFamilies();
+        else
+            LogActivity(QStringLiteral("Terminal manager: no downloads to drop the stock family lists of"));
+    }
     if (QAction* a = check("NoRAMUpdates1"))
         a->setChecked(!chkRAMCodeUpgrades->isChecked());
+    SaveLayouts();
     RegWriteInteger(QStringLiteral("TillManagerPageIndex"), pgeManager->currentIndex(), SystemSettingsKey(),
                     RegistryHive::Machine);
     if (QAction* a = check("NoResetTills1"))
@@ -1611,6 +1695,10 @@ void TfrmUpdate::LoadBootLog()
         }
     }
     FillGrid(ggBoot);
+    if (!bootLayout_) {
+        bootLayout_ = true;
+        LoadViewLayout(ggBoot, ColumnNames(ggBoot), kLayoutRoot + QStringLiteral("ggBoot\\"));
+    }
 }
 
 } // namespace bv

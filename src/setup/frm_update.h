@@ -82,7 +82,6 @@ public:
     QWidget* GroupBox3 = nullptr;
     QLineEdit* txtUpdate = nullptr;
     QLabel* Label2 = nullptr;
-    QPushButton* btnKeypad = nullptr;
     QMenu* pmuUpdateManager = nullptr;
     QAction* Snapshot1 = nullptr;
     // Code upgrades and mismatch.
@@ -148,8 +147,8 @@ public:
     void ChooseHyperFile(const QString& path);
     void btnHyperSendClick();
 
-    // Terminal set-up from the rows.
-    QPushButton *btnLocation = nullptr, *btnDepartment = nullptr, *btnOrganisation = nullptr, *btnID = nullptr;
+    // Terminal set-up from the rows (the buttons of the ID, location, keypad, department and
+    // organisation cells of ggTill).
     // Double click on a row of ggTill or ggAllOstrelTills: the terminal editor, then the row.
     void cvReviewCellDblClick(QTableWidget* grid);
     void ggTillLocationEditPropertiesButtonClick();
@@ -185,6 +184,9 @@ private:
     void ApplyCodeMarksFile();
     bool ApplyCodeMarksDatabase(bool priority, bool afterSnoop);
     QCheckBox* MakeKindBox(int kind, const char* name, const char* caption, QWidget* parent);
+    // The grids' column layouts and row selections per user (saved by OK and Apply).
+    void LoadLayouts();
+    void SaveLayouts();
 
     std::array<QCheckBox*, kKindCount> kinds_{};
     QString filter_ = QStringLiteral("RAM Code Files|*.bin");
@@ -196,6 +198,7 @@ private:
     // The terminal editor's entry point is looked for once per form.
     void* tillEditor_ = nullptr;
     bool tillEditorTried_ = false;
+    bool bootLayout_ = false; // the boot grid's layout was loaded
 };
 
 } // namespace bv

@@ -5,8 +5,10 @@
 
 #include "core/list_struct.h"
 #include "core/message_box.h"
+#include "core/record_defaults.h"
 #include "core/record_layouts.h"
 #include "platform/text8.h"
+#include "setup/system_lists.h"
 #include "ui/grid_director.h"
 #include "ui/grid_selection.h"
 
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -63,9 +66,24 @@ QWidget* TfrmSystem::BuildFontsPage()
 {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
+    auto* left = new QVBoxLayout;
     ggTF = new TcxGrid(page);
     ggTF->setObjectName(QStringLiteral("ggTF"));
-    layout->addWidget(ggTF, 1);
+    left->addWidget(ggTF, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QPushButton(Tr("Add"), page);
+    add->setObjectName(QStringLiteral("JvXPButton22"));
+    auto* del = new QPushButton(Tr("Delete"), page);
+    del->setObjectName(QStringLiteral("JvXPButton25"));
+    for (QPushButton* b : {add, del}) {
+        b->setEnabled(!viewOnly_);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    left->addLayout(buttons);
+    layout->addLayout(left, 1);
+    connect(add, &QPushButton::clicked, this, [this] { AddFont(); });
+    connect(del, &QPushButton::clicked, this, [this] { DeleteFont(); });
     auto* right = new QVBoxLayout;
     layout->addLayout(right);
     imgChar = new QLabel(page);
@@ -148,6 +166,27 @@ void TfrmSystem::LoadFontsPage()
                 LoadTFData(FocusedFont());
             });
     LoadTFData(FocusedFont());
+}
+
+void TfrmSystem::AddFont()
+{
+    if (viewOnly_ || !fontDirector_)
+        return;
+    if (AddPageRecord(Work(&MasterTables::TerminalFonts), fontRows_, *fontDirector_, &InitNewFontRecord, [this] {
+            if (TerminalFontStruct* left = FocusedFont())
+                SaveTFData(left);
+        })) {
+        LoadTFData(FocusedFont());
+        systemUpdate_ = true;
+    }
+}
+
+void TfrmSystem::DeleteFont()
+{
+    if (!viewOnly_ && fontDirector_ && DeletePageRecord(fontRows_, *fontDirector_, FocusedIndex(fontDirector_.get()))) {
+        LoadTFData(FocusedFont());
+        systemUpdate_ = true;
+    }
 }
 
 TerminalFontStruct* TfrmSystem::FocusedFont() const

@@ -234,6 +234,8 @@ QWidget* TfrmSystem::BuildListPage(int page)
         }
         buttons->addStretch();
     }
+    if (page == tabGraphics)
+        BuildGraphicsPanel(sheet);
     return sheet;
 }
 
@@ -270,6 +272,8 @@ void TfrmSystem::LoadListPages(int page)
         list->Changed = [this, grid](char* record) { ListChanged(grid, record); };
         list->Referenced = [this, grid](quint16 id) { return ListReference(grid, id); };
         lists_.push_back(std::move(list));
+        if (grid == QLatin1String("ggVG"))
+            ConnectGraphicsList();
     }
 }
 

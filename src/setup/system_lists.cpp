@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace bv {
@@ -300,6 +301,31 @@ char* TSystemList::Add()
     director_->RefreshGrid();
     FocusGridCell(*director_, Count() - 1, true);
     return stored;
+}
+
+char* AddTableRecord(ListStruct* table, const std::function<void(char* record)>& init)
+{
+    if (!table)
+        return nullptr;
+    std::vector<char> fresh(table->RecordSize(), 0);
+    init(fresh.data());
+    const quint16 id = Get<quint16>(fresh.data(), 0);
+    if (id == 0 || !table->AddRecord(fresh.data()))
+        return nullptr;
+    return table->FindRecord(id);
+}
+
+void MarkRecordDeleted(char* record)
+{
+    std::memset(record, 0, 2);
+    Put<quint16>(record, 2, 1);
+}
+
+void RefocusRows(TDevExQuantumGridDirector& director, int count, int row)
+{
+    director.RefreshGrid();
+    if (count > 0)
+        FocusGridCell(director, std::clamp(row, 0, count - 1), true);
 }
 
 char* TSystemList::Delete()

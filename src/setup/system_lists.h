@@ -17,6 +17,40 @@ class ListStruct;
 class TDevExQuantumGridDirector;
 class TcxGrid;
 
+// Add and Delete of the pages whose own grids list the records of a work table by pointer
+// (fonts, loyalty conditions): a new record made by `init` (first free id, its default name),
+// null when the table is full; a deleted record gets id 0 and its change word (bytes 2-3) set,
+// as the list pages leave it; the grid shown again with the focus on `row` (or the last).
+char* AddTableRecord(ListStruct* table, const std::function<void(char* record)>& init);
+void MarkRecordDeleted(char* record);
+void RefocusRows(TDevExQuantumGridDirector& director, int count, int row);
+
+// The two steps typed: `leaving` runs on the record that loses the focus before the new one
+// is appended. False when nothing was added or deleted.
+template <class Record>
+bool AddPageRecord(ListStruct* table, std::vector<Record*>& rows, TDevExQuantumGridDirector& director,
+                   void (*init)(Record&, const ListStruct*), const std::function<void()>& leaving)
+{
+    char* made = AddTableRecord(table, [&](char* r) { init(*reinterpret_cast<Record*>(r), table); });
+    if (!made)
+        return false;
+    leaving();
+    rows.push_back(reinterpret_cast<Record*>(made));
+    RefocusRows(director, int(rows.size()), int(rows.size()) - 1);
+    return true;
+}
+
+template <class Record>
+bool DeletePageRecord(std::vector<Record*>& rows, TDevExQuantumGridDirector& director, int row)
+{
+    if (row < 0 || row >= int(rows.size()))
+        return false;
+    MarkRecordDeleted(reinterpret_cast<char*>(rows[size_t(row)]));
+    rows.erase(rows.begin() + row);
+    RefocusRows(director, int(rows.size()), row);
+    return true;
+}
+
 struct TListColumn {
     enum Kind {
         Id,        // renumbering

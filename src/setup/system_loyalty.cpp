@@ -8,7 +8,9 @@
 #include "core/message_box.h"
 #include "core/record_layouts.h"
 #include "core/settings_record.h"
+#include "core/record_defaults.h"
 #include "platform/text8.h"
+#include "setup/system_lists.h"
 #include "ui/attached_data.h"
 #include "ui/grid_director.h"
 #include "ui/grid_selection.h"
@@ -19,6 +21,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableView>
@@ -56,9 +59,24 @@ QWidget* TfrmSystem::BuildLoyaltyPage()
 {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
+    auto* left = new QVBoxLayout;
     ggLC = new TcxGrid(page);
     ggLC->setObjectName(QStringLiteral("ggLC"));
-    layout->addWidget(ggLC, 1);
+    left->addWidget(ggLC, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QPushButton(Tr("Add"), page);
+    add->setObjectName(QStringLiteral("JvXPButton14"));
+    auto* del = new QPushButton(Tr("Delete"), page);
+    del->setObjectName(QStringLiteral("JvXPButton17"));
+    for (QPushButton* b : {add, del}) {
+        b->setEnabled(!viewOnly_);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    left->addLayout(buttons);
+    layout->addLayout(left, 1);
+    connect(add, &QPushButton::clicked, this, [this] { AddLoyaltyCondition(); });
+    connect(del, &QPushButton::clicked, this, [this] { DeleteLoyaltyCondition(); });
     auto* form = new QFormLayout;
     layout->addLayout(form, 1);
     const auto named = [](auto* w, const char* name) {
@@ -138,6 +156,29 @@ void TfrmSystem::LoadLoyaltyPage()
                 LoadLyltData(FocusedLoyalty());
             });
     LoadLyltData(FocusedLoyalty());
+}
+
+void TfrmSystem::AddLoyaltyCondition()
+{
+    if (viewOnly_ || !loyaltyDirector_)
+        return;
+    if (AddPageRecord(Work(&MasterTables::LoyaltyConditions), loyaltyRows_, *loyaltyDirector_, &InitNewConditionRecord,
+                      [this] {
+                          if (LoyaltyConditionStruct* left = FocusedLoyalty())
+                              SaveDRData(left);
+                      })) {
+        LoadLyltData(FocusedLoyalty());
+        systemUpdate_ = true;
+    }
+}
+
+void TfrmSystem::DeleteLoyaltyCondition()
+{
+    if (!viewOnly_ && loyaltyDirector_
+        && DeletePageRecord(loyaltyRows_, *loyaltyDirector_, FocusedIndex(loyaltyDirector_.get()))) {
+        LoadLyltData(FocusedLoyalty());
+        systemUpdate_ = true;
+    }
 }
 
 LoyaltyConditionStruct* TfrmSystem::FocusedLoyalty() const

@@ -290,6 +290,9 @@ void TfrmSystem::LoadPageData(QTreeWidgetItem* node)
     case 72:
         LoadKMCMode(node);
         break;
+    case 71:
+        InitMaintenancePage();
+        break;
     case 58:
         LoadSeats();
         break;

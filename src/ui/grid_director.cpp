@@ -1,5 +1,8 @@
 #include "ui/grid_director.h"
+
+#include "ui/grid_groups.h"
 #include "ui/stored_zip.h"
+#include "ui/view_layout.h"
 
 #include "framework/common_convert.h"
 #include "framework/language.h"
@@ -7,6 +10,12 @@
 #include "platform/registry.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -95,6 +104,114 @@ protected:
             view->setCurrentIndex(next);
         return true;
     }
+};
+
+const QString kColumnMime = QStringLiteral("application/x-bv-grid-column");
+
+// The group-by box: a chip per grouped column (a click on it ungroups the column), else the hint;
+// a column header dropped on it groups by that column.
+class TGroupByBox : public QFrame {
+public:
+    explicit TGroupByBox(QWidget* parent) : QFrame(parent)
+    {
+        setObjectName(QStringLiteral("GroupByBox"));
+        setAcceptDrops(true);
+        setFrameShape(QFrame::StyledPanel);
+        setBackgroundRole(QPalette::Dark);
+        setAutoFillBackground(true);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 3, 4, 3);
+        Show({});
+    }
+    std::function<void(const QString& name)> Dropped, Removed;
+
+    // The grouped columns as (name, caption), first level first.
+    void Show(const std::vector<std::pair<QString, QString>>& grouped)
+    {
+        QLayout* layout = this->layout();
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        if (grouped.empty()) {
+            auto* hint = new QLabel(QStringLiteral("Drag a column header here to group by that column"), this);
+            hint->setObjectName(QStringLiteral("GroupByHint"));
+            hint->setForegroundRole(QPalette::BrightText);
+            layout->addWidget(hint);
+        }
+        for (const auto& [name, caption] : grouped) {
+            auto* chip = new QToolButton(this);
+            chip->setObjectName(QStringLiteral("Group_") + name);
+            chip->setText(caption);
+            chip->setToolTip(QStringLiteral("Click to stop grouping by this column"));
+            QObject::connect(chip, &QToolButton::clicked, this, [this, name] {
+                if (Removed)
+                    Removed(name);
+            });
+            layout->addWidget(chip);
+        }
+        static_cast<QHBoxLayout*>(layout)->addStretch();
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->mimeData()->hasFormat(kColumnMime))
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (!event->mimeData()->hasFormat(kColumnMime))
+            return;
+        event->acceptProposedAction();
+        if (Dropped)
+            Dropped(QString::fromUtf8(event->mimeData()->data(kColumnMime)));
+    }
+};
+
+// A header dragged up out of the header row starts a drag of its column towards the group-by box.
+class THeaderDrag : public QObject {
+public:
+    THeaderDrag(QHeaderView* header, std::function<QString(int section)> draggable)
+        : QObject(header), header_(header), draggable_(std::move(draggable))
+    {
+        header->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            section_ = mouse->button() == Qt::LeftButton ? header_->logicalIndexAt(mouse->position().toPoint()) : -1;
+            from_ = mouse->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            section_ = -1;
+        } else if (event->type() == QEvent::MouseMove && section_ >= 0) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if ((mouse->buttons() & Qt::LeftButton) && at.y() < 0
+                && (at - from_).manhattanLength() >= QApplication::startDragDistance()) {
+                const QString name = draggable_(section_);
+                section_ = -1;
+                if (name.isEmpty())
+                    return false;
+                auto* data = new QMimeData;
+                data->setData(kColumnMime, name.toUtf8());
+                auto* drag = new QDrag(header_);
+                drag->setMimeData(data);
+                drag->exec(Qt::MoveAction);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QHeaderView* header_;
+    std::function<QString(int)> draggable_;
+    int section_ = -1;
+    QPoint from_;
 };
 
 } // namespace
@@ -279,6 +396,15 @@ QString TGridProxy::Condition(int column) const
     return {};
 }
 
+QModelIndex TGridProxy::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (viewRows_ && proxyIndex.model() == viewRows_) {
+        const QModelIndex own = viewRows_->mapToSource(proxyIndex);
+        return own.isValid() ? QSortFilterProxyModel::mapToSource(own) : QModelIndex();
+    }
+    return QSortFilterProxyModel::mapToSource(proxyIndex);
+}
+
 bool TGridProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
     if (conditions_.empty())
@@ -338,6 +464,8 @@ TcxGrid::TcxGrid(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("cvReview"));
+    groupBox_ = new TGroupByBox(this);
+    groupBox_->hide();
     bands_ = new TGridStrip(view_, this);
     bands_->setObjectName(QStringLiteral("Bands"));
     bands_->hide();
@@ -347,6 +475,7 @@ TcxGrid::TcxGrid(QWidget* parent) : QWidget(parent)
     filterRow_->hide();
     footer_ = new TGridStrip(view_, this);
     footer_->setObjectName(QStringLiteral("Footer"));
+    layout->addWidget(groupBox_);
     layout->addWidget(bands_);
     layout->addWidget(filterRow_);
     layout->addWidget(view_, 1);
@@ -373,10 +502,53 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
     styleContentSelection.Color = QApplication::palette().color(QPalette::Highlight);
     source_ = new TQuantumGridDataSource(this);
     proxy_ = new TGridProxy(source_);
+    groups_ = new TGridGroups(
+        proxy_,
+        [this](int column) {
+            return column >= 0 && column < static_cast<int>(columns_.size()) ? columns_[static_cast<std::size_t>(column)]->Caption
+                                                                              : QString();
+        },
+        nullptr);
+    proxy_->SetViewRows(groups_);
     source_->setParent(grid);
     proxy_->setParent(grid);
+    groups_->setParent(grid);
     QTableView* view = grid->View();
-    view->setModel(proxy_);
+    view->setModel(groups_);
+    QObject::connect(groups_, &QAbstractItemModel::modelReset, context_.get(), [this] { ApplyCaptionSpans(); });
+    auto* box = static_cast<TGroupByBox*>(grid->GroupBox());
+    box->Dropped = [this](const QString& name) {
+        const TGridColumn* c = FieldByName(name);
+        if (c && c->Grouping && c->GroupIndex < 0)
+            SetFieldGrouped(name, static_cast<int>(GroupedFields().size()));
+    };
+    box->Removed = [this](const QString& name) { SetFieldGrouped(name, -1); };
+    new THeaderDrag(view->horizontalHeader(), [this](int section) {
+        if (!grouping_ || section < 0 || section >= static_cast<int>(columns_.size()))
+            return QString();
+        const TGridColumn& c = *columns_[static_cast<std::size_t>(section)];
+        return c.Grouping && c.GroupIndex < 0 ? c.Name : QString();
+    });
+    // The header's menu offers grouping while the group-by box shows.
+    view->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view->horizontalHeader(), &QWidget::customContextMenuRequested, context_.get(), [this](const QPoint& at) {
+        QHeaderView* h = grid_->View()->horizontalHeader();
+        const int section = h->logicalIndexAt(at);
+        if (!grouping_ || section < 0 || section >= static_cast<int>(columns_.size()))
+            return;
+        const TGridColumn& c = *columns_[static_cast<std::size_t>(section)];
+        QMenu menu(h);
+        QAction* group = menu.addAction(QStringLiteral("Group By This Field"));
+        group->setEnabled(c.Grouping && c.GroupIndex < 0);
+        QAction* clear = menu.addAction(QStringLiteral("Clear Grouping"));
+        clear->setEnabled(!GroupedFields().isEmpty());
+        const QString name = c.Name;
+        QAction* chosen = menu.exec(h->viewport()->mapToGlobal(at));
+        if (chosen == group)
+            SetFieldGrouped(name, static_cast<int>(GroupedFields().size()));
+        else if (chosen == clear)
+            ClearGrouping();
+    });
     view->setAlternatingRowColors(stripedRows);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -396,13 +568,18 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
         proxy_->sort(section, order);
         grid_->View()->horizontalHeader()->setSortIndicator(section, order);
     });
-    QObject::connect(view, &QTableView::doubleClicked, context_.get(), [this](const QModelIndex&) {
-        if (doubleClick_)
+    QObject::connect(view, &QTableView::doubleClicked, context_.get(), [this](const QModelIndex& index) {
+        if (doubleClick_ && !groups_->IsCaption(index.row()))
             doubleClick_();
     });
     QObject::connect(view, &QTableView::clicked, context_.get(), [this](const QModelIndex& index) {
         if (!index.isValid())
             return;
+        // A click on a group caption folds or unfolds the group.
+        if (groups_->IsCaption(index.row())) {
+            groups_->Toggle(index.row());
+            return;
+        }
         TGridColumn& c = *columns_[static_cast<std::size_t>(index.column())];
         // One click on a button cell runs its action.
         if ((c.Kind == TGridColumnKind::Button || c.Kind == TGridColumnKind::ButtonEdit) && c.ButtonClick && c.ButtonEnabled)
@@ -453,6 +630,7 @@ TDevExQuantumGridDirector::~TDevExQuantumGridDirector()
     // Detached first so that the view never asks a freed adapter.
     if (grid_)
         grid_->View()->setModel(nullptr);
+    delete groups_;
     delete proxy_;
     delete source_;
 }
@@ -622,10 +800,9 @@ void TDevExQuantumGridDirector::ApplyColumns()
         return;
     source_->ColumnsChanged();
     QHeaderView* h = grid_->View()->horizontalHeader();
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
         h->resizeSection(static_cast<int>(i), columns_[i]->Width);
-        h->setSectionHidden(static_cast<int>(i), !columns_[i]->Visible);
-    }
+    ApplyGrouping();
     // The filter row: one editor per column, laid over the column.
     for (auto& e : filterEdits_)
         delete e.data();
@@ -666,7 +843,7 @@ void TDevExQuantumGridDirector::SetFieldVisible(const QString& name, bool visibl
 {
     if (TGridColumn* c = FieldByName(name)) {
         c->Visible = visible;
-        grid_->View()->horizontalHeader()->setSectionHidden(ColumnIndex(name), !visible);
+        grid_->View()->horizontalHeader()->setSectionHidden(ColumnIndex(name), !visible || (grouping_ && c->GroupIndex >= 0));
         LayoutFilterRow();
     }
 }
@@ -684,14 +861,100 @@ void TDevExQuantumGridDirector::SetFieldFocused(const QString& name)
     const int i = ColumnIndex(name);
     if (i >= 0 && grid_) {
         const int row = std::max(0, grid_->View()->currentIndex().row());
-        grid_->View()->setCurrentIndex(proxy_->index(row, i));
+        grid_->View()->setCurrentIndex(groups_->index(row, i));
     }
 }
 
 void TDevExQuantumGridDirector::SetFieldGrouped(const QString& name, int groupIndex)
 {
-    if (TGridColumn* c = FieldByName(name))
-        c->GroupIndex = groupIndex;
+    TGridColumn* c = FieldByName(name);
+    if (!c || c->GroupIndex == groupIndex)
+        return;
+    // The column takes its place among the grouped ones; the others close up behind it.
+    std::vector<TGridColumn*> grouped;
+    for (auto& other : columns_)
+        if (other->GroupIndex >= 0 && other.get() != c)
+            grouped.push_back(other.get());
+    std::stable_sort(grouped.begin(), grouped.end(), [](const TGridColumn* a, const TGridColumn* b) { return a->GroupIndex < b->GroupIndex; });
+    c->GroupIndex = -1;
+    if (groupIndex >= 0)
+        grouped.insert(grouped.begin() + std::min<std::size_t>(static_cast<std::size_t>(groupIndex), grouped.size()), c);
+    for (std::size_t i = 0; i < grouped.size(); ++i)
+        grouped[i]->GroupIndex = static_cast<int>(i);
+    ApplyGrouping();
+}
+
+QStringList TDevExQuantumGridDirector::GroupedFields() const
+{
+    std::vector<const TGridColumn*> grouped;
+    for (const auto& c : columns_)
+        if (c->GroupIndex >= 0)
+            grouped.push_back(c.get());
+    std::stable_sort(grouped.begin(), grouped.end(), [](const TGridColumn* a, const TGridColumn* b) { return a->GroupIndex < b->GroupIndex; });
+    QStringList names;
+    for (const TGridColumn* c : grouped)
+        names << c->Name;
+    return names;
+}
+
+void TDevExQuantumGridDirector::ApplyGrouping()
+{
+    if (!grid_)
+        return;
+    // Rows are grouped while the group-by box shows; a grid without it keeps its plain rows
+    // (the review tabs that name a group column and their callers count on them).
+    std::vector<int> columns;
+    if (grouping_)
+        for (const QString& name : GroupedFields())
+            columns.push_back(ColumnIndex(name));
+    // A grouped column shows in the group captions, not as a column.
+    QHeaderView* h = grid_->View()->horizontalHeader();
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        h->setSectionHidden(static_cast<int>(i), !columns_[i]->Visible || (grouping_ && columns_[i]->GroupIndex >= 0));
+    groups_->SetGroupColumns(columns);
+    ApplyCaptionSpans();
+    ShowGroupBox();
+    LayoutFilterRow();
+}
+
+void TDevExQuantumGridDirector::ShowGroupBox()
+{
+    if (!grid_)
+        return;
+    auto* box = static_cast<TGroupByBox*>(grid_->GroupBox());
+    std::vector<std::pair<QString, QString>> grouped;
+    for (const QString& name : GroupedFields())
+        grouped.emplace_back(name, FieldByName(name)->Caption);
+    box->Show(grouped);
+    box->setVisible(grouping_);
+}
+
+void TDevExQuantumGridDirector::SetOptionGrouping(bool on)
+{
+    grouping_ = on;
+    ApplyGrouping();
+}
+
+void TDevExQuantumGridDirector::ApplyCaptionSpans()
+{
+    if (!grid_)
+        return;
+    QTableView* view = grid_->View();
+    view->clearSpans();
+    if (!groups_->Grouped())
+        return;
+    // From the first column shown to the last, whatever is hidden between.
+    QHeaderView* h = view->horizontalHeader();
+    int first = -1;
+    for (int v = 0; v < h->count() && first < 0; ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            first = h->logicalIndex(v);
+    if (first < 0)
+        return;
+    const int span = static_cast<int>(columns_.size()) - first;
+    for (int row = 0; row < groups_->rowCount(); ++row)
+        if (groups_->IsCaption(row) && span > 1)
+            view->setSpan(row, first, 1, span);
 }
 
 void TDevExQuantumGridDirector::SetFieldSort(const QString& name, bool on)
@@ -792,6 +1055,7 @@ void TDevExQuantumGridDirector::ClearGrouping()
 {
     for (auto& c : columns_)
         c->GroupIndex = -1;
+    ApplyGrouping();
 }
 
 void TDevExQuantumGridDirector::ClearSorting()
@@ -810,8 +1074,22 @@ int TDevExQuantumGridDirector::SelectedIndex() const
 {
     if (!grid_)
         return -1;
-    const QModelIndex current = grid_->View()->currentIndex();
-    return current.isValid() ? proxy_->mapToSource(current).row() : -1;
+    return ListRow(grid_->View()->currentIndex());
+}
+
+int TDevExQuantumGridDirector::ListRow(const QModelIndex& viewIndex) const
+{
+    if (!viewIndex.isValid())
+        return -1;
+    const QModelIndex source = proxy_->mapToSource(viewIndex);
+    return source.isValid() ? source.row() : -1;
+}
+
+QModelIndex TDevExQuantumGridDirector::ViewIndex(int listRow, int column) const
+{
+    if (listRow < 0 || listRow >= source_->rowCount())
+        return {};
+    return groups_->mapFromSource(proxy_->mapFromSource(source_->index(listRow, column)));
 }
 
 std::vector<int> TDevExQuantumGridDirector::SelectedRows() const
@@ -820,15 +1098,17 @@ std::vector<int> TDevExQuantumGridDirector::SelectedRows() const
     if (!grid_ || !grid_->View()->selectionModel())
         return rows;
     for (const QModelIndex& index : grid_->View()->selectionModel()->selectedRows())
-        rows.push_back(proxy_->mapToSource(index).row());
+        if (const int row = ListRow(index); row >= 0)
+            rows.push_back(row);
     return rows;
 }
 
 std::vector<int> TDevExQuantumGridDirector::VisibleRows() const
 {
     std::vector<int> rows;
-    for (int r = 0; r < proxy_->rowCount(); ++r)
-        rows.push_back(proxy_->mapToSource(proxy_->index(r, 0)).row());
+    for (int r = 0; r < groups_->rowCount(); ++r)
+        if (const int row = ListRow(groups_->index(r, 0)); row >= 0)
+            rows.push_back(row);
     return rows;
 }
 
@@ -1024,26 +1304,26 @@ void TDevExQuantumGridDirector::LoadFromRegistry(const QString& key)
 {
     try {
         Registry reg(RegistryHive::User);
-        if (!reg.OpenKeyReadOnly(key + QStringLiteral("DevExQuantum")))
+        if (!reg.OpenKeyReadOnly(GridLayoutKey(key)))
             return;
         QHeaderView* h = grid_->View()->horizontalHeader();
         // Stored columns the view lacks are skipped; columns the layout lacks keep their design.
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            const QString n = columns_[i]->Name;
-            if (!reg.ValueExists(n + QStringLiteral(".Width")))
+            TStoredColumn stored{columns_[i]->Width, columns_[i]->Visible, -1, {}, columns_[i]->GroupIndex};
+            if (!ReadStoredColumn(reg, columns_[i]->Name, stored))
                 continue;
-            columns_[i]->Width = reg.ReadInteger(n + QStringLiteral(".Width"), columns_[i]->Width);
-            columns_[i]->Visible = reg.ReadBool(n + QStringLiteral(".Visible"), true);
+            columns_[i]->Width = stored.Width;
+            columns_[i]->Visible = stored.Visible;
             h->resizeSection(static_cast<int>(i), columns_[i]->Width);
             h->setSectionHidden(static_cast<int>(i), !columns_[i]->Visible);
-            const int position = reg.ReadInteger(n + QStringLiteral(".Position"), -1);
-            if (position >= 0 && position < h->count())
-                h->moveSection(h->visualIndex(static_cast<int>(i)), position);
-            const QString filter = reg.ReadString(n + QStringLiteral(".Filter"));
-            proxy_->SetCondition(static_cast<int>(i), filter);
+            if (stored.Position >= 0 && stored.Position < h->count())
+                h->moveSection(h->visualIndex(static_cast<int>(i)), stored.Position);
+            proxy_->SetCondition(static_cast<int>(i), stored.Filter);
             if (i < filterEdits_.size() && filterEdits_[i])
-                filterEdits_[i]->setText(filter);
+                filterEdits_[i]->setText(stored.Filter);
+            columns_[i]->GroupIndex = stored.GroupIndex;
         }
+        ApplyGrouping();
         const QString sorted = reg.ReadString(QStringLiteral("SortColumn"));
         if (const int s = ColumnIndex(sorted); s >= 0)
             ApplyFieldSorted(sorted, reg.ReadBool(QStringLiteral("SortAscending"), true));
@@ -1061,7 +1341,7 @@ void TDevExQuantumGridDirector::SaveToRegistry(const QString& key)
     if (!grid_)
         return;
     Registry reg(RegistryHive::User);
-    const QString path = key + QStringLiteral("DevExQuantum");
+    const QString path = GridLayoutKey(key);
     reg.DeleteKey(path);
     if (!reg.OpenKey(path, true)) {
         VemraMessages().ShowTimed(QStringLiteral("Error saving grid to registry. '") + grid_->objectName()
@@ -1071,12 +1351,10 @@ void TDevExQuantumGridDirector::SaveToRegistry(const QString& key)
     }
     QHeaderView* h = grid_->View()->horizontalHeader();
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const QString n = columns_[i]->Name;
-        reg.WriteInteger(n + QStringLiteral(".Width"), h->isSectionHidden(static_cast<int>(i)) ? columns_[i]->Width
-                                                                                              : h->sectionSize(static_cast<int>(i)));
-        reg.WriteBool(n + QStringLiteral(".Visible"), columns_[i]->Visible);
-        reg.WriteInteger(n + QStringLiteral(".Position"), h->visualIndex(static_cast<int>(i)));
-        reg.WriteString(n + QStringLiteral(".Filter"), proxy_->Condition(static_cast<int>(i)));
+        const int at = static_cast<int>(i);
+        WriteStoredColumn(reg, columns_[i]->Name,
+                          {h->isSectionHidden(at) ? columns_[i]->Width : h->sectionSize(at), columns_[i]->Visible,
+                           h->visualIndex(at), proxy_->Condition(at), columns_[i]->GroupIndex});
     }
     reg.WriteString(QStringLiteral("SortColumn"), FieldNameByIndex(proxy_->sortColumn()));
     reg.WriteBool(QStringLiteral("SortAscending"), proxy_->sortOrder() == Qt::AscendingOrder);

@@ -53,6 +53,7 @@ struct TGridColumn {
 };
 
 class TDevExQuantumGridDirector;
+class TGridGroups;
 
 // The callback adapter: every cell comes from the value callback, every row count from the count
 // callback; only RefreshGrid makes the grid forget what it asked.
@@ -97,6 +98,9 @@ private:
 class TGridProxy : public QSortFilterProxyModel {
 public:
     explicit TGridProxy(TQuantumGridDataSource* source);
+    // The rows the view shows over this proxy: an index of theirs maps too (a group caption to none).
+    void SetViewRows(const QAbstractProxyModel* rows) { viewRows_ = rows; }
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
     void SetCondition(int column, const QString& like, bool negate = false);
     void SetEqual(int column, const QVariant& value);
     void ClearConditions();
@@ -116,6 +120,7 @@ private:
         QVariant value;
     };
     std::vector<Condition_> conditions_;
+    const QAbstractProxyModel* viewRows_ = nullptr;
 };
 
 // A row of texts or editors laid over the grid's columns (bands, filter row, footers).
@@ -137,12 +142,15 @@ class TcxGrid : public QWidget {
 public:
     explicit TcxGrid(QWidget* parent = nullptr);
     QTableView* View() const { return view_; }
+    // The group-by box: the grouped columns, and where a header is dropped to group by it.
+    QWidget* GroupBox() const { return groupBox_; }
     TGridStrip* Bands() const { return bands_; }
     QWidget* FilterRow() const { return filterRow_; }
     TGridStrip* Footer() const { return footer_; }
 
 private:
     QTableView* view_;
+    QWidget* groupBox_;
     TGridStrip* bands_;
     QWidget* filterRow_;
     TGridStrip* footer_;
@@ -207,8 +215,15 @@ public:
     int SelectedIndex() const;
     // List indexes of the selected rows, in selection order.
     std::vector<int> SelectedRows() const;
-    // List indexes of the rows shown now, in display order.
+    // List indexes of the rows shown now, in display order (group captions left out).
     std::vector<int> VisibleRows() const;
+    // The list index of a row of the view; -1 for a group caption or none.
+    int ListRow(const QModelIndex& viewIndex) const;
+    // Where a list row shows in the view; invalid when filtered out or in a folded group.
+    QModelIndex ViewIndex(int listRow, int column = 0) const;
+    // The grouped columns' names, first level first.
+    QStringList GroupedFields() const;
+    TGridGroups* Groups() const { return groups_; }
 
     void AddBand(const QString& caption);
     bool BandByName(const QString& caption) const;
@@ -223,7 +238,8 @@ public:
     void SetOptionNextCellOnEnter(bool) {}
     void SetOptionNextRowOnEnter(bool on);
     void SetOptionFooter(bool on);
-    void SetOptionGrouping(bool on) { grouping_ = on; }
+    void SetOptionGrouping(bool on);
+    bool OptionGrouping() const { return grouping_; }
     void SetOptionBand(bool on);
     void SetOptionHeaders(bool on);
     void SetOptionIndicator(bool on);
@@ -277,12 +293,16 @@ private:
     void ApplyColumns();
     void UpdateSummaries();
     void LayoutFilterRow();
+    void ApplyGrouping();
+    void ShowGroupBox();
+    void ApplyCaptionSpans();
     QString ExportCell(int row, int column) const;
 
     std::unique_ptr<QObject> context_ = std::make_unique<QObject>(); // ends the grid's calls into this director
     QPointer<TcxGrid> grid_;
     TQuantumGridDataSource* source_;
     TGridProxy* proxy_;
+    TGridGroups* groups_;
     std::vector<std::unique_ptr<TGridColumn>> columns_;
     QStringList bands_;
     QStringList hiddenBands_;

@@ -4,6 +4,8 @@
 
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <algorithm>
+#include <vector>
 
 namespace bv {
 
@@ -19,24 +21,9 @@ bool RecreateKey(Registry& reg, const QString& key)
     return reg.OpenKey(key, true);
 }
 
-} // namespace
-
-QString SelectionKey(const QString& subkey)
+// Focuses the row of `at` and selects it or not.
+void SelectAt(QTableView* view, const QModelIndex& at, bool selected)
 {
-    return kProgramRoot + QLatin1Char('\\') + subkey + QLatin1Char('\\');
-}
-
-void FocusGridCell(TDevExQuantumGridDirector& director, int index, bool selected)
-{
-    QTableView* view = director.GridView();
-    if (!view || !view->selectionModel() || !director.Proxy())
-        return;
-    TQuantumGridDataSource* source = director.DataSource();
-    if (index < 0 || index >= source->rowCount())
-        return; // the focus stays where it was
-    const QModelIndex at = director.Proxy()->mapFromSource(source->index(index, 0));
-    if (!at.isValid())
-        return;
     QItemSelectionModel* selection = view->selectionModel();
     selection->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
     // A single-selection grid keeps one row selected, as a click would leave it.
@@ -47,7 +34,52 @@ void FocusGridCell(TDevExQuantumGridDirector& director, int index, bool selected
     selection->select(at, command | QItemSelectionModel::Rows);
 }
 
-void LoadGridListSelection(TDevExQuantumGridDirector& director, int rowCount, const QString& key, RegistryHive hive)
+} // namespace
+
+QString SelectionKey(const QString& subkey)
+{
+    return kProgramRoot + QLatin1Char('\\') + subkey + QLatin1Char('\\');
+}
+
+void FocusGridCell(TDevExQuantumGridDirector& director, int index, bool selected)
+{
+    QTableView* view = director.GridView();
+    if (!view || !view->selectionModel())
+        return;
+    const QModelIndex at = director.ViewIndex(index);
+    if (!at.isValid())
+        return; // the focus stays where it was
+    SelectAt(view, at, selected);
+}
+
+namespace {
+
+// A grid as the selection routines see it: select list row n, and the selected list rows.
+struct TSelectable {
+    std::function<void(int row, bool selected)> Select;
+    std::function<std::vector<int>()> Selected;
+};
+
+TSelectable Selectable(TDevExQuantumGridDirector& director)
+{
+    return {[&director](int row, bool on) { FocusGridCell(director, row, on); },
+            [&director] { return director.SelectedRows(); }};
+}
+
+TSelectable Selectable(QTableView* view)
+{
+    return {[view](int row, bool on) { SelectViewRow(view, row, on); },
+            [view] {
+                std::vector<int> rows;
+                if (view && view->selectionModel())
+                    for (const QModelIndex& index : view->selectionModel()->selectedRows())
+                        rows.push_back(index.row());
+                std::sort(rows.begin(), rows.end());
+                return rows;
+            }};
+}
+
+void LoadListSelection(const TSelectable& grid, int rowCount, const QString& key, RegistryHive hive)
 {
     Registry reg(hive);
     if (reg.OpenKeyReadOnly(kProgramRoot + key)) {
@@ -56,26 +88,25 @@ void LoadGridListSelection(TDevExQuantumGridDirector& director, int rowCount, co
             return; // an unreadable value ends it without the fallback
         const int stored = reg.ReadInteger(QStringLiteral("Selected"));
         if (stored >= 0 && stored < rowCount) {
-            FocusGridCell(director, stored, true);
+            grid.Select(stored, true);
             return;
         }
     }
-    if (rowCount > 0 && director.SelectedRows().empty())
-        FocusGridCell(director, 0, true);
+    if (rowCount > 0 && grid.Selected().empty())
+        grid.Select(0, true);
 }
 
-void SaveGridListSelection(TDevExQuantumGridDirector& director, const QString& key, RegistryHive hive)
+void SaveListSelection(const TSelectable& grid, const QString& key, RegistryHive hive)
 {
     Registry reg(hive);
     if (!RecreateKey(reg, kProgramRoot + key))
         return;
-    const std::vector<int> selected = director.SelectedRows();
+    const std::vector<int> selected = grid.Selected();
     if (!selected.empty())
         reg.WriteInteger(QStringLiteral("Selected"), selected.front());
 }
 
-void RestoreSelectedRows(TDevExQuantumGridDirector& director, int rowCount, const TRowIdOf& idOf,
-                         const QString& subkey, RegistryHive hive)
+void RestoreRows(const TSelectable& grid, int rowCount, const TRowIdOf& idOf, const QString& subkey, RegistryHive hive)
 {
     int first = -1;
     Registry reg(hive);
@@ -83,25 +114,75 @@ void RestoreSelectedRows(TDevExQuantumGridDirector& director, int rowCount, cons
         for (int n = 0; n < rowCount; ++n) {
             if (!reg.ValueExists(QString::number(idOf(n))))
                 continue; // its presence alone counts
-            FocusGridCell(director, n, true);
+            grid.Select(n, true);
             if (first < 0)
                 first = n;
         }
     }
-    FocusGridCell(director, first < 0 ? 0 : first, true);
+    grid.Select(first < 0 ? 0 : first, true);
+}
+
+bool SaveRows(const TSelectable& grid, const TRowIdOf& idOf, const QString& subkey, RegistryHive hive)
+{
+    Registry reg(hive);
+    if (!RecreateKey(reg, SelectionKey(subkey)))
+        return false;
+    for (int row : grid.Selected()) {
+        const qint32 id = idOf(row);
+        reg.WriteInteger(QString::number(id), id);
+    }
+    return true;
+}
+
+} // namespace
+
+void SelectViewRow(QTableView* view, int row, bool selected)
+{
+    if (!view || !view->model() || !view->selectionModel() || row < 0 || row >= view->model()->rowCount())
+        return; // the focus stays where it was
+    SelectAt(view, view->model()->index(row, 0), selected);
+}
+
+void LoadGridListSelection(TDevExQuantumGridDirector& director, int rowCount, const QString& key, RegistryHive hive)
+{
+    LoadListSelection(Selectable(director), rowCount, key, hive);
+}
+
+void SaveGridListSelection(TDevExQuantumGridDirector& director, const QString& key, RegistryHive hive)
+{
+    SaveListSelection(Selectable(director), key, hive);
+}
+
+void RestoreSelectedRows(TDevExQuantumGridDirector& director, int rowCount, const TRowIdOf& idOf,
+                         const QString& subkey, RegistryHive hive)
+{
+    RestoreRows(Selectable(director), rowCount, idOf, subkey, hive);
 }
 
 bool SaveSelectedRows(TDevExQuantumGridDirector& director, const TRowIdOf& idOf, const QString& subkey,
                       RegistryHive hive)
 {
-    Registry reg(hive);
-    if (!RecreateKey(reg, SelectionKey(subkey)))
-        return false;
-    for (int row : director.SelectedRows()) {
-        const qint32 id = idOf(row);
-        reg.WriteInteger(QString::number(id), id);
-    }
-    return true;
+    return SaveRows(Selectable(director), idOf, subkey, hive);
+}
+
+void LoadGridListSelection(QTableView* view, int rowCount, const QString& key, RegistryHive hive)
+{
+    LoadListSelection(Selectable(view), rowCount, key, hive);
+}
+
+void SaveGridListSelection(QTableView* view, const QString& key, RegistryHive hive)
+{
+    SaveListSelection(Selectable(view), key, hive);
+}
+
+void RestoreSelectedRows(QTableView* view, int rowCount, const TRowIdOf& idOf, const QString& subkey, RegistryHive hive)
+{
+    RestoreRows(Selectable(view), rowCount, idOf, subkey, hive);
+}
+
+bool SaveSelectedRows(QTableView* view, const TRowIdOf& idOf, const QString& subkey, RegistryHive hive)
+{
+    return SaveRows(Selectable(view), idOf, subkey, hive);
 }
 
 int LoadMRUList(QStringList& list, const QString& subkey, RegistryHive hive)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+class QTableView;
+
 namespace bv {
 
 class TDevExQuantumGridDirector;
@@ -28,6 +30,13 @@ void RestoreSelectedRows(TDevExQuantumGridDirector& director, int rowCount, cons
                          const QString& subkey, RegistryHive hive);
 bool SaveSelectedRows(TDevExQuantumGridDirector& director, const TRowIdOf& idOf, const QString& subkey,
                       RegistryHive hive);
+
+// The same for a plain table view whose rows are the list rows.
+void SelectViewRow(QTableView* view, int row, bool selected);
+void LoadGridListSelection(QTableView* view, int rowCount, const QString& key, RegistryHive hive);
+void SaveGridListSelection(QTableView* view, const QString& key, RegistryHive hive);
+void RestoreSelectedRows(QTableView* view, int rowCount, const TRowIdOf& idOf, const QString& subkey, RegistryHive hive);
+bool SaveSelectedRows(QTableView* view, const TRowIdOf& idOf, const QString& subkey, RegistryHive hive);
 
 // A drop-down history: string values "0", "1", ... in list order.
 int LoadMRUList(QStringList& list, const QString& subkey, RegistryHive hive);

@@ -1,16 +1,28 @@
 // The callback grid: only shown cells are asked, list indexes survive sorting and filtering,
-// the "%" rule, footers, the display table, layout round trip and export of the selection.
+// the "%" rule, footers, the display table, layout round trip, export of the selection, the
+// cell editors of combo, date and memo columns, and grouping with the group-by box.
 
 #include "ui_fixture.h"
 
+#include "ui/grid_cell_editors.h"
 #include "ui/grid_director.h"
+#include "ui/grid_groups.h"
+#include "ui/grid_selection.h"
 #include "modal_driver.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <set>
 
 namespace bv::test {
@@ -58,6 +70,143 @@ protected:
     int count_ = 0;
     int asked_ = 0;
 };
+
+TEST_F(UiGrid, CombosDatesAndMemosAreEditedInTheirOwnEditors)
+{
+    std::vector<QVariant> stored{QStringLiteral("Keg"), QDateTime(QDate(2026, 3, 4), QTime(0, 0)), QStringLiteral("first line"),
+                                 QStringLiteral("plain")};
+    director_->AddFieldCombo("Unit", "Unit", 80, {}, {"Bottle", "Keg", "Case"}, false);
+    director_->AddFieldDateTime("Day", "Day", 100, {}, false);
+    director_->AddFieldMemo("Notes", "Notes", 140);
+    director_->AddField("Name", "Name", 80);
+    for (const char* name : {"Unit", "Day", "Notes", "Name"})
+        director_->SetFieldEditable(name, true, false);
+    director_->AssignDataSource([&](int, int column) { return stored[std::size_t(column)]; }, [] { return 1; });
+    director_->AssignDataUpdate([&](int, int column, const QVariant& value) { stored[std::size_t(column)] = value; });
+    Paint();
+    QTableView* view = grid_->View();
+    view->setItemDelegate(new TGridCellEditors(director_.get(), view));
+    const auto open = [&](int column) {
+        const QModelIndex index = view->model()->index(0, column);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        QApplication::processEvents();
+        return QApplication::focusWidget(); // the editor just opened (a closed one may linger until deleted)
+    };
+
+    // The delegate commits on Enter once the editor has had the key.
+    const auto press = [](QWidget* editor, Qt::Key key) {
+        QTest::keyClick(editor, key);
+        QApplication::processEvents();
+    };
+    auto* combo = qobject_cast<QComboBox*>(open(0));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), "Keg");
+    combo->setCurrentIndex(2);
+    press(combo, Qt::Key_Return);
+    EXPECT_EQ(stored[0].toString(), "Case");
+
+    auto* day = qobject_cast<QDateTimeEdit*>(open(1));
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->date(), QDate(2026, 3, 4));
+    EXPECT_TRUE(day->calendarPopup());
+    day->setDate(QDate(2026, 3, 9));
+    press(day, Qt::Key_Return);
+    EXPECT_EQ(stored[1].toDateTime(), QDateTime(QDate(2026, 3, 9), QTime(0, 0))) << "a date column keeps no time";
+
+    auto* memo = qobject_cast<QPlainTextEdit*>(open(2));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_GE(memo->height(), memo->fontMetrics().height() * 4) << "a memo opens several lines high";
+    EXPECT_EQ(memo->toPlainText(), "first line");
+    memo->setPlainText(QStringLiteral("first line\nsecond line"));
+    Grab(*grid_, QStringLiteral("grid_memo_editor"));
+    press(memo, Qt::Key_Tab);
+    EXPECT_EQ(stored[2].toString(), "first line\nsecond line");
+
+    auto* line = qobject_cast<QLineEdit*>(open(3));
+    ASSERT_NE(line, nullptr) << "other kinds keep the plain editor";
+    line->setText(QStringLiteral("changed"));
+    press(line, Qt::Key_Return);
+    EXPECT_EQ(stored[3].toString(), "changed");
+}
+
+TEST_F(UiGrid, GroupedRowsShowUnderTheirCaptionsAndStillHandBackListIndexes)
+{
+    const QStringList places{"North", "South", "North", "East", "South", "North"};
+    director_->AddField("Name", "Name", 120);
+    director_->AddField("Place", "Place", 90);
+    director_->AssignDataSource(
+        [&](int row, int column) {
+            return column == 0 ? QVariant(QStringLiteral("item %1").arg(row)) : QVariant(places[row]);
+        },
+        [&] { return int(places.size()); });
+    director_->SetOptionGrouping(true);
+    Paint();
+    QWidget* box = grid_->GroupBox();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_NE(box->findChild<QWidget*>("GroupByHint"), nullptr) << "the hint while nothing is grouped";
+    QTableView* view = grid_->View();
+    const auto captions = [&] {
+        QStringList texts;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (director_->Groups()->IsCaption(r))
+                texts << view->model()->index(r, 0).data().toString().trimmed();
+        return texts;
+    };
+
+    // A header dropped on the box groups by its column.
+    QMimeData mime;
+    mime.setData("application/x-bv-grid-column", "Place");
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(box)->event(&drop); // as a drag ends on it (the application passes no drop without a drag)
+    EXPECT_EQ(director_->GroupedFields(), QStringList{"Place"});
+    EXPECT_EQ(captions(), (QStringList{"- Place : East", "- Place : North", "- Place : South"}));
+    EXPECT_EQ(view->model()->rowCount(), 9);
+    EXPECT_TRUE(view->isColumnHidden(1)) << "a grouped column shows in the captions";
+    EXPECT_EQ(director_->VisibleRows(), (std::vector<int>{3, 0, 2, 5, 1, 4}));
+    EXPECT_NE(box->findChild<QWidget*>("Group_Place"), nullptr);
+    Grab(*grid_, QStringLiteral("grid_grouped"));
+
+    // Sorting works inside the groups; selections give list indexes, never a caption.
+    director_->ApplyFieldSorted("Name", false);
+    EXPECT_EQ(director_->VisibleRows(), (std::vector<int>{3, 5, 2, 0, 4, 1}));
+    view->selectAll();
+    EXPECT_EQ(director_->SelectedRows().size(), 6u);
+    view->clearSelection();
+    FocusGridCell(*director_, 2, true);
+    EXPECT_EQ(director_->SelectedRows(), std::vector<int>{2});
+    EXPECT_EQ(director_->SelectedIndex(), 2);
+    EXPECT_EQ(director_->Proxy()->mapToSource(view->currentIndex()).row(), 2) << "callers mapping the view's index";
+
+    // A click on a caption folds its group, another unfolds it.
+    const auto clickRow = [&](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+    };
+    clickRow(2); // "North"
+    EXPECT_EQ(director_->VisibleRows(), (std::vector<int>{3, 4, 1}));
+    EXPECT_EQ(captions()[1], "+ Place : North");
+    clickRow(2);
+    EXPECT_EQ(director_->VisibleRows().size(), 6u);
+
+    // The grouping is part of the layout.
+    director_->SaveToRegistry("\\Software\\Vemra POS\\Morvessa\\Grids\\frmTest\\ggGroups\\");
+    {
+        TcxGrid other;
+        TDevExQuantumGridDirector again(&other, false);
+        again.AddField("Name", "Name", 120);
+        again.AddField("Place", "Place", 90);
+        again.LoadFromRegistry("\\Software\\Vemra POS\\Morvessa\\Grids\\frmTest\\ggGroups\\");
+        EXPECT_EQ(again.GroupedFields(), QStringList{"Place"});
+    }
+
+    // A click on the box's chip ungroups.
+    QTest::mouseClick(box->findChild<QToolButton*>("Group_Place"), Qt::LeftButton);
+    EXPECT_TRUE(director_->GroupedFields().isEmpty());
+    EXPECT_EQ(view->model()->rowCount(), 6);
+    EXPECT_FALSE(view->isColumnHidden(1));
+    EXPECT_EQ(director_->VisibleRows(), (std::vector<int>{5, 4, 3, 2, 1, 0}));
+}
 
 TEST_F(UiGrid, OnePaintAsksOnlyTheVisibleCellsOfAHundredThousandRows)
 {
