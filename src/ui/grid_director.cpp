@@ -514,8 +514,13 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
     proxy_->setParent(grid);
     groups_->setParent(grid);
     QTableView* view = grid->View();
-    view->setModel(groups_);
-    QObject::connect(groups_, &QAbstractItemModel::modelReset, context_.get(), [this] { ApplyCaptionSpans(); });
+    // The group rows come between the sorted rows and the view only while grouping is offered:
+    // the editing grids of the forms and dialogs keep their indexes on the sorted rows.
+    view->setModel(proxy_);
+    QObject::connect(groups_, &QAbstractItemModel::modelReset, context_.get(), [this] {
+        if (grouping_)
+            ApplyCaptionSpans();
+    });
     auto* box = static_cast<TGroupByBox*>(grid->GroupBox());
     box->Dropped = [this](const QString& name) {
         const TGridColumn* c = FieldByName(name);
@@ -569,14 +574,14 @@ TDevExQuantumGridDirector::TDevExQuantumGridDirector(TcxGrid* grid, bool striped
         grid_->View()->horizontalHeader()->setSortIndicator(section, order);
     });
     QObject::connect(view, &QTableView::doubleClicked, context_.get(), [this](const QModelIndex& index) {
-        if (doubleClick_ && !groups_->IsCaption(index.row()))
+        if (doubleClick_ && !(index.model() == groups_ && groups_->IsCaption(index.row())))
             doubleClick_();
     });
     QObject::connect(view, &QTableView::clicked, context_.get(), [this](const QModelIndex& index) {
         if (!index.isValid())
             return;
         // A click on a group caption folds or unfolds the group.
-        if (groups_->IsCaption(index.row())) {
+        if (index.model() == groups_ && groups_->IsCaption(index.row())) {
             groups_->Toggle(index.row());
             return;
         }
@@ -861,7 +866,7 @@ void TDevExQuantumGridDirector::SetFieldFocused(const QString& name)
     const int i = ColumnIndex(name);
     if (i >= 0 && grid_) {
         const int row = std::max(0, grid_->View()->currentIndex().row());
-        grid_->View()->setCurrentIndex(groups_->index(row, i));
+        grid_->View()->setCurrentIndex(grid_->View()->model()->index(row, i));
     }
 }
 
@@ -931,6 +936,12 @@ void TDevExQuantumGridDirector::ShowGroupBox()
 
 void TDevExQuantumGridDirector::SetOptionGrouping(bool on)
 {
+    if (grid_ && on != grouping_) {
+        QTableView* view = grid_->View();
+        QItemSelectionModel* old = view->selectionModel();
+        view->setModel(on ? static_cast<QAbstractItemModel*>(groups_) : proxy_);
+        delete old; // the view made a new one for the new model
+    }
     grouping_ = on;
     ApplyGrouping();
 }
@@ -941,7 +952,7 @@ void TDevExQuantumGridDirector::ApplyCaptionSpans()
         return;
     QTableView* view = grid_->View();
     view->clearSpans();
-    if (!groups_->Grouped())
+    if (!grouping_ || !groups_->Grouped())
         return;
     // From the first column shown to the last, whatever is hidden between.
     QHeaderView* h = view->horizontalHeader();
@@ -1089,7 +1100,8 @@ QModelIndex TDevExQuantumGridDirector::ViewIndex(int listRow, int column) const
 {
     if (listRow < 0 || listRow >= source_->rowCount())
         return {};
-    return groups_->mapFromSource(proxy_->mapFromSource(source_->index(listRow, column)));
+    const QModelIndex sorted = proxy_->mapFromSource(source_->index(listRow, column));
+    return grouping_ ? groups_->mapFromSource(sorted) : sorted;
 }
 
 std::vector<int> TDevExQuantumGridDirector::SelectedRows() const
@@ -1106,8 +1118,9 @@ std::vector<int> TDevExQuantumGridDirector::SelectedRows() const
 std::vector<int> TDevExQuantumGridDirector::VisibleRows() const
 {
     std::vector<int> rows;
-    for (int r = 0; r < groups_->rowCount(); ++r)
-        if (const int row = ListRow(groups_->index(r, 0)); row >= 0)
+    const QAbstractItemModel* shown = grid_ ? grid_->View()->model() : proxy_;
+    for (int r = 0; r < shown->rowCount(); ++r)
+        if (const int row = ListRow(shown->index(r, 0)); row >= 0)
             rows.push_back(row);
     return rows;
 }
