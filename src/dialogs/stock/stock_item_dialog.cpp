@@ -543,6 +543,9 @@ TddStockMod::TddStockMod(void* owner) : TddObjectMod(owner, DialogKey(QStringLit
 
 TddStockMod::~TddStockMod()
 {
+    // The tabs leave the page control one by one below; no page change may reach a tab already gone.
+    if (Frm)
+        QObject::disconnect(Frm->pgcStockDetails, &QTabWidget::currentChanged, Frm, nullptr);
     if (SupplierTab)
         SupplierTab->OnTabChange = nullptr;
     if (IngredientTab)
