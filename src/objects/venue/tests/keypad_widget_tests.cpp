@@ -8,6 +8,9 @@
 #include "framework/db_director.h"
 #include "objects/venue/keypad_widget.h"
 
+#include <chrono>
+#include <thread>
+
 namespace bv::test {
 namespace {
 
@@ -136,6 +139,9 @@ TEST_P(KeypadWidgets, SharedCopyIsReadAgainOnlyAfterTheTableChanged)
         w.PropertiesDataXML = white.GetXML();
         w.Save();
     }
+    // A load in the clock tick of a change reads again at the next load: let the tick pass.
+    const auto nextTick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    nextTick();
     auto names = [](int keypad) {
         TmgrKeypadWidget list;
         list.Flt()->KeypadID = keypad;
@@ -163,6 +169,7 @@ TEST_P(KeypadWidgets, SharedCopyIsReadAgainOnlyAfterTheTableChanged)
     board.GetItem(0)->SetChanged();
     board.SetChanged();
     board.Save();
+    nextTick();
     EXPECT_EQ(Scalar("select Description from tblKeypadWidget where KeypadID = 13").toString(), "D");
     EXPECT_EQ(names(13), (QStringList{"D"}));
     EXPECT_EQ(KeypadWidgetCacheLoads(), loads + 2);
