@@ -1,9 +1,11 @@
 // Reading a menu board's settings as the downloads do: 12 properties of each of 100 text
 // widgets through GetWidgetPropertyValue (stored XML), against reading the same values from a
-// plain map in the same run.
+// plain map in the same run. And a board's widgets as each menu-board download takes them: from
+// the shared copy of every board's widgets, against a database read per download.
 
 #include "framework/xml_access.h"
 #include "objects/venue/keypad_widget.h"
+#include "support/objects_database.h"
 
 #include <QHash>
 #include <benchmark/benchmark.h>
@@ -66,5 +68,51 @@ void BM_MapBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1200);
 }
 BENCHMARK(BM_MapBaseline);
+
+// 20 boards of 100 text widgets; each pass takes board 7's widgets and their 12 settings.
+void BoardWidgets(benchmark::State& state, bool shared)
+{
+    bv::bench::ObjectsDatabase db;
+    bv::ClearKeypadWidgetCache();
+    bv::TMyTextObjectXML x;
+    x.FontColour = 0xFFFFFF;
+    for (int board = 1; board <= 20; ++board) {
+        bv::TmgrKeypadWidget list;
+        list.ReferenceKeypadID = board;
+        for (int i = 0; i < 100; ++i) {
+            bv::TKeypadWidget* w = list.Add();
+            w->SequenceNumber = 13 + i;
+            w->WidgetTypeID = 5;
+            x.FontID = i;
+            w->PropertiesDataXML = x.GetXML();
+            w->SetChanged();
+        }
+        list.SetChanged();
+        list.Save();
+    }
+    QStringList names;
+    for (const char* n : kNames)
+        names << QString::fromLatin1(n);
+    const qint64 reads = bv::KeypadWidgetCacheLoads();
+    for (auto _ : state) {
+        bv::TmgrKeypadWidget widgets;
+        widgets.Flt()->KeypadID = 7;
+        if (shared)
+            widgets.LoadShared();
+        else
+            widgets.Load();
+        for (int i = 0; i < widgets.GetCount(); ++i)
+            for (const QString& n : names)
+                benchmark::DoNotOptimize(widgets.GetItem(i)->GetWidgetPropertyValue(n));
+        if (widgets.GetCount() != 100)
+            state.SkipWithError("board 7 not read whole");
+    }
+    state.counters["shared_reads"] = double(bv::KeypadWidgetCacheLoads() - reads);
+    bv::ClearKeypadWidgetCache();
+}
+void BM_BoardWidgetsShared(benchmark::State& state) { BoardWidgets(state, true); }
+void BM_BoardWidgetsFromDatabase(benchmark::State& state) { BoardWidgets(state, false); }
+BENCHMARK(BM_BoardWidgetsShared)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardWidgetsFromDatabase)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "downloads/barcode_lookup.h"
 
+#include "downloads/location_records.h"
 #include "downloads/product_download.h"
 #include "downloads/record_helpers.h"
 #include "downloads/send_path.h"
 #include "framework/bo_sql.h"
+#include "intake/sale_text.h"
 #include "platform/exception.h"
 #include "platform/text8.h"
 
@@ -63,8 +65,9 @@ QByteArray BarcodeReply(const TStockRow* row, const PriceLevelList& levels)
     return reply;
 }
 
-bool LoadSQLPLUBarcode(TRecordSender& out, int locationID, int tillID, const QByteArray& code,
-                       const PriceLevelList& levels)
+namespace {
+
+QByteArray LookUp(int locationID, int tillID, const QByteArray& code, const PriceLevelList& levels, bool& found)
 {
     QByteArray printable;
     for (char c : code)
@@ -79,9 +82,30 @@ bool LoadSQLPLUBarcode(TRecordSender& out, int locationID, int tillID, const QBy
         }
     }
     const TStockRow* row = rows.empty() ? nullptr : &rows.front();
+    found = row != nullptr;
+    return BarcodeReply(row, levels);
+}
+
+} // namespace
+
+bool LoadSQLPLUBarcode(TRecordSender& out, int locationID, int tillID, const QByteArray& code,
+                       const PriceLevelList& levels)
+{
+    bool found = false;
+    const QByteArray reply = LookUp(locationID, tillID, code, levels, found);
     out.SetFlag(1);
-    const bool sent = out.Closing(19, 0, BarcodeReply(row, levels), 2);
-    return sent && row;
+    const bool sent = out.Closing(19, 0, reply, 2);
+    return sent && found;
+}
+
+QByteArray TillBarcodeReply(quint16 till, const QByteArray& code)
+{
+    const TTerminalLocation t = LoadTillAndLocation(till);
+    PriceLevelList levels = LocationPriceLevels(t.LocationLoaded ? &t.Location : nullptr);
+    if (levels[0] == 0)
+        levels = {4, 1, 2, 3, 4}; // as the product downloads send a location without levels
+    bool found = false;
+    return LookUp(t.LocationLoaded ? t.LocationDBID : 0, till, code, levels, found);
 }
 
 int GroupSlotNumber(qint32 familyID, TStockFamilySlots& families)

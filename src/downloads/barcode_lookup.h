@@ -19,6 +19,9 @@ QByteArray BarcodeReply(const TStockRow* row, const PriceLevelList& levels);
 // the reply queued with priority 2. True when a product was sent.
 bool LoadSQLPLUBarcode(TRecordSender& out, int locationID, int tillID, const QByteArray& code,
                        const PriceLevelList& levels);
+// The reply to till `till`'s look-up of `code`: its location (override included) and price
+// levels from the database, on the calling thread's connection.
+QByteArray TillBarcodeReply(quint16 till, const QByteArray& code);
 
 using TStockFamilySlots = std::array<qint32, 16>;
 // From slot 15 down: the slot already holding `familyID` or the first empty one (1-16); 0 when full.

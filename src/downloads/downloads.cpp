@@ -102,6 +102,23 @@ TDownloads::~TDownloads()
     Stop();
 }
 
+void TDownloads::SetRequestServices(IRequestServices* services)
+{
+    if (!services) {
+        sql_->StockLocations = {};
+        return;
+    }
+    // A location-list request (type 7, code 6, no event) as the terminal itself would send it.
+    sql_->StockLocations = [services](quint16 till, const KDMStruct& route) {
+        Process_Struct m;
+        m.TillID = till;
+        m.Length = 2;
+        m.Msg[0] = 7;
+        m.Msg[1] = 6;
+        services->StockRequest(m, route);
+    };
+}
+
 void TDownloads::Start()
 {
     Registry settings(RegistryHive::Machine);

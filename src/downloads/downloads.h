@@ -25,6 +25,8 @@ public:
 
     void Start();
     void Stop();
+    // Where a stock terminal's location list is asked for (database mode); none: "No handler".
+    void SetRequestServices(IRequestServices* services);
 
     bool HasSelectedUpdates(quint16 till) override;
     bool SendCheckedFlags(const KDMStruct& entry, quint16 cursor, quint16 till, bool& started) override;

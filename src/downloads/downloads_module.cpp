@@ -25,7 +25,11 @@ public:
         r.Provide<IUpdateRequests>(&requests_);
         r.Provide<ITerminalDatabase>(&terminals_);
     }
-    void Start(TServiceRegistry&) override { downloads_->Start(); }
+    void Start(TServiceRegistry& r) override
+    {
+        downloads_->SetRequestServices(r.Get<IRequestServices>());
+        downloads_->Start();
+    }
     bool StopsBeforeUnload() const override { return true; }
     void Stop() override
     {

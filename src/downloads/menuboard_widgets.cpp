@@ -251,7 +251,7 @@ TMenuboardInput LoadMenuboardWidgets(int keypadID, int organisationID)
     TMenuboardInput in;
     TmgrKeypadWidget widgets;
     widgets.Flt()->KeypadID = keypadID;
-    widgets.Load();
+    widgets.LoadShared(); // every menu board showing it asks for the same rows
     widgets.SortBySequenceNumber();
     std::set<int> stocks;
     for (int i = 0; i < widgets.GetCount(); ++i) {

@@ -515,8 +515,12 @@ bool ServedApart(TSQLUpdate& u, bool& result)
         return false;
     case 16:
     case 18:
-        if (r.TerminalType == 16 && (type == 5 || type == 18 || type == 29))
-            LogActivity(QStringLiteral("No handler for the stock request of terminal %1").arg(r.Till));
+        if (r.TerminalType == 16 && (type == 5 || type == 18 || type == 29)) {
+            if (u.StockLocations)
+                u.StockLocations(r.Till, r.Route);
+            else
+                LogActivity(QStringLiteral("No handler for the stock request of terminal %1").arg(r.Till));
+        }
         if (type == 18 || type == 29 || type == 21) {
             u.FollowUp(25);
             u.FollowUp(8);
@@ -982,12 +986,13 @@ bool TSQLTillUpdates::Start(TSQLUpdateRequest r)
     step.Kind = r.UpdateType;
     step.Name = QStringLiteral("database update");
     step.Build = [this, r = std::move(r), tables = tables_, plus = KMSendPLUs, groups = KMSendGroups,
-                  tills = KMSendTills](TRecordSender& out, TJobResult& result) {
+                  tills = KMSendTills, locations = StockLocations](TRecordSender& out, TJobResult& result) {
         TSQLUpdate u(r, out, result);
         u.WorkTables = tables.get();
         u.KMSendPLUs = plus;
         u.KMSendGroups = groups;
         u.KMSendTills = tills;
+        u.StockLocations = locations;
         try {
             SQLUpdateLoop(u);
         } catch (...) {

@@ -35,6 +35,7 @@ using TStockFamilySlots = std::array<qint32, 16>;
 // The kitchen monitor's library calls (main thread); no value when no library takes them.
 using TKMTerminalCall = std::function<std::optional<bool>(quint16 till)>;
 using TKMProductCall = std::function<std::optional<bool>(const TillStruct& till, const AreaStruct& location)>;
+using TStockLocationsCall = std::function<void(quint16 till, const KDMStruct& route)>;
 
 // One row as the module offers it, with what the main thread copies for its job.
 struct TSQLUpdateRequest {
@@ -100,6 +101,7 @@ public:
     TDatabaseWorkTables* WorkTables = nullptr;
     TKMProductCall KMSendPLUs;
     TKMTerminalCall KMSendGroups, KMSendTills;
+    TStockLocationsCall StockLocations;
     QString Id() const { return QString::number(r_.RequestId); }
 
 private:
@@ -179,6 +181,8 @@ public:
     std::function<void(TSQLUpdateRequest&)> ReadSwitches;
     TKMProductCall KMSendPLUs;
     TKMTerminalCall KMSendGroups, KMSendTills;
+    // A stock terminal's location list, asked of the request services (any thread).
+    TStockLocationsCall StockLocations;
 
 private:
     TDownloadsWorker& worker_;

@@ -130,7 +130,7 @@ public:
     void MultiMediaAdd();
     void MultiMediaRemove();
     void clbGroupPrintClick(QListWidgetItem* item);
-    // The job codes and print groups offered (number, name); file mode keeps no table of them here.
+    // The job codes and print groups offered (number, name).
     void SetJobCodes(const std::vector<std::pair<int, QString>>& codes);
     void SetPrintGroups(const std::vector<std::pair<int, QString>>& groups);
 

@@ -401,8 +401,15 @@ void TfrmKeypad::FillEditorLists()
     for (int i = 0; i < ltbFMediaStock->count(); ++i)
         if (ItemId(ltbFMediaStock, i) != 0)
             AddCxListBoxItem(ltbMMediaAvailStock, ltbFMediaStock->item(i)->text(), ItemId(ltbFMediaStock, i), 0, 0, 0);
-    SetPrintGroups({});
-    LogActivity(QStringLiteral("No handler for the print-group lists of the keypad designer in file mode"));
+    // The print groups are the product groups: a port prints a group, a key names groups by number.
+    std::vector<std::pair<int, QString>> groups;
+    if (ListStruct* table = Tables().Groups)
+        for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, table);) {
+            const auto* group = reinterpret_cast<const GroupStruct*>(r);
+            if (group->ID != 0)
+                groups.emplace_back(group->ID, ReadField(group->Name));
+        }
+    SetPrintGroups(groups);
     AddComboItem(cbxAreaAssign, Tr("Enter location #"), 0, 0, 0);
     if (ListStruct* areas = Tables().Areas)
         for (quint32 cursor = 0; const char* r = NextRecordPtr(cursor, areas);) {

@@ -126,6 +126,16 @@ void TRequestServices::StartRequest(const TTillRequest& r)
         StartSaleReceipt(CreditSaleRequestOf(r));
         return;
     }
+    if (r.What == TTillRequest::BarcodeLookup) {
+        TStockRequest q;
+        q.BarcodeLookup = true;
+        q.Record = r.Text;
+        q.Till = r.Till;
+        q.Route = r.Entry;
+        q.Route.TillNum = r.Till;
+        stock_.Post(std::move(q));
+        return;
+    }
     if (r.What != TTillRequest::KeySequence) {
         IRequestServices::StartRequest(r);
         return;

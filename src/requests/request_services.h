@@ -20,7 +20,8 @@ public:
     void OutsideStock(const Process_Struct& message, const KDMStruct& entry) override;
     bool StartStockNodeRequest(quint16 terminal, const QString& requestText) override;
     // Event-day order requests ('F' 0xFC37, 0xFC38) start their thread; key sequences ('F' 19854)
-    // go to the stock workers; the other kinds as the base class says.
+    // and barcode look-ups (port messages 1-4) go to the stock workers; the other kinds as the base
+    // class says.
     void StartRequest(const TTillRequest& request) override;
     TStockRequestWorkers& OutsideStockWorkers() { return outsideStock_; }
     // A till's code file goes on a `TRAMCode_Thread` of its own.

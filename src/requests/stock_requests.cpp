@@ -7,6 +7,7 @@
 
 #include "core/activity_log.h"
 #include "core/settings_record.h"
+#include "downloads/barcode_lookup.h"
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
 #include "links/send_queue.h"
@@ -677,6 +678,9 @@ void TStockRequestWorkers::Run()
         IStockReplies& replies = Replies ? *Replies : linkReplies_;
         if (request.Report) {
             TRanger_Thread(std::move(request), replies).Execute();
+        } else if (request.BarcodeLookup) {
+            // The reply goes as the key sequences do: type 19, count 0, priority 2, flag 1.
+            (Replies ? *Replies : keyReplies_).Send(request.Till, request.Route, TillBarcodeReply(request.Till, request.Record));
         } else if (request.KeySequence >= 0) {
             SendKeySequence(request.KeySequence, request.Route, Replies ? *Replies : keyReplies_);
         } else if (request.Outside) {

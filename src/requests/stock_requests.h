@@ -39,6 +39,7 @@ struct TStockRequest {
     int TimeoutMs = 60000;
     int KeySequence = -1; // 0 or more: the key sequence of that logical ID instead
     bool Report = false;  // a report query (type 8) instead
+    bool BarcodeLookup = false; // a scanned code (Record) looked up in the till's location instead
 };
 inline constexpr int kStockRecordSize = 279;
 

@@ -225,7 +225,7 @@ void TddMenuboardMod::CopyObjectToGUI()
         }
     } else if (Working.ID != 0) {
         Widgets.Flt()->KeypadID = Working.ID;
-        Widgets.Load();
+        Widgets.LoadShared();
     }
     Widgets.SortBySequenceNumber();
     for (int i = 0; i < Widgets.GetCount(); ++i) {

@@ -1,6 +1,13 @@
 #include "objects/venue/keypad_widget.h"
 
+#include "framework/bo_object_db.h"
+#include "framework/bo_sql.h"
+#include "framework/db_director.h"
+#include "framework/table_state.h"
 #include "framework/xml_access.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace bv {
 
@@ -60,6 +67,18 @@ bool TKeypadWidget::Save()
     return TDeclaredObject::Save();
 }
 
+void TKeypadWidget::Assign(const TBASEObject* source)
+{
+    TDeclaredObject::Assign(source);
+    if (auto* w = dynamic_cast<const TKeypadWidget*>(source); w && w != this) {
+        xml_ = w->xml_;
+        xmlSource_ = w->xmlSource_;
+        xmlType_ = w->xmlType_;
+        list_ = w->list_;
+        listSource_ = w->listSource_;
+    }
+}
+
 TMenuboardGenericObject TKeypadWidget::WidgetTypeIDAsMenuboardGenericObject() const
 {
     return MenuboardGenericObjectOf(WidgetTypeIDAsMenuboardWidgetType());
@@ -108,7 +127,7 @@ QString TKeypadWidget::GetWidgetPropertyValue(const QString& name) const
     QString value;
     if (!PropertiesDataXML.isEmpty()) {
         if (!xml_ || xmlType_ != int(kind) || xmlSource_ != PropertiesDataXML) {
-            auto parsed = XmlClassOf(kind);
+            std::shared_ptr<TXMLAccess> parsed = XmlClassOf(kind);
             parsed->SetXML(PropertiesDataXML); // throws before the cache is touched
             xml_ = std::move(parsed);
             xmlSource_ = PropertiesDataXML;
@@ -148,6 +167,87 @@ void TmgrKeypadWidget::SortBySequenceNumber()
             return 0;
         return x->SequenceNumber < y->SequenceNumber ? -1 : x->SequenceNumber > y->SequenceNumber ? 1 : 0;
     });
+}
+
+namespace {
+
+// Every board's widgets as last read, with their settings parsed; kept to the end of the
+// program (freed at static destruction it would reach a database layer already gone).
+struct TWidgetCache {
+    std::mutex Mutex;
+    std::unique_ptr<TmgrKeypadWidget> List;
+    QDateTime Since;
+    QString Database; // whose rows they are
+    std::atomic<qint64> Loads{0};
+};
+
+TWidgetCache& WidgetCache()
+{
+    static auto* cache = new TWidgetCache;
+    return *cache;
+}
+
+QString DatabaseOf(const TDatabaseDirector& director)
+{
+    const TDatabaseSettings& s = director.Settings();
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(int(s.Engine)).arg(s.File, s.Host).arg(s.Port).arg(s.Database);
+}
+
+// A change stamped in the same clock tick as the load counts: the load may have missed it.
+bool Stale(const TWidgetCache& c, TDatabaseDirector& director)
+{
+    if (!c.List || !c.Since.isValid() || c.Database != DatabaseOf(director))
+        return true;
+    const QDateTime changed = director.TableStates().LastChanged(QStringLiteral("tblKeypadWidget"));
+    return changed.isValid() && changed >= c.Since;
+}
+
+} // namespace
+
+void TmgrKeypadWidget::LoadShared()
+{
+    TDatabaseDirector* director = BoDirector();
+    if (!director || !director->ChangeTracking) {
+        Load();
+        return;
+    }
+    TWidgetCache& c = WidgetCache();
+    std::lock_guard lock(c.Mutex);
+    if (Stale(c, *director)) {
+        auto list = std::make_unique<TmgrKeypadWidget>();
+        list->Load();
+        if (!list->IsLoaded()) {
+            Load(); // the shared read failed: this list reads its own rows
+            return;
+        }
+        ++c.Loads;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            try {
+                list->GetItem(i)->GetWidgetPropertyValue(QStringLiteral("ORIENTATION")); // parses once here
+            } catch (const std::exception&) {
+            }
+        }
+        c.Since = list->DB()->LastLoad();
+        c.Database = DatabaseOf(*director);
+        c.List = std::move(list);
+    }
+    Clear();
+    for (int i = 0; i < c.List->GetCount(); ++i)
+        LoadFromReferenceObject(c.List->GetItem(i));
+    DB()->SetLoaded();
+}
+
+qint64 KeypadWidgetCacheLoads()
+{
+    return WidgetCache().Loads.load();
+}
+
+void ClearKeypadWidgetCache()
+{
+    TWidgetCache& c = WidgetCache();
+    std::lock_guard lock(c.Mutex);
+    c.List.reset();
+    c.Since = {};
 }
 
 } // namespace bv

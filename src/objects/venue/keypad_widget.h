@@ -40,6 +40,8 @@ public:
     // position; a name not known, a list too short or an empty value give "0". Throws
     // EXMLAccessError for XML of another class or XML that is not well formed.
     QString GetWidgetPropertyValue(const QString& name) const;
+    // The columns, and the parsed settings shared with the source (they are only read).
+    void Assign(const TBASEObject* source) override;
 
     int KeypadID = 0;
     int SequenceNumber = 0;
@@ -52,7 +54,7 @@ public:
 
 private:
     // The parsed settings, kept until the text or the type they came from changes.
-    mutable std::unique_ptr<TXMLAccess> xml_;
+    mutable std::shared_ptr<const TXMLAccess> xml_;
     mutable QString xmlSource_;
     mutable int xmlType_ = -1;
     mutable QStringList list_;
@@ -69,7 +71,16 @@ public:
 class TmgrKeypadWidget : public TDeclaredManager<TKeypadWidget, TfltKeypadWidget> {
 public:
     void SortBySequenceNumber();
+    // The filter applied to the shared copy of every board's widgets, which is read from the
+    // database again only once tblKeypadWidget changed; each widget taken is copied into this
+    // list. Any thread. Without change tracking the list is read from the database.
+    void LoadShared();
     int ReferenceKeypadID = 0; // the board saved widgets belong to
 };
+
+// Times the shared copy of the widgets was read from the database.
+qint64 KeypadWidgetCacheLoads();
+// Drops the shared copy (at stop, while the database layer is still up).
+void ClearKeypadWidgetCache();
 
 } // namespace bv

@@ -1,5 +1,7 @@
 #include "objects/venue/object_caches.h"
 
+#include "objects/venue/keypad_widget.h"
+
 #include "framework/bo_object_db.h"
 #include "framework/bo_sql.h"
 #include "framework/db_director.h"
@@ -172,8 +174,11 @@ void ClearObjectCaches()
         std::lock_guard lock(g_tillMutex);
         g_tills.clear();
     }
-    std::lock_guard lock(g_organizationMutex);
-    g_organizations.clear();
+    {
+        std::lock_guard lock(g_organizationMutex);
+        g_organizations.clear();
+    }
+    ClearKeypadWidgetCache();
 }
 
 TObjectCacheCounts ObjectCacheCounts()

@@ -32,7 +32,7 @@ std::shared_ptr<const TOrganization> FindOrLoadTillOrganization(int tillLogicalI
 bool FindCachedTill(int logicalID);
 bool FindCachedOrganization(int id);
 
-// Empties both caches ("Clear cache", a change of database).
+// Empties both caches and the shared menu-board widgets ("Clear cache", a change of database).
 void ClearObjectCaches();
 
 // How often each cache has loaded since the process started (tests and benchmarks).

@@ -4,7 +4,12 @@
 #include "venue_fixture.h"
 
 #include "framework/xml_access.h"
+#include "framework/bo_sql.h"
+#include "framework/db_director.h"
 #include "objects/venue/keypad_widget.h"
+
+#include <chrono>
+#include <thread>
 
 namespace bv::test {
 namespace {
@@ -116,6 +121,64 @@ TEST_P(KeypadWidgets, RowsOfOneBoardAndTheReferenceKeypad)
     EXPECT_EQ(loaded.GetItem(1)->GetWidgetPropertyValue("FONTID"), "0");
     EXPECT_NE(loaded.GetItem(0)->ID, loaded.GetItem(1)->ID);
     EXPECT_EQ(Scalar("select count(*) from tblKeypadWidget").toInt(), 4);
+}
+
+// Every board's widgets come from one shared read until tblKeypadWidget changes: each list takes
+// its own board's rows (settings already parsed), a widget saved through the objects is seen at
+// the next load, and without change tracking each list reads the database itself.
+TEST_P(KeypadWidgets, SharedCopyIsReadAgainOnlyAfterTheTableChanged)
+{
+    ClearKeypadWidgetCache();
+    TMyTextObjectXML white;
+    white.FontColour = 0xFFFFFF;
+    for (const auto& [keypad, name] : {std::pair{12, "A"}, {12, "B"}, {13, "C"}}) {
+        TKeypadWidget w;
+        w.KeypadID = keypad;
+        w.Description = QString::fromLatin1(name);
+        w.WidgetTypeID = 4;
+        w.PropertiesDataXML = white.GetXML();
+        w.Save();
+    }
+    // A load in the clock tick of a change reads again at the next load: let the tick pass.
+    const auto nextTick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    nextTick();
+    auto names = [](int keypad) {
+        TmgrKeypadWidget list;
+        list.Flt()->KeypadID = keypad;
+        list.LoadShared();
+        QStringList got;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            got << list.GetItem(i)->Description;
+            EXPECT_EQ(list.GetItem(i)->GetWidgetPropertyValue("FONTCOLOUR"), "16777215");
+        }
+        got.sort();
+        return got;
+    };
+    const qint64 loads = KeypadWidgetCacheLoads();
+    EXPECT_EQ(names(12), (QStringList{"A", "B"}));
+    EXPECT_EQ(names(13), (QStringList{"C"}));
+    EXPECT_EQ(names(12), (QStringList{"A", "B"}));
+    EXPECT_EQ(names(0).size(), 3) << "no board: every widget";
+    EXPECT_EQ(KeypadWidgetCacheLoads(), loads + 1);
+
+    TmgrKeypadWidget board;
+    board.Flt()->KeypadID = 13;
+    board.LoadShared();
+    ASSERT_EQ(board.GetCount(), 1);
+    board.GetItem(0)->Description = "D";
+    board.GetItem(0)->SetChanged();
+    board.SetChanged();
+    board.Save();
+    nextTick();
+    EXPECT_EQ(Scalar("select Description from tblKeypadWidget where KeypadID = 13").toString(), "D");
+    EXPECT_EQ(names(13), (QStringList{"D"}));
+    EXPECT_EQ(KeypadWidgetCacheLoads(), loads + 2);
+
+    BoDirector()->ChangeTracking = false;
+    Exec({"update tblKeypadWidget set Description = 'E' where KeypadID = 13"});
+    EXPECT_EQ(names(13), (QStringList{"E"}));
+    BoDirector()->ChangeTracking = true;
+    EXPECT_EQ(KeypadWidgetCacheLoads(), loads + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeypadWidgets, BV_DATABASE_ENGINES, EngineName);
