@@ -36,7 +36,9 @@ protected:
                 if (i == failAt)
                     throw Exception(QStringLiteral("step %1 failed").arg(i));
                 auto q = BoRun(QStringLiteral("test"),
-                               BoSql{QStringLiteral("insert into tblGroup (LogicalID, Description, OrganizationID) values (?, 'Run', 1)")}.Bind(100 + i));
+                               BoSql{QStringLiteral("insert into tblGroup (ID, LogicalID, Description, OrganizationID) values (?, ?, 'Run', 1)")}
+                                   .Bind(100 + i)
+                                   .Bind(100 + i));
                 if (!q || !q->IsSuccessful())
                     throw Exception(q->ErrorText());
                 std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));

@@ -240,7 +240,7 @@ TEST_P(StockTransfers, AutoPopulateFillsANewDestinationWithItsFamilyBehindThePro
         if (!f)
             return false;
         if (!f->chkAutoPopulate->isChecked())
-            QTest::mouseClick(f->chkAutoPopulate, Qt::LeftButton);
+            f->chkAutoPopulate->click();
         Check(f, 12);
         if (TddStockTransferDynamicLocationQuantumTab* deck = Director(f)->TabOf(12))
             for (int i = 0; i < deck->GetRecordCount(); ++i)
