@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <set>
 #include <vector>
