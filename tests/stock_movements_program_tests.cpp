@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -227,6 +229,16 @@ TEST_P(StockMovementsProgram, AClerkOrdersReceivesTransfersAndCountsStockThrough
                 return true;
             });
             QTest::mouseClick(director->LocationsTab()->Frm->btnAdd, Qt::LeftButton);
+            // A snapshot as of three days ago: both questions answered yes, then off the main thread.
+            WhenModal([](QWidget* m) {
+                auto* picker = dynamic_cast<TfrmDateTimePicker*>(m);
+                if (!picker)
+                    return false;
+                picker->dtp->setDate(QDate::currentDate().addDays(-3));
+                QTest::mouseClick(picker->btnOk, Qt::LeftButton);
+                return true;
+            });
+            QTest::mouseClick(director->LocationsTab()->Frm->dxWizardSnapshot, Qt::LeftButton);
             f->findChild<QLineEdit*>(QStringLiteral("edtDescription"))->setText(QStringLiteral("Month end"));
             Grab(f, QStringLiteral("program_stock_take"));
             QTest::mouseClick(f->btnOk, Qt::LeftButton);
@@ -234,9 +246,10 @@ TEST_P(StockMovementsProgram, AClerkOrdersReceivesTransfersAndCountsStockThrough
         });
         EXPECT_EQ(ExecuteModifyStockTake(1, &window, &clerk, false), 1);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from tblStockTakeLocation L join tblStockTake T on T.ID = L.StockTakeID "
-                                       "where T.Description = 'Month end' and L.LocationID = 10"))
+                                       "where T.Description = 'Month end' and L.LocationID = 10 and L.SnapShotTaken = 'Y'"))
                       .toInt(),
                   1);
+        EXPECT_EQ(messages.filter(QStringLiteral("Taking a snapshot for a particular day")).size(), 1) << messages.join('|').toStdString();
         EXPECT_FALSE(messages.filter(QStringLiteral("has been satisfied")).isEmpty()) << messages.join('|').toStdString();
         answering->stop();
         answering->deleteLater();

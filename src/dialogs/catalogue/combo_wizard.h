@@ -7,6 +7,7 @@
 #include "ui/dialog_director.h"
 #include "ui/grid_director.h"
 
+#include <QGroupBox>
 #include <memory>
 
 namespace bv {
@@ -18,6 +19,19 @@ public:
     QLineEdit* edtSizeCategory;
     QPushButton *btnSizeAdd, *btnSizeDelete;
     TcxGrid* cxSizes;
+    // The pages after the sizes: laid out, without behaviour yet, so their controls are disabled.
+    QWidget *pnlStockHeader, *pnlStockMain, *pnlStockModifiers;
+    QLabel* lblCategory;
+    QLineEdit *edtStockCategory, *edtOption1Category, *edtOption2Category;
+    QPushButton *btnStockAdd, *btnStockDelete, *btnOption1Add, *btnOption1Delete, *btnOption2Add, *btnOption2Delete;
+    QGroupBox* grpStockCreation;
+    QLabel *lblStartingPLU, *lblPLUOffset, *lblPLUOffsetWarnng, *lblGroup, *lblGLCode;
+    QLineEdit *edtStartingPLU, *edtPLUOffset;
+    QComboBox *cmbGroup, *cmbGLCode;
+    QPushButton *btnAddGroup, *btnAddGLCode;
+    TcxGrid* cxBase;
+    QWidget *pnlStockGrid, *pnlRules, *pnlUpsizes;
+    QLabel *lblStock, *lblRules, *lblUpsizes;
 };
 
 struct TGridObject {

@@ -445,8 +445,10 @@ bool TddPriceLevelWizard::FormFinishClick()
 {
     const int destinationLevel = destination_->SelectedObject() ? destination_->SelectedObject()->ID : 0;
     TddProgress* progress = AppProgress();
-    if (progress)
+    if (progress) {
+        progress->Activate(); // shown only while active
         progress->Start(int(rows_.size()), false, QStringLiteral("Price Level Wizard"));
+    }
     QString current;
     const bool stored = InOneTransaction([&] {
         for (const TPriceLevelWizardObject& row : rows_) {
@@ -460,8 +462,10 @@ bool TddPriceLevelWizard::FormFinishClick()
         }
         return true;
     });
-    if (progress)
+    if (progress) {
         progress->Stop();
+        progress->Deactivate();
+    }
     if (!stored) {
         LogActivity(QStringLiteral("Price Level Wizard: \"") + current + QStringLiteral("\" could not be saved; no price was stored"));
         VemraMessages().ShowModal(QStringLiteral("The price of \"") + current + QStringLiteral("\" could not be saved; no price was stored."));

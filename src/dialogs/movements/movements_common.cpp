@@ -1,5 +1,6 @@
 #include "dialogs/movements/movements_common.h"
 
+#include "dialogs/movements/paged_lookup.h"
 #include "framework/application_manager.h"
 #include "framework/bo_sql.h"
 #include "objects/money_text.h"
@@ -12,6 +13,7 @@
 #include "ui/selection_dialogs.h"
 #include "ui/small_dialogs.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,6 +25,8 @@
 #include <QLocale>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include <cmath>
 
 namespace bv {
 
@@ -66,6 +70,17 @@ QPushButton* MovementButton(QWidget* parent, const char* name, const QString& ca
     return b;
 }
 
+std::vector<QPushButton*> ButtonsAfter(QBoxLayout* row, QPushButton* after, std::initializer_list<std::pair<const char*, QString>> buttons)
+{
+    std::vector<QPushButton*> made;
+    for (const auto& [name, caption] : buttons) {
+        QPushButton* b = MovementButton(row->parentWidget(), name, caption);
+        row->insertWidget(row->indexOf(after) + 1, b);
+        made.push_back(b);
+    }
+    return made;
+}
+
 QGroupBox* MovementReportGroup(QWidget* parent, const char* name, const QString& caption, QPushButton*& print, QPushButton*& preview,
                                const char* printName, const char* previewName)
 {
@@ -88,6 +103,8 @@ double NumberText(QString text)
 }
 
 QString Number6(double value) { return QString::number(value, 'f', 6); }
+
+double Round6(double value) { return std::round(value * 1e6) / 1e6; }
 
 QString MoneyShown(double value) { return MoneyText(value); }
 
@@ -122,6 +139,24 @@ void SetupSupplierStockLookup(TDevExExtLookupComboDirector& director)
     director.AddFieldInteger(QStringLiteral("SPLU"), QStringLiteral("PLU"), 60);
     director.SetKeyField(QStringLiteral("SID"));
     director.SetDisplayField(QStringLiteral("SDESC"));
+}
+
+std::unique_ptr<TPagedLookupModel> SupplierStockLookupModel(TDevExExtLookupComboDirector& director, TcxExtLookupComboBox* combo)
+{
+    auto model = std::make_unique<TPagedLookupModel>(
+        QStringList{QStringLiteral("SSCODE"), QStringLiteral("SDESC"), QStringLiteral("SCODE"), QStringLiteral("SID"), QStringLiteral("SPLU")},
+        QStringList{QStringLiteral("Supply Code"), QStringLiteral("Description"), QStringLiteral("Code"), QStringLiteral("ID"),
+                    QStringLiteral("PLU")});
+    combo->setModel(model.get());
+    // The view's columns were reset with the model: shown text, widths and the hidden key again.
+    director.SetDisplayField(QStringLiteral("SDESC"));
+    director.SetFieldVisible(QStringLiteral("SID"), false);
+    return model;
+}
+
+bool LoadSupplierStockLookup(TPagedLookupModel& model, int supplierID, int organisationID, bool showAll)
+{
+    return model.SetQuery(SupplierStockLookupSql(supplierID, organisationID, showAll), QStringLiteral("SDESC, SID, SSCODE"));
 }
 
 QColor PurchaseTaxColour(const TStock& stock, int supplierID)

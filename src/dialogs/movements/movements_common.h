@@ -8,8 +8,12 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <memory>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -24,6 +28,8 @@ namespace bv {
 class BoSql;
 class TDevExExtLookupComboDirector;
 class TDevExQuantumGridDirector;
+class TPagedLookupModel;
+class TcxExtLookupComboBox;
 class TStock;
 class TStockQuantity;
 
@@ -32,6 +38,9 @@ QComboBox* MovementCombo(QWidget* parent, const QString& name);
 QCheckBox* MovementCheck(QWidget* parent, const QString& name, const QString& caption);
 QDateEdit* MovementDate(QWidget* parent, const QString& name);
 QPushButton* MovementButton(QWidget* parent, const char* name, const QString& caption);
+// New buttons (name, caption) of the row's panel placed one by one just after `after`, so the
+// last stands first; none of them is a default button.
+std::vector<QPushButton*> ButtonsAfter(QBoxLayout* row, QPushButton* after, std::initializer_list<std::pair<const char*, QString>> buttons);
 // A report group: "Print" and "Preview" side by side.
 QGroupBox* MovementReportGroup(QWidget* parent, const char* name, const QString& caption, QPushButton*& print, QPushButton*& preview,
                                const char* printName, const char* previewName);
@@ -40,6 +49,8 @@ QGroupBox* MovementReportGroup(QWidget* parent, const char* name, const QString&
 double NumberText(QString text);
 // Six decimals, as the quantity and cost edits show them.
 QString Number6(double value);
+// Rounded to six decimals, as the grids keep quantities and costs.
+double Round6(double value);
 // Money with two decimals and the site's sign ("$,0.00;-$,0.00").
 QString MoneyShown(double value);
 
@@ -48,6 +59,10 @@ QString MoneyShown(double value);
 BoSql SupplierStockLookupSql(int supplierID, int organisationID, bool showAll);
 // The lookup's columns: "SSCODE", "SDESC", "SCODE", hidden key "SID", "SPLU"; shown text SDESC.
 void SetupSupplierStockLookup(TDevExExtLookupComboDirector& director);
+// The lookup's rows in those columns, read a page at a time as the drop-down scrolls; set on
+// the director's combo in place of the director's own rows.
+std::unique_ptr<TPagedLookupModel> SupplierStockLookupModel(TDevExExtLookupComboDirector& director, TcxExtLookupComboBox* combo);
+bool LoadSupplierStockLookup(TPagedLookupModel& model, int supplierID, int organisationID, bool showAll);
 
 // The colour of a purchase line's text: black for stock exempt from supplier tax, else red for
 // a tax-inclusive supplier entry, maroon for an exclusive one.

@@ -30,7 +30,6 @@ namespace {
 const QString kModule = QStringLiteral("Rathmoss");
 constexpr int kAccessUnscheduledDelivery = 0x9000A;
 
-double Round6(double x) { return std::round(x * 1e6) / 1e6; }
 
 // An exit of the edit as a signal of its own.
 class ExitWatcher : public QObject {
@@ -64,7 +63,7 @@ int DeliveryLineDepartment(TPurchaseDelivery& delivery)
 // ---- The item dialog
 
 TddPurchaseDeliveryItemMod::TddPurchaseDeliveryItemMod(void* owner)
-    : TddPurchaseLineMod(owner, DialogKey(kModule, QStringLiteral("PurchaseDeliveryItemMod")))
+    : TddPurchaseLineModOf(owner, DialogKey(kModule, QStringLiteral("PurchaseDeliveryItemMod")))
 {
     Frm->setObjectName(QStringLiteral("frmPurchaseDeliveryItemMod"));
     Frm->setWindowTitle(QStringLiteral("Add/Modify Delivery Item"));
@@ -110,14 +109,6 @@ void TddPurchaseDeliveryItemMod::AssignStock(int stockID)
     Working.QuantityRejected.Amount = 0;
 }
 
-void TddPurchaseDeliveryItemMod::SetUnitPrice(bool withTax, TEnumStockUnitType unit, double price)
-{
-    if (withTax)
-        Working.SetUnitPriceTaxInclusive(unit, price);
-    else
-        Working.SetUnitPriceTaxExclusive(unit, price);
-}
-
 void TddPurchaseDeliveryItemMod::CopyGUIToObject()
 {
     Working.RejectReason = Frm->edtRejectReason->text();
@@ -157,32 +148,16 @@ void TddPurchaseDeliveryItemMod::AddToList()
 
 // ---- The items tab
 
-TfrmPurchaseDeliveryItemDevExTab::TfrmPurchaseDeliveryItemDevExTab(QWidget* parent) : TfrmBASEDevExQuantumGridTab(parent)
+TfrmPurchaseDeliveryItemDevExTab::TfrmPurchaseDeliveryItemDevExTab(QWidget* parent)
+    : TfrmPurchaseLinesTab(parent, QStringLiteral("frmPurchaseDeliveryItemDevExTab"))
 {
-    setObjectName(QStringLiteral("frmPurchaseDeliveryItemDevExTab"));
-    auto* buttons = static_cast<QHBoxLayout*>(pnlTabMainFooter->layout());
-    btnAddRetail = new QPushButton(QStringLiteral("Add &Retail"), pnlTabMainFooter);
-    btnAddRetail->setObjectName(QStringLiteral("btnAddRetail"));
-    btnAddRetail->setAutoDefault(false);
-    buttons->insertWidget(buttons->indexOf(btnAdd) + 1, btnAddRetail);
-    pnlKey = MakeTaxKeyPanel(pnlTabMainFooter);
-    buttons->addWidget(pnlKey);
     jvFormStorage.Active = false;
 }
 
 TddPurchaseDeliveryItemDevExTab::TddPurchaseDeliveryItemDevExTab(void* owner) : TddPurchaseLinesTab(owner)
 {
-    CreateForm(Frm);
-    InitializeForm(Frm, true);
-    ExecuteFooterVisible(true);
-    Frm->btnModify->hide();
-    Frm->btnCopy->hide();
-    if (!ShowOrganizations())
-        Frm->btnAddRetail->hide();
-    QObject::connect(Frm->btnAddRetail, &QPushButton::clicked, Frm, [this] { ExecuteAddRetailItem(); });
+    SetUpForm(Frm, ShowOrganizations(), [this] { ExecuteAddRetailItem(); });
     TDevExQuantumGridDirector& g = *GridDirector;
-    g.ClearFields();
-    g.SetOptionBand(true);
     const QString stock = QStringLiteral("Stock"), delivery = QStringLiteral("Delivery"), unit = QStringLiteral("Unit Cost"),
                   total = QStringLiteral("Total Cost");
     for (const QString& band : {stock, delivery, unit, total})
@@ -200,20 +175,8 @@ TddPurchaseDeliveryItemDevExTab::TddPurchaseDeliveryItemDevExTab(void* owner) : 
     g.AddFieldFloat(QStringLiteral("QtyRejected"), QStringLiteral("Reject"), 60, delivery, 6);
     g.AddField(QStringLiteral("RejectReason"), QStringLiteral("Reason"), 80, delivery);
     g.AddFieldBoolean(QStringLiteral("CostOverride"), QStringLiteral("Override"), 50);
-    g.AddFieldCurrency(QStringLiteral("UnitCostTaxExc"), QStringLiteral("Unit Cost (Tax Exc)"), 120, unit, 6);
-    g.AddFieldCurrency(QStringLiteral("UnitCostTaxInc"), QStringLiteral("Unit Cost (Tax Inc)"), 120, unit, 6);
-    g.AddFieldCurrency(QStringLiteral("UnitTax"), QStringLiteral("Unit Tax"), 80, unit, 6);
-    g.AddFieldCurrency(QStringLiteral("TotalCostTaxExc"), QStringLiteral("Total Cost (Tax Exc)"), 120, total, 6);
-    g.AddFieldCurrency(QStringLiteral("TotalCostTaxInc"), QStringLiteral("Total Cost (Tax Inc)"), 120, total, 6);
-    g.AddFieldCurrency(QStringLiteral("TotalTax"), QStringLiteral("Total Tax"), 80, total, 6);
-    for (const char* name : {"TotalCostTaxExc", "TotalCostTaxInc", "TotalTax"})
-        g.SetFieldSummary(QLatin1String(name), false, QString());
-    g.SetOptionFooter(true);
-    g.AssignDataSource([this](int row, int column) { return PopulateGridRow(row, column); }, [this] { return GetRecordCount(); });
-    g.AssignDataUpdate([this](int row, int column, const QVariant& v) { UpdateGridData(row, column, v); });
-    SetRowTextColours(g, [this](int row) {
-        const auto* l = Row(row);
-        return l && delivery_ ? PurchaseTaxColour(*l->Quantity.Stock, delivery_->OverrideSupplierID) : QColor();
+    AddCostFieldsAndBind(unit, total, [this]() -> std::optional<int> {
+        return delivery_ ? std::optional<int>(delivery_->OverrideSupplierID) : std::nullopt;
     });
     g.LoadFromRegistry(DialogKey(kModule, QStringLiteral("PurchaseDeliveryMod")));
     SetReadOnly(false);
@@ -261,12 +224,7 @@ void TddPurchaseDeliveryItemDevExTab::InitializePurchaseDelivery(TPurchaseDelive
     delivery_ = delivery;
     items_.Clear();
     items_.Delivery = delivery;
-    if (delivery) {
-        delivery->ActivateSubjects(true, false);
-        items_.Assign(&delivery->GetItems());
-        for (int i = 0; i < items_.GetCount(); ++i)
-            items_.GetItem(i)->PurchaseDelivery = delivery;
-    }
+    CopyLinesIn(delivery, [delivery](TPurchaseDeliveryItem& l) { l.PurchaseDelivery = delivery; });
     ExecuteRefreshData();
     ApplyCostRule();
 }
@@ -275,12 +233,8 @@ void TddPurchaseDeliveryItemDevExTab::FinalizePurchaseDelivery(TPurchaseDelivery
 {
     if (!delivery)
         return;
-    TmgrPurchaseDeliveryItem& to = delivery->GetItems();
-    to.Assign(&items_);
-    to.Delivery = delivery;
-    for (int i = 0; i < to.GetCount(); ++i)
-        to.GetItem(i)->PurchaseDelivery = delivery;
-    to.SetChanged();
+    CopyLinesOut(delivery, [delivery](TPurchaseDeliveryItem& l) { l.PurchaseDelivery = delivery; });
+    delivery->GetItems().Delivery = delivery;
 }
 
 void TddPurchaseDeliveryItemDevExTab::SetDisplayUnits(TEnumStockUnitType unit)
@@ -308,19 +262,12 @@ QVariant TddPurchaseDeliveryItemDevExTab::PopulateGridRow(int row, int column)
         return {};
     const QString name = GridDirector->FieldNameByIndex(column);
     const TEnumStockUnitType unit = Unit();
-    const TStock& s = *l->Quantity.Stock;
-    if (name == QLatin1String("StockCode"))
-        return s.Code;
+    if (const std::optional<QVariant> cell = CommonCell(name, *l, unit, false))
+        return *cell;
     if (name == QLatin1String("StockSupCode"))
         return l->CalculatedSupplierStockCodeAsString();
-    if (name == QLatin1String("StockDescription"))
-        return s.DisplayString();
-    if (name == QLatin1String("Category"))
-        return DisplayOf<TStockCategory>(s.CategoryID);
-    if (name == QLatin1String("PurchaseUnit"))
-        return TStockUnitType(unit).AsStockUnitDescription(&s, true);
     if (name == QLatin1String("QOH"))
-        return Round6(l->Quantity.AmountFromDisplay(unit, s.CalculatedQuantityOnHandAtLocationQuick(0)));
+        return Round6(l->Quantity.AmountFromDisplay(unit, l->Quantity.Stock->CalculatedQuantityOnHandAtLocationQuick(0)));
     if (name == QLatin1String("QtyOrdered"))
         return l->CalcOQOFromDisplay(unit);
     if (name == QLatin1String("QtyReceived"))
@@ -335,18 +282,6 @@ QVariant TddPurchaseDeliveryItemDevExTab::PopulateGridRow(int row, int column)
         return l->RejectReason;
     if (name == QLatin1String("CostOverride"))
         return l->UpdateSupplierCost;
-    if (name == QLatin1String("UnitCostTaxExc"))
-        return PerDisplayUnit(l->Quantity, unit, l->CalculatedUnitPriceTaxExclusive());
-    if (name == QLatin1String("UnitCostTaxInc"))
-        return PerDisplayUnit(l->Quantity, unit, l->CalculatedUnitPriceTaxInclusive());
-    if (name == QLatin1String("UnitTax"))
-        return PerDisplayUnit(l->Quantity, unit, l->CalculatedUnitTax());
-    if (name == QLatin1String("TotalCostTaxExc"))
-        return l->CalculatedTotalPriceTaxExclusive();
-    if (name == QLatin1String("TotalCostTaxInc"))
-        return l->CalculatedTotalPriceTaxInclusive();
-    if (name == QLatin1String("TotalTax"))
-        return l->CalculatedTax();
     return {};
 }
 
@@ -395,30 +330,19 @@ void TddPurchaseDeliveryItemDevExTab::ExecuteAddRetailItem()
 {
     if (!delivery_)
         return;
-    std::vector<int> retail;
-    if (!LaunchRetailSelection(delivery_->OrganizationID, delivery_->OverrideSupplierID, retail))
-        return;
     const int department = DeliveryLineDepartment(*delivery_);
-    for (int retailID : retail) {
-        std::vector<int> chosen;
-        if (!LaunchStockSelection(retailID, chosen))
-            continue;
-        for (int stockID : chosen) {
-            if (items_.ObjectByStock(stockID))
-                continue;
-            TPurchaseDeliveryItem* l = items_.Add();
-            l->PurchaseDelivery = delivery_;
-            l->Quantity.Stock->ID = stockID;
-            l->Quantity.Stock->Load();
-            l->Quantity.AssignDepartment(department, true, delivery_->OverrideSupplierID);
-            l->ResyncRejectedStockItem();
-            l->QuantityRejected.Amount = 0;
-            l->SetChanged();
-        }
-    }
-    items_.SetChanged();
-    ExecuteRefreshData();
-    Changed();
+    AddRetailLines(delivery_->OrganizationID, delivery_->OverrideSupplierID, [this, department](int stockID) {
+        if (items_.ObjectByStock(stockID))
+            return;
+        TPurchaseDeliveryItem* l = items_.Add();
+        l->PurchaseDelivery = delivery_;
+        l->Quantity.Stock->ID = stockID;
+        l->Quantity.Stock->Load();
+        l->Quantity.AssignDepartment(department, true, delivery_->OverrideSupplierID);
+        l->ResyncRejectedStockItem();
+        l->QuantityRejected.Amount = 0;
+        l->SetChanged();
+    });
 }
 
 // ---- The delivery dialog

@@ -13,42 +13,20 @@ namespace bv {
 
 // ---- The item dialog
 
-class TddPurchaseDeliveryItemMod : public TddPurchaseLineMod {
+class TddPurchaseDeliveryItemMod : public TddPurchaseLineModOf<TPurchaseDeliveryItem> {
 public:
     explicit TddPurchaseDeliveryItemMod(void* owner);
     void InitializePurchaseDelivery(TPurchaseDelivery* delivery);
     void ValidateGUI() override;
     void CopyGUIToObject() override;
-    void SetOriginalToObject() override { Object = &Working; }
-    void AssignOriginalToObject() override
-    {
-        if (Object)
-            Working.Assign(Object);
-    }
     void AddToList() override;
 
-    TPurchaseDeliveryItem Working;
-
 protected:
-    TStockQuantity& LineQuantity() override { return Working.Quantity; }
-    double Rate() const override { return Working.GetTaxRate(); }
     int SupplierID() const override { return Working.DeliverySupplierID(); }
     int OrganizationID() const override { return Working.PurchaseDelivery ? Working.PurchaseDelivery->OrganizationID : 0; }
     bool RetailSupplier() const override;
     void AssignStock(int stockID) override;
-    void SetUnitPrice(bool withTax, TEnumStockUnitType unit, double price) override;
-    double UnitTax() const override { return Working.CalculatedUnitTax(); }
-    double UnitExc() const override { return Working.CalculatedUnitPriceTaxExclusive(); }
-    double UnitInc() const override { return Working.CalculatedUnitPriceTaxInclusive(); }
-    double TotalExc() const override { return Working.CalculatedTotalPriceTaxExclusive(); }
-    double TotalInc() const override { return Working.CalculatedTotalPriceTaxInclusive(); }
-    double TotalTax() const override { return Working.CalculatedTax(); }
-    double SupplierUnitCost() const override { return Working.CalculatedSupplierUnitCost(); }
     QString DuplicateMessage(int stockID) const override;
-    const TClerk* DocumentClerk() const override { return &clerk_; }
-
-private:
-    TClerk clerk_;
 };
 
 // The department a delivery's new line is costed for: its order's, else its location's.
@@ -56,11 +34,9 @@ int DeliveryLineDepartment(TPurchaseDelivery& delivery);
 
 // ---- The items tab
 
-class TfrmPurchaseDeliveryItemDevExTab : public TfrmBASEDevExQuantumGridTab {
+class TfrmPurchaseDeliveryItemDevExTab : public TfrmPurchaseLinesTab {
 public:
     explicit TfrmPurchaseDeliveryItemDevExTab(QWidget* parent = nullptr);
-    QPushButton* btnAddRetail;
-    QWidget* pnlKey;
 };
 
 class TddPurchaseDeliveryItemDevExTab : public TddPurchaseLinesTab<TPurchaseDeliveryItem, TmgrPurchaseDeliveryItem> {

@@ -1,6 +1,7 @@
 // The item dialogs of orders and deliveries: what they share, and the order's own rules.
 
 #include "dialogs/movements/movements_common.h"
+#include "dialogs/movements/paged_lookup.h"
 #include "dialogs/movements/purchase_order_dialog.h"
 
 #include "framework/common_math.h"
@@ -143,6 +144,7 @@ TddPurchaseLineMod::TddPurchaseLineMod(void* owner, const QString& key) : TddBAS
     filling_ = false;
     lookup_ = std::make_unique<TDevExExtLookupComboDirector>(Frm->cxStock);
     SetupSupplierStockLookup(*lookup_);
+    stockRows_ = SupplierStockLookupModel(*lookup_, Frm->cxStock);
     QObject::connect(Frm->edtQuantity, &QLineEdit::textEdited, Frm, [this] { OnEditQuantity(); });
     QObject::connect(Frm->cmbUnits, &QComboBox::currentIndexChanged, Frm, [this] {
         if (!filling_)
@@ -171,11 +173,8 @@ TddPurchaseLineMod::~TddPurchaseLineMod()
 void TddPurchaseLineMod::BuildLookup()
 {
     filling_ = true;
-    lookup_->AssignDataQuery(SupplierStockLookupSql(SupplierID(), OrganizationID(), Frm->chkShowAllStock->isChecked()));
-    if (LineQuantity().Stock->ID != 0)
-        lookup_->SetFieldValueByInteger(QStringLiteral("SID"), LineQuantity().Stock->ID);
-    else
-        Frm->cxStock->setCurrentIndex(-1);
+    LoadSupplierStockLookup(*stockRows_, SupplierID(), OrganizationID(), Frm->chkShowAllStock->isChecked());
+    Frm->cxStock->setCurrentIndex(LineQuantity().Stock->ID != 0 ? stockRows_->RowOf(QStringLiteral("SID"), LineQuantity().Stock->ID) : -1);
     filling_ = false;
 }
 
@@ -199,7 +198,7 @@ void TddPurchaseLineMod::ChangeStock()
 {
     if (filling_)
         return;
-    const int id = lookup_->GetFieldValueAsInteger(QStringLiteral("SID"));
+    const int id = stockRows_->Value(Frm->cxStock->currentIndex(), QStringLiteral("SID")).toInt();
     if (id == 0)
         return;
     AssignStock(id);
@@ -297,7 +296,7 @@ void TddPurchaseLineMod::ValidateGUI()
 // ---- The order's item dialog
 
 TddPurchaseOrderItemMod::TddPurchaseOrderItemMod(void* owner)
-    : TddPurchaseLineMod(owner, DialogKey(QStringLiteral("Rathmoss"), QStringLiteral("PurchaseOrderItemMod")))
+    : TddPurchaseLineModOf(owner, DialogKey(QStringLiteral("Rathmoss"), QStringLiteral("PurchaseOrderItemMod")))
 {
     Frm->chkShowAllStock->setChecked(false);
 }
@@ -331,14 +330,6 @@ void TddPurchaseOrderItemMod::AssignStock(int stockID)
     Working.Quantity.AssignDepartment(department, true, SupplierID());
     Working.QuantityDelivered.Stock->Assign(Working.Quantity.Stock.get());
     Working.QuantityDelivered.AssignDepartment(department, false, SupplierID());
-}
-
-void TddPurchaseOrderItemMod::SetUnitPrice(bool withTax, TEnumStockUnitType unit, double price)
-{
-    if (withTax)
-        Working.SetUnitPriceTaxInclusive(unit, price);
-    else
-        Working.SetUnitPriceTaxExclusive(unit, price);
 }
 
 int TddPurchaseOrderItemMod::FormShowModal()

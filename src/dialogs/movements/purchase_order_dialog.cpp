@@ -34,41 +34,27 @@ namespace {
 
 const QString kModule = QStringLiteral("Rathmoss");
 
-double Round6(double x) { return std::round(x * 1e6) / 1e6; }
 
 } // namespace
 
 // ---- The items tab
 
-TfrmPurchaseOrderItemDevExTab::TfrmPurchaseOrderItemDevExTab(QWidget* parent) : TfrmBASEDevExQuantumGridTab(parent)
+TfrmPurchaseLinesTab::TfrmPurchaseLinesTab(QWidget* parent, const QString& name) : TfrmBASEDevExQuantumGridTab(parent)
 {
-    setObjectName(QStringLiteral("frmPurchaseOrderItemDevExTab"));
+    setObjectName(name);
     auto* buttons = static_cast<QHBoxLayout*>(pnlTabMainFooter->layout());
-    btnAddRetail = new QPushButton(QStringLiteral("Add &Retail"), pnlTabMainFooter);
-    btnAddRetail->setObjectName(QStringLiteral("btnAddRetail"));
-    btnAddRetail->setAutoDefault(false);
-    buttons->insertWidget(buttons->indexOf(btnAdd) + 1, btnAddRetail);
+    btnAddRetail = ButtonsAfter(buttons, btnAdd, {{"btnAddRetail", QStringLiteral("Add &Retail")}})[0];
     pnlKey = MakeTaxKeyPanel(pnlTabMainFooter);
     buttons->addWidget(pnlKey);
 }
 
 TddPurchaseOrderItemDevExTab::TddPurchaseOrderItemDevExTab(void* owner) : TddPurchaseLinesTab(owner)
 {
-    CreateForm(Frm);
-    InitializeForm(Frm, true);
-    ExecuteFooterVisible(true);
-    Frm->btnModify->hide();
-    Frm->btnCopy->hide();
-    if (AppMgr && !AppMgr->ShowRetail())
-        Frm->btnAddRetail->hide();
-    QObject::connect(Frm->btnAddRetail, &QPushButton::clicked, Frm, [this] { ExecuteAddRetailItem(); });
+    SetUpForm(Frm, !AppMgr || AppMgr->ShowRetail(), [this] { ExecuteAddRetailItem(); });
     TDevExQuantumGridDirector& g = *GridDirector;
-    g.ClearFields();
-    g.SetOptionBand(true);
     for (const char* band : {"Stock", "Order", "Unit Cost", "Total Cost"})
         g.AddBand(QLatin1String(band));
-    const QString stock = QStringLiteral("Stock"), order = QStringLiteral("Order"), unit = QStringLiteral("Unit Cost"),
-                  total = QStringLiteral("Total Cost");
+    const QString stock = QStringLiteral("Stock"), order = QStringLiteral("Order");
     g.AddField(QStringLiteral("StockCode"), QStringLiteral("Item Code"), 80, stock);
     g.AddField(QStringLiteral("StockDescription"), QStringLiteral("Item Name"), 100, stock);
     g.AddField(QStringLiteral("SupplierCode"), QStringLiteral("Supplier Code"), 100, stock);
@@ -79,23 +65,8 @@ TddPurchaseOrderItemDevExTab::TddPurchaseOrderItemDevExTab(void* owner) : TddPur
     g.AddFieldDateTime(QStringLiteral("DateDue"), QStringLiteral("Date Due"), 80, order, false);
     g.AddFieldFloat(QStringLiteral("QtyOrdered"), QStringLiteral("Qty Ordered"), 80, order, 6);
     g.AddFieldFloat(QStringLiteral("QtySupplied"), QStringLiteral("Qty Supplied"), 80, order, 6);
-    g.AddFieldCurrency(QStringLiteral("UnitCostTaxExc"), QStringLiteral("Unit Cost (Tax Exc)"), 120, unit, 6);
-    g.AddFieldCurrency(QStringLiteral("UnitCostTaxInc"), QStringLiteral("Unit Cost (Tax Inc)"), 120, unit, 6);
-    g.AddFieldCurrency(QStringLiteral("UnitTax"), QStringLiteral("Unit Tax"), 80, unit, 6);
-    for (const char* name : {"TotalCostTaxExc", "TotalCostTaxInc", "TotalTax"}) {
-        const QString caption = QLatin1String(name) == QLatin1String("TotalTax") ? QStringLiteral("Total Tax")
-                                : QLatin1String(name) == QLatin1String("TotalCostTaxExc") ? QStringLiteral("Total Cost (Tax Exc)")
-                                                                                          : QStringLiteral("Total Cost (Tax Inc)");
-        g.AddFieldCurrency(QLatin1String(name), caption, QLatin1String(name) == QLatin1String("TotalTax") ? 80 : 120, total, 6);
-        g.SetFieldSummary(QLatin1String(name), false, QString());
-    }
-    g.SetOptionFooter(true);
-    g.AssignDataSource([this](int row, int column) { return PopulateGridRow(row, column); }, [this] { return GetRecordCount(); });
-    g.AssignDataUpdate([this](int row, int column, const QVariant& v) { UpdateGridData(row, column, v); });
-    SetRowTextColours(g, [this](int row) {
-        const auto* l = Row(row);
-        return l && order_ ? PurchaseTaxColour(*l->Quantity.Stock, order_->SupplierID) : QColor();
-    });
+    AddCostFieldsAndBind(QStringLiteral("Unit Cost"), QStringLiteral("Total Cost"),
+                         [this]() -> std::optional<int> { return order_ ? std::optional<int>(order_->SupplierID) : std::nullopt; });
     InitializeFormState(DialogKey(kModule, QStringLiteral("PurchaseOrderItemRvw")));
     ActivateFormState();
     SetReadOnly(false);
@@ -120,26 +91,17 @@ void TddPurchaseOrderItemDevExTab::InitializePurchaseOrder(TPurchaseOrder* order
 {
     order_ = order;
     items_.Clear();
-    if (order) {
-        order->ActivateSubjects(true, false);
+    if (order)
         items_.Flt()->PurchaseOrder = order;
-        items_.Assign(&order->GetItems());
-        for (int i = 0; i < items_.GetCount(); ++i)
-            items_.GetItem(i)->PurchaseOrder = order;
-    }
+    CopyLinesIn(order, [order](TPurchaseOrderItem& l) { l.PurchaseOrder = order; });
     SetupReportViewVisibleStyleNumber();
     ExecuteRefreshData();
 }
 
 void TddPurchaseOrderItemDevExTab::FinalizePurchaseOrder(TPurchaseOrder* order)
 {
-    if (!order)
-        return;
-    TmgrPurchaseOrderItem& to = order->GetItems();
-    to.Assign(&items_);
-    for (int i = 0; i < to.GetCount(); ++i)
-        to.GetItem(i)->PurchaseOrder = order;
-    to.SetChanged();
+    if (order)
+        CopyLinesOut(order, [order](TPurchaseOrderItem& l) { l.PurchaseOrder = order; });
 }
 
 void TddPurchaseOrderItemDevExTab::SetupReportViewVisibleStyleNumber()
@@ -164,21 +126,14 @@ QVariant TddPurchaseOrderItemDevExTab::PopulateGridRow(int row, int column)
         return {};
     const QString name = GridDirector->FieldNameByIndex(column);
     const TEnumStockUnitType unit = Unit();
-    const TStock& s = *l->Quantity.Stock;
-    if (name == QLatin1String("StockCode"))
-        return s.Code;
-    if (name == QLatin1String("StockDescription"))
-        return s.DisplayString();
+    if (const std::optional<QVariant> cell = CommonCell(name, *l, unit, true))
+        return *cell;
     if (name == QLatin1String("SupplierCode"))
         return l->CalculatedSupplierStockCodeAsString();
-    if (name == QLatin1String("Category"))
-        return DisplayOf<TStockCategory>(s.CategoryID);
     if (name == QLatin1String("StyleNumber"))
         return l->StyleNumber;
-    if (name == QLatin1String("PurchaseUnit"))
-        return TStockUnitType(unit).AsStockUnitDescription(&s, true);
     if (name == QLatin1String("QOH")) {
-        const double base = s.CalculatedQuantityOnHandAtLocationQuick(order_ ? order_->LocationID : 0);
+        const double base = l->Quantity.Stock->CalculatedQuantityOnHandAtLocationQuick(order_ ? order_->LocationID : 0);
         return Round6(l->Quantity.AmountFromDisplay(unit, base));
     }
     if (name == QLatin1String("DateDue"))
@@ -187,18 +142,6 @@ QVariant TddPurchaseOrderItemDevExTab::PopulateGridRow(int row, int column)
         return l->Quantity.AmountFromDisplay(unit);
     if (name == QLatin1String("QtySupplied"))
         return l->QuantityDelivered.AmountFromDisplay(unit);
-    if (name == QLatin1String("UnitCostTaxExc"))
-        return Round6(PerDisplayUnit(l->Quantity, unit, l->CalculatedUnitPriceTaxExclusive()));
-    if (name == QLatin1String("UnitCostTaxInc"))
-        return Round6(PerDisplayUnit(l->Quantity, unit, l->CalculatedUnitPriceTaxInclusive()));
-    if (name == QLatin1String("UnitTax"))
-        return Round6(PerDisplayUnit(l->Quantity, unit, l->CalculatedUnitTax()));
-    if (name == QLatin1String("TotalCostTaxExc"))
-        return l->CalculatedTotalPriceTaxExclusive();
-    if (name == QLatin1String("TotalCostTaxInc"))
-        return l->CalculatedTotalPriceTaxInclusive();
-    if (name == QLatin1String("TotalTax"))
-        return l->CalculatedTax();
     return {};
 }
 
@@ -285,29 +228,18 @@ void TddPurchaseOrderItemDevExTab::ExecuteAddRetailItem()
 {
     if (!order_)
         return;
-    std::vector<int> retail;
-    if (!LaunchRetailSelection(order_->OrganizationID, order_->SupplierID, retail))
-        return;
-    for (int retailID : retail) {
-        std::vector<int> chosen;
-        if (!LaunchStockSelection(retailID, chosen))
-            continue;
-        for (int stockID : chosen) {
-            if (items_.ObjectByStockUnremoved(stockID))
-                continue;
-            TPurchaseOrderItem* l = items_.Add();
-            l->PurchaseOrder = order_;
-            l->Quantity.Stock->ID = stockID;
-            l->Quantity.Stock->Load();
-            l->Quantity.AssignDepartment(order_->DepartmentID, true, order_->SupplierID);
-            l->QuantityDelivered.Stock->Assign(l->Quantity.Stock.get());
-            l->DateDue = TPurchaseOrderItem::GetDateDueFromSupplierLeadTimeStartingNow(order_->SupplierID, order_->DateCreated);
-            l->SetChanged();
-        }
-    }
-    items_.SetChanged();
-    ExecuteRefreshData();
-    Changed();
+    AddRetailLines(order_->OrganizationID, order_->SupplierID, [this](int stockID) {
+        if (items_.ObjectByStockUnremoved(stockID))
+            return;
+        TPurchaseOrderItem* l = items_.Add();
+        l->PurchaseOrder = order_;
+        l->Quantity.Stock->ID = stockID;
+        l->Quantity.Stock->Load();
+        l->Quantity.AssignDepartment(order_->DepartmentID, true, order_->SupplierID);
+        l->QuantityDelivered.Stock->Assign(l->Quantity.Stock.get());
+        l->DateDue = TPurchaseOrderItem::GetDateDueFromSupplierLeadTimeStartingNow(order_->SupplierID, order_->DateCreated);
+        l->SetChanged();
+    });
 }
 
 // ---- The order dialog

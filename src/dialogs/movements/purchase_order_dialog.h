@@ -5,8 +5,10 @@
 // the supplier's lookup, quantity and cost in a display unit, "Continue" for the next one).
 
 #include "dialogs/dialog_pattern.h"
+#include "dialogs/movements/movements_common.h"
 #include "objects/sales/clerk.h"
 #include "objects/stock/purchase_order.h"
+#include "objects/stock/stock_category.h"
 #include "objects/stock/supplier.h"
 #include "objects/venue/department.h"
 #include "objects/venue/event.h"
@@ -16,6 +18,9 @@
 #include "ui/lookup_combo.h"
 #include "framework/message_manager.h"
 #include "ui/tab_director.h"
+
+#include <QPushButton>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +33,8 @@ class QRadioButton;
 class QToolButton;
 
 namespace bv {
+
+class TPagedLookupModel;
 
 // ---- The item dialog
 
@@ -87,37 +94,30 @@ protected:
     void OnAddStock();
     TEnumStockUnitType Unit() const;
 
+    std::unique_ptr<TPagedLookupModel> stockRows_; // the combo's rows; outlives the director
     std::unique_ptr<TDevExExtLookupComboDirector> lookup_;
     QString key_;
     bool filling_ = false;
     bool continue_ = false;
 };
 
-class TddPurchaseOrderItemMod : public TddPurchaseLineMod {
+// The order's and the delivery's item dialogs over their working line: the figures come from it.
+template <class Line>
+class TddPurchaseLineModOf : public TddPurchaseLineMod {
 public:
-    explicit TddPurchaseOrderItemMod(void* owner);
-    void InitializePurchaseOrder(TPurchaseOrder* order);
-    void ValidateGUI() override;
-    int FormShowModal() override;
-    void CopyGUIToObject() override;
+    using TddPurchaseLineMod::TddPurchaseLineMod;
     void SetOriginalToObject() override { Object = &Working; }
     void AssignOriginalToObject() override
     {
         if (Object)
             Working.Assign(Object);
     }
-    void AddToList() override;
 
-    TPurchaseOrderItem Working;
+    Line Working;
 
 protected:
     TStockQuantity& LineQuantity() override { return Working.Quantity; }
     double Rate() const override { return Working.GetTaxRate(); }
-    int SupplierID() const override { return Working.OrderSupplierID(); }
-    int OrganizationID() const override { return Working.PurchaseOrder ? Working.PurchaseOrder->OrganizationID : 0; }
-    bool RetailSupplier() const override;
-    void AssignStock(int stockID) override;
-    void SetUnitPrice(bool withTax, TEnumStockUnitType unit, double price) override;
     double UnitTax() const override { return Working.CalculatedUnitTax(); }
     double UnitExc() const override { return Working.CalculatedUnitPriceTaxExclusive(); }
     double UnitInc() const override { return Working.CalculatedUnitPriceTaxInclusive(); }
@@ -125,16 +125,46 @@ protected:
     double TotalInc() const override { return Working.CalculatedTotalPriceTaxInclusive(); }
     double TotalTax() const override { return Working.CalculatedTax(); }
     double SupplierUnitCost() const override { return Working.CalculatedSupplierUnitCost(); }
-    QString DuplicateMessage(int stockID) const override;
     const TClerk* DocumentClerk() const override { return &clerk_; }
+    void SetUnitPrice(bool withTax, TEnumStockUnitType unit, double price) override
+    {
+        if (withTax)
+            Working.SetUnitPriceTaxInclusive(unit, price);
+        else
+            Working.SetUnitPriceTaxExclusive(unit, price);
+    }
 
-private:
     TClerk clerk_;
+};
+
+class TddPurchaseOrderItemMod : public TddPurchaseLineModOf<TPurchaseOrderItem> {
+public:
+    explicit TddPurchaseOrderItemMod(void* owner);
+    void InitializePurchaseOrder(TPurchaseOrder* order);
+    void ValidateGUI() override;
+    int FormShowModal() override;
+    void CopyGUIToObject() override;
+    void AddToList() override;
+
+protected:
+    int SupplierID() const override { return Working.OrderSupplierID(); }
+    int OrganizationID() const override { return Working.PurchaseOrder ? Working.PurchaseOrder->OrganizationID : 0; }
+    bool RetailSupplier() const override;
+    void AssignStock(int stockID) override;
+    QString DuplicateMessage(int stockID) const override;
 };
 
 // ---- What the order's and the delivery's items tabs share: the working list, the rows shown
 // (the lines not removed), delete of the focused row without confirmation, and the "changed"
 // callback.
+
+// The items tab form: "Add &Retail" after Add and the tax colours' "KEY" in the footer.
+class TfrmPurchaseLinesTab : public TfrmBASEDevExQuantumGridTab {
+public:
+    TfrmPurchaseLinesTab(QWidget* parent, const QString& name);
+    QPushButton* btnAddRetail;
+    QWidget* pnlKey;
+};
 
 template <class Line, class List>
 class TddPurchaseLinesTab : public TddBASEDevExQuantumGridTab {
@@ -176,6 +206,111 @@ protected:
         if (OnChanged)
             OnChanged();
     }
+    // The form made and wired: no Modify or Copy; "Add &Retail" where retail is shown.
+    template <class F>
+    void SetUpForm(F*& form, bool showRetail, const std::function<void()>& addRetail)
+    {
+        CreateForm(form);
+        InitializeForm(form, true);
+        ExecuteFooterVisible(true);
+        form->btnModify->hide();
+        form->btnCopy->hide();
+        if (!showRetail)
+            form->btnAddRetail->hide();
+        QObject::connect(form->btnAddRetail, &QPushButton::clicked, form, addRetail);
+        GridDirector->ClearFields();
+        GridDirector->SetOptionBand(true);
+    }
+    // The unit and total cost columns under their bands, totals summed in the footer; the grid
+    // bound to the rows, each row's text in its tax colour for the document's supplier (none
+    // without a document).
+    void AddCostFieldsAndBind(const QString& unitBand, const QString& totalBand, const std::function<std::optional<int>()>& supplierID)
+    {
+        TDevExQuantumGridDirector& g = *GridDirector;
+        g.AddFieldCurrency(QStringLiteral("UnitCostTaxExc"), QStringLiteral("Unit Cost (Tax Exc)"), 120, unitBand, 6);
+        g.AddFieldCurrency(QStringLiteral("UnitCostTaxInc"), QStringLiteral("Unit Cost (Tax Inc)"), 120, unitBand, 6);
+        g.AddFieldCurrency(QStringLiteral("UnitTax"), QStringLiteral("Unit Tax"), 80, unitBand, 6);
+        g.AddFieldCurrency(QStringLiteral("TotalCostTaxExc"), QStringLiteral("Total Cost (Tax Exc)"), 120, totalBand, 6);
+        g.AddFieldCurrency(QStringLiteral("TotalCostTaxInc"), QStringLiteral("Total Cost (Tax Inc)"), 120, totalBand, 6);
+        g.AddFieldCurrency(QStringLiteral("TotalTax"), QStringLiteral("Total Tax"), 80, totalBand, 6);
+        for (const char* name : {"TotalCostTaxExc", "TotalCostTaxInc", "TotalTax"})
+            g.SetFieldSummary(QLatin1String(name), false, QString());
+        g.SetOptionFooter(true);
+        g.AssignDataSource([this](int row, int column) { return PopulateGridRow(row, column); }, [this] { return GetRecordCount(); });
+        g.AssignDataUpdate([this](int row, int column, const QVariant& v) { UpdateGridData(row, column, v); });
+        SetRowTextColours(g, [this, supplierID](int row) {
+            const Line* l = Row(row);
+            const std::optional<int> supplier = supplierID();
+            return l && supplier ? PurchaseTaxColour(*l->Quantity.Stock, *supplier) : QColor();
+        });
+    }
+    // The cells both grids show alike (unit costs per display unit, rounded to six places when
+    // asked); nothing for another column.
+    std::optional<QVariant> CommonCell(const QString& name, const Line& l, TEnumStockUnitType unit, bool roundUnitCosts) const
+    {
+        const TStock& s = *l.Quantity.Stock;
+        const auto perUnit = [&](double perBase) {
+            const double v = PerDisplayUnit(l.Quantity, unit, perBase);
+            return roundUnitCosts ? Round6(v) : v;
+        };
+        if (name == QLatin1String("StockCode"))
+            return s.Code;
+        if (name == QLatin1String("StockDescription"))
+            return s.DisplayString();
+        if (name == QLatin1String("Category"))
+            return DisplayOf<TStockCategory>(s.CategoryID);
+        if (name == QLatin1String("PurchaseUnit"))
+            return TStockUnitType(unit).AsStockUnitDescription(&s, true);
+        if (name == QLatin1String("UnitCostTaxExc"))
+            return perUnit(l.CalculatedUnitPriceTaxExclusive());
+        if (name == QLatin1String("UnitCostTaxInc"))
+            return perUnit(l.CalculatedUnitPriceTaxInclusive());
+        if (name == QLatin1String("UnitTax"))
+            return perUnit(l.CalculatedUnitTax());
+        if (name == QLatin1String("TotalCostTaxExc"))
+            return l.CalculatedTotalPriceTaxExclusive();
+        if (name == QLatin1String("TotalCostTaxInc"))
+            return l.CalculatedTotalPriceTaxInclusive();
+        if (name == QLatin1String("TotalTax"))
+            return l.CalculatedTax();
+        return std::nullopt;
+    }
+    // The document's lines copied in, each pointing back to it; and back into the document.
+    template <class Doc>
+    void CopyLinesIn(Doc* doc, const std::function<void(Line&)>& pointBack)
+    {
+        if (!doc)
+            return;
+        doc->ActivateSubjects(true, false);
+        items_.Assign(&doc->GetItems());
+        for (int i = 0; i < items_.GetCount(); ++i)
+            pointBack(*items_.GetItem(i));
+    }
+    template <class Doc>
+    void CopyLinesOut(Doc* doc, const std::function<void(Line&)>& pointBack)
+    {
+        List& to = doc->GetItems();
+        to.Assign(&items_);
+        for (int i = 0; i < to.GetCount(); ++i)
+            pointBack(*to.GetItem(i));
+        to.SetChanged();
+    }
+    // Each stock of the chosen retail items, for a new line; then the list is marked changed.
+    void AddRetailLines(int organisationID, int supplierID, const std::function<void(int stockID)>& add)
+    {
+        std::vector<int> retail;
+        if (!LaunchRetailSelection(organisationID, supplierID, retail))
+            return;
+        for (int retailID : retail) {
+            std::vector<int> chosen;
+            if (LaunchStockSelection(retailID, chosen))
+                for (int stockID : chosen)
+                    add(stockID);
+        }
+        items_.SetChanged();
+        ExecuteRefreshData();
+        Changed();
+    }
     // Runs the item dialog D on the list until it is left other than with "Continue".
     template <class D>
     void AddThroughDialog(QWidget* owner, const std::function<void(D&)>& initialise)
@@ -203,11 +338,12 @@ protected:
 
 // ---- The items tab
 
-class TfrmPurchaseOrderItemDevExTab : public TfrmBASEDevExQuantumGridTab {
+class TfrmPurchaseOrderItemDevExTab : public TfrmPurchaseLinesTab {
 public:
-    explicit TfrmPurchaseOrderItemDevExTab(QWidget* parent = nullptr);
-    QPushButton* btnAddRetail;
-    QWidget* pnlKey;
+    explicit TfrmPurchaseOrderItemDevExTab(QWidget* parent = nullptr)
+        : TfrmPurchaseLinesTab(parent, QStringLiteral("frmPurchaseOrderItemDevExTab"))
+    {
+    }
 };
 
 class TddPurchaseOrderItemDevExTab : public TddPurchaseLinesTab<TPurchaseOrderItem, TmgrPurchaseOrderItem> {

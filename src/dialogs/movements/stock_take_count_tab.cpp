@@ -157,10 +157,7 @@ TddStockTakeLocationItemQuantumTab::TddStockTakeLocationItemQuantumTab(void* own
     QObject::connect(Frm->dxWizardZeros, &QPushButton::clicked, Frm, [this] { OnClickWizard_Zeros(); });
     QObject::connect(Frm->dxWizardExpected, &QPushButton::clicked, Frm, [this] { OnClickWizard_Expected(); });
     QObject::connect(Frm->dxWizardSnapshot, &QPushButton::clicked, Frm, [this] { OnClickWizard_Snapshot(); });
-    QObject::connect(Frm->btnPrintVariance, &QPushButton::clicked, Frm, [this] { OnClickReport(true, 0); });
-    QObject::connect(Frm->btnPreviewVariance, &QPushButton::clicked, Frm, [this] { OnClickReport(true, 1); });
-    QObject::connect(Frm->btnPrintCount, &QPushButton::clicked, Frm, [this] { OnClickReport(false, 0); });
-    QObject::connect(Frm->btnPreviewCount, &QPushButton::clicked, Frm, [this] { OnClickReport(false, 1); });
+    ConnectStockTakeReports(Frm, [this](bool variance, int output) { OnClickReport(variance, output); });
     InitializeFormState(DialogKey(kModule, QStringLiteral("StockTakeLocationItemsRvw")));
     ActivateFormState();
     ExecuteFilterVisible(false);
@@ -335,9 +332,8 @@ void TddStockTakeLocationItemQuantumTab::OnClickWizard_Expected()
 void TddStockTakeLocationItemQuantumTab::OnClickWizard_Snapshot()
 {
     QDate date;
-    if (!OnSnapshot || !AskSnapshotDate(date, Frm))
+    if (!OnSnapshot || !AskSnapshotDate(date, Frm) || !OnSnapshot(date))
         return;
-    OnSnapshot(date);
     Place.Snapped = true;
     ExecuteReloadData();
 }

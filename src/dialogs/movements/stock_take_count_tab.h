@@ -8,6 +8,9 @@
 #include "ui/tab_director.h"
 
 #include <QDate>
+#include <QPushButton>
+#include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -19,10 +22,23 @@ class TStockTakeLocationItem_SP;
 
 // The snapshot's questions and date: false when the user declined either question or the date.
 bool AskSnapshotDate(QDate& date, QWidget* owner);
+// The snapshots of counted locations (their rows' keys) for `date`, off the main thread behind
+// the progress window and in one transaction: all or none. False, with a message, on failure.
+bool TakeSnapshots(const std::vector<int>& stockTakeLocationIDs, const QDate& date);
 // The stock take's reports through the reporting layer; a location of -1 reports on all. The
 // count sheet shows quantities on hand only for a clerk with the right (no clerk: shown).
 bool StockTakeCountReport(int stockTakeID, int output, int clerkLogicalID, int locationID);
 bool StockTakeVarianceReport(int stockTakeID, int output, TEnumStockUnitType unit, int locationID, bool showZero);
+
+// A stock-take form's report buttons: variance or count sheet, printed (0) or previewed (1).
+template <class F>
+void ConnectStockTakeReports(F* form, const std::function<void(bool variance, int output)>& report)
+{
+    QObject::connect(form->btnPrintVariance, &QPushButton::clicked, form, [report] { report(true, 0); });
+    QObject::connect(form->btnPreviewVariance, &QPushButton::clicked, form, [report] { report(true, 1); });
+    QObject::connect(form->btnPrintCount, &QPushButton::clicked, form, [report] { report(false, 0); });
+    QObject::connect(form->btnPreviewCount, &QPushButton::clicked, form, [report] { report(false, 1); });
+}
 
 // Where a count sheet is: the counted location's row, its location and stock take.
 struct TCountSheetPlace {
@@ -69,7 +85,7 @@ public:
     TfrmStockTakeLocationItemQuantumTab* Frm = nullptr;
     // Answered by the location's owner: the snapshot at a date, the family's refresh, and the
     // sheet's data-entered flag after each entry.
-    std::function<void(const QDate&)> OnSnapshot;
+    std::function<bool(const QDate&)> OnSnapshot; // false: nothing was taken
     std::function<void()> OnRefreshFamily;
     std::function<void(bool dataEntered)> OnDataEntered;
     TCountSheetPlace Place;

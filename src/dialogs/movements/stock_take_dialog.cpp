@@ -1,5 +1,6 @@
 #include "dialogs/movements/stock_take_dialog.h"
 
+#include "dialogs/movements/long_run.h"
 #include "dialogs/movements/movements_common.h"
 #include "framework/common.h"
 #include "framework/language.h"
@@ -42,6 +43,25 @@ void NameLocations(QStockTake& take)
 }
 
 } // namespace
+
+// Here rather than beside the count sheet: the stock-take rows' state names clash with the sheet's.
+bool TakeSnapshots(const std::vector<int>& stockTakeLocationIDs, const QDate& date)
+{
+    const auto snap = [&](TLongRunSteps& steps) {
+        QInTransaction([&] {
+            for (const int id : stockTakeLocationIDs) {
+                QStockTakeLocation location;
+                location.ID = id;
+                location.ExecuteSnapshot_ByDate(date);
+                steps.Step();
+            }
+        });
+    };
+    if (RunBehindProgress(QStringLiteral("Snapshot QOH"), int(stockTakeLocationIDs.size()), false, snap) == TLongRunResult::Done)
+        return true;
+    VemraMessages().ShowModal(QStringLiteral("The snapshot could not be taken; no location was changed."));
+    return false;
+}
 
 // ---- The location dialog
 
@@ -89,7 +109,12 @@ void TddStockTakeLocationMod::ImportData(QStockTakeLocation* location, const TCl
     place.StockTakeID = location->StockTakeID;
     place.Committed = location->StockTake && location->StockTake->StockTakeState == stCommitted;
     place.Snapped = location->SnapShotTaken;
-    countTab_->OnSnapshot = [location](const QDate& date) { location->ExecuteSnapshot_ByDate(date); };
+    countTab_->OnSnapshot = [location](const QDate& date) {
+        if (!TakeSnapshots({location->ID}, date))
+            return false;
+        location->SnapShotTaken = true;
+        return true;
+    };
     countTab_->OnRefreshFamily = [location] { location->RefreshData(); };
     countTab_->OnDataEntered = [location](bool entered) {
         location->DataEntered = entered;
@@ -135,10 +160,7 @@ TddStockTakeDynamicLocationQuantumTab::TddStockTakeDynamicLocationQuantumTab(voi
     g.AddFieldCurrency(QStringLiteral("Column_VarianceCost"), QStringLiteral("Variance Cost"), 80, QString(), 2);
     g.AssignDataSource([this](int r, int c) { return PopulateGridRow(r, c); }, [this] { return GetRecordCount(); });
     QObject::connect(Frm->dxWizardSnapshot, &QPushButton::clicked, Frm, [this] { OnClickSnapshot(); });
-    QObject::connect(Frm->btnPrintVariance, &QPushButton::clicked, Frm, [this] { OnClickReport(true, 0); });
-    QObject::connect(Frm->btnPreviewVariance, &QPushButton::clicked, Frm, [this] { OnClickReport(true, 1); });
-    QObject::connect(Frm->btnPrintCount, &QPushButton::clicked, Frm, [this] { OnClickReport(false, 0); });
-    QObject::connect(Frm->btnPreviewCount, &QPushButton::clicked, Frm, [this] { OnClickReport(false, 1); });
+    ConnectStockTakeReports(Frm, [this](bool variance, int output) { OnClickReport(variance, output); });
     InitializeFormState(DialogKey(kModule, QStringLiteral("StockTakeLocationRvw")));
     ActivateFormState();
     ExecuteFilterVisible(false);
@@ -262,8 +284,13 @@ void TddStockTakeDynamicLocationQuantumTab::OnClickSnapshot()
     QDate date;
     if (readOnly_ || !AskSnapshotDate(date, Frm))
         return;
+    std::vector<int> ids;
+    for (const QStockTakeLocation* l : rows_)
+        ids.push_back(l->ID);
+    if (!TakeSnapshots(ids, date))
+        return;
     for (QStockTakeLocation* l : rows_)
-        l->ExecuteSnapshot_ByDate(date);
+        l->SnapShotTaken = true;
     ExecuteReloadData();
 }
 
@@ -383,8 +410,19 @@ int ExecuteModifyStockTake(int id, void* owner, const TClerk* clerk, bool existi
     if (existing)
         take.ID = id;
     else {
-        // Made at once: it stays when the dialog is cancelled.
-        take.CreateStockTake(id);
+        // Made at once, off the main thread: it stays when the dialog is cancelled.
+        int made = 0;
+        const auto create = [&](TLongRunSteps& steps) {
+            QStockTake fresh;
+            fresh.CreateStockTake(id);
+            made = fresh.ID;
+            steps.Step();
+        };
+        if (RunBehindProgress(QStringLiteral("Creating stock take"), 1, false, create) != TLongRunResult::Done) {
+            VemraMessages().ShowModal(QStringLiteral("The stock take could not be created."));
+            return 0;
+        }
+        take.ID = made;
         take.SetChanged();
     }
     if (take.ID == 0)

@@ -2,6 +2,7 @@
 
 #include "core/activity_log.h"
 #include "dataaccess/report_generator_manager.h"
+#include "dialogs/movements/long_run.h"
 #include "dialogs/movements/movements_common.h"
 #include "framework/bo_object_gui.h"
 #include "framework/bo_sql.h"
@@ -11,9 +12,7 @@
 #include "objects/stock/purchasing_common.h"
 #include "objects/stock/stock_category.h"
 #include "objects/support/stock_transfer_queries.h"
-#include "ui/progress.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -146,15 +145,10 @@ TfrmStockTransferDynamicLocationQuantumTab::TfrmStockTransferDynamicLocationQuan
     : TfrmBASEDevExQuantumGridTab(parent)
 {
     setObjectName(QStringLiteral("frmStockTransferDynamicLocationQuantumTab"));
-    auto* buttons = static_cast<QHBoxLayout*>(pnlTabMainFooter->layout());
-    btnAddBlank = new QPushButton(QStringLiteral("Add &Blank"), pnlTabMainFooter);
-    btnAddBlank->setObjectName(QStringLiteral("btnAddBlank"));
-    btnAddRetail = new QPushButton(QStringLiteral("Add &Retail"), pnlTabMainFooter);
-    btnAddRetail->setObjectName(QStringLiteral("btnAddRetail"));
-    for (QPushButton* b : {btnAddBlank, btnAddRetail}) {
-        b->setAutoDefault(false);
-        buttons->insertWidget(buttons->indexOf(btnAdd) + 1, b);
-    }
+    const auto added = ButtonsAfter(static_cast<QHBoxLayout*>(pnlTabMainFooter->layout()), btnAdd,
+                                    {{"btnAddBlank", QStringLiteral("Add &Blank")}, {"btnAddRetail", QStringLiteral("Add &Retail")}});
+    btnAddBlank = added[0];
+    btnAddRetail = added[1];
 }
 
 TddStockTransferDynamicLocationQuantumTab::TddStockTransferDynamicLocationQuantumTab(void* owner,
@@ -554,15 +548,10 @@ TfrmStockTransferMod::TfrmStockTransferMod(QWidget* parent) : TfrmBASEDialog(par
     pgcMain->addTab(tabNotes, QStringLiteral("Notes"));
     right->addWidget(pgcMain, 1);
 
-    auto* bottom = static_cast<QHBoxLayout*>(pnlDialogBottom->layout());
-    btnOkAndPrint = new QPushButton(QStringLiteral("OK and Print"), pnlDialogBottom);
-    btnOkAndPrint->setObjectName(QStringLiteral("btnOkAndPrint"));
-    btnContinue = new QPushButton(QStringLiteral("Continue"), pnlDialogBottom);
-    btnContinue->setObjectName(QStringLiteral("btnContinue"));
-    for (QPushButton* b : {btnContinue, btnOkAndPrint}) {
-        b->setAutoDefault(false);
-        bottom->insertWidget(bottom->indexOf(btnOk) + 1, b);
-    }
+    const auto added = ButtonsAfter(static_cast<QHBoxLayout*>(pnlDialogBottom->layout()), btnOk,
+                                    {{"btnContinue", QStringLiteral("Continue")}, {"btnOkAndPrint", QStringLiteral("OK and Print")}});
+    btnContinue = added[0];
+    btnOkAndPrint = added[1];
     resize(1000, 680);
 }
 
@@ -936,6 +925,21 @@ void TddStockTransferMod::CopyGUIToObject_DestLocations()
             Working.SetDestLocation(id, false);
     }
     const int copyMode = Frm->chkReplicationMode->isChecked() ? 2 : 1;
+    if (AutoPopulate) {
+        std::set<int> families;
+        for (int i = 0; i < Frm->cmbTransferTo->count(); ++i) {
+            const QListWidgetItem* item = Frm->cmbTransferTo->item(i);
+            if (item->checkState() != Qt::Checked)
+                continue;
+            const int id = item->data(Qt::UserRole).toInt();
+            if (const TStockTransferDynamicLocation* entry = entries.ObjectByLocationID(id)) {
+                if (!entry->AutoPopulated)
+                    families.insert(entry->Location->StockFamilyID);
+            } else if (const TLocation* location = transferTo_.Find([id](const TLocation& l) { return l.ID == id; }))
+                families.insert(location->StockFamilyID);
+        }
+        PreloadAutoPopulate(families);
+    }
     const auto onAdd = [this](TStockTransferDynamicLocation& d) { OnAddStock(d); };
     const auto onReplicate = [this](TStockTransferDynamicLocationStock& l) { OnReplicateStock(l); };
     for (int i = 0; i < Frm->cmbTransferTo->count(); ++i) {
@@ -946,7 +950,7 @@ void TddStockTransferMod::CopyGUIToObject_DestLocations()
         if (!entry || !checked)
             continue;
         if (AutoPopulate && !entry->AutoPopulated)
-            entry->DoAutoPopulate(unit_, entry->Location->StockFamilyID);
+            AutoPopulateEntry(*entry, entry->Location->StockFamilyID);
         if (Working.SourceLocation->ID == 0 && entry->Location->TransferFromLocationID != 0) {
             Working.SourceLocation->ID = entry->Location->TransferFromLocationID;
             Working.SourceLocation->Load();
@@ -1028,8 +1032,12 @@ void TddStockTransferMod::OnChangeTransferFrom()
         Working.SourceLocation->Load();
     if (Frm->rdbExternal->isChecked()) {
         TStockTransferDynamicLocation* entry = Working.SetDestLocation(ExternalLocationID(), true, {}, {}, true, 1);
-        if (entry && AutoPopulate && !entry->AutoPopulated)
-            entry->DoAutoPopulate(unit_, Working.SourceLocation->StockFamilyID);
+        if (entry && AutoPopulate && !entry->AutoPopulated) {
+            const int family = Working.SourceLocation->StockFamilyID != 0 ? Working.SourceLocation->StockFamilyID
+                                                                         : entry->Location->StockFamilyID;
+            PreloadAutoPopulate({family});
+            AutoPopulateEntry(*entry, family);
+        }
     }
     TmgrStockTransferDynamicLocation& entries = *Working.Locations;
     for (int i = 0; i < entries.GetCount(); ++i) {
@@ -1053,14 +1061,41 @@ void TddStockTransferMod::OnTransferToChanged()
     Working.CalculateQOH();
     AutoPopulate = autoPopulate && Frm->chkAutoPopulate->isChecked();
     if (AutoPopulate) {
-        TddProgress progress;
-        progress.Start(Frm->cmbTransferTo->count(), false, QStringLiteral("auto populating"));
-        QApplication::processEvents();
         CopyGUIToObject_DestLocations();
         Working.CalculateQOH();
-        progress.Stop();
     }
     SyncTabs();
+}
+
+void TddStockTransferMod::PreloadAutoPopulate(const std::set<int>& families)
+{
+    std::vector<int> wanted;
+    for (const int family : families)
+        if (!familyStock_.count(family))
+            wanted.push_back(family);
+    if (wanted.empty())
+        return;
+    std::map<int, std::vector<std::unique_ptr<TStock>>> read;
+    const auto load = [&](TLongRunSteps& steps) {
+        for (const int family : wanted) {
+            read[family] = TStockTransferDynamicLocation::AutoPopulateStock(family);
+            steps.Step();
+        }
+    };
+    if (RunBehindProgress(QStringLiteral("auto populating"), int(wanted.size()), false, load) != TLongRunResult::Done) {
+        VemraMessages().ShowModal(QStringLiteral("The stock family's items could not be read; nothing was added."));
+        return;
+    }
+    for (auto& [family, stock] : read)
+        familyStock_[family] = std::move(stock);
+}
+
+void TddStockTransferMod::AutoPopulateEntry(TStockTransferDynamicLocation& entry, int family)
+{
+    // A family that could not be read leaves the entry to be populated at the next change.
+    const auto it = familyStock_.find(family);
+    if (it != familyStock_.end())
+        entry.AutoPopulateWith(it->second, unit_);
 }
 
 void TddStockTransferMod::OnChangeLocationType()

@@ -13,6 +13,7 @@
 #include "ui/tab_director.h"
 
 #include <map>
+#include <set>
 
 class QCheckBox;
 class QComboBox;
@@ -169,6 +170,10 @@ private:
     void PopulateAvailableClerks();
     void SyncTabs();
     bool ReadOnlyTransfer() const;
+    // Reads the items of the families auto-populating will add, off the main thread behind the
+    // progress window; kept for the dialog's life. AutoPopulateEntry adds a family's read items.
+    void PreloadAutoPopulate(const std::set<int>& families);
+    void AutoPopulateEntry(TStockTransferDynamicLocation& entry, int family);
 
     std::unique_ptr<TddStockTransferStockSelect> select_;
     std::map<int, std::unique_ptr<TddStockTransferDynamicLocationQuantumTab>> tabs_; // by location
@@ -179,6 +184,7 @@ private:
     TmgrStockFamily families_;
     TmgrLocationType locationTypes_;
     TEnumStockUnitType unit_ = suTransfer;
+    std::map<int, std::vector<std::unique_ptr<TStock>>> familyStock_; // read for auto-populating
     bool filling_ = false;
     bool readOnly_ = false;
 };

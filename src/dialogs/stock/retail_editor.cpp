@@ -127,17 +127,8 @@ TfrmRetailMod::TfrmRetailMod(QWidget* parent) : TfrmBASEDialog(parent)
     right->addRow(QStringLiteral("Supplied GL Code"), cmbSuppliedGLCode);
     right->addRow(QStringLiteral("Supplier"), cmbSupplier);
     right->addRow(QStringLiteral("Min Order Qty"), edtMinOrderQty);
-    auto* tax = new QHBoxLayout;
-    rdbInclusive = new QRadioButton(QStringLiteral("Inclusive"), pgDefinition);
-    rdbInclusive->setObjectName(QStringLiteral("rdbInclusive"));
-    rdbExclusive = new QRadioButton(QStringLiteral("Exclusive"), pgDefinition);
-    rdbExclusive->setObjectName(QStringLiteral("rdbExclusive"));
-    rdbExempt = new QRadioButton(QStringLiteral("Exempt"), pgDefinition);
-    rdbExempt->setObjectName(QStringLiteral("rdbExempt"));
-    tax->addWidget(rdbInclusive);
-    tax->addWidget(rdbExclusive);
-    tax->addWidget(rdbExempt);
-    right->addRow(QStringLiteral("Supplier Tax"), tax);
+    right->addRow(QStringLiteral("Supplier Tax"),
+                  stockui::SupplierTaxRadios(pgDefinition, QStringLiteral("rdb"), rdbInclusive, rdbExclusive, rdbExempt));
     JvWizard1->addTab(pgDefinition, QStringLiteral("Definition"));
 
     pgStyles = new QWidget;
@@ -287,11 +278,7 @@ TddRetailMod::TddRetailMod(void* owner) : TddObjectMod(owner, DialogKey(QStringL
         Units.GUI()->LoadComboBoxWildcard(c, WILDCARDSTRINGNONE());
     Frm->cmbDataInput->addItems(TStockUnitType::AsStrings(!AppMgr || AppMgr->ShowSuppliers()));
     StylePriceGrid = std::make_unique<TDevExQuantumGridDirector>(Frm->cxReviewPrices, true);
-    StylePriceGrid->SetOptionGrouping(false);
-    StylePriceGrid->SetOptionFooter(false);
-    StylePriceGrid->AddField(QStringLiteral("stylePriceLevel"), QStringLiteral("Price Level"), 120);
-    StylePriceGrid->AddFieldCombo(QStringLiteral("stylePrice"), QStringLiteral("Price"), 120, QString(),
-                                  {QStringLiteral("Disabled"), QStringLiteral("Open")}, false);
+    stockui::AddPriceLevelColumns(*StylePriceGrid, QStringLiteral("stylePriceLevel"), 120, QStringLiteral("stylePrice"), 120);
     StylePriceGrid->SetFieldEditable(QStringLiteral("stylePrice"), true, false);
     StylePriceGrid->AssignDataSource([this](int r, int c) { return StylePriceValue(r, c); },
                                      [this] { return static_cast<int>(PriceLevelIDs.size()); });

@@ -56,14 +56,8 @@ TfrmStockBarcodeRvwTab::TfrmStockBarcodeRvwTab(QWidget* parent) : TfrmBASEDevExQ
 
 TddStockBarcodeRvwTab::TddStockBarcodeRvwTab(void* owner) : TddBASEDevExQuantumGridTab(owner)
 {
-    CreateForm(Frm);
-    InitializeForm(Frm, false);
-    ExecuteFilterVisible(false);
-    ExecuteFooterVisible(true);
-    DisableReload();
-    SetupReportView();
-    InitializeFormState(DialogKey(QStringLiteral("Welcarn"), QStringLiteral("StockBarcodeRvw")));
-    ActivateFormState();
+    stockui::OpenStockPage(*this, Frm, true);
+    stockui::ShowStockPage(*this, QStringLiteral("StockBarcodeRvw"));
 }
 
 TddStockBarcodeRvwTab::~TddStockBarcodeRvwTab()

@@ -2,14 +2,69 @@
 // Small helpers the stock dialogs share: a lookup combo set to an ID, numbers as the edits show
 // them, and the two price markers.
 
+#include "dialogs/dialog_pattern.h"
 #include "ui/combos.h"
+#include "ui/grid_director.h"
+#include "ui/tab_director.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QString>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace bv::stockui {
+
+// How the item's grid pages open: the form made (named and captioned when asked), no filter
+// panel, the footer shown or hidden when asked, no reload; then, with ShowStockPage, the
+// columns and the layout kept under the page's key.
+template <class F>
+void OpenStockPage(TddBASEDevExQuantumGridTab& tab, F*& form, std::optional<bool> footer, const QString& name = {},
+                   const QString& caption = {})
+{
+    tab.CreateForm(form);
+    if (!name.isEmpty())
+        form->setObjectName(name);
+    if (!caption.isEmpty())
+        form->pgcPageControl->setTabText(0, caption);
+    tab.InitializeForm(form, false);
+    tab.ExecuteFilterVisible(false);
+    if (footer)
+        tab.ExecuteFooterVisible(*footer);
+    tab.DisableReload();
+}
+inline void ShowStockPage(TddBASEDevExQuantumGridTab& tab, const QString& key)
+{
+    tab.SetupReportView();
+    tab.InitializeFormState(DialogKey(QStringLiteral("Welcarn"), key));
+    tab.ActivateFormState();
+}
+
+// A price grid's first columns: the level, and its price, which also takes "Disabled" and "Open".
+inline void AddPriceLevelColumns(TDevExQuantumGridDirector& grid, const QString& level, int levelWidth, const QString& price,
+                                 int priceWidth)
+{
+    grid.SetOptionGrouping(false);
+    grid.SetOptionFooter(false);
+    grid.AddField(level, QStringLiteral("Price Level"), levelWidth);
+    grid.AddFieldCombo(price, QStringLiteral("Price"), priceWidth, QString(), {QStringLiteral("Disabled"), QStringLiteral("Open")}, false);
+}
+
+// The supplier tax choice as a row of radios named `prefix` + "Inclusive", "Exclusive", "Exempt".
+inline QHBoxLayout* SupplierTaxRadios(QWidget* parent, const QString& prefix, QRadioButton*& inclusive, QRadioButton*& exclusive,
+                                      QRadioButton*& exempt)
+{
+    auto* row = new QHBoxLayout;
+    for (auto [radio, text] : {std::pair{&inclusive, QStringLiteral("Inclusive")}, std::pair{&exclusive, QStringLiteral("Exclusive")},
+                               std::pair{&exempt, QStringLiteral("Exempt")}}) {
+        *radio = new QRadioButton(text, parent);
+        (*radio)->setObjectName(prefix + text);
+        row->addWidget(*radio);
+    }
+    return row;
+}
 
 constexpr double kDisabledPrice = 1000000;
 constexpr double kOpenPrice = 1000001;

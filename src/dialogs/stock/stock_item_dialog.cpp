@@ -477,12 +477,8 @@ TddStockMod::TddStockMod(void* owner) : TddObjectMod(owner, DialogKey(QStringLit
     QObject::connect(Frm->btnResetExpensesCost, &QPushButton::clicked, Frm, [this] { OnResetExpensesCost(); });
     Frm->chkStockUnitQuantity->setChecked(false);
     PriceGrid = std::make_unique<TDevExQuantumGridDirector>(Frm->cxReview, true);
-    PriceGrid->SetOptionGrouping(false);
-    PriceGrid->SetOptionFooter(false);
     PriceGrid->SetOptionFilterRow(false);
-    PriceGrid->AddField(QStringLiteral("pricelevel"), QStringLiteral("Price Level"), 78);
-    PriceGrid->AddFieldCombo(QStringLiteral("price"), QStringLiteral("Price"), 60, QString(),
-                             {QStringLiteral("Disabled"), QStringLiteral("Open")}, false);
+    stockui::AddPriceLevelColumns(*PriceGrid, QStringLiteral("pricelevel"), 78, QStringLiteral("price"), 60);
     PriceGrid->AddFieldFloat(QStringLiteral("stkMarkup"), QStringLiteral("Markup %"), 72, QString(), 2);
     PriceGrid->AddFieldFloat(QStringLiteral("stkGross"), QStringLiteral("Gross Marg. %"), 93, QString(), 2);
     PriceGrid->AddFieldFloat(QStringLiteral("stkCOS"), QStringLiteral("Cost of Sales %"), 98, QString(), 2);

@@ -118,17 +118,7 @@ TfrmStockSupplierMod::TfrmStockSupplierMod(QWidget* parent) : TfrmBASEDialog(par
     form->addRow(QStringLiteral("Minimum Order Qty"), order);
     edtCalcOrderCost = Edit(pnlDialogMain, "edtCalcOrderCost", false);
     form->addRow(QStringLiteral("Cost"), edtCalcOrderCost);
-    auto* tax = new QHBoxLayout;
-    rdoInclusive = new QRadioButton(QStringLiteral("Inclusive"), pnlDialogMain);
-    rdoInclusive->setObjectName(QStringLiteral("rdoInclusive"));
-    rdoExclusive = new QRadioButton(QStringLiteral("Exclusive"), pnlDialogMain);
-    rdoExclusive->setObjectName(QStringLiteral("rdoExclusive"));
-    rdoExempt = new QRadioButton(QStringLiteral("Exempt"), pnlDialogMain);
-    rdoExempt->setObjectName(QStringLiteral("rdoExempt"));
-    tax->addWidget(rdoInclusive);
-    tax->addWidget(rdoExclusive);
-    tax->addWidget(rdoExempt);
-    form->addRow(QStringLiteral("Tax"), tax);
+    form->addRow(QStringLiteral("Tax"), stockui::SupplierTaxRadios(pnlDialogMain, QStringLiteral("rdo"), rdoInclusive, rdoExclusive, rdoExempt));
     resize(420, 320);
 }
 
@@ -404,20 +394,14 @@ TfrmStockSupplierRvwTab::TfrmStockSupplierRvwTab(QWidget* parent) : TfrmBASEDevE
 TddStockSupplierRvwTab::TddStockSupplierRvwTab(void* owner) : TddBASEDevExQuantumGridTab(owner)
 {
     loading_ = true;
-    CreateForm(Frm);
-    InitializeForm(Frm, false);
-    ExecuteFilterVisible(false);
-    ExecuteFooterVisible(true);
+    stockui::OpenStockPage(*this, Frm, true);
     Frm->pnlTabFooter->show();
-    DisableReload();
     QObject::connect(Frm->cmbSuppliedGLCode, &QComboBox::currentIndexChanged, Frm, [this] { OnSelectSuppliedGLCode(); });
     Frm->cmbSuppliedGLCode->OnButtonClick = [this](int) { OnSelectAddGLCode(); };
     QObject::connect(Frm->cmbDefaultSupplier, &QComboBox::currentIndexChanged, Frm, [this] { OnSelectDefaultSupplier(); });
     GLCodes.Load();
     FillGLCodes(true);
-    SetupReportView();
-    InitializeFormState(DialogKey(QStringLiteral("Welcarn"), QStringLiteral("StockSupplierRvw")));
-    ActivateFormState();
+    stockui::ShowStockPage(*this, QStringLiteral("StockSupplierRvw"));
     loading_ = false;
 }
 

@@ -299,12 +299,8 @@ TfrmStockIngredientRvwTab::TfrmStockIngredientRvwTab(QWidget* parent) : TfrmBASE
 
 TddStockIngredientRvwTab::TddStockIngredientRvwTab(void* owner) : TddBASEDevExQuantumGridTab(owner)
 {
-    CreateForm(Frm);
-    InitializeForm(Frm, false);
-    ExecuteFilterVisible(false);
-    ExecuteFooterVisible(true);
+    stockui::OpenStockPage(*this, Frm, true);
     Frm->pnlTabFooter->show();
-    DisableReload();
     QObject::connect(Frm->cmbChargeableItem, &QComboBox::currentIndexChanged, Frm, [this] {
         if (!loading_)
             OnSelectChargeableItem();
@@ -343,9 +339,7 @@ TddStockIngredientRvwTab::TddStockIngredientRvwTab(void* owner) : TddBASEDevExQu
     if (!chargeable)
         for (QWidget* w : {Frm->pnlTabFooterCoupon, Frm->pnlTabFooterRecipeMaster, Frm->pnlTabFooterRecipeChargeable})
             w->hide();
-    SetupReportView();
-    InitializeFormState(DialogKey(QStringLiteral("Welcarn"), QStringLiteral("StockIngredientRvw")));
-    ActivateFormState();
+    stockui::ShowStockPage(*this, QStringLiteral("StockIngredientRvw"));
 }
 
 TddStockIngredientRvwTab::~TddStockIngredientRvwTab()
@@ -663,16 +657,10 @@ void TddStockIngredientRvwTab::OnClickModifyStock()
 
 TddStockIngredientOfRvwTab::TddStockIngredientOfRvwTab(void* owner) : TddBASEDevExQuantumGridTab(owner)
 {
-    CreateForm(frm_);
-    frm_->setObjectName(QStringLiteral("frmStockIngredientOfRvwTab"));
-    InitializeForm(frm_, false);
-    ExecuteFilterVisible(false);
-    DisableReload();
+    stockui::OpenStockPage(*this, frm_, std::nullopt, QStringLiteral("frmStockIngredientOfRvwTab"));
     frm_->pnlTabFooter->hide();
     frm_->pnlTabMainFooter->hide();
-    SetupReportView();
-    InitializeFormState(DialogKey(QStringLiteral("Welcarn"), QStringLiteral("IngredientOf")));
-    ActivateFormState();
+    stockui::ShowStockPage(*this, QStringLiteral("IngredientOf"));
 }
 
 TddStockIngredientOfRvwTab::~TddStockIngredientOfRvwTab()
@@ -1109,16 +1097,8 @@ void TddStockLocationBalanceTab::OnChangeDisplayUnits()
 TddStockDepartmentOverrideRvwTab::TddStockDepartmentOverrideRvwTab(void* owner) : TddBASEDevExQuantumGridTab(owner)
 {
     loading_ = true;
-    CreateForm(frm_);
-    frm_->setObjectName(QStringLiteral("frmStockDepartmentOverrideRvwTab"));
-    frm_->pgcPageControl->setTabText(0, QStringLiteral("Cost Override"));
-    InitializeForm(frm_, false);
-    ExecuteFilterVisible(false);
-    ExecuteFooterVisible(false);
-    DisableReload();
-    SetupReportView();
-    InitializeFormState(DialogKey(QStringLiteral("Welcarn"), QStringLiteral("StockDepartmentRvw")));
-    ActivateFormState();
+    stockui::OpenStockPage(*this, frm_, false, QStringLiteral("frmStockDepartmentOverrideRvwTab"), QStringLiteral("Cost Override"));
+    stockui::ShowStockPage(*this, QStringLiteral("StockDepartmentRvw"));
     loading_ = false;
 }
 
@@ -1242,16 +1222,8 @@ void TddStockDepartmentOverrideRvwTab::UpdateGridData(int row, int column, const
 
 TddStockDepartmentNotesRvwTab::TddStockDepartmentNotesRvwTab(void* owner) : TddBASEDevExQuantumGridTab(owner)
 {
-    CreateForm(frm_);
-    frm_->setObjectName(QStringLiteral("frmStockDepartmentNotesRvwTab"));
-    frm_->pgcPageControl->setTabText(0, QStringLiteral("Overrides"));
-    InitializeForm(frm_, false);
-    ExecuteFilterVisible(false);
-    ExecuteFooterVisible(false);
-    DisableReload();
-    SetupReportView();
-    InitializeFormState(DialogKey(QStringLiteral("Welcarn"), QStringLiteral("StockDepartmentNotesRvw")));
-    ActivateFormState();
+    stockui::OpenStockPage(*this, frm_, false, QStringLiteral("frmStockDepartmentNotesRvwTab"), QStringLiteral("Overrides"));
+    stockui::ShowStockPage(*this, QStringLiteral("StockDepartmentNotesRvw"));
 }
 
 TddStockDepartmentNotesRvwTab::~TddStockDepartmentNotesRvwTab()

@@ -416,6 +416,8 @@ TEST_P(CatalogueWizards, TheWizardListStartsTheChosenWizardAndTheRetailEntryOnly
         sizes << s.Description;
     EXPECT_EQ(sizes, (QStringList{"Sml", "Lrg", "Size 3"}));
     Grab(combo.Frm, QStringLiteral("combo_wizard"));
+    combo.Frm->ShowPage(4);
+    Grab(combo.Frm, QStringLiteral("combo_wizard_stock_creation"));
 }
 
 TEST_P(CatalogueWizards, GroupsTakeTheirNumbersFromThePrintableOrTheOtherRange)

@@ -10,8 +10,10 @@
 #include "objects/stock/stock_procedures.h"
 #include "objects/stock/stock_supplier.h"
 #include "objects/stock/supplier.h"
+#include "ui/progress.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -21,6 +23,24 @@ namespace bv::test {
 void RegisterMovementQueryProcedures();
 // The report library's stand-in as the program's report printer (empty path: none).
 void InstallReportDouble(const QString& library);
+
+// The progress window's messages, each time it is up while the watch lives.
+class ProgressWatch {
+public:
+    ProgressWatch()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = dynamic_cast<TfrmProgress*>(w); p && p->isVisible() && !Shown.contains(p->lblMessage->text()))
+                    Shown << p->lblMessage->text();
+        });
+        timer_.start(5);
+    }
+    QStringList Shown;
+
+private:
+    QTimer timer_;
+};
 
 class MovementsTest : public DialogsTest {
 protected:

@@ -3,6 +3,8 @@
 
 #include "movements_fixture.h"
 
+#include "dialogs/movements/movements_common.h"
+#include "dialogs/movements/paged_lookup.h"
 #include "dialogs/movements/purchase_order_dialog.h"
 #include "objects/stock/purchase_delivery.h"
 
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QTableView>
 #include <QToolButton>
 
 namespace bv::test {
@@ -205,6 +209,45 @@ TEST_P(PurchaseOrders, ElectronicSubmissionWithoutAnExchangeLeavesTheOrderUnsent
     EXPECT_FALSE(Scalar("select Comments from tblPurchaseOrder where ID = ?", {id})
                     .toString()
                     .contains(QStringLiteral("Electronic Submission completed Successfully on ")));
+}
+
+TEST_P(PurchaseOrders, TheItemLookupReadsItsRowsAPageAtATimeAsItsDropDownScrolls)
+{
+    Run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) "
+        "insert into tblStock (Code, Description, StockType, CategoryID) select 'B' || i, 'Bulk ' || i, 'S', 1 from n");
+    Run("insert into tblStockSupplier (StockID, SupplierID, SupplierCode) select ID, ?, Code from tblStock where Description like 'Bulk %'",
+        {supplier.ID});
+    TPurchaseOrder order;
+    order.SupplierID = supplier.ID;
+    order.OrganizationID = 1;
+    TddPurchaseOrderItemMod item(nullptr);
+    item.InitializePurchaseOrder(&order);
+    TcxExtLookupComboBox* combo = item.Frm->cxStock;
+    auto* rows = dynamic_cast<TPagedLookupModel*>(combo->model());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->rowCount(), TPagedLookupModel::PageRows) << "one page on opening";
+
+    // Scrolled to the bottom, the drop-down asks for the next pages; none overlaps another.
+    combo->showPopup();
+    for (int i = 0; i < 10 && rows->canFetchMore({}); ++i) {
+        combo->DropDown()->scrollToBottom();
+        QApplication::processEvents();
+    }
+    combo->hidePopup();
+    ASSERT_EQ(rows->rowCount(), 252) << "the supplier's two items of the fixture and the 250";
+    QSet<QString> ids;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        ids.insert(rows->Value(r, QStringLiteral("SID")).toString());
+    EXPECT_EQ(ids.size(), 252);
+
+    // A row past the pages read is found by reading on, and chosen as the user would.
+    LoadSupplierStockLookup(*rows, supplier.ID, 1, false);
+    ASSERT_EQ(rows->PagesRead(), 1);
+    const int lagerRow = rows->RowOf(QStringLiteral("SID"), lager->ID);
+    ASSERT_GE(lagerRow, TPagedLookupModel::PageRows);
+    EXPECT_EQ(rows->Value(lagerRow, QStringLiteral("SCODE")).toString(), "LAG");
+    combo->setCurrentIndex(lagerRow);
+    EXPECT_EQ(item.Working.Quantity.Stock->ID, lager->ID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseOrders, BV_DATABASE_ENGINES, EngineName);

@@ -69,6 +69,28 @@ protected:
         view->setCurrentIndex(tab.GridDirector->Proxy()->mapFromSource(tab.GridDirector->DataSource()->index(row, 0)));
         view->selectRow(view->currentIndex().row());
     }
+    // The snapshot's date picker answered with the day so many days back.
+    static ModalStep PickSnapshotDay(int daysBack)
+    {
+        return [daysBack](QWidget* p) {
+            auto* picker = Modal<TfrmDateTimePicker>(p);
+            if (!picker)
+                return false;
+            picker->dtp->setDate(QDate::currentDate().addDays(-daysBack));
+            QTest::mouseClick(picker->btnOk, Qt::LeftButton);
+            return true;
+        };
+    }
+    void ClearStockTakes()
+    {
+        Run("delete from tblStockTakeLocationItem");
+        Run("delete from tblStockTakeLocation");
+        Run("delete from tblStockTake");
+    }
+    static TddStockTakeDynamicLocationQuantumTab& LocationsOf(TfrmStockTakeDynamicMod* f)
+    {
+        return *dynamic_cast<TddStockTakeDynamicMod*>(TDialogDirector::ByForm(f))->LocationsTab();
+    }
     int SheetOf(int location)
     {
         return Scalar("select ID from tblStockTakeLocation where LocationID = ?", {location}).toInt();
@@ -135,9 +157,7 @@ TEST_P(StockTakes, ASnapshotAsksOnceForTodayAndTwiceForAnotherDay)
     };
     for (const Case c : {Case{0, 1}, Case{3, 2}}) {
         SCOPED_TRACE(c.daysBack);
-        Run("delete from tblStockTakeLocationItem");
-        Run("delete from tblStockTakeLocation");
-        Run("delete from tblStockTake");
+        ClearStockTakes();
         bool varianceBefore = true, varianceAfter = false;
         int asked = 0;
         QString snapped;
@@ -145,8 +165,7 @@ TEST_P(StockTakes, ASnapshotAsksOnceForTodayAndTwiceForAnotherDay)
             auto* f = Modal<TfrmStockTakeDynamicMod>(w);
             if (!f)
                 return false;
-            auto* director = dynamic_cast<TddStockTakeDynamicMod*>(TDialogDirector::ByForm(f));
-            TddStockTakeDynamicLocationQuantumTab& tab = *director->LocationsTab();
+            TddStockTakeDynamicLocationQuantumTab& tab = LocationsOf(f);
             AddLocation(tab, QStringLiteral("Main bar"));
             Focus(tab, 0);
             DriveModals({[&](QWidget* m) {
@@ -156,14 +175,7 @@ TEST_P(StockTakes, ASnapshotAsksOnceForTodayAndTwiceForAnotherDay)
                 auto* ld = dynamic_cast<TddStockTakeLocationMod*>(TDialogDirector::ByForm(l));
                 TddStockTakeLocationItemQuantumTab& sheet = *ld->CountTab();
                 varianceBefore = sheet.Frm->grpReportsVariance->isEnabled();
-                DriveModals({[&](QWidget* p) {
-                    auto* picker = Modal<TfrmDateTimePicker>(p);
-                    if (!picker)
-                        return false;
-                    picker->dtp->setDate(QDate::currentDate().addDays(-c.daysBack));
-                    QTest::mouseClick(picker->btnOk, Qt::LeftButton);
-                    return true;
-                }});
+                DriveModals({PickSnapshotDay(c.daysBack)});
                 TakeMessages();
                 QTest::mouseClick(sheet.Frm->dxWizardSnapshot, Qt::LeftButton);
                 asked = int(TakeMessages().filter(QStringLiteral("Do you wish to continue?")).size());
@@ -224,6 +236,43 @@ TEST_P(StockTakes, TheCountSheetIsPrintedForTheLoggedOnClerkAndACommittedTakeIsO
     // Clerk 7's type lacks the right to quantities on hand: the sheet leaves them out.
     EXPECT_TRUE(calls.first().contains(QStringLiteral("name='ShowQOHColumn' value='1'"))) << calls.first().toStdString();
     EXPECT_TRUE(calls.first().contains(QStringLiteral("name='StockTakes' value='40'"))) << calls.first().toStdString();
+}
+
+TEST_P(StockTakes, ASnapshotOfEveryLocationRunsBehindTheProgressWindowAndIsAllOrNothing)
+{
+    struct Case {
+        bool secondGone; // the deck's sheet removed behind the dialog's back
+        QString snapped;
+        bool refused;
+    };
+    for (const Case& c : {Case{true, "N", true}, Case{false, "Y", false}}) {
+        SCOPED_TRACE(c.secondGone);
+        ClearStockTakes();
+        QStringList messages;
+        ProgressWatch progress;
+        DriveModals({[&](QWidget* w) {
+            auto* f = Modal<TfrmStockTakeDynamicMod>(w);
+            if (!f)
+                return false;
+            TddStockTakeDynamicLocationQuantumTab& tab = LocationsOf(f);
+            AddLocation(tab, QStringLiteral("Main bar"));
+            AddLocation(tab, QStringLiteral("Deck bar"));
+            if (c.secondGone)
+                Run("delete from tblStockTakeLocation where LocationID = 12");
+            DriveModals({PickSnapshotDay(3)});
+            TakeMessages();
+            QTest::mouseClick(tab.Frm->dxWizardSnapshot, Qt::LeftButton);
+            messages = TakeMessages();
+            f->reject();
+            return true;
+        }});
+        ExecuteModifyStockTake(1, nullptr, &clerk, false);
+        EXPECT_EQ(Scalar("select SnapShotTaken from tblStockTakeLocation where LocationID = 10").toString(), c.snapped)
+            << "the main bar's snapshot stays only when the deck's is stored too";
+        EXPECT_EQ(messages.contains(QStringLiteral("The snapshot could not be taken; no location was changed.")), c.refused)
+            << messages.join('|').toStdString();
+        EXPECT_TRUE(progress.Shown.contains(QStringLiteral("Snapshot QOH"))) << progress.Shown.join('|').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockTakes, BV_DATABASE_ENGINES, EngineName);

@@ -228,6 +228,32 @@ TEST_P(StockTransfers, AFailureAtTheSecondDestinationStoresNeither)
     EXPECT_FALSE(shown.filter(QStringLiteral("could not be saved")).isEmpty()) << shown.join('\n').toStdString();
 }
 
+TEST_P(StockTransfers, AutoPopulateFillsANewDestinationWithItsFamilyBehindTheProgressWindow)
+{
+    Run("insert into tblStockFamily (ID, Description, OrganizationID) values (5, 'Bar stock', 1)");
+    Run("insert into tblStockFamilyItem (FamilyID, StockID) values (5, ?), (5, ?)", {lager->ID, cider->ID});
+    Run("update tblLocation set StockFamilyID = 5 where ID = 12");
+    QStringList codes;
+    ProgressWatch progress;
+    DriveModals({[&](QWidget* w) {
+        auto* f = Modal<TfrmStockTransferMod>(w);
+        if (!f)
+            return false;
+        if (!f->chkAutoPopulate->isChecked())
+            f->chkAutoPopulate->click();
+        Check(f, 12);
+        if (TddStockTransferDynamicLocationQuantumTab* deck = Director(f)->TabOf(12))
+            for (int i = 0; i < deck->GetRecordCount(); ++i)
+                codes << deck->Row(i)->Quantity.Stock->Code;
+        f->reject();
+        return true;
+    }});
+    EXPECT_FALSE(ExecuteModifyStockTransfer(QString(), nullptr, &clerk, 0));
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"CID", "LAG"})) << "the deck's family, wine left out";
+    EXPECT_TRUE(progress.Shown.contains(QStringLiteral("auto populating"))) << progress.Shown.join('|').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StockTransfers, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace

@@ -257,23 +257,36 @@ bool TStockTransferDynamicLocation::CalculateParLevel(int eventTypeID)
 
 void TStockTransferDynamicLocation::DoAutoPopulate(TEnumStockUnitType unit, int stockFamilyID)
 {
-    if (AutoPopulated)
-        return;
-    const int family = stockFamilyID != 0 ? stockFamilyID : Location->StockFamilyID;
+    if (!AutoPopulated)
+        AutoPopulateWith(AutoPopulateStock(stockFamilyID != 0 ? stockFamilyID : Location->StockFamilyID), unit);
+}
+
+std::vector<std::unique_ptr<TStock>> TStockTransferDynamicLocation::AutoPopulateStock(int stockFamilyID)
+{
     BoSql sql{QStringLiteral("select S.ID from tblStock S, tblStockFamilyItem F"),
               QStringLiteral("where F.FamilyID = ? and S.ID = F.StockID and S.StockType in ('S', 'T')"),
               QStringLiteral("  and ISNULL(S.IsDeleted, 'N') <> 'Y' order by S.ID")};
-    sql.Bind(family);
+    sql.Bind(stockFamilyID);
     QList<int> ids;
     if (auto q = BoRun(QStringLiteral("TStockTransferDynamicLocation.DoAutoPopulate"), sql); q && q->IsSuccessful())
         for (q->First(); !q->Eof(); q->Next())
             ids << q->FieldByName(QStringLiteral("ID")).AsInteger();
+    std::vector<std::unique_ptr<TStock>> stock;
     for (int id : ids) {
-        TStock stock;
-        stock.ID = id;
-        stock.Load();
-        AddTransferItem(&stock, 0, 0, false, unit);
+        auto item = std::make_unique<TStock>();
+        item->ID = id;
+        item->Load();
+        stock.push_back(std::move(item));
     }
+    return stock;
+}
+
+void TStockTransferDynamicLocation::AutoPopulateWith(const std::vector<std::unique_ptr<TStock>>& stock, TEnumStockUnitType unit)
+{
+    if (AutoPopulated)
+        return;
+    for (const auto& item : stock)
+        AddTransferItem(item.get(), 0, 0, false, unit);
     AutoPopulated = true;
 }
 

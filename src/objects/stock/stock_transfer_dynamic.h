@@ -15,6 +15,8 @@
 #include "objects/venue/organization.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace bv {
 
@@ -104,6 +106,9 @@ public:
     bool CalculateParLevel(int eventTypeID);
     // Once per entry: every supplied and retail item of the family (the location's when 0).
     void DoAutoPopulate(TEnumStockUnitType unit, int stockFamilyID);
+    // Its two halves: the family's items read (on any thread: it touches no entry), then added.
+    static std::vector<std::unique_ptr<TStock>> AutoPopulateStock(int stockFamilyID);
+    void AutoPopulateWith(const std::vector<std::unique_ptr<TStock>>& stock, TEnumStockUnitType unit);
     TmgrStockTransferDynamicLocationStock& GetLines();
 
     int TransferID = 0; // the stored transfer this entry came from; 0 for a new one
