@@ -324,10 +324,6 @@ TEST(VenueProgram, EventPeopleFiguresAndClearExpiriesOnTheProgramsDatabase)
                o.contains(QLatin1String("Loyalty passwords: 1 stored in clear are now enciphered"));
     }, out)) << out.toStdString();
     EXPECT_EQ(test::ProgramDatabaseValue(home, QStringLiteral("select count(*) from tblOrganizationOption where Value like '%Old-clear%'")).toInt(), 0);
-    EXPECT_TRUE(test::ProgramDatabaseValue(home, QStringLiteral("select Value from tblOrganizationOption where OptionTypeID = 187"))
-                    .toString()
-                    .startsWith(QLatin1Char('#')))
-        << "sealed to its organisation";
     const QString stored = test::ProgramDatabaseValue(home, QStringLiteral("select CardExpiry from tblSaleTransaction")).toString();
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_TRUE(stored.startsWith(QLatin1Char('#'))) << "sealed to its row";

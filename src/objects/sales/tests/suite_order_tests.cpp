@@ -6,6 +6,7 @@
 
 #include "money_fixture.h"
 
+#include "objects/sales/service_charge.h"
 #include "objects/sales/suite_order_dynamic.h"
 #include "objects/tests/declared_checks.h"
 
