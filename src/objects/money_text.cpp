@@ -1,5 +1,6 @@
 #include "objects/money_text.h"
 
+#include "framework/common_convert.h"
 #include "framework/decimal_round.h"
 
 #include <cmath>
@@ -21,6 +22,12 @@ QString MoneyText(double amount)
     const qint64 a = c < 0 ? -c : c;
     return (c < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(a / 100) + QLatin1Char('.')
         + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+}
+
+QString ChargeValueText(bool fixed, double percentValue, double fixedValue)
+{
+    return fixed ? QLatin1Char('$') + TCommonConvert::FloatToString(fixedValue)
+                 : TCommonConvert::FloatToString(percentValue) + QLatin1Char('%');
 }
 
 } // namespace bv

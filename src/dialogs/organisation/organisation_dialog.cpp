@@ -104,32 +104,7 @@ TfrmOrganizationMod::TfrmOrganizationMod(QWidget* parent) : TfrmBASEDialog(paren
 
 // ---- Price levels
 
-void CompletePriceLevels(TOrganization& organisation)
-{
-    organisation.ActivateSubjects(true, false);
-    TmgrPriceLevel levels;
-    levels.Load();
-    bool changed = false;
-    for (int i = 0; i < levels.GetCount(); ++i) {
-        const TPriceLevel* level = levels.GetItem(i);
-        TOrganizationPriceLevel* own = organisation.PriceLevels->ObjectByPriceLevelID(level->ID);
-        if (!own) {
-            own = organisation.PriceLevels->Add();
-            own->Organization = &organisation;
-            own->PriceLevelID = level->ID;
-            own->PriceLevelDescription = level->Description;
-            own->Enabled = true;
-            own->SetChanged();
-            changed = true;
-        } else if (own->IsRemoved()) {
-            own->SetUnRemoved();
-            own->SetChanged();
-            changed = true;
-        }
-    }
-    if (changed)
-        organisation.PriceLevels->SetChanged();
-}
+void CompletePriceLevels(TOrganization& organisation) { organisation.CompletePriceLevels(); }
 
 // ---- The dialog
 

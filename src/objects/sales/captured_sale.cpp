@@ -267,17 +267,22 @@ const TFilterDeclaration<TfltCapturedSaleNew, TCapturedSaleNew>& TfltCapturedSal
             .Add(numberOrNone(QStringLiteral("LocationLogicalID"), &F::LocationLogicalID, &T::LocationLogicalID))
             .Add({[](const F& f) { return !f.CardAuth.isEmpty(); },
                   [](const F& f, BoSql& s) {
-                      BoSql like;
-                      LikeCondition(like, QStringLiteral("CardAuth"), f.CardAuth);
-                      BoSql inner{QStringLiteral("  ( ID IN (select CapturedSaleNewID from tblCapturedSaleNewTransaction where ")
-                                  + like.Text().trimmed() + QStringLiteral(" ) )")};
-                      for (const QVariant& v : like.Values())
-                          inner.Bind(v);
-                      s.Append(inner);
+                      PaymentLikeCondition(s, CapturedTransactionTable, QStringLiteral("CapturedSaleNewID"), QStringLiteral("CardAuth"),
+                                           f.CardAuth);
                   },
                   [](const F& f, const T& c) {
                       return const_cast<T&>(c).GetTransactions().Find([&](const TCapturedSaleNewTransaction& t) {
                           return t.CardAuth.contains(f.CardAuth, Qt::CaseInsensitive);
+                      }) != nullptr;
+                  }})
+            .Add({[](const F& f) { return !f.CardNumber.trimmed().isEmpty(); },
+                  [](const F& f, BoSql& s) {
+                      PaymentLikeCondition(s, CapturedTransactionTable, QStringLiteral("CapturedSaleNewID"), QStringLiteral("CardNumber"),
+                                           CardNumberSearchText(f.CardNumber));
+                  },
+                  [](const F& f, const T& c) {
+                      return const_cast<T&>(c).GetTransactions().Find([&](const TCapturedSaleNewTransaction& t) {
+                          return CardNumberMatches(t.CardNumber, f.CardNumber);
                       }) != nullptr;
                   }});
         return d;
@@ -291,6 +296,7 @@ void TfltCapturedSaleNew::Clear()
     ConvertFailed = bfUnfiltered;
     EventLogicalID = TillLogicalID = LocationLogicalID = DBQueryLimit = 0;
     CardAuth.clear();
+    CardNumber.clear();
 }
 
 void TmgrCapturedSaleNew::OrderSQL(BoSql& sql) const

@@ -101,6 +101,7 @@ public:
     int TillLogicalID = 0;
     int LocationLogicalID = 0;
     QString CardAuth;
+    QString CardNumber; // part of a payment's card number; a full number is looked for masked
     int DBQueryLimit = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "objects/sales/customer.h"
 
+#include "objects/list_copies.h"
+
 #include "core/activity_log.h"
 #include "objects/sales/card_number.h"
 #include "objects/sales/clerk_security.h"
@@ -395,15 +397,7 @@ QString TmgrCustomer::DescriptionList() const
 
 bool TmgrCustomer::ExportExclusiveCustomers(const TmgrCustomer* other, TmgrCustomer* target) const
 {
-    if (!other || !target)
-        return false;
-    for (int i = 0; i < GetCount(); ++i) {
-        const TCustomer* c = GetItem(i);
-        const TBASEObject* there = other->ObjectByID(c->ID);
-        if (!there || there->IsRemoved())
-            target->AddObject(c);
-    }
-    return true;
+    return ExportExclusiveByID(*this, other, target);
 }
 
 bool CustomerNameExists(int id, const QString& name)

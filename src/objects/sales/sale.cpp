@@ -68,6 +68,27 @@ QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QS
     return full.isEmpty() ? number : full;
 }
 
+void PaymentLikeCondition(BoSql& sql, const QString& table, const QString& ownerColumn, const QString& column, const QString& text)
+{
+    BoSql like;
+    LikeCondition(like, column, text);
+    BoSql inner{QStringLiteral("  ( ID IN (select ") + ownerColumn + QStringLiteral(" from ") + table + QStringLiteral(" where ")
+                + like.Text().trimmed() + QStringLiteral(" ) )")};
+    for (const QVariant& v : like.Values())
+        inner.Bind(v);
+    sql.Append(inner);
+}
+
+QString CardNumberSearchText(const QString& text)
+{
+    return ValidateCreditCard(text) ? ReturnCreditCardMasked(text.trimmed()) : text.trimmed();
+}
+
+bool CardNumberMatches(const QString& stored, const QString& text)
+{
+    return ReturnCreditCardMasked(stored).contains(CardNumberSearchText(text), Qt::CaseInsensitive);
+}
+
 bool SaleMediaInTotal(int n, TMediaCashType cashType)
 {
     return !(n >= MediaInclusiveTaxFirst && n <= MediaTaxLast) && n != 99 && n != 100
@@ -577,13 +598,7 @@ const TFilterDeclaration<TfltSale, TSale>& TfltSale::Criteria()
             .IDList("ID", &F::IDList, [](const T& s) { return s.ID; })
             .Add({[](const F& f) { return !f.CardAuth.isEmpty(); },
                   [](const F& f, BoSql& s) {
-                      BoSql like;
-                      LikeCondition(like, QStringLiteral("CardAuth"), f.CardAuth);
-                      BoSql inner{QStringLiteral("  ( ID IN (select SaleID from tblSaleTransaction where ") + like.Text().trimmed()
-                                  + QStringLiteral(" ) )")};
-                      for (const QVariant& v : like.Values())
-                          inner.Bind(v);
-                      s.Append(inner);
+                      PaymentLikeCondition(s, SaleTransactionTable, QStringLiteral("SaleID"), QStringLiteral("CardAuth"), f.CardAuth);
                   },
                   [money](const F& f, const T& s) {
                       return money(s).Find([&](const TSaleTransaction& t) {
@@ -645,25 +660,14 @@ const TFilterDeclaration<TfltSale, TSale>& TfltSale::Criteria()
                    const auto location = LocationByID(s.LocationID);
                    return location && location->DepartmentID == f.DepartmentID;
                }});
-        // Numbers are stored masked: a full number is looked for as its masked form.
-        const auto cardText = [](const F& f) {
-            const QString masked = ReturnCreditCardMasked(f.CardNumber.trimmed());
-            return ValidateCreditCard(f.CardNumber) ? masked : f.CardNumber.trimmed();
-        };
         d.Add({[](const F& f) { return !f.CardNumber.trimmed().isEmpty(); },
-               [cardText](const F& f, BoSql& s) {
-                   BoSql like;
-                   LikeCondition(like, QStringLiteral("CardNumber"), cardText(f));
-                   BoSql inner{QStringLiteral("  ( ID IN (select SaleID from tblSaleTransaction where ") + like.Text().trimmed()
-                               + QStringLiteral(" ) )")};
-                   for (const QVariant& v : like.Values())
-                       inner.Bind(v);
-                   s.Append(inner);
+               [](const F& f, BoSql& s) {
+                   PaymentLikeCondition(s, SaleTransactionTable, QStringLiteral("SaleID"), QStringLiteral("CardNumber"),
+                                        CardNumberSearchText(f.CardNumber));
                },
-               [money, cardText](const F& f, const T& s) {
-                   return money(s).Find([&](const TSaleTransaction& t) {
-                       return ReturnCreditCardMasked(t.CardNumber).contains(cardText(f), Qt::CaseInsensitive);
-                   }) != nullptr;
+               [money](const F& f, const T& s) {
+                   return money(s).Find([&](const TSaleTransaction& t) { return CardNumberMatches(t.CardNumber, f.CardNumber); })
+                          != nullptr;
                }});
         return d;
     }();

@@ -108,6 +108,12 @@ TColumn<T> ItemTextColumn()
 }
 // The full number behind a masked one, or the number as it is.
 QString FullCardNumber(const QString& table, int rowID, int saleNumber, const QString& number);
+// "( ID IN (select <owner> from <table> where <column> like ? ) )": a sale whose payment rows
+// hold the text, bound and escaped.
+void PaymentLikeCondition(BoSql& sql, const QString& table, const QString& ownerColumn, const QString& column, const QString& text);
+// Numbers are stored masked: a full number is looked for as its masked form.
+QString CardNumberSearchText(const QString& text);
+bool CardNumberMatches(const QString& stored, const QString& text);
 
 class TSaleTransaction : public TDeclaredObject<TSaleTransaction> {
 public:

@@ -1,5 +1,9 @@
 #include "objects/sales/service_charge.h"
 
+#include "objects/money_text.h"
+#include "objects/sales/suite_order_summary.h"
+#include "objects/venue/organization.h"
+
 #include "framework/common_convert.h"
 
 namespace bv {
@@ -93,11 +97,28 @@ double TServiceCharge::ChargeOn(double base) const
     return base <= FixedValue ? base : FixedValue;
 }
 
+double TServiceCharge::CalculateSuiteOrder(QSuiteOrderSummary& summary, int orderType)
+{
+    const auto type = orderType == soEventDayOrder ? soEventDayOrder : soAdvanceDayOrder;
+    QSuiteOrder* order = summary.Order(type);
+    ID = order->ServiceChargeID;
+    if (ID == 0)
+        return 0;
+    Reload();
+    if (!DB()->IsLoaded())
+        return 0;
+    TOrganization organization;
+    organization.ID = OrganizationID;
+    const bool ignoreDiscount = OrganizationID != 0 && organization.GetSystemOptionByID_Query(114) == QLatin1String("Y");
+    const TSuiteOrderTotals t = summary.Totals(OrderSetOf(type));
+    const double amount = RoundCents(ChargeOn(ignoreDiscount ? t.Items : t.Items - t.Discount));
+    order->ServiceChargeAmount = amount;
+    return amount;
+}
+
 QString TServiceCharge::GetValueAsString() const
 {
-    if (ChargeType == ctPercent)
-        return TCommonConvert::FloatToString(PercentValue) + QLatin1Char('%');
-    return QLatin1Char('$') + TCommonConvert::FloatToString(FixedValue);
+    return ChargeValueText(ChargeType == ctFixed, PercentValue, FixedValue);
 }
 
 const TFilterDeclaration<TfltServiceCharge, TServiceCharge>& TfltServiceCharge::Criteria()

@@ -38,6 +38,8 @@ public:
 
 enum TChargeType { ctPercent, ctFixed };
 
+class QSuiteOrderSummary;
+
 class TServiceCharge : public TDeclaredObject<TServiceCharge> {
 public:
     static const TDeclaration<TServiceCharge>& Declaration();
@@ -46,6 +48,11 @@ public:
     // The charge on an order's base: the percentage of it, or the fixed amount but never more
     // than the base.
     double ChargeOn(double base) const;
+    // The charge of one order of the summary, this object reloaded as the order's charge: on
+    // its items after the suite discount, or before it when option 114 of the charge's
+    // organisation is "Y"; the order's amount becomes the result. 0, the order untouched, when
+    // the order names no charge that is there.
+    double CalculateSuiteOrder(QSuiteOrderSummary& summary, int orderType);
     double Value() const { return ChargeType == ctPercent ? PercentValue : FixedValue; }
     int GetChargeTypeAsInteger() const { return int(ChargeType); }
     void SetChargeTypeAsInteger(int n) { ChargeType = n == 1 ? ctFixed : ctPercent; }

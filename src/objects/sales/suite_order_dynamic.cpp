@@ -294,16 +294,7 @@ double TSuiteOrderDynamic::Recalculate(QSuiteOrderSet orders, TSuiteOrderRecalcu
         }
         if (what & (1u << rcServiceCharge)) {
             TServiceCharge service;
-            service.ID = order->ServiceChargeID;
-            if (service.ID != 0)
-                service.Load();
-            if (service.ID != 0 && service.DB()->IsLoaded()) {
-                // The charge on the items after the discount.
-                const TSuiteOrderTotals t = Summary.Totals(OrderSetOf(order->OrderType));
-                const double amount = RoundCents(service.ChargeOn(t.Items - t.Discount));
-                order->ServiceChargeAmount = amount;
-                result += amount;
-            }
+            result += service.CalculateSuiteOrder(Summary, order->OrderType);
         }
     }
     return result;

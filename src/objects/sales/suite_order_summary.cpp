@@ -22,6 +22,7 @@ namespace {
 const QString TransactionTable = QStringLiteral("tblSuiteOrderSummaryTransaction");
 // Organisation options: the default service charge of a new advance-day and event-day order.
 constexpr int kAdvanceDayOrderServiceCharge = 86, kEventDayOrderServiceCharge = 87;
+constexpr int kServiceChargeIgnoresDiscount = 114;
 
 // Adds a product's sold quantity and value at a price level to the event location's sales
 // (the row of till 0: a suite order is not sold at a till).
@@ -491,6 +492,7 @@ void QSuiteOrderSummary::LoadOrganizationOptions(int organizationID)
     const auto option = [&](int id) { return loaded ? organization.GetSystemOptionByID_QueryAsInteger(id) : 0; };
     AdvanceDayOrder->PriceLevelID = option(SystemOptionID::AdvanceDayOrderPriceLevel);
     EventDayOrder->PriceLevelID = option(SystemOptionID::EventDayOrderPriceLevel);
+    ServiceChargeIgnoresDiscount = loaded && organization.GetSystemOptionByID_Query(kServiceChargeIgnoresDiscount) == QLatin1String("Y");
     // A new order starts with the organisation's default service charges.
     if (ID != 0)
         return;
@@ -614,6 +616,7 @@ TSuiteOrderTotals QSuiteOrderSummary::Totals(QSuiteOrderSet orders, bool printOn
         charges.DiscountValue = RoundCents(order->DiscountAmount * share);
         charges.ServiceValue = RoundCents(order->ServiceChargeAmount * share);
         charges.NotTaxed = TaxStatus == ctNotTaxed;
+        charges.ServiceIgnoresDiscount = ServiceChargeIgnoresDiscount;
         if (order->ServiceChargeID != 0) {
             TServiceCharge service;
             service.ID = order->ServiceChargeID;

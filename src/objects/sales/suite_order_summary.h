@@ -154,7 +154,8 @@ public:
     // The next order number after the last one made ("0" before any), skipping taken ones.
     void GenerateUniqueOrderNumber();
     bool SuiteOrderSummaryNumberExists() const;
-    // The orders' price levels: organisation options 77 (advance day) and 78 (event day); a
+    // The orders' price levels: organisation options 77 (advance day) and 78 (event day), the
+    // service charge's base (option 114); a
     // summary not stored yet also takes the default service charges of options 86 and 87 for
     // an order that has none.
     void LoadOrganizationOptions(int organizationID);
@@ -190,6 +191,9 @@ public:
     int TableNumber = 0;
     int CustomerInvoiceID = 0;
     bool IsDeleted = false;
+    // Organisation option 114 "Y" (read by LoadOrganizationOptions): the service charge is
+    // reckoned on the items before the suite discount.
+    bool ServiceChargeIgnoresDiscount = false;
     std::unique_ptr<QSuiteOrder> AdvanceDayOrder, EventDayOrder;
     std::unique_ptr<QmgrSuiteOrderSummaryTransaction> Transactions;
     std::unique_ptr<QmgrSuiteOrderSummaryQuestion> Questions;

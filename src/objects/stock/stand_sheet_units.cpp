@@ -1,6 +1,8 @@
 #include "objects/stock/stand_sheet_units.h"
 
+#include "objects/stock/stock_list.h"
 #include "objects/stock/stock_quantity.h"
+#include "objects/venue/stand_sheet.h"
 #include "objects/venue/stand_work_sheet.h"
 #include "platform/exception.h"
 
@@ -20,6 +22,15 @@ void InstallStandSheetUnits()
             throw Exception(QStringLiteral("Stand sheet: unknown unit type \"%1\"").arg(unitType));
         q.SetAmountIn(type, quantity);
         return q.GetAmountAsBaseUnit();
+    });
+    SetStandSheetItemSource([] {
+        TmgrStock items;
+        items.LoadSubjects = false;
+        items.Load();
+        QList<int> ids;
+        for (int i = 0; i < items.GetCount(); ++i)
+            ids << items.GetItem(i)->ID;
+        return ids;
     });
 }
 

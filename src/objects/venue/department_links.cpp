@@ -1,18 +1,17 @@
 #include "objects/venue/department_links.h"
 
+#include "objects/venue/organization.h"
+
 namespace bv {
 
 void TmgrDepartmentPriceLevel::LoadPriceLevels()
 {
-    auto q = BoExecute(QStringLiteral("TmgrDepartmentPriceLevel.LoadPriceLevels"),
-                       BoSql{QStringLiteral("select ID, Description from tblPriceLevel order by ID")});
-    for (q->First(); !q->Eof(); q->Next()) {
-        const int id = q->FieldByName(QStringLiteral("ID")).AsInteger();
+    for (const auto& [id, description] : SystemPriceLevels()) {
         if (ObjectByLinkedID(id))
             continue;
         TDepartmentPriceLevel* l = Add();
         l->LinkedID = id;
-        l->PriceLevelDescription = q->FieldByName(QStringLiteral("Description")).AsString();
+        l->PriceLevelDescription = description;
     }
 }
 

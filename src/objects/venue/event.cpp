@@ -74,7 +74,24 @@ void TEvent::Clear()
     Code.clear();
     WantDisplay = true;
     ForEachList([](TBASEObjectManager& list) { list.Clear(); });
+    if (PreviousEvents)
+        PreviousEvents->Clear();
 }
+
+void TEvent::CreatePreviousEvents(const QDateTime& from)
+{
+    if (!PreviousEvents)
+        PreviousEvents = std::make_unique<TmgrEvent>();
+    PreviousEvents->Clear();
+    TfltEvent* f = PreviousEvents->Flt();
+    f->Clear();
+    f->ExceptEventID = ID;
+    f->StartDateFrom = from;
+    f->StartDateTo = TimeStart;
+    PreviousEvents->Reload();
+}
+
+void TEvent::FreePreviousEvents() { PreviousEvents.reset(); }
 
 template <class F>
 void TEvent::ForEachList(F f)
@@ -515,6 +532,20 @@ void TmgrEvent::SortByStartDateDesc()
         return x < y ? 1 : y < x ? -1 : 0;
     });
 }
+
+bool TmgrEvent::ExportEventsInState(TmgrEvent* target, TEventState state) const
+{
+    if (!target)
+        return false;
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetItem(i)->ProgressState == state)
+            target->AddObject(GetItem(i));
+    return true;
+}
+
+bool TmgrEvent::ExportOpenEvents(TmgrEvent* target) const { return ExportEventsInState(target, esProgress); }
+bool TmgrEvent::ExportPendingEvents(TmgrEvent* target) const { return ExportEventsInState(target, esPending); }
+bool TmgrEvent::ExportClosedEvents(TmgrEvent* target) const { return ExportEventsInState(target, esComplete); }
 
 // ---- Unit functions
 

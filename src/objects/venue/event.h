@@ -110,6 +110,11 @@ public:
 
     void ActivateSubjects_SkipReconcile(bool recreate) { ActivateSubjects(true, recreate); }
 
+    // PreviousEvents becomes the other events starting from `from` to the end of this event's
+    // start day; made on first use, freed by FreePreviousEvents or with the event.
+    void CreatePreviousEvents(const QDateTime& from);
+    void FreePreviousEvents();
+
     int LogicalID = 0;
     QString Code; // not stored
     QString Description;
@@ -130,6 +135,7 @@ public:
     std::unique_ptr<TmgrEventAttributeValue> AttributeValues;
     std::unique_ptr<TmgrEventLocation> Locations;
     std::unique_ptr<TmgrEventHistory> History;
+    std::unique_ptr<TmgrEvent> PreviousEvents;
 
 private:
     template <class F>
@@ -168,6 +174,14 @@ public:
     TEvent* ObjectByPeriodOverlap(TEvent* event);
     void SortByStartDateAsc();
     void SortByStartDateDesc();
+    // Copies of the list's events in progress, pending or complete appended to `target`; false
+    // without one.
+    bool ExportOpenEvents(TmgrEvent* target) const;
+    bool ExportPendingEvents(TmgrEvent* target) const;
+    bool ExportClosedEvents(TmgrEvent* target) const;
+
+private:
+    bool ExportEventsInState(TmgrEvent* target, TEventState state) const;
 };
 
 bool EventNameExists(int id, const QString& name);

@@ -1,8 +1,11 @@
 #include "objects/venue/location.h"
 
+#include "objects/list_copies.h"
+
 #include "core/activity_log.h"
 #include "core/till_update_kinds.h"
 #include "framework/application_manager.h"
+#include "framework/batch_calc.h"
 #include "framework/db_director.h"
 #include "objects/venue/location_type.h"
 #include "objects/venue/till.h"
@@ -513,6 +516,85 @@ void TLocation::SetSubjectsNew()
     TDeclaredObject::SetSubjectsNew();
 }
 
+// ---- Stock quantities
+
+// The location's quantities on hand by item (tblLocationStock), read again after 10 seconds.
+class TLocationStocksCalc : public TBaseBatchCalc {
+public:
+    explicit TLocationStocksCalc(const TLocation& location) : location_(location) { SetCached(10000); }
+    double GetQuantityOnHand(int stockID)
+    {
+        RecalculateIfRequired();
+        return quantities_.value(stockID, 0);
+    }
+
+protected:
+    void Recalculations() override
+    {
+        quantities_.clear();
+        if (!VenueTableExists(QStringLiteral("tblLocationStock")))
+            return;
+        auto q = BoExecute(QStringLiteral("TLocation.StocksCalc"),
+                           BoSql{QStringLiteral("select StockID, Quantity from tblLocationStock where LocationID = ?")}.Bind(location_.ID));
+        for (q->First(); !q->Eof(); q->Next())
+            quantities_[q->Field(0).AsInteger()] += q->Field(1).AsFloat();
+    }
+
+private:
+    const TLocation& location_;
+    QHash<int, double> quantities_;
+};
+
+TLocation::TLocation() { Clear(); }
+
+TLocation::~TLocation() = default;
+
+void TLocation::CreateStocksCalc()
+{
+    if (!StocksCalc)
+        StocksCalc = std::make_unique<TLocationStocksCalc>(*this);
+}
+
+void TLocation::FreeStocksCalc() { StocksCalc.reset(); }
+
+double TLocation::CalculatedStockQuantityOnHand(int stockID)
+{
+    CreateStocksCalc();
+    if (stockID == 0)
+        throw Exception(QStringLiteral("CalculatedStockQuantityOnHand - Unexpected nil parameter"));
+    return StocksCalc->GetQuantityOnHand(stockID);
+}
+
+double TLocation::TransferQuantityPending(const QString& label, const QString& locationColumn, int stockID, int eventID,
+                                          bool inTransit)
+{
+    if (!VenueTableExists(QStringLiteral("tblStockTransfer")))
+        return 0;
+    BoSql sql{QStringLiteral("select SUM(BaseUnitQty) as cnt"), QStringLiteral("from tblStockTransfer ST"),
+              QStringLiteral("left outer join tblStockTransferItem STI on (STI.StockTransferID = ST.ID)"),
+              QStringLiteral("where COALESCE(ST.IsDeleted, 'N') = 'N'")};
+    sql.Add(inTransit ? QStringLiteral("and (ST.TransferState = 'P' or ST.TransferState = 'T')") : QStringLiteral("and ST.TransferState = 'P'"));
+    if (stockID != 0)
+        sql.Add(QStringLiteral("and STI.StockID = ?"), stockID);
+    sql.Add(QStringLiteral("and ST.") + locationColumn + QStringLiteral(" = ?"), ID);
+    if (eventID != 0)
+        sql.Add(QStringLiteral("and ST.DestEventID = ?"), eventID);
+    const QVariant v = BoScalar(label, sql, QStringLiteral("cnt"));
+    return v.isValid() ? v.toDouble() : 0;
+}
+
+double TLocation::CalculatedStockQuantityOnOrderPending(int stockID, int eventID, bool inTransit)
+{
+    return TransferQuantityPending(QStringLiteral("TLocation.CalculatedStockQuantityOnOrderPending"), QStringLiteral("DestLocationID"),
+                                   stockID, eventID, inTransit);
+}
+
+double TLocation::CalculatedStockQuantityOnOrderSourcePending(int stockID, int eventID, bool inTransit)
+{
+    return TransferQuantityPending(QStringLiteral("TLocation.CalculatedStockQuantityOnOrderSourcePending"),
+                                   QStringLiteral("SourceLocationID"), stockID, eventID, inTransit);
+}
+
 // ---- Events and types
 
 namespace {
@@ -738,17 +820,8 @@ void TmgrLocation::RemoveByID(int id)
 
 void TmgrLocation::AddUniqueLocations(const TmgrLocation* other)
 {
-    if (!other)
-        return;
-    for (int i = 0; i < other->GetCount(); ++i) {
-        const TLocation* theirs = other->GetItem(i);
-        if (TLocation* mine = Find([&](const TLocation& l) { return l.ID == theirs->ID; })) {
-            if (mine->IsRemoved())
-                mine->SetUnRemoved();
-        } else if (!theirs->IsDeleted) {
-            AddObject(theirs);
-        }
-    }
+    if (other)
+        AddUniqueByID(*this, *other, [](const TLocation& l) { return !l.IsDeleted; });
 }
 
 QString TmgrLocation::DescriptionList() const
@@ -780,13 +853,15 @@ bool LocationLogicalIDExists(int id, int logicalID)
                              BoSql{QStringLiteral("and (COALESCE(IsDeleted, 'N') = 'N')")});
 }
 
-QString LocationPriceLevelIDListByID(int locationID)
+QString LocationPriceLevelIDListByID(int locationID) { return LocationPriceLevelIDList(locationID).value_or(QString()); }
+
+std::optional<QString> LocationPriceLevelIDList(int locationID)
 {
     TLocation location;
     location.ID = locationID;
     location.Load();
     if (!location.DB()->IsLoaded())
-        return {};
+        return std::nullopt;
     location.ActivateSubjects(true, false);
     return location.PriceLevels->GetLogicalIDList();
 }

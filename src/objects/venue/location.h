@@ -13,9 +13,12 @@
 #include "objects/venue/seat_assignment.h"
 #include "objects/venue/till_messages.h"
 
+#include <optional>
+
 namespace bv {
 
 class TTill;
+class TLocationStocksCalc;
 
 enum TMemberLookupMode { mluExists, mluValid, mluHost, mluSecurity };
 enum TDataInputMode { diHost, diAccount, diMember, diClerk, diNone, diCC };
@@ -36,7 +39,8 @@ public:
 class TLocation : public TDeclaredObject<TLocation, TLocationDB> {
 public:
     static const TDeclaration<TLocation>& Declaration();
-    TLocation() { Clear(); }
+    TLocation();
+    ~TLocation() override;
     QString DisplayString() const override { return LongDescription; }
     void Clear() override;
     void Assign(const TBASEObject* source) override;
@@ -88,6 +92,18 @@ public:
     bool CalculatedAvailableDuringPeriod(const QDateTime& start, const QDateTime& end);
     // At most five location-type descriptions joined with ", ".
     QString GetLocationTypeDescriptions();
+
+    // ---- Stock quantities, from the stock objects' tables (0 while they do not exist)
+    // The item's quantity on hand here; the location's stock rows are read at most once every
+    // 10 seconds per location object. Raises for no item (0).
+    double CalculatedStockQuantityOnHand(int stockID);
+    // Base units of transfers not received yet coming here (on order) or leaving from here
+    // (source): pending ones, in transit too with `inTransit`; of the item (0: all) and the
+    // destination event (0: any).
+    double CalculatedStockQuantityOnOrderPending(int stockID, int eventID, bool inTransit);
+    double CalculatedStockQuantityOnOrderSourcePending(int stockID, int eventID, bool inTransit);
+    void CreateStocksCalc();
+    void FreeStocksCalc();
 
     void CreateSubjects() override;
     void DestroySubjects() override;
@@ -163,10 +179,13 @@ public:
     std::unique_ptr<TmgrLocationLocationType> LocationTypes;
     std::unique_ptr<TmgrLocationKeypad> Keypads;
     std::unique_ptr<TLocationDetails> Details;
+    std::unique_ptr<TLocationStocksCalc> StocksCalc;
 
 private:
     template <class F>
     void ForEachList(F f);
+    double TransferQuantityPending(const QString& label, const QString& locationColumn, int stockID, int eventID,
+                                   bool inTransit);
 };
 
 // A light reference to another location.
@@ -230,6 +249,8 @@ constexpr int TransitLocationID() { return 1; }
 constexpr int ExternalLocationID() { return 2; }
 // The location's price-level IDs joined with ","; empty when it does not load.
 QString LocationPriceLevelIDListByID(int locationID);
+// The same, nothing when the location is not there.
+std::optional<QString> LocationPriceLevelIDList(int locationID);
 // Every location whose master till is A gets B, and the other way round; both lists are read first.
 bool SwapLocationsMasterTills(const TTill* a, const TTill* b);
 // Kind 8 for every location and till of the scheme; true when a row was posted.

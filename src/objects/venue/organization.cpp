@@ -4,6 +4,7 @@
 #include "framework/bo_sql.h"
 #include "framework/language.h"
 #include "framework/procedure_registry.h"
+#include "objects/venue/loyalty_password.h"
 #include "objects/venue/till_update.h"
 
 namespace bv {
@@ -19,6 +20,13 @@ const TDeclaration<TOrganizationOption>& TOrganizationOption::Declaration()
         return d;
     }();
     return d;
+}
+
+bool TOrganizationOption::Save()
+{
+    if (OptionTypeID == 187 && Organization && !IsRemoved())
+        Value = SealLoyaltyPassword(Organization->ID, Value);
+    return TDeclaredObject::Save();
 }
 
 TOrganizationOption* TmgrOrganizationOption::ObjectByOptionTypeID(int number) const
@@ -68,6 +76,31 @@ const TDeclaration<TOrganizationPriceLevel>& TOrganizationPriceLevel::Declaratio
 TOrganizationPriceLevel* TmgrOrganizationPriceLevel::ObjectByPriceLevelID(int id) const
 {
     return id < 0 ? nullptr : Find([&](const TOrganizationPriceLevel& p) { return p.PriceLevelID == id; });
+}
+
+std::vector<std::pair<int, QString>> SystemPriceLevels()
+{
+    std::vector<std::pair<int, QString>> levels;
+    auto q = BoExecute(QStringLiteral("SystemPriceLevels"), BoSql{QStringLiteral("select ID, Description from tblPriceLevel order by ID")});
+    for (q->First(); !q->Eof(); q->Next())
+        levels.emplace_back(q->Field(0).AsInteger(), q->Field(1).AsString());
+    return levels;
+}
+
+int TmgrOrganizationPriceLevel::LoadPriceLevels()
+{
+    int added = 0;
+    for (const auto& [id, description] : SystemPriceLevels()) {
+        if (ObjectByPriceLevelID(id))
+            continue;
+        TOrganizationPriceLevel* own = Add();
+        own->PriceLevelID = id;
+        own->PriceLevelDescription = description;
+        own->Enabled = true;
+        own->SetChanged();
+        ++added;
+    }
+    return added;
 }
 
 // ---- Periods
@@ -317,6 +350,23 @@ TOrganizationPeriod* TOrganization::GetActivePeriod()
 {
     ActivateSubjects(true, false);
     return Periods ? Periods->Find([](const TOrganizationPeriod& p) { return p.Status == opsOpen; }) : nullptr;
+}
+
+void TOrganization::CompletePriceLevels()
+{
+    ActivateSubjects(true, false);
+    if (!PriceLevels)
+        return;
+    bool changed = PriceLevels->LoadPriceLevels() != 0;
+    // An entry of a price level no longer there stays as it is.
+    for (const auto& level : SystemPriceLevels())
+        if (TOrganizationPriceLevel* own = PriceLevels->ObjectByPriceLevelID(level.first); own && own->IsRemoved()) {
+            own->SetUnRemoved();
+            own->SetChanged();
+            changed = true;
+        }
+    if (changed)
+        PriceLevels->SetChanged();
 }
 
 bool TOrganization::IsPeriodAvailable(const QDateTime& date)

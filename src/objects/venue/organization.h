@@ -44,6 +44,8 @@ class TOrganizationOption : public TDeclaredObject<TOrganizationOption> {
 public:
     static const TDeclaration<TOrganizationOption>& Declaration();
     QString DisplayString() const override { return Value; }
+    // The loyalty password (option 187) is sealed to its organisation's row before it is written.
+    bool Save() override;
     TOrganization* Organization = nullptr;
     int OptionTypeID = 0;
     QString Value;
@@ -73,7 +75,13 @@ public:
 class TmgrOrganizationPriceLevel : public TOrganizationChildManager<TOrganizationPriceLevel> {
 public:
     TOrganizationPriceLevel* ObjectByPriceLevelID(int id) const;
+    // An enabled entry for each system price level it lacks (removed ones count as there); the
+    // list is not marked changed. The number added.
+    int LoadPriceLevels();
 };
+
+// The system's price levels (tblPriceLevel) in ID order: (ID, Description).
+std::vector<std::pair<int, QString>> SystemPriceLevels();
 
 enum TOrganizationPeriodStatus { opsPending, opsOpen, opsValidating, opsClosed };
 
@@ -182,6 +190,9 @@ public:
     }
     TOrganizationPeriod* GetActivePeriod();
     bool IsPeriodAvailable(const QDateTime& date);
+    // One entry per system price level: missing ones added enabled, removed ones back; the list
+    // is marked changed when anything changed. Nothing is saved.
+    void CompletePriceLevels();
 
     QString Description, CompanyName, Address1, Address2, Address3, State, PostCode, Phone, Fax, Email, Internet, Ref;
     QString DeliveryCompanyName, DeliveryAddress1, DeliveryAddress2, DeliveryAddress3, DeliveryState, DeliveryPostCode;

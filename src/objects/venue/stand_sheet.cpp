@@ -193,6 +193,29 @@ void TmgrEventLocationStock::SetEventAndLocation(int eventID, int locationID)
     Flt()->LocationID = locationID;
 }
 
+namespace {
+TStandSheetItemSource& ItemSource()
+{
+    static TStandSheetItemSource source;
+    return source;
+}
+} // namespace
+
+void SetStandSheetItemSource(TStandSheetItemSource source) { ItemSource() = std::move(source); }
+
+bool TmgrEventLocationStock::ReconcileForEventAndLocation(int eventID, int locationID)
+{
+    SetEventAndLocation(eventID, locationID);
+    Clear();
+    if (!ItemSource()) {
+        LogActivity(QStringLiteral("ReconcileForEventAndLocation is not handled: the stock items are not available"));
+        return false;
+    }
+    for (const int stockID : ItemSource()())
+        Add()->StockID = stockID;
+    return true;
+}
+
 TEventLocationStock* TmgrEventLocationStock::ObjectByStockID(int stockID) const
 {
     return Find([&](const TEventLocationStock& s) { return s.StockID == stockID; });
@@ -359,6 +382,29 @@ double TmgrEventLocationStockAdjustment::CalculatedAdjustmentGroupBaseQty(int gr
         if (!GetItem(i)->IsRemoved() && types.contains(GetItem(i)->AdjustmentTypeID))
             sum += GetItem(i)->Quantity;
     return sum;
+}
+
+bool TmgrEventLocationStockAdjustment::CompleteAdjustments()
+{
+    if (!VenueTableExists(QStringLiteral("tblAdjustmentType"))) {
+        LogActivity(QStringLiteral("CompleteAdjustments: tblAdjustmentType does not exist, not handled"));
+        return false;
+    }
+    // A stored line's adjustments are read first; adjustments added and not saved are kept.
+    if (Owner && Owner->ID != 0 && GetCount() == 0)
+        Load();
+    auto q = BoExecute(QStringLiteral("TmgrEventLocationStockAdjustment.CompleteAdjustments"),
+                       BoSql{QStringLiteral("select ID from tblAdjustmentType order by ID")});
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int type = q->Field(0).AsInteger();
+        if (Find([&](const TEventLocationStockAdjustment& a) { return a.AdjustmentTypeID == type; }))
+            continue;
+        TEventLocationStockAdjustment* a = Add();
+        a->AdjustmentTypeID = type;
+        a->Quantity = 0;
+        SetChanged();
+    }
+    return true;
 }
 
 bool TEventLocationStock::Save()

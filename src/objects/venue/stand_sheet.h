@@ -7,6 +7,8 @@
 
 #include "objects/venue/child_list.h"
 
+#include <functional>
+
 namespace bv {
 
 class TEventLocation;
@@ -29,6 +31,9 @@ public:
     // Sum of the quantities of the adjustments (not removed) whose type is one of the group's;
     // 0 without a group. Adjustment types belong to the stock objects (read once they exist).
     double CalculatedAdjustmentGroupBaseQty(int groupID) const;
+    // An adjustment of 0 for each adjustment type the line has none of yet. False when there
+    // are no adjustment types to read.
+    bool CompleteAdjustments();
 };
 
 // What one line derives from its figures; pure arithmetic, no query.
@@ -100,6 +105,9 @@ class TmgrEventLocationStock : public TDeclaredManager<TEventLocationStock, Tflt
 public:
     TEventLocationStock* Add();
     void SetEventAndLocation(int eventID, int locationID);
+    // The list becomes one new line per stock item the stock objects list by default, in their
+    // order. False (list empty) when no item source is installed.
+    bool ReconcileForEventAndLocation(int eventID, int locationID);
     TEventLocationStock* ObjectByStockID(int stockID) const;
     double CalculatedPhysicalSalesValue() const;
     double CalculatedTillSalesValue() const;
@@ -115,6 +123,10 @@ public:
     void SortByOrderChargeableFirst();
     TEventLocation* EventLocation = nullptr;
 };
+
+// The stock items a new sheet takes, as IDs in list order: the stock objects install it.
+using TStandSheetItemSource = std::function<QList<int>()>;
+void SetStandSheetItemSource(TStandSheetItemSource source);
 
 // sp_tblEventLocation_StockQtyAdj / _StockQtyUnadj (event, location): post the stock that left
 // the stand out of the location's stock, and put back exactly what was posted.

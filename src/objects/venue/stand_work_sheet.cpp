@@ -136,8 +136,10 @@ void TEventLocationStock_SP::LoadStockData(int stockID)
     lines.Load();
     lines.SortByOrderChargeableFirst();
     // What the sheet shows of each item, and whether the database posted the line's opening.
-    BoSql items{QStringLiteral("select S.ID, S.Code, S.Description, S.ShortDescription, S.PLU, E.StartQtyPosted"),
+    BoSql items{QStringLiteral("select S.ID, S.Code, S.Description, S.ShortDescription, S.PLU, E.StartQtyPosted,"
+                               " C.Description as CategoryText, G.Description as GroupText"),
                 QStringLiteral("from tblEventLocationStock E join tblStock S on (S.ID = E.StockID)"),
+                QStringLiteral("left join tblCategory C on (C.ID = S.CategoryID) left join tblGroup G on (G.ID = C.GroupID)"),
                 QStringLiteral("where E.EventID = ? and E.LocationID = ?")};
     items.Bind(Event->ID).Bind(Location->ID);
     auto q = BoExecute(QStringLiteral("TEventLocationStock_SP.LoadStockData"), items);
@@ -145,11 +147,13 @@ void TEventLocationStock_SP::LoadStockData(int stockID)
         QString Code, Description, ShortDescription;
         int PLU = 0;
         bool StartQtyPosted = false;
+        QString Category, Group;
     };
     QHash<int, Item> itemOf;
     for (q->First(); !q->Eof(); q->Next())
         itemOf.insert(q->Field(0).AsInteger(), {q->Field(1).AsString(), q->Field(2).AsString(), q->Field(3).AsString(),
-                                                q->Field(4).AsInteger(), q->Field(5).AsString() == QLatin1String("Y")});
+                                                q->Field(4).AsInteger(), q->Field(5).AsString() == QLatin1String("Y"),
+                                                q->Field(6).AsString(), q->Field(7).AsString()});
     for (int i = 0; i < lines.GetCount(); ++i) {
         const TEventLocationStock& l = *lines.GetItem(i);
         TEventLocationStock_SP_Obj* row = nullptr;
@@ -192,6 +196,8 @@ void TEventLocationStock_SP::LoadStockData(int stockID)
         row->PhysicalEndQtyPosted = l.PhysicalEndQtyPosted;
         row->ExpectedQty = f.EndQtyDynamicAdjusted;
         row->CloseOutQty = l.CloseOutQty;
+        row->CategoryDesc = item.Category;
+        row->GroupDesc = item.Group;
     }
 }
 

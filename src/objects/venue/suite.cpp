@@ -1,5 +1,9 @@
 #include "objects/venue/suite.h"
 
+#include "objects/list_copies.h"
+#include "objects/money_text.h"
+#include "objects/venue/location_links.h"
+
 namespace bv {
 
 const TDeclaration<TSuite>& TSuite::Declaration()
@@ -117,6 +121,17 @@ QString TmgrSuite::DescriptionList() const
     for (int i = 0; i < GetCount(); ++i)
         parts << GetItem(i)->Description;
     return parts.join(QStringLiteral(", "));
+}
+
+void TmgrSuite::AddUniqueSuites(const TmgrSuite* other)
+{
+    if (other)
+        AddUniqueByID(*this, *other, [](const TSuite&) { return true; });
+}
+
+bool TmgrSuite::ExportExclusiveSuites(const TmgrSuite* other, TmgrSuite* target) const
+{
+    return ExportExclusiveByID(*this, other, target);
 }
 
 bool SuiteNameExists(int id, const QString& text)
@@ -326,6 +341,65 @@ const TDeclaration<TSuiteDiscount>& TSuiteDiscount::Declaration()
     }();
     return d;
 }
+
+namespace {
+
+// Logical IDs of the categories by row ID.
+QHash<int, int> CategoryLogicalIDs()
+{
+    QHash<int, int> ids;
+    if (!VenueTableExists(QStringLiteral("tblCategory")))
+        return ids;
+    auto q = BoExecute(QStringLiteral("CategoryLogicalIDs"), BoSql{QStringLiteral("select ID, LogicalID from tblCategory")});
+    for (q->First(); !q->Eof(); q->Next())
+        ids.insert(q->Field(0).AsInteger(), q->Field(1).AsInteger());
+    return ids;
+}
+
+constexpr TLinkKind kDiscountCategory{"tblSuiteDiscountCategoryEx", "CategoryID", "tblCategory", "Category", false, true, nullptr};
+
+} // namespace
+
+QString TmgrSuiteDiscountCategoryEx::GetLogicalIDList() const
+{
+    const QHash<int, int> logical = CategoryLogicalIDs();
+    QStringList ids;
+    for (int i = 0; i < GetCount(); ++i)
+        ids << QString::number(logical.value(GetItem(i)->CategoryID));
+    return ids.join(QLatin1Char(','));
+}
+
+void TmgrSuiteDiscountCategoryEx::SetLogicalIDList(const QString& list)
+{
+    QSet<int> wanted;
+    for (const QString& part : list.split(QLatin1Char(',')))
+        wanted.insert(IntegerOrZero(part));
+    const QHash<int, int> logical = CategoryLogicalIDs();
+    for (int i = 0; i < GetCount(); ++i)
+        if (!wanted.contains(logical.value(GetItem(i)->CategoryID)))
+            GetItem(i)->SetRemoved();
+    for (const QString& part : list.split(QLatin1Char(',')))
+        if (const int n = IntegerOrZero(part); n != 0)
+            AddCategoryStubByLogicalID(n);
+    SetChanged();
+}
+
+TSuiteDiscountCategoryEx* TmgrSuiteDiscountCategoryEx::AddCategoryStubByLogicalID(int logicalID)
+{
+    const QHash<int, int> logical = CategoryLogicalIDs();
+    if (Find([&](const TSuiteDiscountCategoryEx& c) { return logical.value(c.CategoryID) == logicalID; }))
+        return nullptr;
+    const int id = ResolveLinkedLogicalID(kDiscountCategory, logicalID).first;
+    if (id == 0) {
+        BoShowMessage(QStringLiteral("Category %1 does not exist: it is not excluded from the discount.").arg(logicalID));
+        return nullptr;
+    }
+    TSuiteDiscountCategoryEx* link = Add();
+    link->CategoryID = id;
+    return link;
+}
+
+QString TSuiteDiscount::GetValueAsString() const { return ChargeValueText(ChargeType == sctFixed, PercentValue, FixedValue); }
 
 double TSuiteDiscount::AmountOn(double base) const
 {

@@ -43,6 +43,10 @@ public:
     TSuite* ObjectByLogicalID(int logicalID);
     QString CodeList() const;
     QString DescriptionList() const;
+    // Each of the other's suites: one held by ID comes back when removed, another is copied in.
+    void AddUniqueSuites(const TmgrSuite* other);
+    // Copies into `target` of the suites `other` lacks or holds removed; false without either.
+    bool ExportExclusiveSuites(const TmgrSuite* other, TmgrSuite* target) const;
 };
 
 bool SuiteNameExists(int id, const QString& text);
@@ -147,6 +151,14 @@ public:
 class TmgrSuiteDiscountCategoryEx : public TChildManager<TSuiteDiscountCategoryEx, TSuiteDiscount> {
 public:
     TSuiteDiscountCategoryEx* ObjectByCategoryID(int categoryID) const;
+    // The categories' logical IDs in list order, joined with ",".
+    QString GetLogicalIDList() const;
+    // Links whose category is not in the list are removed; a link is added for each category
+    // of the list it lacks (0 skipped). The list is marked changed.
+    void SetLogicalIDList(const QString& list);
+    // A link to the category of that logical ID unless one is there (removed ones count);
+    // nullptr then, or when no such category exists (refused with a message).
+    TSuiteDiscountCategoryEx* AddCategoryStubByLogicalID(int logicalID);
 };
 
 enum TSuiteChargeType { sctPercent, sctFixed };
@@ -159,6 +171,11 @@ public:
 
     void SetChargeTypeAsChar(const QString& text) { ChargeType = text == QLatin1String("F") ? sctFixed : sctPercent; }
     QString GetChargeTypeAsChar() const { return ChargeType == sctFixed ? QStringLiteral("F") : QStringLiteral("P"); }
+    int GetChargeTypeAsInteger() const { return int(ChargeType); }
+    void SetChargeTypeAsInteger(int n) { ChargeType = n == 1 ? sctFixed : sctPercent; }
+    QString GetChargeTypeAsString() const { return ChargeType == sctFixed ? QStringLiteral("Fixed") : QStringLiteral("Percent"); }
+    QString GetValueAsString() const;
+    double Value() const { return ChargeType == sctFixed ? FixedValue : PercentValue; }
     // The discount on a base: the percentage of it, or the fixed amount but never more than it.
     double AmountOn(double base) const;
     bool ExcludesCategory(int categoryID);

@@ -52,7 +52,7 @@ TSuiteOrderTotals CalculateSuiteOrder(const std::vector<TSuiteOrderLine>& lines,
     if (discountBase > 0 && charges.DiscountValue != 0)
         t.Discount = RoundCents(charges.DiscountFixed ? std::min(charges.DiscountValue, discountBase)
                                                       : charges.DiscountValue / 100.0 * discountBase);
-    const double serviceBase = t.Items - t.Discount;
+    const double serviceBase = charges.ServiceIgnoresDiscount ? t.Items : t.Items - t.Discount;
     if (serviceBase > 0 && charges.ServiceValue != 0)
         t.ServiceCharge = RoundCents(charges.ServiceFixed ? std::min(charges.ServiceValue, serviceBase)
                                                           : charges.ServiceValue / 100.0 * serviceBase);

@@ -31,8 +31,10 @@ struct TSuiteOrderCharges {
     bool DiscountFixed = false;
     double DiscountValue = 0;
     std::vector<int> ExcludedCategories;
-    // Service charge on the items after discount: percent or fixed, taxed on the levels flagged.
+    // Service charge on the items after discount (before it with ServiceIgnoresDiscount): percent
+    // or fixed, taxed on the levels flagged.
     bool ServiceFixed = false;
+    bool ServiceIgnoresDiscount = false;
     double ServiceValue = 0;
     std::array<bool, 4> ServiceTaxed{};
     bool NotTaxed = false; // a tax-exempt customer: no tax added on top

@@ -2,6 +2,7 @@
 
 #include "framework/bo_sql.h"
 #include "framework/procedure_registry.h"
+#include "objects/venue/location.h"
 #include "platform/exception.h"
 
 #include <QLocale>
@@ -26,6 +27,16 @@ const TDeclaration<TTillUpdate>& TTillUpdate::Declaration()
         return d;
     }();
     return d;
+}
+
+void TTillUpdate::DetermineExtraData()
+{
+    if (Till->LocationID == 0)
+        return;
+    if (const auto levels = LocationPriceLevelIDList(Till->LocationID)) {
+        ExtraData1 = *levels;
+        ExtraData2.clear();
+    }
 }
 
 void TTillUpdate::Clear()
@@ -101,9 +112,18 @@ void PostTillUpdateTillPriority(int tillID, int kind, const QString& data, int p
 
 void PostTillUpdateAll(int kind, const QString& data) { Call(QStringLiteral("sp_tblTillUpdate_Add"), {kind, data}); }
 
-void PostTillUpdateLocation(int locationID, int kind, const QString& data)
+void PostTillUpdateLocation(int locationID, int kind, const QString& data, int priority)
 {
-    Call(QStringLiteral("sp_tblTillUpdate_AddLocation_Priority"), {locationID, kind, data, 0});
+    Call(QStringLiteral("sp_tblTillUpdate_AddLocation_Priority"), {locationID, kind, data, priority});
+}
+
+void TillUpdateZarodAvividodLocations(int kind, int priority, const QString& data)
+{
+    TmgrLocation locations;
+    locations.Flt()->ZarodAvividodFilter = bfFilterYes;
+    locations.Load();
+    for (int i = 0; i < locations.GetCount(); ++i)
+        PostTillUpdateLocation(locations.GetItem(i)->ID, kind, data, priority);
 }
 
 namespace {

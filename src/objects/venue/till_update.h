@@ -19,8 +19,11 @@ public:
     QString Updating = QStringLiteral("N");
     QString IDList;
     int Priority = 0;
-    QString ExtraData1, ExtraData2;
+    QString ExtraData1, ExtraData2; // not stored
     void Clear() override;
+    // With the till's location there: ExtraData1 its price levels' logical IDs ("1,3"), ExtraData2
+    // empty; otherwise nothing changes.
+    void DetermineExtraData();
 };
 
 using TTillUpdateDB = TDeclaredDB<TTillUpdate>;
@@ -48,7 +51,9 @@ void PostTillUpdateTill(int tillID, int kind, const QString& data);
 void PostTillUpdateTillPriority(int tillID, int kind, const QString& data, int priority);
 void PostTillUpdateAll(int kind, const QString& data);
 // For every till of the location.
-void PostTillUpdateLocation(int locationID, int kind, const QString& data);
+void PostTillUpdateLocation(int locationID, int kind, const QString& data, int priority = 0);
+// For every till of each suite-catering location.
+void TillUpdateZarodAvividodLocations(int kind, int priority, const QString& data);
 
 // Kind `kind` with `data` for every till of the organisation (its locations, and tills without one).
 void PostTillUpdate(int kind, int organizationID, const QString& data);

@@ -58,6 +58,7 @@ TEST_P(CapturedSales, FilterKeepsRowsWithoutANumberInSqlAsInMemory)
         TCapturedSaleNewTransaction* t = c.GetTransactions().Add();
         t->MediaLogicalID = 2;
         t->CardAuth = till == 8 ? "Z9_1" : "";
+        t->CardNumber = till == 7 ? "4111111111111111" : (till == 8 ? "5500000000000004" : "");
         c.Save();
         ids << c.ID;
     }
@@ -70,6 +71,9 @@ TEST_P(CapturedSales, FilterKeepsRowsWithoutANumberInSqlAsInMemory)
         {"event", [](M& m) { m.Flt()->EventLogicalID = 1; }, {ids[0], ids[1], ids[2]}},
         {"location", [](M& m) { m.Flt()->LocationLogicalID = 4; }, {}},
         {"card authorisation", [](M& m) { m.Flt()->CardAuth = "9_"; }, {ids[2]}},
+        {"full card number by its masked form", [](M& m) { m.Flt()->CardNumber = "4111 1111 1111 1111"; }, {ids[0]}},
+        {"part of a card number", [](M& m) { m.Flt()->CardNumber = "0004"; }, {ids[2]}},
+        {"a hidden digit is never found", [](M& m) { m.Flt()->CardNumber = "41111111"; }, {}},
     };
     CheckFilter<M>(cases, [](const TCapturedSaleNew& c) { return c.ID; });
 

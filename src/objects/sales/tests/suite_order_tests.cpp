@@ -6,6 +6,7 @@
 
 #include "money_fixture.h"
 
+#include "objects/sales/service_charge.h"
 #include "objects/sales/suite_order_dynamic.h"
 #include "objects/tests/declared_checks.h"
 
@@ -232,6 +233,44 @@ TEST_P(SuiteOrders, AnOrderMergesItsLinesChargesNoMarkerPriceAndIsCommittedAtIts
     EXPECT_EQ(back.Summary.AdvanceDayOrder->ServiceChargeID, 2);
     back.AddStock(3, soEventDayOrder, 1, 0, QString(), true, amount);
     EXPECT_DOUBLE_EQ(amount, 22.5) << "one more joins the stored line: 5 at 4.50";
+}
+
+TEST_P(SuiteOrders, OptionOneFourteenChargesServiceOnTheItemsBeforeTheDiscount)
+{
+    Run("update tblServiceCharge set OrganizationID = 1");
+    // Items 50 (two A at 20, one B at 10), discount 10 % of 54.81 = 5.48, fifteen percent charge
+    // taxed 10 % on top: after the discount on 44.52 = 6.68 (0.67 tax), before it on 50 = 7.50
+    // (0.75 tax). Added tax on the items 4.8095.
+    const struct {
+        const char* option;
+        double charge, taxExc, total;
+    } cases[] = {{"N", 6.68, 5.48, 50 - 5.48 + 6.68 + 5.48}, {"Y", 7.50, 5.56, 50 - 5.48 + 7.50 + 5.56}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        Run("delete from tblOrganizationOption where OptionTypeID = 114");
+        Run("insert into tblOrganizationOption (OrganizationID, OptionTypeID, Value) values (1, 114, ?)", {QString(c.option)});
+        TSuiteOrderDynamic order;
+        Bind(order, AddCustomer(QStringLiteral("Box ") + c.option));
+        QSuiteOrder& edo = *order.Summary.EventDayOrder;
+        edo.SuiteDiscountID = 1;
+        edo.ServiceChargeID = 1;
+        double amount = 0;
+        order.AddStock(1, soEventDayOrder, 2, 20, QString(), false, amount);
+        order.AddStock(2, soEventDayOrder, 1, 10, QString(), false, amount);
+        EXPECT_DOUBLE_EQ(order.CalculatedSuiteDiscount(soBoth), 5.48);
+        EXPECT_DOUBLE_EQ(order.CalculatedServiceCharge_ExcludingTax(soBoth), c.charge);
+        EXPECT_DOUBLE_EQ(order.CalculatedOrders_TaxExc(soBoth), c.taxExc);
+        EXPECT_NEAR(order.CalculatedOrders_IncludingTax(soBoth), c.total, 1e-9);
+
+        // The charge's own reckoning sets the order's amount; a charge that is not there leaves it.
+        edo.ServiceChargeAmount = 0;
+        TServiceCharge service;
+        EXPECT_DOUBLE_EQ(service.CalculateSuiteOrder(order.Summary, soEventDayOrder), c.charge);
+        EXPECT_DOUBLE_EQ(edo.ServiceChargeAmount, c.charge);
+        edo.ServiceChargeID = 99;
+        EXPECT_DOUBLE_EQ(service.CalculateSuiteOrder(order.Summary, soEventDayOrder), 0);
+        EXPECT_DOUBLE_EQ(edo.ServiceChargeAmount, c.charge);
+    }
 }
 
 TEST_P(SuiteOrders, ANewOrderTakesTheCustomersDefaultsAndItsCardOnlyMasked)
