@@ -11,6 +11,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolBox>
 #include <QVBoxLayout>
