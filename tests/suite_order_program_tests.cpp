@@ -108,18 +108,19 @@ protected:
                         discountEntry_ = items.Frm->cmbDiscount->currentText();
                         view->selectionModel()->select(cell(QStringLiteral("Hamper"), 0),
                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                        // The confirmation opens inside this step: a driver of its own answers it.
+                        WhenModals({[](QWidget* m) {
+                            auto* confirm = dynamic_cast<TfrmDeleteObjectDevExQuantum*>(m);
+                            if (!confirm)
+                                return false;
+                            confirm->btnDeleteAll->click();
+                            return true;
+                        }});
                         QTest::mouseClick(items.Frm->btnDelete, Qt::LeftButton);
                         afterDelete_ = items.GetRecordCount();
                         if (ok && !qEnvironmentVariable("BV_UI_GRAB_DIR").isEmpty())
                             f->grab().save(qEnvironmentVariable("BV_UI_GRAB_DIR") + QStringLiteral("/program_suite_order.png"));
                         QTest::mouseClick(ok ? f->btnOk : f->btnCancel, Qt::LeftButton);
-                        return true;
-                    },
-                    [](QWidget* w) {
-                        auto* f = dynamic_cast<TfrmDeleteObjectDevExQuantum*>(w);
-                        if (!f)
-                            return false;
-                        f->btnDeleteAll->click();
                         return true;
                     }});
     }

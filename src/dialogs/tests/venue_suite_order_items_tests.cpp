@@ -65,6 +65,8 @@ protected:
     // The stored order in the tab, hosted in a bare window.
     TddSuiteOrderDynamicOrderQuantumTab& Tab(QSuiteOrderType type = soAdvanceDayOrder)
     {
+        tab_.reset();
+        window_.reset();
         order_ = std::make_unique<TSuiteOrderDynamic>();
         order_->Event.ID = 1;
         order_->Suite.ID = 1;
