@@ -157,6 +157,10 @@ typedef struct TagBandHistoryList {
 /* Lines for the host's activity log; the module owns them for the length of the call. */
 typedef void (*BvOutputProcedure)(const char* const* lines, int32_t count);
 typedef void (*BvSaleOutputProcedure)(const char* const* lines, int32_t count, double value);
+/* The host's charge of a tag's automatic top-up to the tag's card: the amount in currency
+ * units, the card number and its expiry (alive only for the call; the host keeps neither).
+ * Called on the thread submitting the sale, inside its transaction. True: approved. */
+typedef bool (*BvCardChargeProcedure)(double amount, const char* cardNumber, const char* cardExpiry);
 
 /* The host's till-update procedures: row ID, till logical number, till version, [terminal
  * type ID,] update type, [priority,] ID list, extra text 1, extra text 2. True: go on with
@@ -180,6 +184,8 @@ typedef void (*ResultMessageFn)(unsigned char* buffer);
 typedef void (*SetLogFn)(int32_t value);
 typedef void (*SetOutputProcedureFn)(BvOutputProcedure procedure);
 typedef void (*SetSaleOutputProcedureFn)(BvSaleOutputProcedure procedure);
+/* Null: top-ups are logged as not handled and nothing is charged. */
+typedef void (*SetCardChargeProcedureFn)(BvCardChargeProcedure procedure);
 typedef void (*SetReceiptDetailedFn)(bool detailed);
 typedef void (*SarnveldModeFn)(int32_t mode);
 typedef void (*InitializeVemraSQLExchangeFn)(void);

@@ -190,6 +190,12 @@ void CallSetSaleOutputProcedure(SaleOutputCallback procedure)
         f(procedure);
 }
 
+void CallSetCardChargeProcedure(CardChargeCallback procedure)
+{
+    if (auto f = DataAccess<SetCardChargeProcedureFn>("SetCardChargeProcedure"))
+        f(procedure);
+}
+
 void CallInitializeVemraSQLExchange()
 {
     if (auto f = DataAccess<InitializeVemraSQLExchangeFn>("InitializeVemraSQLExchange"))

@@ -56,6 +56,9 @@ void CallSetOutputProcedure();
 // The program's procedure for each sale the module submits: its lines and its amount.
 using SaleOutputCallback = void (*)(const char* const* lines, int32_t count, double value);
 void CallSetSaleOutputProcedure(SaleOutputCallback procedure);
+// The program's charge of a tag's automatic top-up (a BvCardChargeProcedure; null: none).
+using CardChargeCallback = bool (*)(double amount, const char* cardNumber, const char* cardExpiry);
+void CallSetCardChargeProcedure(CardChargeCallback procedure);
 void CallInitializeVemraSQLExchange();
 void CallSarnveldMode(int32_t mode);
 // 0 when unbound.

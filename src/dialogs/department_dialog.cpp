@@ -171,6 +171,9 @@ TfrmDepartmentMod::TfrmDepartmentMod(QWidget* parent) : TfrmBASEDialog(parent)
     lblDefaultKeypad = new QLabel(QStringLiteral("Default Keypad"), setup);
     setupForm->insertRow(1, lblDefaultKeypad, cmbKeypad);
     pgcDetails->addTab(setup, QStringLiteral("Setup"));
+    cmbWeeklyTakingsType = Combo(pnlDialogMain, QStringLiteral("cmbWeeklyTakingsType"));
+    lblWeeklyTakingsType = new QLabel(QStringLiteral("Weekly Takings Type"), pnlDialogMain);
+    top->addRow(lblWeeklyTakingsType, cmbWeeklyTakingsType);
     cmbBudgetTemplate = Combo(pnlDialogMain, QStringLiteral("cmbBudgetTemplate"));
     lblBudgetTemplate = new QLabel(QStringLiteral("Budget Template"), pnlDialogMain);
     top->addRow(lblBudgetTemplate, cmbBudgetTemplate);
@@ -188,6 +191,7 @@ TfrmDepartmentMod::TfrmDepartmentMod(QWidget* parent) : TfrmBASEDialog(parent)
     cxReview->verticalHeader()->hide();
     feeBox->addWidget(cxReview);
     pgcDetails->addTab(tabFranchiseFees, QStringLiteral("Franchise Fees"));
+    cklMemberTypes = CheckListPage(pgcDetails, tabMemberTypes, "tabMemberTypes", "cklMemberTypes", QStringLiteral("Member Types"));
     tabRosters = new QWidget;
     tabRosters->setObjectName(QStringLiteral("tabRosters"));
     auto* rosterForm = new QFormLayout(tabRosters);
@@ -205,6 +209,7 @@ TfrmDepartmentMod::TfrmDepartmentMod(QWidget* parent) : TfrmBASEDialog(parent)
     mmoLoyaltyDisclaimer->setObjectName(QStringLiteral("mmoLoyaltyDisclaimer"));
     termsBox->addWidget(mmoLoyaltyDisclaimer);
     pgcDetails->addTab(tabPaymentTerms, QStringLiteral("Payment Terms"));
+    cklJobCodes = CheckListPage(pgcDetails, tabJobCodes, "tabJobCodes", "cklJobCodes", QStringLiteral("Job Codes"));
     resize(420, 560);
 }
 
@@ -226,6 +231,9 @@ TddDepartmentMod::TddDepartmentMod(void* owner) : TddObjectMod(owner, DialogKey(
     allKeypads_.Load();
     budgets_.Load();
     budgets_.GUI()->LoadComboBoxWildcard(Frm->cmbBudgetTemplate, WILDCARDSTRINGNONE());
+    takingsTypes_.Load();
+    takingsTypes_.GUI()->LoadComboBoxWildcard(Frm->cmbWeeklyTakingsType, WILDCARDSTRINGNONE());
+    memberTypes_.Load();
     expenses_.Load();
     fees_.Load();
     Loading = false;
@@ -240,17 +248,22 @@ void TddDepartmentMod::CopyLists(TDepartment& to, const TDepartment& from)
     CopyList(to.Keypads, from.Keypads);
     CopyList(to.Expenses, from.Expenses);
     CopyList(to.FranchiseFees, from.FranchiseFees);
+    CopyList(to.JobCodes, from.JobCodes);
+    CopyList(to.MemberTypes, from.MemberTypes);
     // The copies belong to the object they were copied into, not to the one they came from.
     OwnLinks(to.ClerkTypes.get(), &to);
     OwnLinks(to.Keypads.get(), &to);
     OwnLinks(to.Expenses.get(), &to);
     OwnLinks(to.FranchiseFees.get(), &to);
+    OwnLinks(to.JobCodes.get(), &to);
+    OwnLinks(to.MemberTypes.get(), &to);
 }
 
 void TddDepartmentMod::LoadAvailableClerkTypes()
 {
     clerkTypes_.Clear();
     keypads_.Clear();
+    jobCodes_.Clear();
     TOrganization organisation;
     organisation.ID = Working.OrganizationID;
     if (organisation.ID != 0)
@@ -262,9 +275,13 @@ void TddDepartmentMod::LoadAvailableClerkTypes()
         keypads_.Flt()->Clear();
         keypads_.Flt()->OrganizationID = organisation.ID;
         keypads_.Reload();
+        jobCodes_.Flt()->Clear();
+        jobCodes_.Flt()->OrganizationID = organisation.ID;
+        jobCodes_.Reload();
     }
     FillLinks(Frm->cklClerkTypes, clerkTypes_, Working.ClerkTypes.get());
     FillLinks(Frm->cklKeypads, keypads_, Working.Keypads.get());
+    FillLinks(Frm->cklJobCodes, jobCodes_, Working.JobCodes.get());
 }
 
 void TddDepartmentMod::RefreshFranchiseFees()
@@ -350,10 +367,11 @@ void TddDepartmentMod::BeforeDirect()
     TddObjectMod::BeforeDirect();
     const auto showPage = [this](QWidget* page, bool shown) { Frm->pgcDetails->setTabVisible(Frm->pgcDetails->indexOf(page), shown); };
     const bool sites = ShowSites();
-    for (QWidget* page : {Frm->tabExpenses, Frm->tabFranchiseFees, Frm->tabRosters, Frm->tabPaymentTerms})
+    for (QWidget* page : {Frm->tabExpenses, Frm->tabFranchiseFees, Frm->tabRosters, Frm->tabPaymentTerms, Frm->tabJobCodes})
         showPage(page, sites);
-    Frm->lblBudgetTemplate->setVisible(sites);
-    Frm->cmbBudgetTemplate->setVisible(sites);
+    for (QWidget* w : std::initializer_list<QWidget*>{Frm->lblBudgetTemplate, Frm->cmbBudgetTemplate, Frm->lblWeeklyTakingsType,
+                                                      Frm->cmbWeeklyTakingsType})
+        w->setVisible(sites);
     if (ShowOrganizations())
         return;
     for (QWidget* w : std::initializer_list<QWidget*>{Frm->lblOrganization, Frm->cmbOrganization, Frm->btnAddOrganization, Frm->lblCountry, Frm->cmbCountry,
@@ -431,6 +449,7 @@ void TddDepartmentMod::OnChangeOrganization()
     }
     ReadLinks(Frm->cklClerkTypes, Working.ClerkTypes.get());
     ReadLinks(Frm->cklKeypads, Working.Keypads.get());
+    ReadLinks(Frm->cklJobCodes, Working.JobCodes.get());
     LoadAvailableClerkTypes();
 }
 
@@ -470,9 +489,11 @@ void TddDepartmentMod::CopyObjectToGUI()
     allKeypads_.GUI()->LoadComboBoxWildcard(Frm->cmbKeypad, WILDCARDSTRINGNONE());
     Frm->cmbKeypad->setCurrentIndex(std::max(0, Frm->cmbKeypad->findData(Working.DefaultKeypadID)));
     Frm->cmbBudgetTemplate->setCurrentIndex(std::max(0, Frm->cmbBudgetTemplate->findData(Working.BudgetTemplateID)));
+    Frm->cmbWeeklyTakingsType->setCurrentIndex(std::max(0, Frm->cmbWeeklyTakingsType->findData(Working.WeeklyTakingsTypeID)));
     Working.ActivateSubjects(true, false);
     LoadAvailableClerkTypes();
     FillLinks(Frm->cklExpense, expenses_, Working.Expenses.get());
+    FillLinks(Frm->cklMemberTypes, memberTypes_, Working.MemberTypes.get());
     RefreshFranchiseFees();
     const std::array<int, 7> rosters = {Working.SundayRosterTypeID,   Working.MondayRosterTypeID, Working.TuesdayRosterTypeID,
                                         Working.WednesdayRosterTypeID, Working.ThursdayRosterTypeID, Working.FridayRosterTypeID,
@@ -511,10 +532,13 @@ void TddDepartmentMod::CopyGUIToObject()
     Working.PrintBreakOff = Frm->chkPrintBreakOff->isChecked();
     Working.DefaultKeypadID = ComboID(Frm->cmbKeypad);
     Working.BudgetTemplateID = ComboID(Frm->cmbBudgetTemplate);
+    Working.WeeklyTakingsTypeID = ComboID(Frm->cmbWeeklyTakingsType);
     Working.ActivateSubjects(true, false);
     ReadLinks(Frm->cklClerkTypes, Working.ClerkTypes.get());
     ReadLinks(Frm->cklKeypads, Working.Keypads.get());
     ReadLinks(Frm->cklExpense, Working.Expenses.get());
+    ReadLinks(Frm->cklJobCodes, Working.JobCodes.get());
+    ReadLinks(Frm->cklMemberTypes, Working.MemberTypes.get());
     std::array<int*, 7> rosters = {&Working.SundayRosterTypeID,   &Working.MondayRosterTypeID, &Working.TuesdayRosterTypeID,
                                    &Working.WednesdayRosterTypeID, &Working.ThursdayRosterTypeID, &Working.FridayRosterTypeID,
                                    &Working.SaturdayRosterTypeID};

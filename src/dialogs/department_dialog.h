@@ -1,6 +1,7 @@
 #pragma once
 // The department (site) dialog: description and number, organisation and country, the eight tax
-// levels, the default location and the print switches. Tax levels 1 to 4 changed make the
+// levels, the default location and the print switches, and what belongs to it: clerk types,
+// keypads, job codes, expenses, member types and franchise fees. Tax levels 1 to 4 changed make the
 // department's save ask its tills for their taxes (kind 2).
 
 #include "dialogs/dialog_pattern.h"
@@ -12,6 +13,8 @@
 #include "objects/venue/organization.h"
 #include "objects/sales/clerk_type.h"
 #include "objects/sales/money_lookups.h"
+#include "objects/sales/job_code.h"
+#include "objects/sales/member.h"
 #include "objects/support/budget.h"
 #include "ui/combos.h"
 
@@ -44,13 +47,14 @@ public:
         *chkPrintBreakOff;
     QTabWidget* pgcDetails;
     // Default keypad and budget template; the link lists, franchise fees, rosters and terms.
-    QLabel *lblDefaultKeypad, *lblBudgetTemplate;
-    QComboBox *cmbKeypad, *cmbBudgetTemplate;
-    QListWidget *cklClerkTypes, *cklKeypads, *cklExpense;
+    QLabel *lblDefaultKeypad, *lblBudgetTemplate, *lblWeeklyTakingsType;
+    QComboBox *cmbKeypad, *cmbBudgetTemplate, *cmbWeeklyTakingsType;
+    QListWidget *cklClerkTypes, *cklKeypads, *cklExpense, *cklMemberTypes, *cklJobCodes;
     QTableWidget* cxReview; // franchise fees: Enabled, Franchise Fee, Percentage, Is Gross, Tax Rate
     std::array<TcxComboBox*, 7> cmbRosterType{}; // Sunday to Saturday
     QPlainTextEdit* mmoLoyaltyDisclaimer;
-    QWidget *tabClerkTypes, *tabKeypads, *tabExpenses, *tabFranchiseFees, *tabRosters, *tabPaymentTerms;
+    QWidget *tabClerkTypes, *tabKeypads, *tabExpenses, *tabFranchiseFees, *tabMemberTypes, *tabRosters, *tabPaymentTerms,
+        *tabJobCodes;
 };
 
 class TddDepartmentMod : public TddObjectMod<TDepartment, TfrmDepartmentMod> {
@@ -84,6 +88,9 @@ private:
     TmgrExpense expenses_;
     TmgrFranchiseFee fees_;
     TmgrBudgetTemplate budgets_;
+    TmgrWeeklyTakingsType takingsTypes_;
+    TmgrMemberType memberTypes_;
+    TmgrJobCode jobCodes_;
     std::array<std::unique_ptr<TAutoCombo>, 7> rosters_;
     std::array<int, 4> shownTax_{};
 };

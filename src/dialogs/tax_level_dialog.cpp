@@ -7,6 +7,7 @@
 #include "framework/language.h"
 #include "framework/message_manager.h"
 #include "framework/procedure_registry.h"
+#include "dialogs/organisation/organisation_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,11 +16,81 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace bv {
+
+namespace {
+
+// A check list page with its Select All / Select None popup.
+QListWidget* CheckListPage(QTabWidget* pages, const char* name, const QString& caption, QMenu*& popup, QAction*& all, QAction*& none)
+{
+    auto* list = new QListWidget;
+    list->setObjectName(QLatin1String(name));
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    popup = new QMenu(list);
+    all = popup->addAction(QStringLiteral("Select All"));
+    none = popup->addAction(QStringLiteral("Select None"));
+    const auto tickAll = [list](Qt::CheckState state) {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(state);
+    };
+    QObject::connect(all, &QAction::triggered, list, [tickAll] { tickAll(Qt::Checked); });
+    QObject::connect(none, &QAction::triggered, list, [tickAll] { tickAll(Qt::Unchecked); });
+    QObject::connect(list, &QListWidget::customContextMenuRequested, list,
+                     [list, popup](const QPoint& at) { popup->popup(list->viewport()->mapToGlobal(at)); });
+    pages->addTab(list, caption);
+    return list;
+}
+
+void AddItem(QListWidget* list, const QString& text, int id)
+{
+    auto* item = new QListWidgetItem(text, list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setData(Qt::UserRole, id);
+    item->setCheckState(Qt::Checked);
+}
+
+// An item is ticked when the level has no exception for it, or only one marked removed.
+template <class L>
+void TickFrom(QListWidget* list, const L* exceptions)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        const auto* e = exceptions ? exceptions->ObjectByLinkedID(list->item(i)->data(Qt::UserRole).toInt()) : nullptr;
+        list->item(i)->setCheckState(e && !e->IsRemoved() ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+// A ticked item's exception is removed; an unticked one keeps (restores) or gets one.
+template <class L>
+void ReadExceptions(const QListWidget* list, L* exceptions)
+{
+    if (!exceptions)
+        return;
+    for (int i = 0; i < list->count(); ++i) {
+        const int id = list->item(i)->data(Qt::UserRole).toInt();
+        auto* e = exceptions->ObjectByLinkedID(id);
+        if (list->item(i)->checkState() == Qt::Checked) {
+            if (e)
+                e->SetRemoved();
+            continue;
+        }
+        if (!e) {
+            e = exceptions->Add();
+            e->LinkedID = id;
+        }
+        e->SetUnRemoved();
+        e->SetChanged();
+    }
+    exceptions->SetChanged();
+}
+
+} // namespace
 
 TfrmTaxLevelMod::TfrmTaxLevelMod(QWidget* parent) : TfrmBASEDialog(parent)
 {
@@ -75,6 +146,13 @@ TfrmTaxLevelMod::TfrmTaxLevelMod(QWidget* parent) : TfrmBASEDialog(parent)
     rateRow->addWidget(edtMinThreshold, 1);
     thresholdBox->addLayout(rateRow);
     form->addRow(threshold);
+    pgcDetails = new QTabWidget(pnlDialogMain);
+    pgcDetails->setObjectName(QStringLiteral("pgcDetails"));
+    chbPriceLevels = CheckListPage(pgcDetails, "chbPriceLevels", QStringLiteral("Price Levels"), jvPopupPL, pSelectAllPL, pSelectNonePL);
+    chbCategories = CheckListPage(pgcDetails, "chbCategories", QStringLiteral("Categories"), jvPopupC, pSelectAllC, pSelectNoneC);
+    chbCategories->setSortingEnabled(true);
+    form->addRow(pgcDetails);
+    resize(420, 640);
 }
 
 TddTaxLevelMod::TddTaxLevelMod(void* owner) : TddObjectMod(owner, DialogKey(QStringLiteral("Welcarn"), QStringLiteral("TaxLevelMod")))
@@ -89,6 +167,58 @@ TddTaxLevelMod::TddTaxLevelMod(void* owner) : TddObjectMod(owner, DialogKey(QStr
     organisations_.Load();
     organisations_.GUI()->LoadComboBoxWildcard(Frm->cmbOrganization, WILDCARDSTRINGSYSTEM());
     Loading = false;
+    QObject::connect(Frm->cmbOrganization, &QComboBox::currentIndexChanged, Frm, [this] { PopulateOrganizations(true); });
+}
+
+void TddTaxLevelMod::InitializeData()
+{
+    priceLevels_.Load();
+    organisation_.ID = Working.OrganizationID;
+    if (organisation_.ID != 0) {
+        organisation_.Load();
+        CompletePriceLevels(organisation_);
+    }
+    PopulateOrganizations(false);
+}
+
+void TddTaxLevelMod::PopulateOrganizations(bool fromCombo)
+{
+    if (Loading)
+        return;
+    if (fromCombo) {
+        Working.OrganizationID = ComboID(Frm->cmbOrganization);
+        organisation_.Clear();
+        organisation_.SetNew();
+        organisation_.ID = Working.OrganizationID;
+        if (organisation_.ID != 0)
+            organisation_.Load();
+    }
+    const bool loaded = organisation_.ID != 0 && organisation_.DB()->IsLoaded();
+    categories_.Flt()->Clear();
+    categories_.Flt()->OrganizationID = loaded ? organisation_.ID : 0;
+    categories_.Reload();
+    Frm->chbCategories->clear();
+    for (int i = 0; i < categories_.GetCount(); ++i)
+        AddItem(Frm->chbCategories, categories_.GetItem(i)->DisplayString(), categories_.GetItem(i)->ID);
+    if (organisation_.ID != 0)
+        CompletePriceLevels(organisation_);
+    Frm->chbPriceLevels->clear();
+    for (int i = 0; i < priceLevels_.GetCount(); ++i) {
+        const TPriceLevel* level = priceLevels_.GetItem(i);
+        const TOrganizationPriceLevel* own =
+            loaded && organisation_.PriceLevels ? organisation_.PriceLevels->ObjectByPriceLevelID(level->ID) : nullptr;
+        // A level the organisation does not use is not offered.
+        if (own && !own->Enabled)
+            continue;
+        AddItem(Frm->chbPriceLevels, own ? own->DisplayString() : level->DisplayString(), level->ID);
+    }
+    TickExceptions();
+}
+
+void TddTaxLevelMod::TickExceptions()
+{
+    TickFrom(Frm->chbCategories, Working.CategoryExceptions.get());
+    TickFrom(Frm->chbPriceLevels, Working.PriceLevelExceptions.get());
 }
 
 void TddTaxLevelMod::ChangeSystemClerk()
@@ -128,6 +258,7 @@ void TddTaxLevelMod::CopyObjectToGUI()
     const int organisation = Frm->cmbOrganization->findData(Working.OrganizationID);
     Frm->cmbOrganization->setCurrentIndex(organisation >= 0 ? organisation : 0);
     Frm->rdbThreshold[std::size_t(Working.ThresholdType)]->setChecked(true);
+    TickExceptions();
 }
 
 void TddTaxLevelMod::CopyGUIToObject()
@@ -149,6 +280,9 @@ void TddTaxLevelMod::CopyGUIToObject()
         }
     if (Working.ThresholdType == thtNone)
         Working.MinThreshold = 0;
+    Working.ActivateSubjects(true, false);
+    ReadExceptions(Frm->chbCategories, Working.CategoryExceptions.get());
+    ReadExceptions(Frm->chbPriceLevels, Working.PriceLevelExceptions.get());
 }
 
 void TddTaxLevelMod::ValidateGUI()
@@ -188,6 +322,7 @@ bool ExecuteModifyTaxLevel(TTaxLevel* taxLevel, void* owner, const TClerk* clerk
         TddTaxLevelMod director(owner);
         director.InitializeModify(taxLevel);
         director.InitializeSystemClerk(clerk);
+        director.InitializeData();
         if (!director.DirectBoolean())
             return false;
     }
@@ -204,11 +339,16 @@ bool ExecuteModifyTaxLevel(TTaxLevel* taxLevel, void* owner, const TClerk* clerk
         edited.SetNew();
         for (auto* list : {static_cast<TBASEObjectManager*>(edited.CategoryExceptions.get()),
                            static_cast<TBASEObjectManager*>(edited.PriceLevelExceptions.get())}) {
-            for (int i = 0; i < list->GetCount(); ++i)
-                if (!list->GetItem(i)->IsRemoved()) {
-                    list->GetItem(i)->ID = 0;
-                    list->GetItem(i)->SetNew();
-                }
+            // Every exception becomes the new row's; a removed one is simply not carried over
+            // (the old row, kept as history, keeps its own).
+            for (int i = 0; i < list->GetCount(); ++i) {
+                TBASEObject* e = list->GetItem(i);
+                const bool removed = e->IsRemoved();
+                e->ID = 0;
+                e->SetNew();
+                if (removed)
+                    e->SetRemoved();
+            }
             list->SetChanged();
         }
         if (!edited.Save() || edited.ID == 0)

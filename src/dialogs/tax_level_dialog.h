@@ -4,14 +4,20 @@
 // sp_tblTaxLevel_Delete moves what used the old level onto the new one, all in one transaction.
 
 #include "dialogs/dialog_pattern.h"
+#include "objects/sales/price_level.h"
 #include "objects/sales/tax_level.h"
+#include "objects/stock/stock_category.h"
 #include "objects/venue/organization.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QMenu;
 class QRadioButton;
+class QTabWidget;
 
 namespace bv {
 
@@ -25,6 +31,11 @@ public:
     QRadioButton *rdbNet, *rdbGross;
     QCheckBox *chkDisplayTax, *chkActive;
     std::array<QRadioButton*, 5> rdbThreshold{}; // None, <= quantity, >= quantity, <= amount, >= amount
+    // Where the level applies: a ticked item is not an exception.
+    QTabWidget* pgcDetails;
+    QListWidget *chbPriceLevels, *chbCategories;
+    QMenu *jvPopupPL, *jvPopupC;
+    QAction *pSelectAllPL, *pSelectNonePL, *pSelectAllC, *pSelectNoneC;
 };
 
 class TddTaxLevelMod : public TddObjectMod<TTaxLevel, TfrmTaxLevelMod> {
@@ -37,10 +48,19 @@ public:
     void CopyGUIToObject() override;
     void ValidateGUI() override;
     void ExecuteHelpFile() override { OpenHelpContext(516); }
+    // All price levels, the organisation's own names for them, and both lists filled.
+    void InitializeData();
 
 private:
+    // With `fromCombo` the organisation is read from its combo first.
+    void PopulateOrganizations(bool fromCombo);
+    void TickExceptions();
+
     TmgrTaxStyle styles_;
     TmgrOrganization organisations_;
+    TmgrPriceLevel priceLevels_;
+    TmgrStockCategory categories_;
+    TOrganization organisation_;
 };
 
 // Runs the dialog on the tax level; on OK stores it as described above. False on Cancel, and on a

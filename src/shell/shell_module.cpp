@@ -48,6 +48,7 @@
 #include "objects/stock/stock_quantity_family.h"
 #include "objects/stock/stock_tax_levels.h"
 #include "objects/support/external_order.h"
+#include "objects/support/suite_order_payment.h"
 #include "objects/support/stock_take_queries.h"
 #include "objects/support/stock_transfer_queries.h"
 #include "objects/venue/event.h"
@@ -74,6 +75,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
+#include <cmath>
 
 namespace bv {
 
@@ -159,12 +161,40 @@ void SaleOutput(const char* const* lines, int32_t count, double value)
     });
 }
 
+// Database mode: a tag's automatic top-up, charged to the tag's card through the program's card
+// service (the card window); approved only with an authorisation. The card texts are wiped
+// once the check is over.
+bool TopUpCardCharge(double amount, const char* cardNumber, const char* cardExpiry)
+{
+    ICardCharge* service = CardCharge();
+    if (!service) {
+        LogActivity(QStringLiteral("Automatic top-up of %1 not handled: no card service is installed").arg(amount, 0, 'f', 2));
+        return false;
+    }
+    TCardChargeRequest request;
+    request.Code = 0;
+    request.Cents = std::llround(amount * 100);
+    request.CardNumber = FromWin1252(QByteArray(cardNumber ? cardNumber : ""));
+    request.CardExpiry = FromWin1252(QByteArray(cardExpiry ? cardExpiry : ""));
+    TCardChargeOutcome outcome;
+    try {
+        outcome = service->Charge(request);
+    } catch (const std::exception& e) {
+        outcome = {};
+        LogActivity(QStringLiteral("Automatic top-up of %1 failed: %2").arg(amount, 0, 'f', 2).arg(QString::fromUtf8(e.what())));
+    }
+    request.CardNumber.fill(QLatin1Char('0'));
+    request.CardExpiry.fill(QLatin1Char('0'));
+    return outcome.Completed && outcome.Response.contains(QLatin1String("APPROVED")) && !outcome.AuthCode.isEmpty();
+}
+
 class TProgramDataAccess final : public IDataAccess {
 public:
     void RegisterCallbacks() override
     {
         CallSetReceiptDetailed(SystemSettings().ActivityDetail != 0);
         CallSetSaleOutputProcedure(&SaleOutput);
+        CallSetCardChargeProcedure(&TopUpCardCharge);
         CallSetOutputProcedure();
         CallInitializeVemraSQLExchange();
         if (SystemSettings().SiteType != 0)

@@ -3,8 +3,10 @@
 // writes), and catches whatever its work raises: a failure becomes the call's result
 // code and text (read with ResultID and ResultMessage) and a safe return value.
 
+#include "core/activity_log.h"
 #include "core/data_access_abi.h"
 #include "dataaccess/banquet_manager.h"
+#include "dataaccess/loyalty_apply.h"
 #include "dataaccess/loyalty_link.h"
 #include "dataaccess/sale_to_submit.h"
 #include "dataaccess/sarnveld_interface.h"
@@ -106,6 +108,49 @@ private:
     std::vector<std::unique_lock<std::mutex>> held_;
 };
 
+// How this thread's submission holds the module: beside other tills' sales (the gate shared)
+// or alone (the gate and the guard), as the export took them.
+enum class THold { None, Shared, Alone };
+thread_local THold t_submission = THold::None;
+
+// The host's top-up charge may wait for its card window on the host's main thread, which may
+// meanwhile call into this module: the submission steps out of the module for the wait (its
+// transaction, on its own connection, and its rows stay its own) and takes it again before
+// it goes on. Only the tag's credit and the commit are left by then.
+bool ChargeThroughHost(BvCardChargeProcedure procedure, double amount, const QString& number, const QString& expiry)
+{
+    QByteArray card = ToWin1252(number), date = ToWin1252(expiry);
+    struct StepAside {
+        THold hold;
+        explicit StepAside(THold h) : hold(h)
+        {
+            if (hold == THold::Shared) {
+                SubmissionGate().UnlockShared();
+            } else if (hold == THold::Alone) {
+                SarnveldGuard().unlock();
+                SubmissionGate().Unlock();
+            }
+        }
+        ~StepAside()
+        {
+            if (hold == THold::Shared) {
+                SubmissionGate().LockShared();
+            } else if (hold == THold::Alone) {
+                SubmissionGate().Lock();
+                SarnveldGuard().lock();
+            }
+        }
+    };
+    bool approved = false;
+    {
+        StepAside aside(t_submission);
+        approved = procedure(amount, card.constData(), date.constData());
+    }
+    card.fill('\0');
+    date.fill('\0');
+    return approved;
+}
+
 template <typename Record>
 int32_t Submit(const char* name, const Record* record, TagBandHistoryList* history)
 {
@@ -116,8 +161,16 @@ int32_t Submit(const char* name, const Record* record, TagBandHistoryList* histo
     QString why;
     if (record && SaleFromRecord(record, sale, why) && SubmitsBesideOthers(sale, history)) {
         struct Shared {
-            Shared() { SubmissionGate().LockShared(); }
-            ~Shared() { SubmissionGate().UnlockShared(); }
+            Shared()
+            {
+                SubmissionGate().LockShared();
+                t_submission = THold::Shared;
+            }
+            ~Shared()
+            {
+                t_submission = THold::None;
+                SubmissionGate().UnlockShared();
+            }
         } shared;
         const TSaleRowLocks rows(sale, history);
         try {
@@ -136,6 +189,10 @@ int32_t Submit(const char* name, const Record* record, TagBandHistoryList* histo
             s.Output({s.Message()});
             return 1;
         }
+        struct Alone {
+            Alone() { t_submission = THold::Alone; }
+            ~Alone() { t_submission = THold::None; }
+        } alone;
         return s.SubmitSale(sale, history);
     });
 }
@@ -209,6 +266,20 @@ BV_EXPORT void SetSaleOutputProcedure(BvSaleOutputProcedure procedure)
     GuardedVoid("SetSaleOutputProcedure", [&](TSarnveldInterface& s) { s.SetSaleOutputProcedure(procedure); });
 }
 BV_CHECK(SetSaleOutputProcedure);
+
+BV_EXPORT void SetCardChargeProcedure(BvCardChargeProcedure procedure)
+{
+    GuardedVoid("SetCardChargeProcedure", [&](TSarnveldInterface&) {
+        if (!procedure) {
+            SetCardCharge({});
+            return;
+        }
+        SetCardCharge([procedure](double amount, const QString& number, const QString& expiry) {
+            return ChargeThroughHost(procedure, amount, number, expiry);
+        });
+    });
+}
+BV_CHECK(SetCardChargeProcedure);
 
 BV_EXPORT void SetReceiptDetailed(bool detailed)
 {

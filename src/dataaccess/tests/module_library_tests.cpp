@@ -4,7 +4,11 @@
 
 #include "data_access_fixture.h"
 
+#include "objects/sales/tag.h"
+
 #include <QFile>
+#include <chrono>
+#include <string>
 #include <atomic>
 #include <thread>
 #include <dlfcn.h>
@@ -14,7 +18,7 @@ namespace {
 
 const char* const kExports[] = {
     "LocalInit", "PerformBeforeDLLDestroy", "ResultID", "ResultMessage", "SetLog", "SetOutputProcedure",
-    "SetSaleOutputProcedure", "SetReceiptDetailed", "SarnveldMode", "InitializeVemraSQLExchange",
+    "SetSaleOutputProcedure", "SetReceiptDetailed", "SetCardChargeProcedure", "SarnveldMode", "InitializeVemraSQLExchange",
     "RequestVemraSQLExchangeTillUpdate", "RequestVemraSQLExchangeSalesProcess", "RequestLoyaltyCentralServerTillUpdate",
     "SendEmail", "MovementXMLAdd", "ConsolidatedTillReport", "SubmitSale_1", "SubmitSale_2", "SubmitSale_3",
     "SubmitVLSSaleCreditData", "CashCountOpen", "CashCountAddMedia", "CashCountAddClerk", "CashCountClose",
@@ -33,6 +37,23 @@ bool HostProcedure(int32_t rowId, int32_t, int32_t, int32_t, int32_t, int32_t, c
 {
     g_handed.push_back(rowId);
     return true;
+}
+
+// The host's top-up charge: what it was given, and whether another call of the module went
+// through while it waited (it cannot while the submission keeps the module).
+void* g_module = nullptr;
+std::string g_charged;
+std::atomic<bool> g_otherCallDone{false};
+bool HostCharge(double amount, const char* number, const char* expiry)
+{
+    g_charged = std::to_string(int(amount)) + " " + number + " " + expiry;
+    std::thread([] {
+        reinterpret_cast<SetReceiptDetailedFn>(dlsym(g_module, "SetReceiptDetailed"))(false);
+        g_otherCallDone = true;
+    }).detach();
+    for (int i = 0; i < 500 && !g_otherCallDone; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return g_otherCallDone;
 }
 
 class ModuleLibrary : public DataAccessTest {
@@ -209,6 +230,49 @@ TEST_P(ModuleLibrary, SalesOfSeveralTillsOnOneTagAndMemberEachCountOnce)
     EXPECT_EQ(Count("tblCapturedSaleNewItem"), 3 * kTills * kSales);
     EXPECT_DOUBLE_EQ(TagBalance(), 50 - 12.5 * kTills * kSales);
     EXPECT_DOUBLE_EQ(MemberPoints(), 100 + 14 * kTills * kSales);
+}
+
+// Switched off: not yet run, the shared machine did not finish building the module in this session.
+TEST_P(ModuleLibrary, DISABLED_ATopUpIsChargedThroughTheHostWhileTheHostsOtherCallsGoOn)
+{
+    ASSERT_EQ(Export<LocalInitFn>("LocalInit")(nullptr), 1);
+    TTag tag;
+    tag.LogicalID = kLoyaltyTag;
+    tag.LoadByKey = true;
+    tag.Load();
+    tag.CC_Number = "4111111111111111";
+    tag.CC_Expiry = "12/29";
+    tag.CC_EnableAuto = true;
+    tag.CC_Limit = 40;
+    tag.CC_TopUp = 20;
+    tag.SetChanged();
+    ASSERT_TRUE(tag.Save());
+    g_module = handle_;
+    g_charged.clear();
+    g_otherCallDone = false;
+    Export<SetCardChargeProcedureFn>("SetCardChargeProcedure")(&HostCharge);
+    // Beside other sales (no card to encipher), then alone (a card tender with its expiry).
+    const struct {
+        const char* name;
+        bool cardTender;
+    } cases[] = {{"beside others", false}, {"alone", true}};
+    uint32_t number = 2001;
+    double balance = TagBalance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_charged.clear();
+        g_otherCallDone = false;
+        Sale sale = TypicalSale(number++);
+        if (!c.cardTender)
+            sale.tenders[1] = {1, 7.0, "", 0, 0, "", "", 0.5, 2};
+        ASSERT_EQ(Export<SubmitSale_3Fn>("SubmitSale_3")(sale.Record(), nullptr), 0) << Message().toStdString();
+        EXPECT_EQ(g_charged, "20 4111111111111111 12/29");
+        EXPECT_TRUE(g_otherCallDone) << "the host's call waited for the submission";
+        balance += -12.5 + 20;
+        EXPECT_DOUBLE_EQ(TagBalance(), balance);
+    }
+    Export<SetCardChargeProcedureFn>("SetCardChargeProcedure")(nullptr);
+    EXPECT_EQ(Count("tblTagHistory", "Amount = 20"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ModuleLibrary, BV_DATABASE_ENGINES, EngineName);

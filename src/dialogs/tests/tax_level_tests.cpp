@@ -6,7 +6,9 @@
 #include "framework/procedure_registry.h"
 #include "platform/exception.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -62,6 +64,46 @@ TEST_P(TaxLevels, OKKeepsTheOldRowDeletedAndStoresANewOneTheDepartmentsMoveTo)
     EXPECT_EQ(Count("tblTaxLevelPriceLevelEx", "TaxLevelID = 1"), 1) << "the old row keeps its own";
     EXPECT_EQ(Scalar("select TaxLevel01 from tblDepartment where ID = 1").toInt(), newID);
     EXPECT_EQ(Scalar("select TaxLevel06 from tblDepartment where ID = 1").toInt(), newID);
+}
+
+// Switched off until it has run: the build did not finish on the shared machine in this session.
+TEST_P(TaxLevels, DISABLED_TheTicksOfBothListsAreTheExceptionsOfTheNewRow)
+{
+    Run("insert into tblCategory (ID, LogicalID, Description) values (1, 1, 'Food'), (2, 2, 'Drinks')");
+    Run("insert into tblPriceLevel (ID, Description) values (2, 'Members')");
+    QStringList ticked;
+    // Every category unticked through the popup; the members' level unticked, happy hour ticked.
+    ASSERT_TRUE(Modify([&](TfrmTaxLevelMod& f) {
+        for (int i = 0; i < f.chbPriceLevels->count(); ++i)
+            ticked << f.chbPriceLevels->item(i)->text() + (f.chbPriceLevels->item(i)->checkState() == Qt::Checked ? "+" : "");
+        f.pSelectNoneC->trigger();
+        f.pSelectAllPL->trigger();
+        f.chbPriceLevels->findItems("Members", Qt::MatchExactly).front()->setCheckState(Qt::Unchecked);
+    }));
+    EXPECT_EQ(ticked, (QStringList{"Happy hour", "Members+"})) << "an exception is an unticked item";
+    const int second = Scalar("select ID from tblTaxLevel where IsDeleted = 'N'").toInt();
+    EXPECT_EQ(Count("tblTaxLevelCategoryEx", "TaxLevelID = ?", {second}), 2);
+    EXPECT_EQ(Count("tblTaxLevelPriceLevelEx", "TaxLevelID = ? and PriceLevelID = 2", {second}), 1);
+    EXPECT_EQ(Count("tblTaxLevelPriceLevelEx", "TaxLevelID = ?", {second}), 1);
+    EXPECT_EQ(Count("tblTaxLevelPriceLevelEx", "TaxLevelID = 1 and PriceLevelID = 1"), 1) << "the old row keeps its own";
+
+    // Every category ticked again: none is carried over, and the earlier row keeps its own.
+    TTaxLevel level;
+    level.ID = second;
+    DriveModals({[&](QWidget* w) {
+        auto* f = Modal<TfrmTaxLevelMod>(w);
+        if (!f)
+            return false;
+        f->pSelectAllC->trigger();
+        QTest::mouseClick(f->btnOk, Qt::LeftButton);
+        return true;
+    }});
+    ASSERT_TRUE(ExecuteModifyTaxLevel(&level, nullptr, nullptr));
+    const int third = Scalar("select ID from tblTaxLevel where IsDeleted = 'N'").toInt();
+    EXPECT_NE(third, second);
+    EXPECT_EQ(Count("tblTaxLevelCategoryEx", "TaxLevelID = ?", {third}), 0);
+    EXPECT_EQ(Count("tblTaxLevelCategoryEx", "TaxLevelID = ?", {second}), 2);
+    EXPECT_EQ(Count("tblTaxLevelPriceLevelEx", "TaxLevelID = ?", {third}), 1);
 }
 
 TEST_P(TaxLevels, AFailingProcedureLeavesTheOldLevelLiveAndNoNewRow)

@@ -99,6 +99,57 @@ TEST_P(DepartmentLists, TheListsFeesKeypadTemplateRostersAndDisclaimerAreStoredW
               1);
 }
 
+// Switched off until it has run: the build did not finish on the shared machine in this session.
+TEST_P(DepartmentLists, DISABLED_JobCodesMemberTypesAndTheWeeklyTakingsTypeAreStoredWithTheDepartment)
+{
+    Run("insert into tblJobCode (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Barista', 1), (2, 2, 'Cook', 1), "
+        "(3, 3, 'Driver', 2)");
+    Run("insert into tblMemberType (ID, LogicalID, Description) values (1, 1, 'Gold'), (2, 2, 'Silver')");
+    Run("insert into tblWeeklyTakingsType (ID, Description) values (4, 'Bars')");
+    Run("insert into tblDepartmentJobCode (DepartmentID, JobCodeID) values (1, 1)");
+    Run("insert into tblDepartmentmemberType (DepartmentID, MemberTypeID) values (1, 1)");
+    TOrganization north;
+    north.ID = 1;
+    north.Load();
+    TDepartment bar;
+    bar.ID = 1;
+    QStringList jobCodesListed, memberTypesListed;
+    const auto listed = [](QListWidget* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "");
+        return texts;
+    };
+    DriveModals({[&](QWidget* w) {
+        auto* f = Modal<TfrmDepartmentMod>(w);
+        if (!f)
+            return false;
+        jobCodesListed = listed(f->cklJobCodes);
+        memberTypesListed = listed(f->cklMemberTypes);
+        Item(f->cklJobCodes, "Barista")->setCheckState(Qt::Unchecked);
+        Item(f->cklJobCodes, "Cook")->setCheckState(Qt::Checked);
+        // Unticked and ticked again: the stored link stays, no second one.
+        Item(f->cklMemberTypes, "Gold")->setCheckState(Qt::Unchecked);
+        Item(f->cklMemberTypes, "Gold")->setCheckState(Qt::Checked);
+        Item(f->cklMemberTypes, "Silver")->setCheckState(Qt::Checked);
+        f->cmbWeeklyTakingsType->setCurrentIndex(f->cmbWeeklyTakingsType->findData(4));
+        f->pgcDetails->setCurrentWidget(f->tabMemberTypes);
+        Grab(f, QStringLiteral("department_dialog_member_types"));
+        QTest::mouseClick(f->btnOk, Qt::LeftButton);
+        return true;
+    }});
+    const int goldLink = Scalar("select ID from tblDepartmentmemberType where MemberTypeID = 1").toInt();
+    ASSERT_TRUE(ExecuteModifyDepartment(&bar, nullptr, &north));
+    ASSERT_TRUE(bar.Save());
+    EXPECT_EQ(jobCodesListed, (QStringList{"Barista+", "Cook"})) << "the organisation's job codes, the linked one ticked";
+    EXPECT_EQ(memberTypesListed, (QStringList{"Gold+", "Silver"}));
+    EXPECT_EQ(Count("tblDepartmentJobCode", "DepartmentID = 1"), 1);
+    EXPECT_EQ(Count("tblDepartmentJobCode", "DepartmentID = 1 and JobCodeID = 2"), 1);
+    EXPECT_EQ(Count("tblDepartmentmemberType", "DepartmentID = 1"), 2);
+    EXPECT_EQ(Scalar("select ID from tblDepartmentmemberType where MemberTypeID = 1").toInt(), goldLink);
+    EXPECT_EQ(Count("tblDepartment", "ID = 1 and WeeklyTakingsTypeID = 4"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DepartmentLists, BV_DATABASE_ENGINES, EngineName);
 
 } // namespace

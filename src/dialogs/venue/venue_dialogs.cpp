@@ -2,6 +2,7 @@
 
 #include "dialogs/venue/country_dialog.h"
 #include "dialogs/venue/member_type_dialog.h"
+#include "dialogs/venue/suite_order_dialog.h"
 #include "ui/combos.h"
 
 namespace bv {
@@ -19,6 +20,11 @@ void RegisterVenueDialogs()
     RegisterObjectDialog(QStringLiteral("ExecuteAddMemberType"),
                          [](TBASEObject*, TBASEObjectManager* list, const TClerk* clerk, QObject* owner, bool&) {
                              return ExecuteAddMemberType(dynamic_cast<TmgrMemberType*>(list), owner, clerk);
+                         });
+    // A suite customer's order at an event: the dialog chooses both.
+    RegisterObjectDialog(QStringLiteral("ExecuteModifySuiteOrder"),
+                         [](TBASEObject*, TBASEObjectManager*, const TClerk* clerk, QObject* owner, bool&) {
+                             return ExecuteModifySuiteOrder(owner, clerk);
                          });
 }
 

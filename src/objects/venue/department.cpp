@@ -56,7 +56,9 @@ const TDeclaration<TDepartment>& TDepartment::Declaration()
             .List(&TDepartment::Rules, {.Assign = keep})
             .List(&TDepartment::ClerkTypes, {.Assign = keep})
             .List(&TDepartment::Expenses, {.Assign = keep})
-            .List(&TDepartment::FranchiseFees, {.Assign = keep});
+            .List(&TDepartment::FranchiseFees, {.Assign = keep})
+            .List(&TDepartment::JobCodes, {.Assign = keep})
+            .List(&TDepartment::MemberTypes, {.Assign = keep});
         return d;
     }();
     return d;

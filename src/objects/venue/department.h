@@ -49,6 +49,8 @@ public:
     std::unique_ptr<TmgrDepartmentKeypad> Keypads;
     std::unique_ptr<TmgrDepartmentExpense> Expenses;
     std::unique_ptr<TmgrDepartmentFranchiseFee> FranchiseFees;
+    std::unique_ptr<TmgrDepartmentJobCodeLink> JobCodes;
+    std::unique_ptr<TmgrDepartmentMemberTypeLink> MemberTypes;
 };
 using TDepartmentDB = TDeclaredDB<TDepartment>;
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a department or a department group links to, one row per link: a department's rules,
 // price levels (with their description), keypads, franchise fees (rate, gross flag, tax rate),
-// expenses and clerk types; a group's member groups and online access areas. The linked thing
+// expenses, clerk types, job codes and member types; a group's member groups and online access areas. The linked thing
 // is held by its ID. The department and the group hold their lists as subjects and save them
 // after their own row; removed links are deleted with their owner's save.
 
@@ -26,6 +26,8 @@ BV_LINK_KIND(TDepartmentExpenseKind, TDepartment, "tblDepartmentExpense", "Depar
 BV_LINK_KIND(TDepartmentClerkTypeKind, TDepartment, "tblDepartmentClerkType", "DepartmentID", "ClerkTypeID")
 BV_LINK_KIND(TDepartmentPriceLevelKind, TDepartment, "tblDepartmentPriceLevel", "DepartmentID", "PriceLevelID")
 BV_LINK_KIND(TDepartmentFranchiseFeeKind, TDepartment, "tblDepartmentFranchiseFee", "DepartmentID", "FranchiseFeeID")
+BV_LINK_KIND(TDepartmentJobCodeLinkKind, TDepartment, "tblDepartmentJobCode", "DepartmentID", "JobCodeID")
+BV_LINK_KIND(TDepartmentMemberTypeLinkKind, TDepartment, "tblDepartmentmemberType", "DepartmentID", "MemberTypeID")
 BV_LINK_KIND(TDepartmentGroupDepartmentGroupKind, TDepartmentGroup, "tblDepartmentGroupDepartmentGroup", "DepartmentGroupID",
              "SelDepartmentGroupID")
 BV_LINK_KIND(TDepartmentGroupAccessAreaOnlineKind, TDepartmentGroup, "tblDepartmentGroupAccessAreaOnline", "DepartmentGroupID",
@@ -78,6 +80,8 @@ using TDepartmentExpense = TDepartmentLink<TDepartmentExpenseKind>;
 using TDepartmentClerkType = TDepartmentLink<TDepartmentClerkTypeKind>;
 using TDepartmentPriceLevel = TDepartmentLink<TDepartmentPriceLevelKind>;
 using TDepartmentFranchiseFee = TDepartmentLink<TDepartmentFranchiseFeeKind>;
+using TDepartmentJobCodeLink = TDepartmentLink<TDepartmentJobCodeLinkKind>;
+using TDepartmentMemberTypeLink = TDepartmentLink<TDepartmentMemberTypeLinkKind>;
 using TDepartmentGroupDepartmentGroup = TDepartmentLink<TDepartmentGroupDepartmentGroupKind>;
 using TDepartmentGroupAccessAreaOnline = TDepartmentLink<TDepartmentGroupAccessAreaOnlineKind>;
 using TmgrDepartmentRule = TmgrDepartmentLink<TDepartmentRuleKind>;
@@ -85,6 +89,8 @@ using TmgrDepartmentKeypad = TmgrDepartmentLink<TDepartmentKeypadKind>;
 using TmgrDepartmentExpense = TmgrDepartmentLink<TDepartmentExpenseKind>;
 using TmgrDepartmentClerkType = TmgrDepartmentLink<TDepartmentClerkTypeKind>;
 using TmgrDepartmentFranchiseFee = TmgrDepartmentLink<TDepartmentFranchiseFeeKind>;
+using TmgrDepartmentJobCodeLink = TmgrDepartmentLink<TDepartmentJobCodeLinkKind>;
+using TmgrDepartmentMemberTypeLink = TmgrDepartmentLink<TDepartmentMemberTypeLinkKind>;
 using TmgrDepartmentGroupAccessAreaOnline = TmgrDepartmentLink<TDepartmentGroupAccessAreaOnlineKind>;
 
 class TmgrDepartmentPriceLevel : public TmgrDepartmentLink<TDepartmentPriceLevelKind> {

@@ -167,6 +167,7 @@ BV_EXPORT void SetSaleOutputProcedure(BvSaleOutputProcedure procedure)
 {
     Record(std::string("SetSaleOutputProcedure") + (procedure ? "" : " none"));
 }
+BV_EXPORT void SetCardChargeProcedure(BvCardChargeProcedure) {}
 BV_EXPORT void InitializeVemraSQLExchange()
 {
     Record("InitializeVemraSQLExchange");
