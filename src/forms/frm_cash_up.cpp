@@ -79,6 +79,21 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption)
 
 } // namespace
 
+ICashUpWindow& OpenCashUpWindow()
+{
+    class TOpenCashUp final : public ICashUpWindow {
+    public:
+        bool IsOpen() override { return !g_openCashUp.isNull(); }
+        void RemoveTip(qint32 id) override
+        {
+            if (g_openCashUp)
+                g_openCashUp->RemoveTip(id);
+        }
+    };
+    static TOpenCashUp window;
+    return window;
+}
+
 std::atomic<qint32>* CashUpCommitSlots()
 {
     static std::atomic<qint32> commitSlots[kCommitSlots] = {};
@@ -105,10 +120,6 @@ TfrmCashUp::TfrmCashUp(QWidget* parent, bool allowDelete, qint32 clerk, QString 
     --loading_;
     // Replies of commits stored while this dialog is open take their rows off the grid.
     g_openCashUp = this;
-    CashUpRemoveTipHook() = [](qint32 id) {
-        if (g_openCashUp)
-            g_openCashUp->RemoveTip(id);
-    };
     pgeCashUpChange();
     Loaded();
 }
@@ -264,10 +275,8 @@ void TfrmCashUp::FormClose()
     // their own and their replies are stored, but reach no dialog.
     commitTimer_.stop();
     pending_.clear();
-    if (g_openCashUp == this) {
+    if (g_openCashUp == this)
         g_openCashUp = nullptr;
-        CashUpRemoveTipHook() = nullptr;
-    }
     if (cbxSaleSeatPLU && cbxSaleSeatPLU->currentIndex() >= 0)
         if (const TAttachedData* item = ItemObject(cbxSaleSeatPLU, cbxSaleSeatPLU->currentIndex()))
             RegWriteInteger(QStringLiteral("Seat PLU"), item->ID, QStringLiteral("System Settings"), RegistryHive::Machine);

@@ -156,4 +156,8 @@ private:
     int loading_ = 0;
 };
 
+// The payments' ICashUpWindow (the forms' module provides it): the cash-up window while one is open.
+class ICashUpWindow;
+ICashUpWindow& OpenCashUpWindow();
+
 } // namespace bv

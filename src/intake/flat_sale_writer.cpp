@@ -7,6 +7,7 @@
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
 #include "core/numbers.h"
+#include "core/sale_figures.h"
 #include "core/settings_record.h"
 #include "core/terminal_records.h"
 #include "intake/day_sale_append.h"
@@ -25,12 +26,6 @@
 #include <unistd.h>
 
 namespace bv {
-
-std::function<void(quint16, qint32, quint32)>& RoomChargeHook()
-{
-    static std::function<void(quint16, qint32, quint32)> hook;
-    return hook;
-}
 
 namespace {
 
@@ -401,8 +396,9 @@ void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecod
     if (!copied && decode.MemberNumber != 0)
         LogActivity(QStringLiteral("FW_Sale, Member posting not handled, Member %1").arg(decode.MemberNumber));
     // The room interface, when the site has one, takes the account's charge.
-    if (decode.AccountNumber != 0 && decode.SaleBalance + decode.TenderTotal != 0 && RoomChargeHook())
-        RoomChargeHook()(terminalId, RoundHalfUp(-double(decode.SaleBalance + decode.TenderTotal)), decode.AccountNumber);
+    if (decode.AccountNumber != 0 && decode.SaleBalance + decode.TenderTotal != 0)
+        if (IRoomCharges* room = Services().Get<IRoomCharges>())
+            room->Charge(terminalId, RoundHalfUp(-double(decode.SaleBalance + decode.TenderTotal)), decode.AccountNumber);
 
     const double amount = decode.SaleBalance == 0 ? 0.0 : -double(decode.SaleBalance);
     if (!detail) {
@@ -416,8 +412,9 @@ void TFlatSaleWriter::FinishStoredSale(const TStoredSale& sale, const TSaleDecod
         LogActivity(QString(), {.ReplaceLast = true, .Show = true});
     }
     // The status bar counts the sales of file mode.
-    if (CountSale && !switches.DatabaseMode)
-        RunInMainThreadNoWait([count = CountSale, terminalId, amount] { count(terminalId, qint32(std::trunc(amount))); });
+    if (!switches.DatabaseMode)
+        if (ISaleStatistics* statistics = Services().Get<ISaleStatistics>())
+            RunInMainThreadNoWait([statistics, terminalId, amount] { statistics->CountSale(terminalId, qint32(std::trunc(amount))); });
 }
 
 } // namespace bv

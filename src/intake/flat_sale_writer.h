@@ -50,9 +50,6 @@ public:
     // The connection of the local store that takes the sale's database copy; a store that
     // is not open takes none.
     QString LocalStore = QStringLiteral("Kestrum32DB");
-    // The status-bar sale statistics (terminal, whole hundredths), called in the main thread
-    // for each sale stored in file mode; unset: not counted.
-    std::function<void(quint16 terminal, qint32 amount)> CountSale;
 
     // Stores the sale of `blockCount` blocks that `buffer` holds from its current position
     // (block 1); the buffer is left open for its opener to close. `nameBuffer` gets the day

@@ -285,8 +285,8 @@ void RoutePriorityMessage(quint16 code, quint16 terminal, const TimeRecord* time
     std::optional<TPriorityEntry> entry;
     if (!IsDatabaseMode()) {
         entry = FileEntry(code);
-    } else if (PriorityRouting().DatabaseEntry) {
-        entry = PriorityRouting().DatabaseEntry(code);
+    } else if (IPriorityEntries* entries = Services().Get<IPriorityEntries>()) {
+        entry = entries->Entry(code);
     } else {
         LogActivity(QStringLiteral("Priority message %1 not handled, terminal %2").arg(code).arg(terminal));
         return;

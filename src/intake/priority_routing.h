@@ -41,12 +41,19 @@ QByteArray PagerFormatText(const QByteArray& format, const QByteArray& request, 
 struct TPriorityRouting {
     // The local store holding "ExceptionTypes" and "Exceptions" (file mode).
     QString LocalStore = QStringLiteral("Kestrum32DB");
-    // Database mode: the entry of a logical id; unset, a message is logged as not handled.
-    std::function<std::optional<TPriorityEntry>(quint16 logicalId)> DatabaseEntry;
     // Pages are written off the main thread; a test may wait for them.
     std::function<void(const QByteArray& page, bool written)> PageDone;
 };
 TPriorityRouting& PriorityRouting();
+
+// Database mode: the program's priority messages (the shell's module provides them); without
+// them a message is logged as not handled.
+class IPriorityEntries {
+public:
+    virtual ~IPriorityEntries() = default;
+    // The entry of a logical id; nothing when there is none.
+    virtual std::optional<TPriorityEntry> Entry(quint16 logicalId) = 0;
+};
 
 // Routes priority message `code` raised by `terminal`; null time or date is now, null
 // text is empty.

@@ -1,12 +1,16 @@
 #pragma once
-// The room interface's hook: a stored sale charged to a room or account hands the charge on
-// (till, amount in hundredths, account). Unset while the site has no room interface.
+// The room interface (the payments' module provides it): a stored sale charged to a room or
+// account hands the charge on. Not provided, or not running, while the site has no room interface.
 
 #include <QtGlobal>
-#include <functional>
 
 namespace bv {
 
-std::function<void(quint16 till, qint32 amount, quint32 account)>& RoomChargeHook();
+class IRoomCharges {
+public:
+    virtual ~IRoomCharges() = default;
+    // Till, amount in hundredths, account; any thread.
+    virtual void Charge(quint16 till, qint32 amount, quint32 account) = 0;
+};
 
 } // namespace bv

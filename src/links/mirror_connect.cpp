@@ -146,10 +146,20 @@ void VWexmoorConnect_Thread::Start(qint32 till, const QString& host, qint32 key)
     start();
 }
 
+// Qt's blocking call orders the step between what this thread did before and after it, but
+// through Qt's own wait, which the thread checker does not see; the lock taken on both sides
+// shows that order.
 template <class F>
 void VWexmoorConnect_Thread::InMain(F&& step)
 {
-    QMetaObject::invokeMethod(&clients_, std::forward<F>(step), Qt::BlockingQueuedConnection);
+    {
+        std::lock_guard before(handOver_);
+    }
+    QMetaObject::invokeMethod(&clients_, [this, &step] {
+        std::lock_guard lock(handOver_);
+        step();
+    }, Qt::BlockingQueuedConnection);
+    std::lock_guard lock(handOver_);
 }
 
 void VWexmoorConnect_Thread::run()

@@ -73,6 +73,7 @@ private:
     QString host_;
     qint32 key_ = -1;
     QPointer<QTcpSocket> socket_;
+    std::mutex handOver_; // taken on both sides of each step in the main thread
 };
 
 // The program's socket list, installed by the program while its links run; null: none.

@@ -1,19 +1,18 @@
 #pragma once
 // Till requests served by the program's own windows on the main thread (the printer error
-// window, the product notes exchange): the request services hand them over here. A kind
-// without a hook keeps the links' "No handler" line.
+// window, the product notes exchange): the request services hand them to the registry's
+// IWindowRequests (the forms' module provides it). A kind it does not take keeps the links'
+// "No handler" line.
 
 #include "links/link_services.h"
 
-#include <functional>
-
 namespace bv {
 
-using TTillRequestHook = std::function<void(const TTillRequest& request)>;
-
-// Set once by the program at start (empty: withdrawn).
-void SetTillRequestHook(TTillRequest::Kind kind, TTillRequestHook hook);
-// True when a hook took the request.
-bool RunTillRequestHook(const TTillRequest& request);
+class IWindowRequests {
+public:
+    virtual ~IWindowRequests() = default;
+    // True when a window took the request.
+    virtual bool Serve(const TTillRequest& request) = 0;
+};
 
 } // namespace bv

@@ -26,6 +26,7 @@ public:
         r.Provide<ICardRequests>(payments_.get());
         ProvideImportPayments(r);
         r.Provide<IPaymentStages>(&providers_);
+        r.Provide<IRoomCharges>(&RoomCharges());
     }
     void Start(TServiceRegistry&) override
     {

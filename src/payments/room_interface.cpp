@@ -247,25 +247,36 @@ void StartRoomInterface()
         return;
     const qint32 baud = RegReadInteger(QStringLiteral("RoomInterfaceBaud"), SystemSettingsKey(), RegistryHive::Machine, 9600);
     sender = std::make_unique<RoomInterfaceSender>(port, baud);
-    RoomChargeHook() = [](quint16 till, qint32 amount, quint32 account) {
-        RunInMainThreadNoWait([till, amount, account] {
-            if (!sender)
-                return;
-            TillStruct record{};
-            TillStruct* found = nullptr;
-            if (FindTerminalRecord(found, till, Tables().Terminals) && found)
-                std::memcpy(static_cast<void*>(&record), found, sizeof record);
-            else
-                record.Number = till;
-            sender->QueueRoomMessage(record, KDMStruct{}, amount, account);
-        });
-    };
+    RoomCharges().running = true;
 }
 
 void StopRoomInterface()
 {
-    RoomChargeHook() = nullptr;
+    RoomCharges().running = false;
     sender.reset();
+}
+
+void TRoomCharges::Charge(quint16 till, qint32 amount, quint32 account)
+{
+    if (!running.load())
+        return;
+    RunInMainThreadNoWait([till, amount, account] {
+        if (!sender)
+            return;
+        TillStruct record{};
+        TillStruct* found = nullptr;
+        if (FindTerminalRecord(found, till, Tables().Terminals) && found)
+            std::memcpy(static_cast<void*>(&record), found, sizeof record);
+        else
+            record.Number = till;
+        sender->QueueRoomMessage(record, KDMStruct{}, amount, account);
+    });
+}
+
+TRoomCharges& RoomCharges()
+{
+    static TRoomCharges charges;
+    return charges;
 }
 
 } // namespace bv

@@ -7,6 +7,9 @@
 #include "core/record_layouts.h"
 #include "core/till_map.h"
 
+#include "intake/room_charge.h"
+
+#include <atomic>
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
@@ -79,9 +82,18 @@ private:
 
 // The program's sender (none when no port is set); main thread only.
 RoomInterfaceSender* RoomSender();
-// Creates the sender when the "RoomInterfacePort" setting names a port, and fills the sale
-// writer's hook.
+// Creates the sender when the "RoomInterfacePort" setting names a port; the sale writer's
+// charges go to it from then until the stop.
 void StartRoomInterface();
 void StopRoomInterface();
+
+// The sale writer's IRoomCharges (the payments' module provides it): queued to the sender in
+// the main thread while the room interface runs, else dropped.
+class TRoomCharges final : public IRoomCharges {
+public:
+    void Charge(quint16 till, qint32 amount, quint32 account) override;
+    std::atomic<bool> running{false};
+};
+TRoomCharges& RoomCharges();
 
 } // namespace bv

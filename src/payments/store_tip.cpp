@@ -4,6 +4,8 @@
 
 #include "payments/store_tip.h"
 
+#include "platform/service_registry.h"
+
 #include "core/activity_log.h"
 #include "core/settings_record.h"
 #include "framework/crypto_key.h"
@@ -130,7 +132,8 @@ void LocalTip(const TillRequestStruct& r, const QByteArray& reference, qint32 cl
          QStringLiteral("update tblTips set State = 1, ClerkID = ?, SaleTotal = ?, TipAmount = ?, TaxTotal = ?, "
                         "PriorAuthAmount = ? where StringAuthorisation = ? and TillID = ? and RefID = ?"),
          {clerk, r.Long(8), r.Long(12), r.Long(16), r.Long(68), auth, till, ref});
-    if (!CashUpRemoveTipHook())
+    ICashUpWindow* window = Services().Get<ICashUpWindow>();
+    if (!window || !window->IsOpen())
         return;
     QSqlQuery q = Exec(store,
                        QStringLiteral("select ID from tblTips where StringAuthorisation = ? and TillID = ? and RefID "
@@ -139,8 +142,8 @@ void LocalTip(const TillRequestStruct& r, const QByteArray& reference, qint32 cl
     qint32 id = 0;
     while (q.next())
         id = q.value(0).toInt();
-    if (id != 0 && CashUpRemoveTipHook())
-        CashUpRemoveTipHook()(id);
+    if (id != 0)
+        window->RemoveTip(id);
 }
 
 void NewDatabaseApproval(const TillRequestStruct& r, const quint8* reply, quint16 till, qint32 reference,
@@ -212,12 +215,6 @@ void DatabaseTip(const TillRequestStruct& r, const quint8* reply, quint16 till, 
 }
 
 } // namespace
-
-std::function<void(qint32)>& CashUpRemoveTipHook()
-{
-    static std::function<void(qint32)> hook;
-    return hook;
-}
 
 QByteArray LocalCardKey(const QString& connection)
 {

@@ -8,8 +8,14 @@
 
 namespace bv {
 
-// The cash-up window's RemoveTip, when the window is open (set by the window; main thread).
-std::function<void(qint32 tipID)>& CashUpRemoveTipHook();
+// The cash-up window (the forms' module provides it); main thread.
+class ICashUpWindow {
+public:
+    virtual ~ICashUpWindow() = default;
+    virtual bool IsOpen() = 0;
+    // Takes the tip's row off the open window's grid.
+    virtual void RemoveTip(qint32 tipID) = 0;
+};
 
 // File mode: the local store's key, made on first use; empty when the store cannot give one.
 QByteArray LocalCardKey(const QString& connection);

@@ -98,7 +98,7 @@ void TRequestServices::OutsideStock(const Process_Struct& r, const KDMStruct& en
 void TRequestServices::StartRequest(const TTillRequest& r)
 {
     // Printer errors and product notes go to the program's windows when it serves them.
-    if (RunTillRequestHook(r))
+    if (IWindowRequests* windows = Services().Get<IWindowRequests>(); windows && windows->Serve(r))
         return;
     if (r.What == TTillRequest::EventDayOrder) {
         StartEventDayOrder(r);

@@ -446,8 +446,8 @@ void StartTimeAttendanceReport(TTAReportRequest r)
                 LogActivity(QStringLiteral("MINOR ALERT: ") +
                                 report.Alert.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QLatin1Char(' ')),
                             {.Show = true});
-                if (MinorAlertWindow())
-                    MinorAlertWindow()(report.Text);
+                if (IMinorAlerts* window = Services().Get<IMinorAlerts>())
+                    window->ShowMinorAlert(report.Text);
                 TBSMTP mail;
                 mail.MailServer = RegReadString(QStringLiteral("SMTP Server"), QStringLiteral("System Settings"),
                                                 RegistryHive::Machine);
@@ -486,12 +486,6 @@ void TimeAttendanceMinute()
     r.Requested = CoreNow();
     r.DayStart = QTime(TradingTimes().DayStartHour % 24, TradingTimes().DayStartMinute % 60);
     StartTimeAttendanceReport(r);
-}
-
-std::function<void(const QString&)>& MinorAlertWindow()
-{
-    static std::function<void(const QString&)> show;
-    return show;
 }
 
 bool WaitForTAReports(int ms)

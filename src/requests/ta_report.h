@@ -42,9 +42,14 @@ TTAReport BuildTAReport(const TTAReportRequest& request, const QDateTime& now, c
 void StartTimeAttendanceReport(TTAReportRequest request);
 // The minute routine's hook: every "M_Interval" calls starts the automatic check.
 void TimeAttendanceMinute();
-// The server's window for the minors alert of the automatic check (called from the report's
-// thread; the window queues itself to the main thread), besides the activity line.
-std::function<void(const QString& text)>& MinorAlertWindow();
+// The server's window for the minors alert of the automatic check, besides the activity line
+// (the forms' module provides it). Called from the report's thread; the window queues itself
+// to the main thread.
+class IMinorAlerts {
+public:
+    virtual ~IMinorAlerts() = default;
+    virtual void ShowMinorAlert(const QString& text) = 0;
+};
 // Waits until no report thread runs, at most `ms`; true when none is left.
 bool WaitForTAReports(int ms);
 

@@ -1,6 +1,7 @@
 #include "shell/sale_stats.h"
 
 #include "core/numbers.h"
+#include "shell/frm_main.h"
 #include "shell/shell_clock.h"
 
 #include <cmath>
@@ -87,6 +88,38 @@ bool AutoResetDue(qint32 resetTime, const QDateTime& now, const QDateTime& lastR
 QString SaleTotalText(double total)
 {
     return CurrencyText(total);
+}
+
+void TWindowSaleStatistics::Keep(TSaleStats* stats, TfrmMain* window)
+{
+    std::lock_guard guard(mutex_);
+    stats_ = stats;
+    window_ = window;
+}
+
+void TWindowSaleStatistics::CountSale(quint16, qint32 amount)
+{
+    std::lock_guard guard(mutex_);
+    if (!stats_)
+        return;
+    stats_->AddSale(amount);
+    if (window_)
+        window_->ShowSaleStats(*stats_);
+}
+
+bool TWindowSaleStatistics::Figures(TSaleFigures& figures)
+{
+    std::lock_guard guard(mutex_);
+    if (!stats_)
+        return false;
+    figures = {stats_->Sales(), stats_->SaleTotal()};
+    return true;
+}
+
+TWindowSaleStatistics& WindowSaleStatistics()
+{
+    static TWindowSaleStatistics statistics;
+    return statistics;
 }
 
 } // namespace bv

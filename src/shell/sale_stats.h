@@ -2,6 +2,8 @@
 // The running sale figures of the status bar: total, count and sales per second since
 // the last reset, and the once-a-day automatic reset.
 
+#include "core/sale_figures.h"
+
 #include <QDateTime>
 #include <QTime>
 #include <functional>
@@ -34,6 +36,24 @@ private:
     quint32 windowStart_ = 0;
     long double saleTotal_ = 0;
 };
+
+class TfrmMain;
+
+// The core's ISaleStatistics (the shell's module provides it): the runner's figures, shown
+// in its window, while it keeps them.
+class TWindowSaleStatistics final : public ISaleStatistics {
+public:
+    // Null: none kept; counts are dropped and the figures not given.
+    void Keep(TSaleStats* stats, TfrmMain* window);
+    void CountSale(quint16 terminal, qint32 amount) override;
+    bool Figures(TSaleFigures& figures) override;
+
+private:
+    std::mutex mutex_; // a clear waits for a read in progress
+    TSaleStats* stats_ = nullptr;
+    TfrmMain* window_ = nullptr;
+};
+TWindowSaleStatistics& WindowSaleStatistics();
 
 // The stored reset time: 0 = off, else 1 + the time of day in steps of 1/3600 of a day.
 qint32 ResetTimeFromTime(const QTime& time);

@@ -63,6 +63,8 @@
 #include "shell/database_till_requests.h"
 #include "shell/frm_main.h"
 #include "shell/local_store.h"
+#include "shell/sale_stats.h"
+#include "shell/shell_runner.h"
 #include "shell/sale_import_objects.h"
 #include "shell/sale_import_tag_bands.h"
 #include "shell/till_services.h"
@@ -137,15 +139,17 @@ std::optional<TPriorityEntry> PriorityEntryOfProgram(quint16 logicalId)
     return e;
 }
 
+class TProgramPriorityEntries final : public IPriorityEntries {
+public:
+    std::optional<TPriorityEntry> Entry(quint16 logicalId) override { return PriorityEntryOfProgram(logicalId); }
+};
+
 // Database mode: the start-up settings routine starts the newer layer and reads its language.
 class TProgramDatabaseStart final : public IDatabaseStartup {
 public:
     void StartDatabaseMode() override { StartNewerLayer(); }
     QString DatabaseLanguageName() override { return AppMgr ? SystemOptionValueByID(145) : QString(); }
 };
-
-// The status bar's sale statistics (set by the window's runner before the links start).
-std::function<void(quint16, qint32)> g_saleCounter;
 
 // Database mode: each sale the data-access module submits, its lines in the log as sale lines
 // and its amount counted in the sale statistics.
@@ -155,10 +159,8 @@ void SaleOutput(const char* const* lines, int32_t count, double value)
         if (lines[i])
             LogActivity(FromWin1252(QByteArray(lines[i])), {.ReplaceLast = true, .Show = true, .SaleLine = true});
     const qint32 cents = RoundHalfUp(value * 100);
-    RunInMainThreadNoWait([cents] {
-        if (g_saleCounter)
-            g_saleCounter(0, cents);
-    });
+    if (ISaleStatistics* statistics = Services().Get<ISaleStatistics>())
+        RunInMainThreadNoWait([statistics, cents] { statistics->CountSale(0, cents); });
 }
 
 // Database mode: a tag's automatic top-up, charged to the tag's card through the program's card
@@ -326,11 +328,6 @@ public:
         return online && online->Modify(till, change);
     }
 
-    void SetSaleCounter(std::function<void(quint16, qint32)> count) override
-    {
-        saleCounter_ = count;
-        g_saleCounter = std::move(count);
-    }
     TEthernetLinks* EthernetLinks() override { return opening_.get(); }
     TSerialLinks* SerialLinks() override { return serial_.get(); }
     TEthernetModuleTable* EthernetModules() override { return modules_.get(); }
@@ -490,8 +487,6 @@ private:
         // one), so the dispatcher answers the other tills meanwhile.
         storeWorker_ = std::make_unique<TSaleStoreWorker>(TSaleStoreWorker::ConfiguredLanes());
         storeWorker_->AtThreadEnd = [connection = intake_->Writer.LocalStore] { CloseThreadStoreConnection(connection); };
-        PriorityRouting().DatabaseEntry = &PriorityEntryOfProgram;
-        intake_->Writer.CountSale = saleCounter_;
         intake_->RecoverAtStartup();
         intake_->Worker = storeWorker_.get();
         host_->SetSaleIntake(intake_.get());
@@ -519,7 +514,6 @@ private:
     static constexpr int kTimer1Interval = 1000;
     TCoreTerminalTable terminals_; // the core's ".trm" table, written through on each change
     std::unique_ptr<TSaleIntake> intake_; // outlives the host that calls it
-    std::function<void(quint16, qint32)> saleCounter_; // the status bar's sale statistics
     std::unique_ptr<TSaleStoreWorker> storeWorker_; // stopped before the host goes
     std::unique_ptr<TTerminalRequests> requests_;
     std::unique_ptr<TLocalTipsTakings> tipsTakings_;
@@ -552,11 +546,14 @@ public:
         r.Provide<IDatabaseStartup>(&databaseStart_);
         r.Provide<IDataAccess>(&dataAccess_);
         r.Provide<ILocalStore>(&localStore_);
+        r.Provide<ISaleStatistics>(&WindowSaleStatistics());
+        r.Provide<IUpdateFileWindow>(&UpdateFileWindow());
         if (!IsDatabaseMode()) {
             r.Provide<IClerkClockStore>(&clerkStore_);
             return;
         }
         r.Provide<IClerkClocking>(&clocking_);
+        r.Provide<IPriorityEntries>(&priorityEntries_);
         r.Provide<ISaleImportObjects>(&saleImport_);
         r.Provide<ITagBandCommands>(&tagBands_);
         r.Provide<ICashDrops>(&tillActions_);
@@ -584,6 +581,7 @@ private:
     TSaleImportObjects saleImport_;
     TTagBandCommandRows tagBands_;
     TTillServiceActions tillActions_;
+    TProgramPriorityEntries priorityEntries_;
 };
 
 } // namespace

@@ -30,6 +30,25 @@ namespace bv {
 
 namespace {
 
+// The update files' window while the runner's window runs; update files are read in the main
+// thread only.
+class TUpdateFileWindow final : public IUpdateFileWindow {
+public:
+    bool SyncSelectiveUpdateMenu() override { return window && (window->SyncSelectiveUpdateMenu(), true); }
+    bool ResetSaleStats() override { return window && (window->ResetSaleStats(), true); }
+    TfrmMain* window = nullptr;
+};
+
+} // namespace
+
+IUpdateFileWindow& UpdateFileWindow()
+{
+    static TUpdateFileWindow window;
+    return window;
+}
+
+namespace {
+
 qint32 ReadInt(const QString& name, qint32 def)
 {
     return RegReadInteger(name, SystemSettingsKey(), RegistryHive::Machine, def);
@@ -164,7 +183,7 @@ void TShellRunner::StartServices()
 {
     const SystemSettingsStruct& settings = SystemSettings();
     saleStats_ = std::make_unique<TSaleStats>();
-    SetSaleFiguresSource([stats = saleStats_.get()] { return TSaleFigures{stats->Sales(), stats->SaleTotal()}; });
+    WindowSaleStatistics().Keep(saleStats_.get(), &window_);
 
     resetTime_ = ReadInt(QStringLiteral("SystemStatusbarResetTime"), 0);
     if (resetTime_ != 0) {
@@ -175,19 +194,12 @@ void TShellRunner::StartServices()
 
     // An update file read from the drop file or imported refreshes the window's Update
     // menu and, on "#ResetTotals", the statistics kept here.
-    SetRPLReaderHooks({.SyncSelectiveUpdateMenu = [this] { window_.SyncSelectiveUpdateMenu(); },
-                       .ResetSaleStats = [this] { window_.ResetSaleStats(); }});
+    static_cast<TUpdateFileWindow&>(UpdateFileWindow()).window = &window_;
 
     if (ISiteRoutines* routines = seam_(seams_.SiteRoutines, kSiteRoutines))
         routines->ApplyDueSchedules();
     IShellLinks* links = seam_(seams_.Links, "the till links");
     if (links) {
-        links->SetSaleCounter([this](quint16, qint32 amount) {
-            if (!saleStats_)
-                return;
-            saleStats_->AddSale(amount);
-            window_.ShowSaleStats(*saleStats_);
-        });
         links->StartProcessThread();
     }
     if (IsDatabaseMode())
@@ -284,7 +296,7 @@ void TShellRunner::FormDestroy()
     timer1_->stop();
     if (seams_.StopWorkers)
         seams_.StopWorkers();
-    SetRPLReaderHooks({});
+    static_cast<TUpdateFileWindow&>(UpdateFileWindow()).window = nullptr;
     window_.SaveMainLayout();
     window_.ClearToolbarButtons();
     window_.BeginShutdown();
@@ -305,7 +317,7 @@ void TShellRunner::FormDestroy()
     window_.FlushActivityQueue(false);
     window_.SavePanelSettings();
 
-    SetSaleFiguresSource({});
+    WindowSaleStatistics().Keep(nullptr, nullptr);
     saleStats_.reset();
     if (links)
         links->ClearTillsOnline();

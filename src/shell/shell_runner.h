@@ -17,6 +17,11 @@ namespace bv {
 class TfrmMain;
 class TSaleStats;
 
+class IUpdateFileWindow;
+// The update files' IUpdateFileWindow (the shell's module provides it): the runner's window
+// from its start to its shutdown.
+IUpdateFileWindow& UpdateFileWindow();
+
 class TShellRunner : public QObject {
     Q_OBJECT
 public:

@@ -37,9 +37,6 @@ public:
     virtual void ClearTillsOnline() = 0;  // screen-mirror flags of the tills still on line
     // "Cash Sales": asks every till on line for its cash sales; the number asked.
     virtual int SendCashSales() = 0;
-    // Each sale stored (terminal, amount in whole hundredths), in the main thread; set before
-    // the process thread starts.
-    virtual void SetSaleCounter(std::function<void(quint16 terminal, qint32 amount)> count) { (void)count; }
     // The links of the last opening (null before it, and after the port slots closed): the
     // communications dialog works on them.
     virtual TEthernetLinks* EthernetLinks() { return nullptr; }

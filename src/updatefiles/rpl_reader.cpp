@@ -1,5 +1,7 @@
 #include "updatefiles/rpl_reader.h"
 
+#include "platform/service_registry.h"
+
 #include "core/activity_log.h"
 #include "core/file_helpers.h"
 #include "core/master_tables.h"
@@ -31,7 +33,6 @@ namespace {
 
 int g_busy = 0;
 QString g_lastDataFileFailure;
-TRPLReaderHooks g_hooks;
 
 void LogOnce(const QString& what)
 {
@@ -44,9 +45,8 @@ void LogOnce(const QString& what)
 
 void SyncSelectiveUpdateMenu()
 {
-    if (g_hooks.SyncSelectiveUpdateMenu)
-        g_hooks.SyncSelectiveUpdateMenu();
-    else
+    IUpdateFileWindow* window = Services().Get<IUpdateFileWindow>();
+    if (!window || !window->SyncSelectiveUpdateMenu())
         LogOnce(QStringLiteral("the Update menu's checks after an update file"));
 }
 
@@ -153,9 +153,8 @@ void ResetTotals(quint16 line, TRPLFileState& state)
 {
     LogActivity(QStringLiteral("Update file line #%1: #ResetTotals").arg(line), {.ReplaceLast = true, .Show = true});
     FlagTillsForSalesUpdate(state.T().Terminals);
-    if (g_hooks.ResetSaleStats)
-        g_hooks.ResetSaleStats();
-    else
+    IUpdateFileWindow* window = Services().Get<IUpdateFileWindow>();
+    if (!window || !window->ResetSaleStats())
         LogOnce(QStringLiteral("the sale statistics reset of #ResetTotals"));
     QSqlDatabase store = RPLStore(state);
     if (!store.isOpen())
@@ -199,11 +198,6 @@ TRPLBusy::~TRPLBusy()
 bool RPLFileBusy()
 {
     return g_busy > 0;
-}
-
-void SetRPLReaderHooks(TRPLReaderHooks hooks)
-{
-    g_hooks = std::move(hooks);
 }
 
 void ReadRPLLines(std::FILE* file, TRPLFileState& state)

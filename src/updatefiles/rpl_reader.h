@@ -11,12 +11,14 @@
 
 namespace bv {
 
-// What the reader asks of the main window; an empty one is logged as not handled.
-struct TRPLReaderHooks {
-    std::function<void()> SyncSelectiveUpdateMenu; // the Update menu's checks
-    std::function<void()> ResetSaleStats;           // "#ResetTotals": reset and show the sale statistics
+// What the reader asks of the main window (the shell's module provides it). Each gives false
+// while no window serves it; that step is then logged as not handled.
+class IUpdateFileWindow {
+public:
+    virtual ~IUpdateFileWindow() = default;
+    virtual bool SyncSelectiveUpdateMenu() = 0; // the Update menu's checks
+    virtual bool ResetSaleStats() = 0;          // "#ResetTotals": reset and show the sale statistics
 };
-void SetRPLReaderHooks(TRPLReaderHooks hooks);
 
 // The line loop over `file`: progress row, invalid-line rows, directives, record lines to
 // the dispatcher; after the last line the terminals are flagged for what the file changed.

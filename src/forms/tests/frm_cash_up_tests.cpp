@@ -172,17 +172,16 @@ TEST(MinorAlert, AlertsCollectInOrderUntilClosed)
 TEST(MinorAlert, TheFormsModuleGivesTheReportItsWindow)
 {
     TempHome home;
-    MinorAlertWindow() = nullptr;
     TServiceRegistry registry;
     FormsModule()->Init(registry);
-    ASSERT_TRUE(MinorAlertWindow());
+    IMinorAlerts* alerts = registry.Get<IMinorAlerts>();
+    ASSERT_TRUE(alerts);
     // As the report's thread calls it.
-    std::thread report([] { MinorAlertWindow()(QStringLiteral("Young Pat(#9)")); });
+    std::thread report([alerts] { alerts->ShowMinorAlert(QStringLiteral("Young Pat(#9)")); });
     report.join();
     ASSERT_TRUE(WaitFor([] { return MinorErrorWindow() && MinorErrorWindow()->isVisible(); }));
     EXPECT_EQ(MinorErrorWindow()->Memo1->toPlainText(), QStringLiteral("Young Pat(#9)"));
     DestroyMinorErrorWindow();
-    MinorAlertWindow() = nullptr;
 }
 
 // ---- Tips ----

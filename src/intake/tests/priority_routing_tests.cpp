@@ -63,7 +63,6 @@ protected:
     void TearDown() override
     {
         SystemSettings() = saved;
-        PriorityRouting().DatabaseEntry = {};
         PriorityRouting().PageDone = {};
         UnloadAllLibraries();
         ResetProductNotesBindings();
@@ -241,15 +240,19 @@ TEST_F(PriorityRoutingTest, DatabaseModeTakesTheProgramsEntriesOrSaysItHasNone)
     RoutePriorityMessage(30, 12, nullptr, nullptr, 3, 0, nullptr);
     EXPECT_TRUE(Logged().contains(QStringLiteral("Priority message 30 not handled, terminal 12")));
 
-    PriorityRouting().DatabaseEntry = [](quint16 id) -> std::optional<TPriorityEntry> {
-        if (id != 30)
-            return std::nullopt;
-        TPriorityEntry e;
-        e.Name = QStringLiteral("Manager");
-        e.Kind = 5;
-        e.Message = "to the floor";
-        return e;
-    };
+    struct TEntries final : IPriorityEntries {
+        std::optional<TPriorityEntry> Entry(quint16 id) override
+        {
+            if (id != 30)
+                return std::nullopt;
+            TPriorityEntry e;
+            e.Name = QStringLiteral("Manager");
+            e.Kind = 5;
+            e.Message = "to the floor";
+            return e;
+        }
+    } entries;
+    TProvided<IPriorityEntries> provided(&entries);
     RoutePriorityMessage(30, 12, nullptr, nullptr, 3, 0, nullptr);
     EXPECT_TRUE(Logged().contains(QStringLiteral("Priority Message(#30): to the floor")));
     EXPECT_EQ(Sent(line), QStringList{NameLine(12, "Manager")});

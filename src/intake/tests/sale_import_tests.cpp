@@ -544,10 +544,16 @@ TEST_F(ImportTest, TillActionsInASaleRunAtOnce)
     // Database mode: the routing entry comes from the program's priority messages.
     const quint8 dataMode = SystemSettings().DataMode;
     SystemSettings().DataMode = 1;
-    PriorityRouting().DatabaseEntry = [&](quint16 code) {
-        routed << QString::number(code);
-        return std::optional<TPriorityEntry>();
-    };
+    struct TEntries final : IPriorityEntries {
+        QStringList& routed;
+        explicit TEntries(QStringList& r) : routed(r) {}
+        std::optional<TPriorityEntry> Entry(quint16 code) override
+        {
+            routed << QString::number(code);
+            return std::nullopt;
+        }
+    } entries(routed);
+    std::optional<TProvided<IPriorityEntries>> provided(&entries);
     const QByteArray ruler = QByteArray("D\x07") + "1234567890123456789012345678901234567890";
     struct Case {
         const char* name;
@@ -596,7 +602,7 @@ TEST_F(ImportTest, TillActionsInASaleRunAtOnce)
     EXPECT_TRUE(Import(Dated().Action(0xFBFE, 1), 13)) << "an action of a later subsystem does not hold the sale";
     EXPECT_TRUE(Log().contains(QStringLiteral("Sale import: member request not handled, terminal 7, sale id 13")));
     Services().Provide<IClerkClocking>(nullptr);
-    PriorityRouting().DatabaseEntry = {};
+    provided.reset();
     SystemSettings().DataMode = dataMode;
 }
 

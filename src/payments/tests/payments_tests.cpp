@@ -477,8 +477,13 @@ TEST_F(PaymentsLocalStoreTest, StoreTipKeepsTheCardOnlyMaskedOrEnciphered)
     EXPECT_EQ(Rows("select count(*) from tblTips"), QStringList{"6"});
 
     // A tip updates its approval's rows and tells the cash-up window; a letter matches nothing.
-    QList<qint32> removed;
-    CashUpRemoveTipHook() = [&](qint32 id) { removed << id; };
+    struct TWindow final : ICashUpWindow {
+        QList<qint32> removed;
+        bool IsOpen() override { return true; }
+        void RemoveTip(qint32 id) override { removed << id; }
+    } window;
+    QList<qint32>& removed = window.removed;
+    std::optional<TProvided<ICashUpWindow>> provided(&window);
     TillRequestStruct tip = Request(0xF009, 12, 300, number);
     tip.SetText(52, 16, "1234560000700012");
     tip.SetLong(68, 1500);
@@ -491,7 +496,7 @@ TEST_F(PaymentsLocalStoreTest, StoreTipKeepsTheCardOnlyMaskedOrEnciphered)
     tip.SetLong(12, 999);
     StoreTip(&tip, reinterpret_cast<const quint8*>(reply.constData()), 7, 12, 9, nullptr, 0, 0);
     EXPECT_EQ(Rows("select count(*) from tblTips where TipAmount = 999"), QStringList{"0"});
-    CashUpRemoveTipHook() = nullptr;
+    provided.reset();
     ActivityWindowQueue().TakeAll();
 }
 

@@ -9,11 +9,13 @@
 #include "rpl_fixture.h"
 #include "support/temp_home.h"
 #include "updatefiles/rpl_reader.h"
+#include "platform/service_registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 
 using namespace bv;
@@ -55,13 +57,27 @@ protected:
     }
     void TearDown() override
     {
-        SetRPLReaderHooks({});
+        window.reset();
         SetMessageService(previous);
         RPLTest::TearDown();
     }
     TempHome home;
     std::shared_ptr<ScriptedMessageService> boxes;
     std::shared_ptr<MessageService> previous;
+
+    // The main window's side of an update file run; an empty step is one no window serves.
+    struct TWindow final : IUpdateFileWindow {
+        std::function<void()> sync, reset;
+        bool SyncSelectiveUpdateMenu() override { return sync && (sync(), true); }
+        bool ResetSaleStats() override { return reset && (reset(), true); }
+    } steps;
+    std::optional<TProvided<IUpdateFileWindow>> window;
+    void UseWindow(std::function<void()> sync, std::function<void()> reset)
+    {
+        steps.sync = std::move(sync);
+        steps.reset = std::move(reset);
+        window.emplace(&steps);
+    }
 };
 
 TEST_F(RPLReader, TheLineLoopReadsRecordsSkipsCommentsAndReportsInvalidLinesByNumber)
@@ -120,7 +136,7 @@ TEST_F(RPLReader, ADeleteThatTookEffectFlagsOnlyTheFullReloadAndChangedTaxesThei
 
 TEST_F(RPLReader, AnErrorInARunLeavesTheStateOfANormalEndWithOneLogLine)
 {
-    SetRPLReaderHooks({.SyncSelectiveUpdateMenu = {}, .ResetSaleStats = [] { throw std::runtime_error("stats gone"); }});
+    UseWindow({}, [] { throw std::runtime_error("stats gone"); });
     state.ClerkList.emplace();
     std::FILE* f = FileOf("aP5,\"A\"\n#ResetTotals\naP6,\"B\"\n");
     ActivityWindowQueue().TakeAll();
@@ -188,7 +204,7 @@ TEST_F(RPLReader, TheSelectiveUpdateMaskIsOffDuringTheFileAndAfterItWhatTheFileS
     SystemSettings().UpdateSwitch = 15;
     quint16 during = 99;
     int syncs = 0;
-    SetRPLReaderHooks({.SyncSelectiveUpdateMenu = [&] { ++syncs; }, .ResetSaleStats = {}});
+    UseWindow([&] { ++syncs; }, {});
     const QString path = home.File(QStringLiteral("u.rpl"));
     WriteFile(path, "; one\n");
     QTimer::singleShot(0, [&] { during = SystemSettings().UpdateSwitch; });
