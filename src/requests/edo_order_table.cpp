@@ -284,7 +284,7 @@ QSuiteOrderSummaryTransaction* FindCardTransaction(QmgrSuiteOrderSummaryTransact
         if (t->IsRemoved())
             continue;
         t->LoadMedia();
-        if (t->MediaIsCreditCard && CardNumberMatches(t->CardNumberDecryted(), wanted))
+        if (t->MediaIsCreditCard && TableCardNumberMatches(t->CardNumberDecryted(), wanted))
             return t;
     }
     return nullptr;

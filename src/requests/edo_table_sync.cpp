@@ -114,7 +114,7 @@ QString MaskExpiryText(const QString& text)
 
 } // namespace
 
-bool CardNumberMatches(const QString& clear, const QString& number)
+bool TableCardNumberMatches(const QString& clear, const QString& number)
 {
     const QString c = clear.trimmed(), n = number.trimmed();
     if (n.isEmpty() || c.isEmpty())
@@ -615,7 +615,7 @@ void TTableSync::CardPayment(QSuiteOrderSummaryTransaction& t, double amount)
         if (p == &t)
             continue;
         p->LoadMedia();
-        if (!p->MediaIsCreditCard || !CardNumberMatches(p->CardNumberDecryted(), number))
+        if (!p->MediaIsCreditCard || !TableCardNumberMatches(p->CardNumberDecryted(), number))
             continue;
         if (p->PaymentState != sotPaid) {
             use = p;
@@ -870,7 +870,7 @@ void TTableSync::PreAuthoriseBalance()
     for (int k = 0; k < Payments().GetCount(); ++k) {
         QSuiteOrderSummaryTransaction* p = Payments().GetItem(k);
         p->LoadMedia();
-        if (p->IsNotRemoved() && p->MediaIsCreditCard && CardNumberMatches(p->CardNumberDecryted(), numberText)) {
+        if (p->IsNotRemoved() && p->MediaIsCreditCard && TableCardNumberMatches(p->CardNumberDecryted(), numberText)) {
             number = p->CardNumberDecryted().trimmed();
             break;
         }
@@ -934,7 +934,7 @@ void TTableSync::PreAuthoriseBalance()
         for (int k = 0; k < Payments().GetCount() && !t; ++k) {
             QSuiteOrderSummaryTransaction* p = Payments().GetItem(k);
             if (p->IsNotRemoved() && p->MediaIsCreditCard && p->PaymentState != sotPaid &&
-                CardNumberMatches(p->CardNumberDecryted(), cardText))
+                TableCardNumberMatches(p->CardNumberDecryted(), cardText))
                 t = p;
         }
         if (!t)

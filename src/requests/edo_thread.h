@@ -151,7 +151,7 @@ QString AlphanumericText(const QByteArray& bytes);
 QString MaskCardText(const QString& number);
 // A card number as a till or the order gave it matches a payment's number in clear, or the
 // masked form of it; an empty number matches nothing.
-bool CardNumberMatches(const QString& clear, const QString& number);
+bool TableCardNumberMatches(const QString& clear, const QString& number);
 // Whole currency units: `RoundDecimal` with no places.
 double RoundWhole(double amount);
 

@@ -99,8 +99,7 @@ TEST_P(DepartmentLists, TheListsFeesKeypadTemplateRostersAndDisclaimerAreStoredW
               1);
 }
 
-// Switched off until it has run: the build did not finish on the shared machine in this session.
-TEST_P(DepartmentLists, DISABLED_JobCodesMemberTypesAndTheWeeklyTakingsTypeAreStoredWithTheDepartment)
+TEST_P(DepartmentLists, JobCodesMemberTypesAndTheWeeklyTakingsTypeAreStoredWithTheDepartment)
 {
     Run("insert into tblJobCode (ID, LogicalID, Description, OrganizationID) values (1, 1, 'Barista', 1), (2, 2, 'Cook', 1), "
         "(3, 3, 'Driver', 2)");

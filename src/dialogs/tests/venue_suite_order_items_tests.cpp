@@ -113,8 +113,7 @@ protected:
     std::unique_ptr<TddSuiteOrderDynamicOrderQuantumTab> tab_;
 };
 
-// Switched off until it has run: the build did not finish on the shared machine in this session.
-TEST_P(SuiteOrderItems, DISABLED_TheSystemLinesAreHiddenAndEachEditChangesTheOrder)
+TEST_P(SuiteOrderItems, TheSystemLinesAreHiddenAndEachEditChangesTheOrder)
 {
     Tab();
     EXPECT_EQ(Listed(), (QStringList{"Platter A", "Party pack", "Chips", "Open food"})) << "tip and tax rounding are never listed";
@@ -154,8 +153,7 @@ TEST_P(SuiteOrderItems, DISABLED_TheSystemLinesAreHiddenAndEachEditChangesTheOrd
     EXPECT_EQ(Count("tblSuiteOrderItem", "ID = 4 and SellUnitQty = 0 and GenericStockDescription = 'Oysters'"), 1);
 }
 
-// Switched off until it has run: the build did not finish on the shared machine in this session.
-TEST_P(SuiteOrderItems, DISABLED_DiscountAndServiceChargeFollowTheCombosAndTheTypedAmounts)
+TEST_P(SuiteOrderItems, DiscountAndServiceChargeFollowTheCombosAndTheTypedAmounts)
 {
     Tab();
     TfrmSuiteOrderDynamicOrderQuantumTab* f = tab_->Frm;
@@ -200,8 +198,7 @@ TEST_P(SuiteOrderItems, DISABLED_DiscountAndServiceChargeFollowTheCombosAndTheTy
               1);
 }
 
-// Switched off until it has run: the build did not finish on the shared machine in this session.
-TEST_P(SuiteOrderItems, DISABLED_DeletingAPackageRemovesItsParts)
+TEST_P(SuiteOrderItems, DeletingAPackageRemovesItsParts)
 {
     Tab();
     SelectRows(*tab_, {Row("Party pack")});
@@ -219,8 +216,7 @@ TEST_P(SuiteOrderItems, DISABLED_DeletingAPackageRemovesItsParts)
     EXPECT_EQ(Count("tblSuiteOrderItem", "ID in (1, 4)"), 2);
 }
 
-// Switched off until it has run: the build did not finish on the shared machine in this session.
-TEST_P(SuiteOrderItems, DISABLED_DeliveryTimesOfNewLinesAndOfTheEventDayOrder)
+TEST_P(SuiteOrderItems, DeliveryTimesOfNewLinesAndOfTheEventDayOrder)
 {
     Tab();
     double amount = 0;
@@ -248,8 +244,7 @@ TEST_P(SuiteOrderItems, DISABLED_DeliveryTimesOfNewLinesAndOfTheEventDayOrder)
     }
 }
 
-// Switched off until it has run: the build did not finish on the shared machine in this session.
-TEST_P(SuiteOrderItems, DISABLED_RightsAndReadOnlyModeCloseWhatTheyGuard)
+TEST_P(SuiteOrderItems, RightsAndReadOnlyModeCloseWhatTheyGuard)
 {
     Run("insert into tblClerkType (ID, LogicalID, Description) values (1, 1, 'Hosts'), (2, 2, 'Managers')");
     Run("insert into tblClerkTypeAccessArea (ClerkTypeID, AccessAreaID) values (2, 655374), (2, 65550), (2, 131086)");
@@ -277,8 +272,7 @@ TEST_P(SuiteOrderItems, DISABLED_RightsAndReadOnlyModeCloseWhatTheyGuard)
     EXPECT_FALSE(tab_->GridDirector->FieldByName("TaxInc")->Visible);
 }
 
-// Switched off until it has run: the build did not finish on the shared machine in this session.
-TEST_P(SuiteOrderItems, DISABLED_TheDialogStoresTheOrderOnOkAndDropsItOnCancel)
+TEST_P(SuiteOrderItems, TheDialogStoresTheOrderOnOkAndDropsItOnCancel)
 {
     const auto drive = [&](bool ok) {
         DriveModals({[&, ok](QWidget* w) {

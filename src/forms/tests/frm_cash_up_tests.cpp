@@ -10,6 +10,7 @@
 #include "forms/frm_minor_error.h"
 #include "requests/ta_report.h"
 #include "payments/payment_thread.h"
+#include "payments/store_tip.h"
 #include "platform/service_registry.h"
 #include "requests/table_rows.h"
 #include "platform/threads.h"
@@ -350,6 +351,8 @@ TEST_F(CashUpForm, SevenTipsCommitFiveAtATimeEachOnce)
 {
     TTipStage stage;
     TProvided<IPaymentStages> provided(&stage);
+    // As the forms' module provides it: stored replies take their rows off the open window.
+    TProvided<ICashUpWindow> window(&OpenCashUpWindow());
     AddTerminal(4, 0);
     Terminal(4)->PaymentRequestSeq = 77;
     const QDate today = QDate::currentDate();
